@@ -1,0 +1,53 @@
+# Folder conventions: a folder's sources are globbed, so adding a file needs no CMake edit.
+
+# Adds every immediate subfolder of the current source folder that has a CMakeLists.txt.
+function(kelpa_add_subdirs)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# kelpa_library(NAME [DEPS targets...] [RECURSE])
+# A static library of the folder's *.cpp files (with RECURSE, of its subfolders too).
+function(kelpa_library name)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY KELPA_LIBRARIES ${name})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# kelpa_test_suite(NAME [LIBS targets...])
+# One GoogleTest executable of the folder's *_test.cpp files, registered with CTest.
+function(kelpa_test_suite name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE KELPA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELPA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KELPA_SOURCE_DIR=${CMAKE_SOURCE_DIR};KELPA_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# Every kelpa_library defined so far: benchmarks and fuzz targets may use any of them.
+function(kelpa_all_libraries out)
+  get_property(libs GLOBAL PROPERTY KELPA_LIBRARIES)
+  set(${out} ${libs} PARENT_SCOPE)
+endfunction()
