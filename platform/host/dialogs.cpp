@@ -24,6 +24,14 @@ std::vector<std::string> SplitAt(std::string_view text, char separator) {
 DialogHost* GetDialogHost() { return g_dialogHost; }
 void SetDialogHost(DialogHost* host) { g_dialogHost = host; }
 
+void DialogHost::ShowAbout(const std::string& product, const std::string& versionText) {
+  ShowMessage(product + "\n" + versionText, "About " + product, MessageButtons::Ok, MessageIcon::Information);
+}
+
+std::unique_ptr<ProgressDialog> DialogHost::OpenProgress(const std::string&) { return nullptr; }
+
+void DialogHost::ShowPlaybackControl(bool, std::function<void(PlaybackButton)>) {}
+
 std::vector<FileFilter> ParseFilterString(std::string_view filter) {
   std::vector<FileFilter> filters;
   // Pairs end at the first empty field ("||" closes the list).

@@ -58,6 +58,8 @@ class ProgressDialog {
 // The four buttons of the modeless playback control, in their order on the dialog.
 enum class PlaybackButton { Slow, Pause, Fast, Play };
 
+inline constexpr std::size_t kMaxEnteredText = 256;
+
 class DialogHost {
  public:
   virtual ~DialogHost() = default;
@@ -66,14 +68,15 @@ class DialogHost {
   // Empty when the user cancels.
   virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
   virtual std::optional<RgbColour> ChooseColour(RgbColour initial) = 0;
-  // At most `maxLength` characters are accepted.
-  virtual std::optional<std::string> EnterText(const std::string& title, const std::string& initial,
-                                               std::size_t maxLength = 256) = 0;
-  virtual void ShowAbout(const std::string& product, const std::string& versionText) = 0;
-  // The dialog stays up until the returned object is destroyed.
-  virtual std::unique_ptr<ProgressDialog> OpenProgress(const std::string& caption) = 0;
-  // Shows or hides the modeless "Playback Control"; presses arrive through `onButton`.
-  virtual void ShowPlaybackControl(bool shown, std::function<void(PlaybackButton)> onButton) = 0;
+  // At most kMaxEnteredText characters are accepted.
+  virtual std::optional<std::string> EnterText(const std::string& title, const std::string& initial) = 0;
+  // A host without an About box of its own shows the texts in a message box.
+  virtual void ShowAbout(const std::string& product, const std::string& versionText);
+  // The dialog stays up until the returned object is destroyed; null from a host that has none.
+  virtual std::unique_ptr<ProgressDialog> OpenProgress(const std::string& caption);
+  // Shows or hides the modeless "Playback Control"; presses arrive through `onButton`. A host
+  // without one ignores it.
+  virtual void ShowPlaybackControl(bool shown, std::function<void(PlaybackButton)> onButton);
 };
 
 // The host in charge; set once at start-up (or by a test). Null until then.

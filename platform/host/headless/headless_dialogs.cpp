@@ -109,13 +109,12 @@ std::optional<RgbColour> HeadlessDialogs::ChooseColour(RgbColour initial) {
   return answer.kind == Answer::Kind::Ok ? initial : answer.colour;
 }
 
-std::optional<std::string> HeadlessDialogs::EnterText(const std::string& title, const std::string& initial,
-                                                      std::size_t maxLength) {
+std::optional<std::string> HeadlessDialogs::EnterText(const std::string& title, const std::string& initial) {
   Log(title);
   const Answer answer = Take(title, {Answer::Kind::Text, Answer::Kind::Ok, Answer::Kind::Cancel});
   if (answer.kind == Answer::Kind::Cancel) return std::nullopt;
   const std::string& text = answer.kind == Answer::Kind::Ok ? initial : answer.text;
-  return text.substr(0, maxLength);
+  return text.substr(0, kMaxEnteredText);
 }
 
 void HeadlessDialogs::ShowAbout(const std::string& product, const std::string& versionText) {

@@ -22,8 +22,7 @@ class HeadlessDialogs : public DialogHost {
                            MessageIcon icon) override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   std::optional<RgbColour> ChooseColour(RgbColour initial) override;
-  std::optional<std::string> EnterText(const std::string& title, const std::string& initial,
-                                       std::size_t maxLength) override;
+  std::optional<std::string> EnterText(const std::string& title, const std::string& initial) override;
   void ShowAbout(const std::string& product, const std::string& versionText) override;
   std::unique_ptr<ProgressDialog> OpenProgress(const std::string& caption) override;
   void ShowPlaybackControl(bool shown, std::function<void(PlaybackButton)> onButton) override;

@@ -215,7 +215,7 @@ TEST(HeadlessDialogsDeathTest, DefaultHandlerExitsWithStatusThree) {
 
 TEST(HeadlessDialogsTest, FileColourAndTextDialogs) {
   std::ostringstream log;
-  HeadlessDialogs dialogs(WithAnswers("file out/scene\ncancel\ncolour 10,20,30\nok\ntext hello world\n").answers,
+  HeadlessDialogs dialogs(WithAnswers("file out/scene\ncancel\ncolour 10,20,30\nok\ntext hello world\ntext " + std::string(300, 'x') + "\n").answers,
                           log, ThrowUnanswered);
   FileDialogRequest save;
   save.save = true;
@@ -225,10 +225,11 @@ TEST(HeadlessDialogsTest, FileColourAndTextDialogs) {
   EXPECT_EQ(dialogs.ChooseFile({}), std::nullopt);
   EXPECT_EQ(dialogs.ChooseColour({1, 2, 3}), (RgbColour{10, 20, 30}));
   EXPECT_EQ(dialogs.ChooseColour({1, 2, 3}), (RgbColour{1, 2, 3}));
-  EXPECT_EQ(dialogs.EnterText("Edit text", "", 5), "hello");
+  EXPECT_EQ(dialogs.EnterText("Edit text", ""), "hello world");
+  EXPECT_EQ(dialogs.EnterText("Edit text", ""), std::string(kMaxEnteredText, 'x'));
   EXPECT_EQ(log.str(),
             "dialog: Save As (Kelpa Files (*.klp)|*.klp||)\ndialog: Open\ndialog: Color 1,2,3\n"
-            "dialog: Color 1,2,3\ndialog: Edit text\n");
+            "dialog: Color 1,2,3\ndialog: Edit text\ndialog: Edit text\n");
 }
 
 TEST(HeadlessDialogsTest, PlaybackControlLoggedWhenItAppears) {
