@@ -33,8 +33,10 @@ std::vector<Taps> MakeTaps(int from, int to) {
   std::vector<Taps> all(static_cast<std::size_t>(to));
   for (int o = 0; o < to; ++o) {
     const double centre = (o + 0.5) * scale - 0.5;
-    const int first = static_cast<int>(std::floor(centre - support)) + 1;
-    const int last = static_cast<int>(std::ceil(centre + support)) - 1;
+    // Taps beyond the edges are left out rather than repeating the edge pixel, which would
+    // weigh it double.
+    const int first = std::max(static_cast<int>(std::floor(centre - support)) + 1, 0);
+    const int last = std::min(static_cast<int>(std::ceil(centre + support)) - 1, from - 1);
     Taps& taps = all[static_cast<std::size_t>(o)];
     taps.first = first;
     double sum = 0.0;
@@ -47,8 +49,6 @@ std::vector<Taps> MakeTaps(int from, int to) {
   }
   return all;
 }
-
-int Clamp(int value, int size) { return std::clamp(value, 0, size - 1); }
 
 }  // namespace
 
@@ -76,7 +76,7 @@ std::vector<std::uint8_t> ScaleImage(std::span<const std::uint8_t> pixels, Pictu
       const Taps& taps = columns[static_cast<std::size_t>(x)];
       double* out = &across[(static_cast<std::size_t>(y) * to.width + x) * 4];
       for (std::size_t k = 0; k < taps.weights.size(); ++k) {
-        const int sx = Clamp(taps.first + static_cast<int>(k), from.width);
+        const int sx = taps.first + static_cast<int>(k);
         const std::uint8_t* in = &pixels[(static_cast<std::size_t>(y) * from.width + sx) * 4];
         for (int c = 0; c < 4; ++c) out[c] += taps.weights[k] * in[c];
       }
@@ -88,7 +88,7 @@ std::vector<std::uint8_t> ScaleImage(std::span<const std::uint8_t> pixels, Pictu
     for (int x = 0; x < to.width; ++x) {
       double sum[4] = {};
       for (std::size_t k = 0; k < taps.weights.size(); ++k) {
-        const int sy = Clamp(taps.first + static_cast<int>(k), from.height);
+        const int sy = taps.first + static_cast<int>(k);
         const double* in = &across[(static_cast<std::size_t>(sy) * to.width + x) * 4];
         for (int c = 0; c < 4; ++c) sum[c] += taps.weights[k] * in[c];
       }
