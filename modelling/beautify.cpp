@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "modelling/curve.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -50,75 +51,6 @@ bool SameIgnoringBlanks(std::string_view a, std::string_view b) {
   }
 }
 
-float PolylineLength(std::span<const Vec3> p) {
-  float total = 0;
-  for (size_t i = 1; i < p.size(); ++i) total += Length(p[i] - p[i - 1]);
-  return total;
-}
-
-// The point at arc length s: the first point for s <= 0, the last beyond the length.
-Vec3 PointAtDistance(std::span<const Vec3> p, float s) {
-  if (p.size() < 2) return {};
-  float before = 0;
-  for (size_t i = 0; i + 1 < p.size(); ++i) {
-    const float seg = Length(p[i + 1] - p[i]);
-    if (s <= before + seg) {
-      if (seg <= 0) return p[i];
-      const float t = (before + seg - s) / seg;
-      return p[i] * t + p[i + 1] * (1 - t);
-    }
-    before += seg;
-  }
-  return p.back();
-}
-
-// N points evenly spaced by arc length, the ends kept exactly.
-void Resample(PointList& p, int count) {
-  if (p.size() < 2 || count < 2) return;
-  const float total = PolylineLength(p);
-  if (total < 0.001f) {
-    p.assign(static_cast<size_t>(count), p.front());
-    return;
-  }
-  // Prefilled with the last point so rounding that stops short leaves no entry unwritten.
-  PointList out(static_cast<size_t>(count), p.back());
-  out[0] = p.front();
-  const float step = total / static_cast<float>(count - 1);
-  int c = 1;
-  float carried = 0;
-  for (size_t i = 0; i + 1 < p.size() && c < count - 1; ++i) {
-    const Vec3 e = p[i + 1] - p[i];
-    const float w = Length(e);
-    carried += w;
-    while (carried >= step && c < count - 1) {
-      const float back = carried - step;
-      out[static_cast<size_t>(c++)] = p[i + 1] - e * (back / w);
-      carried = back;
-    }
-  }
-  p = std::move(out);
-}
-
-float RmsDistance(std::span<const Vec3> a, std::span<const Vec3> b) {
-  if (a.size() < 2 || b.size() < 2) return std::numeric_limits<float>::infinity();
-  PointList other(b.begin(), b.end());
-  if (other.size() != a.size()) Resample(other, static_cast<int>(a.size()));
-  double sum = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const Vec3 d = a[i] - other[i];
-    sum += static_cast<double>(Dot(d, d));
-  }
-  return static_cast<float>(std::sqrt(sum / static_cast<double>(a.size())));
-}
-
-// Bends the stroke so its ends meet at their midpoint, the correction fading along the stroke.
-void CloseLoop(PointList& p) {
-  if (p.size() < 2) return;
-  const Vec3 gap = p.back() - p.front();
-  const float last = static_cast<float>(p.size() - 1);
-  for (size_t j = 0; j < p.size(); ++j) p[j] += gap * (0.5f - static_cast<float>(j) / last);
-}
-
 struct Circle {
   Vec3 centre;
   float radius = 0;
@@ -138,13 +70,19 @@ std::optional<Circle> CircleThrough3Points(const Vec3& p0, const Vec3& p1, const
   return c;
 }
 
-// Writes n points Z + cos(t) U + sin(t) V, t from 0 to span.
-void WriteEllipse(PointList& p, const Vec3& z, const Vec3& u, const Vec3& v, float span) {
-  const size_t n = p.size();
-  for (size_t i = 0; i < n; ++i) {
+// Rewrites every point as Z + cos(t) U + sin(t) V, t running from 0 to span.
+void WriteEllipse(Curve& c, const Vec3& z, const Vec3& u, const Vec3& v, float span) {
+  const int n = c.GetNumPoints();
+  for (int i = 0; i < n; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(n - 1) * span;
-    p[i] = z + u * std::cos(t) + v * std::sin(t);
+    c.GetPoint(i) = z + u * std::cos(t) + v * std::sin(t);
   }
+}
+
+// Every fitter but the line, loop and Bezier works on the stroke resampled to 64 points.
+bool ResampleForFit(Curve& c) {
+  c.Resample(kFitPoints);
+  return c.GetNumPoints() == kFitPoints;
 }
 
 // The vector in the plane of U and D perpendicular to U, on D's side, with the given length.
@@ -152,55 +90,51 @@ Vec3 SideAxis(const Vec3& u, const Vec3& d, float length) {
   return Normalize(Cross(Cross(u, d), u)) * length;
 }
 
-bool FitSemiEllipse(PointList& p, bool circular) {
-  Resample(p, kFitPoints);
-  if (p.size() < 2) return false;
-  const Vec3 f = p.front(), e = p.back();
+bool FitSemiEllipse(Curve& p, bool circular) {
+  if (!ResampleForFit(p)) return false;
+  const Vec3 f = p.GetPoint(0), e = p.GetPoint(kFitPoints - 1);
   const Vec3 z = (f + e) * 0.5f;
   const Vec3 u = f - z;
-  const Vec3 d = PointAtDistance(p, PolylineLength(p) / 2) - z;
+  const Vec3 d = p.GetPointAtDistance(p.GetLength() / 2) - z;
   const float side = circular ? Length(u) : Length(d);
   WriteEllipse(p, z, u, SideAxis(u, d, side), kPi);
   return true;
 }
 
-bool FitLoopCircle(PointList& p) {
-  Resample(p, kFitPoints);
-  if (p.size() < 2) return false;
-  const float len = PolylineLength(p);
-  const Vec3 m = (p.front() + p.back()) * 0.5f;
-  const Vec3 q1 = PointAtDistance(p, len * 0.33333334f);
-  const Vec3 q2 = PointAtDistance(p, len * 0.6666667f);
+bool FitLoopCircle(Curve& p) {
+  if (!ResampleForFit(p)) return false;
+  const float len = p.GetLength();
+  const Vec3 m = (p.GetPoint(0) + p.GetPoint(kFitPoints - 1)) * 0.5f;
+  const Vec3 q1 = p.GetPointAtDistance(len * 0.33333334f);
+  const Vec3 q2 = p.GetPointAtDistance(len * 0.6666667f);
   const auto circle = CircleThrough3Points(m, q1, q2);
   if (!circle) return false;  // collinear: stays as resampled
   const Vec3 u = m - circle->centre;
   const Vec3 v = SideAxis(u, q1 - circle->centre, circle->radius);
   WriteEllipse(p, circle->centre, Normalize(u) * circle->radius, v, kTwoPi);
-  p.back() = p.front();
+  p.GetPoint(kFitPoints - 1) = p.GetPoint(0);
   return true;
 }
 
-bool FitLoopEllipse(PointList& p) {
-  Resample(p, kFitPoints);
-  if (p.size() < 2) return false;
-  const float len = PolylineLength(p);
-  const Vec3 m = (p.front() + p.back()) * 0.5f;
-  const Vec3 q1 = PointAtDistance(p, len / 4), q2 = PointAtDistance(p, len / 2);
-  const Vec3 q3 = PointAtDistance(p, len * 3 / 4);
+bool FitLoopEllipse(Curve& p) {
+  if (!ResampleForFit(p)) return false;
+  const float len = p.GetLength();
+  const Vec3 m = (p.GetPoint(0) + p.GetPoint(kFitPoints - 1)) * 0.5f;
+  const Vec3 q1 = p.GetPointAtDistance(len / 4), q2 = p.GetPointAtDistance(len / 2);
+  const Vec3 q3 = p.GetPointAtDistance(len * 3 / 4);
   const Vec3 z = (m + q1 + q2 + q3) * 0.25f;
   const Vec3 u = m - z;
   const Vec3 w = (q1 - q3) * 0.5f;
   WriteEllipse(p, z, u, SideAxis(u, w, Length(w)), kTwoPi);
-  p.back() = p.front();
+  p.GetPoint(kFitPoints - 1) = p.GetPoint(0);
   return true;
 }
 
 // Circular arc from the first point through the middle to the last; the ellipse arc is the same.
-bool FitCircleArc(PointList& p) {
-  Resample(p, kFitPoints);
-  if (p.size() < 2) return false;
-  const Vec3 f = p.front(), e = p.back();
-  const Vec3 mid = PointAtDistance(p, PolylineLength(p) / 2);
+bool FitCircleArc(Curve& p) {
+  if (!ResampleForFit(p)) return false;
+  const Vec3 f = p.GetPoint(0), e = p.GetPoint(kFitPoints - 1);
+  const Vec3 mid = p.GetPointAtDistance(p.GetLength() / 2);
   const auto circle = CircleThrough3Points(f, mid, e);
   if (!circle) return false;  // collinear: stays as resampled
   const Vec3 z = circle->centre;
@@ -216,12 +150,13 @@ bool FitCircleArc(PointList& p) {
   return true;
 }
 
-bool FitBezierCurve(PointList& p) {
-  if (p.size() < 2) return false;
-  const PointList control = FitBezier(p);
-  p.assign(static_cast<size_t>(kBezierPoints), Vec3{});
-  for (size_t i = 0; i < p.size(); ++i)
-    p[i] = EvaluateBezier(control, static_cast<float>(i) / static_cast<float>(kBezierPoints - 1));
+bool FitBezierCurve(Curve& p) {
+  if (p.GetNumPoints() < 2) return false;
+  const Curve control = FitBezier(p.Points());
+  std::vector<Vec3> shape(static_cast<size_t>(kBezierPoints));
+  for (size_t i = 0; i < shape.size(); ++i)
+    shape[i] = Curve::EvaluateBezier(control, static_cast<float>(i) / static_cast<float>(kBezierPoints - 1));
+  p.SetPoints(shape);
   return true;
 }
 
@@ -238,46 +173,29 @@ std::optional<BeautifyKind> BeautifyKindFromLabel(std::string_view label) {
   return std::nullopt;
 }
 
-bool BeautifyPoints(PointList& points, int kind) {
+bool Beautify(Curve& points, int kind) {
   switch (static_cast<BeautifyKind>(kind)) {
-    case BeautifyKind::Line: Resample(points, 2); return points.size() >= 2;
+    case BeautifyKind::Line: points.Resample(2); return points.GetNumPoints() == 2;
     case BeautifyKind::LoopCircle: return FitLoopCircle(points);
     case BeautifyKind::LoopEllipse: return FitLoopEllipse(points);
     case BeautifyKind::SemiCircle: return FitSemiEllipse(points, true);
     case BeautifyKind::SemiEllipse: return FitSemiEllipse(points, false);
     case BeautifyKind::CircleArc:
     case BeautifyKind::EllipseArc: return FitCircleArc(points);
-    case BeautifyKind::Loop: CloseLoop(points); return points.size() >= 2;
+    case BeautifyKind::Loop: points.CloseLoop(); return points.GetNumPoints() >= 2;
     case BeautifyKind::BezierCurve: return FitBezierCurve(points);
     default: return false;
   }
 }
 
-float FitError(std::span<const Vec3> reference, std::span<const Vec3> fitted) {
-  const float length = PolylineLength(fitted);
+float FitError(const Curve& reference, const Curve& fitted) {
+  const float length = fitted.GetLength();
   if (!(length > 0)) return std::numeric_limits<float>::infinity();
-  const float e = RmsDistance(reference, fitted) / length;
+  const float e = reference.RmsDistance(fitted) / length;
   return std::isfinite(e) ? e : std::numeric_limits<float>::infinity();
 }
 
-Vec3 EvaluateBezier(std::span<const Vec3> control, float t) {
-  if (control.empty()) return {};
-  const int degree = static_cast<int>(control.size()) - 1;
-  const double tt = t;
-  double coefficient = 1;  // Binomial(degree, i), built up term by term
-  double x = 0, y = 0, z = 0;
-  for (int i = 0; i <= degree; ++i) {
-    if (i > 0) coefficient = coefficient * (degree - i + 1) / i;
-    const double w = coefficient * std::pow(1 - tt, degree - i) * std::pow(tt, i);
-    const Vec3& c = control[static_cast<size_t>(i)];
-    x += w * c.x;
-    y += w * c.y;
-    z += w * c.z;
-  }
-  return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-}
-
-PointList FitBezier(std::span<const Vec3> points) {
+Curve FitBezier(std::span<const Vec3> points) {
   const size_t m = points.size();
   if (m < 2) return {};
   // Chord-length parameters; a stroke without length is parameterised by index.
@@ -314,25 +232,28 @@ PointList FitBezier(std::span<const Vec3> points) {
     // Straight or degenerate strokes: inner control points a third of the chord along each tangent.
     alpha1 = alpha2 = Length(p3 - p0) / 3.0;
   }
-  return {p0, p0 + t1 * static_cast<float>(alpha1), p3 + t2 * static_cast<float>(alpha2), p3};
+  const Vec3 control[] = {p0, p0 + t1 * static_cast<float>(alpha1), p3 + t2 * static_cast<float>(alpha2), p3};
+  Curve result;
+  result.SetPoints(control);
+  return result;
 }
 
-BeautifyChoice ChooseBeautify(PointList& points) {
+BeautifyChoice ChooseBeautify(Curve& points) {
   BeautifyChoice best;
-  if (points.empty()) return best;
-  const bool closed = Length(points.front() - points.back()) < 1.0e-9f;
+  if (points.GetNumPoints() == 0) return best;
+  const bool closed = Length(points.GetPoint(0) - points.GetPoint(points.GetNumPoints() - 1)) < 1.0e-9f;
   const int firstKind = closed ? 1 : 0;
   const int lastKind = closed ? 2 : 8;
   const float threshold = closed ? 0.08f : 0.04f;
   for (int kind = firstKind; kind <= lastKind; ++kind) {
-    PointList reference = points;
-    PointList shape = points;
+    Curve reference = points;
+    Curve shape = points;
     // A fitter that declined (collinear characteristic points) made no shape: it is no candidate.
-    if (!BeautifyPoints(shape, kind)) continue;
-    if (reference.size() < shape.size())
-      Resample(reference, static_cast<int>(shape.size()));
+    if (!Beautify(shape, kind)) continue;
+    if (reference.GetNumPoints() < shape.GetNumPoints())
+      reference.Resample(shape.GetNumPoints());
     else
-      Resample(shape, static_cast<int>(reference.size()));
+      shape.Resample(reference.GetNumPoints());
     const float e = FitError(reference, shape);
     if (e < best.error) {
       best.error = e;
@@ -341,7 +262,7 @@ BeautifyChoice ChooseBeautify(PointList& points) {
     if (e < 0.02f) break;  // an excellent fit ends the search
   }
   if (best.error < threshold) {
-    BeautifyPoints(points, best.kind);
+    Beautify(points, best.kind);
     best.applied = true;
   }
   return best;

@@ -5,9 +5,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
-
 #include "core/vec3.h"
+#include "modelling/curve.h"
 
 // The shapes a stroke can be fitted to; the numbers are stored in scripts and menus.
 enum class BeautifyKind : int {
@@ -23,8 +22,6 @@ enum class BeautifyKind : int {
   Count = 9,  // "MAX_B_MODE": no shape
 };
 
-using PointList = std::vector<Vec3>;
-
 // "B_LINE" ... "MAX_B_MODE"; "MAX_B_MODE" for any number outside the table.
 std::string_view BeautifyKindName(int kind);
 
@@ -32,22 +29,19 @@ std::string_view BeautifyKindName(int kind);
 // "Bezier-Curve", matched with or without blanks (script playback drops them); none for anything else.
 std::optional<BeautifyKind> BeautifyKindFromLabel(std::string_view label);
 
-// Runs the fitter of `kind` on the points in place; any other number leaves them unchanged.
+// Runs the fitter of `kind` on the curve in place; any other number leaves them unchanged.
 // False when no shape was made: an unknown kind, fewer than two points, or an arc or circle whose
 // characteristic points are collinear (the points are then left resampled to 64).
-bool BeautifyPoints(PointList& points, int kind);
+bool Beautify(Curve& curve, int kind);
 
 // Root mean square distance between the reference and the fitted points (the fitted points resampled
 // to the reference's count when they differ) as a fraction of the fitted shape's length.
 // +infinity when either side has fewer than two points or the fitted length is zero.
-float FitError(std::span<const Vec3> reference, std::span<const Vec3> fitted);
+float FitError(const Curve& reference, const Curve& fitted);
 
 // The four control points of a least-squares cubic Bezier with fixed end tangents; fewer than two
 // input points give an empty result.
-PointList FitBezier(std::span<const Vec3> points);
-
-// The point of the Bezier curve with the given control points at parameter t (Bernstein form).
-Vec3 EvaluateBezier(std::span<const Vec3> control, float t);
+Curve FitBezier(std::span<const Vec3> points);
 
 // The outcome of the automatic choice.
 struct BeautifyChoice {
@@ -58,7 +52,7 @@ struct BeautifyChoice {
 
 // Tries every candidate shape on a copy and applies the one with the smallest error when it is good
 // enough (a fitter that makes no shape is no candidate): kinds 1 and 2 with threshold 0.08 for a stroke whose ends coincide, else kinds 0 to 8 with 0.04.
-BeautifyChoice ChooseBeautify(PointList& points);
+BeautifyChoice ChooseBeautify(Curve& curve);
 
 // The status line for the main window's title: " Beautify Error: <error %>% <name>", followed by
 // " - No adequate conversion at 4%" when nothing was applied.

@@ -12,6 +12,34 @@
 namespace {
 
 using platform::Length;
+using PointList = std::vector<Vec3>;
+
+Curve ToCurve(const PointList& p) {
+  Curve c;
+  c.SetPoints(p);
+  return c;
+}
+
+// The fitters and the choice applied to a plain point list, so cases read as point lists.
+bool FitPoints(PointList& p, int kind) {
+  Curve c = ToCurve(p);
+  const bool made = Beautify(c, kind);
+  p.assign(c.Points().begin(), c.Points().end());
+  return made;
+}
+
+BeautifyChoice ChoosePoints(PointList& p) {
+  Curve c = ToCurve(p);
+  const BeautifyChoice choice = ChooseBeautify(c);
+  p.assign(c.Points().begin(), c.Points().end());
+  return choice;
+}
+
+float FitError(const PointList& reference, const PointList& fitted) {
+  return ::FitError(ToCurve(reference), ToCurve(fitted));
+}
+
+Vec3 EvaluateBezier(const PointList& control, float t) { return Curve::EvaluateBezier(ToCurve(control), t); }
 
 constexpr float kPi = 3.14159265f;
 
@@ -106,7 +134,7 @@ TEST(BeautifyChoice, PicksEachShapeForCleanStrokes) {
   for (const ShapeCase& c : kShapes) {
     SCOPED_TRACE(c.name);
     PointList p = c.stroke();
-    const BeautifyChoice choice = ChooseBeautify(p);
+    const BeautifyChoice choice = ChoosePoints(p);
     EXPECT_TRUE(choice.applied);
     EXPECT_EQ(choice.kind, static_cast<int>(c.expected));
     EXPECT_LT(choice.error, 0.02f);
@@ -120,11 +148,11 @@ TEST(BeautifyChoice, PicksEachShapeForNoisyStrokesWithinOnePercent) {
     SCOPED_TRACE(c.name);
     const PointList clean = c.stroke();
     PointList noisy = Jitter(clean, 0.02f);
-    const BeautifyChoice choice = ChooseBeautify(noisy);
+    const BeautifyChoice choice = ChoosePoints(noisy);
     ASSERT_TRUE(choice.applied);
     EXPECT_EQ(choice.kind, static_cast<int>(c.expected));
     PointList reference = clean;
-    BeautifyPoints(reference, static_cast<int>(c.expected));
+    FitPoints(reference, static_cast<int>(c.expected));
     EXPECT_LT(FitError(reference, noisy), 0.015f);
   }
 }
@@ -137,7 +165,7 @@ TEST(BeautifyChoice, ClosedStrokeIsOnlyFittedAsLoop) {
     square.insert(square.end(), side.begin() + 1, side.end());
   }
   PointList p = square;
-  const BeautifyChoice choice = ChooseBeautify(p);
+  const BeautifyChoice choice = ChoosePoints(p);
   EXPECT_TRUE(choice.kind == 1 || choice.kind == 2);
   if (!choice.applied) {
     EXPECT_EQ(p, square);
@@ -154,7 +182,7 @@ TEST(BeautifyChoice, UnfittableStrokeIsLeftUnchangedAndSaysSo) {
   }
   const PointList zig = EvenlySpaced(dense, 120);
   PointList p = zig;
-  const BeautifyChoice choice = ChooseBeautify(p);
+  const BeautifyChoice choice = ChoosePoints(p);
   EXPECT_FALSE(choice.applied);
   EXPECT_EQ(p, zig);
   const std::string text = BeautifyStatusText(choice);
@@ -175,7 +203,7 @@ TEST(BeautifyChoice, StatusTextHasFiveSignificantDigits) {
 TEST(BeautifyChoice, EmptyAndOnePointStrokesAreLeftAlone) {
   for (PointList p : {PointList{}, PointList{{1, 2, 3}}}) {
     const PointList before = p;
-    const BeautifyChoice choice = ChooseBeautify(p);
+    const BeautifyChoice choice = ChoosePoints(p);
     EXPECT_FALSE(choice.applied);
     EXPECT_EQ(p, before);
   }
@@ -189,7 +217,7 @@ TEST(BeautifyFitters, SemiCircleBulgesToTheStrokesSideAndKeepsItsEnds) {
       stroke.push_back({x, side * 0.3f * (1 - x * x), 0});
     }
     PointList p = stroke;
-    BeautifyPoints(p, static_cast<int>(BeautifyKind::SemiCircle));
+    FitPoints(p, static_cast<int>(BeautifyKind::SemiCircle));
     ASSERT_EQ(p.size(), 64u);
     EXPECT_NEAR(Length(p.front() - stroke.front()), 0, 1e-5);
     EXPECT_NEAR(Length(p.back() - stroke.back()), 0, 1e-5);
@@ -201,7 +229,7 @@ TEST(BeautifyFitters, SemiCircleBulgesToTheStrokesSideAndKeepsItsEnds) {
 TEST(BeautifyFitters, LoopFitsEndExactlyOnTheirFirstPoint) {
   for (BeautifyKind kind : {BeautifyKind::LoopCircle, BeautifyKind::LoopEllipse}) {
     PointList p = EllipseArc(1, 0.6f, 0.2f, 1.8f * kPi, 50);
-    BeautifyPoints(p, static_cast<int>(kind));
+    FitPoints(p, static_cast<int>(kind));
     ASSERT_EQ(p.size(), 64u);
     EXPECT_EQ(p.back(), p.front());
   }
@@ -209,7 +237,7 @@ TEST(BeautifyFitters, LoopFitsEndExactlyOnTheirFirstPoint) {
 
 TEST(BeautifyFitters, CircleArcMoreThanHalfRoundSpansAbovePi) {
   PointList p = EllipseArc(1, 1, 0, 1.5f * kPi, 40);
-  BeautifyPoints(p, static_cast<int>(BeautifyKind::CircleArc));
+  FitPoints(p, static_cast<int>(BeautifyKind::CircleArc));
   ASSERT_EQ(p.size(), 64u);
   // Three quarters of the circle: the point half way along sits at 135 degrees.
   EXPECT_NEAR(p[0].x, 1, 1e-4);
@@ -225,7 +253,7 @@ TEST(BeautifyFitters, ArcPassesThroughTheMiddleWhenTheEndLiesBetweenStartAndMidd
   const PointList back = EllipseArc(1, 1, 150 * kPi / 180, 60 * kPi / 180, 40);
   p.insert(p.end(), back.begin() + 1, back.end());
   const Vec3 middle{std::cos(120 * kPi / 180), std::sin(120 * kPi / 180), 0};
-  BeautifyPoints(p, static_cast<int>(BeautifyKind::CircleArc));
+  FitPoints(p, static_cast<int>(BeautifyKind::CircleArc));
   EXPECT_LT(DistanceToPolyline(middle, p), 0.01f);
   EXPECT_NEAR(p.back().x, 0.5f, 1e-3);
 }
@@ -233,7 +261,7 @@ TEST(BeautifyFitters, ArcPassesThroughTheMiddleWhenTheEndLiesBetweenStartAndMidd
 TEST(BeautifyFitters, CollinearArcStaysResampled) {
   for (BeautifyKind kind : {BeautifyKind::CircleArc, BeautifyKind::LoopCircle}) {
     PointList p = Segment({0, 0, 0}, {4, 0, 0}, 10);
-    EXPECT_FALSE(BeautifyPoints(p, static_cast<int>(kind)));
+    EXPECT_FALSE(FitPoints(p, static_cast<int>(kind)));
     ASSERT_EQ(p.size(), 64u);
     EXPECT_NE(p.back(), p.front());  // no loop closing on the early return
     for (size_t i = 0; i < p.size(); ++i) EXPECT_NEAR(p[i].x, 4.0f * static_cast<float>(i) / 63, 1e-4);
@@ -243,8 +271,8 @@ TEST(BeautifyFitters, CollinearArcStaysResampled) {
 TEST(BeautifyFitters, EllipseArcAndCircleArcAgree) {
   PointList a = Jitter(EllipseArc(1.2f, 1, 0.3f, 2.5f, 45), 0.01f);
   PointList b = a;
-  BeautifyPoints(a, static_cast<int>(BeautifyKind::CircleArc));
-  BeautifyPoints(b, static_cast<int>(BeautifyKind::EllipseArc));
+  FitPoints(a, static_cast<int>(BeautifyKind::CircleArc));
+  FitPoints(b, static_cast<int>(BeautifyKind::EllipseArc));
   EXPECT_EQ(a, b);
 }
 
@@ -253,7 +281,7 @@ TEST(BeautifyFitters, BezierOfThreeOrMorePointsRunsThroughBothEnds) {
     SCOPED_TRACE(n);
     PointList stroke = SCurve(n);
     PointList p = stroke;
-    BeautifyPoints(p, static_cast<int>(BeautifyKind::BezierCurve));
+    FitPoints(p, static_cast<int>(BeautifyKind::BezierCurve));
     ASSERT_EQ(p.size(), 32u);
     EXPECT_NEAR(Length(p.front() - stroke.front()), 0, 1e-5);
     EXPECT_NEAR(Length(p.back() - stroke.back()), 0, 1e-5);
@@ -268,7 +296,7 @@ TEST(BeautifyFitters, BezierOfDegenerateStrokesStaysFinite) {
   };
   for (const PointList& stroke : cases) {
     PointList p = stroke;
-    BeautifyPoints(p, static_cast<int>(BeautifyKind::BezierCurve));
+    FitPoints(p, static_cast<int>(BeautifyKind::BezierCurve));
     ASSERT_EQ(p.size(), 32u);
     for (const Vec3& q : p) {
       ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
@@ -276,19 +304,19 @@ TEST(BeautifyFitters, BezierOfDegenerateStrokesStaysFinite) {
     }
   }
   PointList one{{5, 5, 5}};
-  BeautifyPoints(one, static_cast<int>(BeautifyKind::BezierCurve));
+  FitPoints(one, static_cast<int>(BeautifyKind::BezierCurve));
   EXPECT_EQ(one, (PointList{{5, 5, 5}}));
 }
 
 TEST(BeautifyFitters, LineAndLoopKinds) {
   PointList p = Jitter(Segment({0, 0, 0}, {2, 2, 0}, 30), 0.05f);
   const Vec3 first = p.front(), last = p.back();
-  BeautifyPoints(p, static_cast<int>(BeautifyKind::Line));
+  FitPoints(p, static_cast<int>(BeautifyKind::Line));
   EXPECT_EQ(p, (PointList{first, last}));
 
   PointList loop = EllipseArc(1, 1, 0, 1.5f * kPi, 21);
   const Vec3 meet = (loop.front() + loop.back()) * 0.5f;
-  BeautifyPoints(loop, static_cast<int>(BeautifyKind::Loop));
+  FitPoints(loop, static_cast<int>(BeautifyKind::Loop));
   EXPECT_NEAR(Length(loop.front() - meet), 0, 1e-5);
   EXPECT_NEAR(Length(loop.back() - meet), 0, 1e-5);
 }
@@ -297,7 +325,7 @@ TEST(BeautifyFitters, UnknownKindsLeaveTheStrokeUnchanged) {
   for (int kind : {-1, 9, 10, 1000}) {
     PointList p = SCurve(12);
     const PointList before = p;
-    BeautifyPoints(p, kind);
+    FitPoints(p, kind);
     EXPECT_EQ(p, before);
     EXPECT_EQ(BeautifyKindName(kind), "MAX_B_MODE");
   }
