@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "core/archive.h"
+#include "core/archive_error.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 
@@ -50,6 +53,41 @@ struct FalloffState {
 FalloffState falloff;
 
 }  // namespace
+
+void Curve::Save(File& file) const {
+  Archive ar(file, Archive::Mode::Store);
+  WriteArchive(ar);
+  ar.Close();
+}
+
+void Curve::Load(File& file) {
+  Archive ar(file, Archive::Mode::Load);
+  ReadArchive(ar);
+}
+
+void Curve::WriteArchive(Archive& ar) const {
+  ar.WriteU32(static_cast<uint32_t>(points_.size()));
+  for (const Vec3& p : points_) {
+    ar.WriteF32(p.x);
+    ar.WriteF32(p.y);
+    ar.WriteF32(p.z);
+  }
+}
+
+void Curve::ReadArchive(Archive& ar) {
+  const uint32_t count = ar.ReadU32();
+  ar.ExpectAvailable(count, 12, "curve points");
+  std::vector<Vec3> points(count);
+  for (Vec3& p : points) {
+    p.x = ar.ReadF32();
+    p.y = ar.ReadF32();
+    p.z = ar.ReadF32();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      throw ArchiveError(ArchiveError::Kind::BadFormat, "curve point " + std::to_string(&p - points.data()) +
+                                                            " is not a finite number");
+  }
+  points_ = std::move(points);
+}
 
 void Curve::AddPoint(const Vec3& p) {
   if (!points_.empty() && points_.back() == p) return;

@@ -5,13 +5,25 @@
 #include <span>
 #include <vector>
 
+#include "core/stream_item.h"
 #include "core/vec3.h"
 #include "platform/math/types.h"
 
-// An ordered list of 3D points; segment i joins point i and point i + 1. Copies are deep.
-class Curve {
+class Archive;
+
+// An ordered list of 3D points; segment i joins point i and point i + 1. Copies are deep. Stored as a
+// point count and the points, 12 bytes each.
+class Curve : public StreamItem {
  public:
   static constexpr uint32_t kClassId = 0x23010001;
+
+  uint32_t GetTypeTag() const override { return kClassId; }
+  void Save(File& file) const override;
+  // A body whose count does not fit the bytes throws ArchiveError and leaves the curve as it was.
+  void Load(File& file) override;
+  // The same body on an archive the caller already has open.
+  void WriteArchive(Archive& ar) const;
+  void ReadArchive(Archive& ar);
 
   void Clear() { points_.clear(); }
   int GetNumPoints() const { return static_cast<int>(points_.size()); }

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "core/archive.h"
+#include "core/memory_file.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
+#include "tests/modelling/stored_part_helpers.h"
 
 namespace {
 
@@ -310,6 +313,93 @@ TEST(Bezier, BinomialAndBernsteinEvaluation) {
   ExpectNear(Curve::EvaluateBezier(control, 1), {3, 0, 0});
   ExpectNear(Curve::EvaluateBezier(control, 0.5f), {1.5f, 2.25f, 0});
   EXPECT_EQ(Curve::EvaluateBezier(Curve{}, 0.5f), Vec3{});
+}
+
+std::vector<std::byte> Bytes(std::initializer_list<uint8_t> values) {
+  std::vector<std::byte> out;
+  for (uint8_t v : values) out.push_back(std::byte{v});
+  return out;
+}
+
+TEST(CurveStorage, WritesGoldenBytes) {
+  const Curve c = MakeCurve({{1, 0, -2}, {0.5f, 0, 0}});
+  const auto expected = Bytes({0x01, 0x00, 0x01, 0x23, 1, 0, 0, 0, 44, 0, 0, 0, 44, 0, 0, 0,  // header
+                               2,    0,    0,    0,                                          // count
+                               0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0, 0x00, 0x00, 0x00, 0xC0,  // 1, 0, -2
+                               0x00, 0x00, 0x00, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0});            // 0.5, 0, 0
+  EXPECT_EQ(stored_part::ChunkBytes(c), expected);
+}
+
+TEST(CurveStorage, RoundTripsByteForByte) {
+  for (const Curve& original : {Curve{}, MakeCurve({{3, 4, 5}}), Arc(300)}) {
+    const auto bytes = stored_part::ChunkBytes(original);
+    Curve read = MakeCurve({{9, 9, 9}, {8, 8, 8}});
+    const auto result = stored_part::ReadChunkBytes(read, bytes);
+    EXPECT_FALSE(result.log.Damaged()) << result.log.Summary();
+    EXPECT_EQ(result.endPosition, bytes.size());
+    EXPECT_EQ(stored_part::ChunkBytes(read), bytes);
+  }
+}
+
+TEST(CurveStorage, ArchiveBodyMatchesTheChunkBody) {
+  const Curve original = Arc(5);
+  MemoryFile file;
+  Archive store(file, Archive::Mode::Store);
+  original.WriteArchive(store);
+  store.Close();
+  const auto chunk = stored_part::ChunkBytes(original);
+  EXPECT_TRUE(std::equal(file.bytes().begin(), file.bytes().end(), chunk.begin() + 16, chunk.end()));
+  file.Seek(0);
+  Archive load(file, Archive::Mode::Load);
+  Curve read;
+  read.ReadArchive(load);
+  EXPECT_EQ(stored_part::ChunkBytes(read), chunk);
+}
+
+TEST(CurveStorage, ShortBodiesAreReportedAndLoseNothing) {
+  const auto full = stored_part::ChunkBytes(Arc(4));
+  for (size_t body = 0; body < full.size() - 16; ++body) {
+    Curve read = MakeCurve({{7, 7, 7}, {6, 6, 6}});
+    const auto result = stored_part::ReadChunkBytes(read, stored_part::WithBodyCut(full, body));
+    EXPECT_TRUE(result.log.Damaged()) << "body of " << body << " bytes";
+    ASSERT_EQ(read.GetNumPoints(), 2);
+    EXPECT_EQ(read.GetPoint(0), (Vec3{7, 7, 7}));
+  }
+}
+
+TEST(CurveStorage, RefusesCountsBeyondTheBodyAndNonFinitePoints) {
+  auto bytes = stored_part::ChunkBytes(MakeCurve({{1, 2, 3}, {4, 5, 6}}));
+  struct Case {
+    size_t at;
+    uint32_t value;
+  };
+  for (const Case& t : {Case{16, 3}, Case{16, 0xFFFFFFFF}, Case{16, 0x15555556}, Case{20, 0x7FC00000},
+                        Case{36, 0x7F800000}}) {
+    auto damaged = bytes;
+    stored_part::PutU32(damaged, t.at, t.value);
+    Curve read = MakeCurve({{7, 7, 7}});
+    const auto result = stored_part::ReadChunkBytes(read, damaged);
+    EXPECT_TRUE(result.log.Damaged()) << "offset " << t.at;
+    EXPECT_EQ(read.GetNumPoints(), 1);
+    EXPECT_EQ(result.endPosition, damaged.size());
+  }
+}
+
+TEST(CurveStorage, SkipsUnknownChildrenAndLongerBodies) {
+  const Curve original = MakeCurve({{1, 2, 3}, {4, 5, 6}});
+  auto bytes = stored_part::WithUnknownChild(stored_part::ChunkBytes(original), 40);
+  // A newer writer's extra body fields come after the points.
+  auto longer = stored_part::ChunkBytes(original);
+  longer.insert(longer.end(), 8, std::byte{0x11});
+  stored_part::PutU32(longer, 8, static_cast<uint32_t>(longer.size()));
+  stored_part::PutU32(longer, 12, static_cast<uint32_t>(longer.size()));
+  for (const auto& input : {bytes, longer}) {
+    Curve read;
+    const auto result = stored_part::ReadChunkBytes(read, input);
+    EXPECT_FALSE(result.log.Damaged()) << result.log.Summary();
+    EXPECT_EQ(result.endPosition, input.size());
+    EXPECT_EQ(stored_part::ChunkBytes(read), stored_part::ChunkBytes(original));
+  }
 }
 
 }  // namespace
