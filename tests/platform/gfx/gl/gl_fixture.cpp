@@ -104,4 +104,24 @@ ColorValue GlFixture::ExpectedScreenQuad(uint32_t x, uint32_t y, Color diffuse, 
   return CombineStages(ref->CurrentState(), in, Sampler());
 }
 
+void GlFixture::DrawWorldQuad(const WorldAttributes& at) {
+  const WorldVertex quad[4] = {at(-1.2f, 1.2f), at(1.2f, 1.2f), at(-1.2f, -1.2f), at(1.2f, -1.2f)};
+  Both([&](Device& d) {
+    d.SetVertexShader(kWorldFvf);
+    ASSERT_EQ(d.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(WorldVertex)), Status::Ok);
+  });
+}
+
+ColorValue GlFixture::ExpectedWorldQuad(uint32_t x, uint32_t y, const WorldAttributes& at) {
+  // Pixel centres sit on whole screen coordinates; the screen's y runs down.
+  const WorldVertex v = at(2.0f * x / kWidth - 1.0f, 1.0f - 2.0f * y / kHeight);
+  const DeviceState& s = ref->CurrentState();
+  const VertexOutput out = ProcessVertex(s, kWorldFvf, ReadVertex(kWorldFvf, reinterpret_cast<const uint8_t*>(&v)));
+  PixelInputs in;
+  in.diffuse = out.diffuse;
+  in.specular = out.specular;
+  std::copy(std::begin(out.texCoord), std::end(out.texCoord), std::begin(in.texCoord));
+  return CombineStages(s, in, Sampler());
+}
+
 }  // namespace platform

@@ -23,6 +23,18 @@ struct ScreenVertex {
 };
 inline constexpr uint32_t kScreenFvf = Fvf::XyzRhw | Fvf::Diffuse | Fvf::Specular | Fvf::Tex1;
 
+// Transformed vertex with a normal, a colour and one coordinate set (format 0x152).
+struct WorldVertex {
+  float x, y, z;
+  float nx, ny, nz;
+  Color diffuse;
+  float u, v;
+};
+inline constexpr uint32_t kWorldFvf = Fvf::Xyz | Fvf::Normal | Fvf::Diffuse | Fvf::Tex1;
+// A vertex's attributes as a function of its position (x, y); keep it affine so that
+// interpolation across the quad reproduces it at every pixel.
+using WorldAttributes = std::function<WorldVertex(float x, float y)>;
+
 class GlFixture : public ::testing::Test {
  protected:
   static constexpr uint32_t kWidth = 16, kHeight = 16;
@@ -40,6 +52,11 @@ class GlFixture : public ::testing::Test {
   // Draws a quad covering the back buffer the way text is drawn: corners half a pixel out,
   // coordinates 0..1, constant colours.
   void DrawScreenQuad(Color diffuse, Color specular);
+  // With identity transforms, draws a quad a little larger than the clip square, so every
+  // pixel centre is inside.
+  void DrawWorldQuad(const WorldAttributes& at);
+  // The reference colour at pixel (x, y) of DrawWorldQuad with the current states.
+  ColorValue ExpectedWorldQuad(uint32_t x, uint32_t y, const WorldAttributes& at);
   // Back-buffer pixels as ARGB, top row first.
   std::vector<uint32_t> ReadBack();
   // The reference colour at pixel (x, y) of DrawScreenQuad with the current states.
