@@ -56,6 +56,7 @@ void Archive::Flush() {
 
 void Archive::Put(const std::byte* data, size_t count) {
   RequireMode(Mode::Store);
+  if (count == 0) return;  // an empty block may come with no storage at all
   if (count > kBufferSize - write_pos_) {
     Flush();
     if (count >= kBufferSize) {
@@ -103,6 +104,7 @@ void Archive::Refill() {
 
 void Archive::Take(std::byte* out, size_t count) {
   RequireMode(Mode::Load);
+  if (count == 0) return;
   const size_t buffered = read_end_ - read_pos_;
   if (count <= buffered) {
     std::memcpy(out, buffer_.data() + read_pos_, count);
