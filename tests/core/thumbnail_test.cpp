@@ -9,8 +9,11 @@
 #include "core/image_serializable.h"
 #include "core/memory_file.h"
 #include "core/thumbnail_capture.h"
+#include "tests/core/chunk_bytes.h"
 
 namespace {
+
+using chunk_bytes::WrittenChunk;
 
 // A back buffer whose every pixel holds its own column and row, so sampled positions can be read back.
 struct CoordinateBuffer {
@@ -91,15 +94,6 @@ class FakeBackBuffer : public BackBufferSource {
  private:
   const CoordinateBuffer* buffer_;
 };
-
-std::vector<uint8_t> WrittenChunk(const StreamItem& item) {
-  MemoryFile file;
-  StreamItem::WriteChunk(item, file);
-  std::vector<uint8_t> out(file.bytes().size());
-  std::transform(file.bytes().begin(), file.bytes().end(), out.begin(),
-                 [](std::byte b) { return std::to_integer<uint8_t>(b); });
-  return out;
-}
 
 TEST(ImageSerializable, ChunkHasFixedBodyLengthAndNoChildren) {
   const CoordinateBuffer buffer(320, 240);
