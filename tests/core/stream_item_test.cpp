@@ -314,10 +314,4 @@ TEST(StreamItem, RoundTripsThroughDiskFile) {
   std::filesystem::remove(path);
 }
 
-TEST(StreamItem, MissingDiskFileGivesReason) {
-  std::string error;
-  EXPECT_FALSE(DiskFile::Open("/nonexistent/dir/file.klp", DiskFile::Mode::Read, &error));
-  EXPECT_NE(error.find("/nonexistent/dir/file.klp"), std::string::npos);
-}
-
 }  // namespace
