@@ -186,6 +186,21 @@ std::pair<int32_t, int32_t> Archive::ReadIntPair() {
   return {first, ReadI32()};
 }
 
+bool Archive::Peek(std::span<std::byte> out) {
+  RequireMode(Mode::Load);
+  if (out.size() > kBufferSize || Remaining() < out.size()) return false;
+  if (end_ - begin_ < out.size()) {
+    // What is buffered moves to the front and the file is read on behind it.
+    const size_t kept = end_ - begin_;
+    std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
+    begin_ = 0;
+    end_ = kept + file_.Read(std::span(buffer_.data() + kept, kBufferSize - kept));
+    if (end_ < out.size()) return false;
+  }
+  std::memcpy(out.data(), buffer_.data() + begin_, out.size());
+  return true;
+}
+
 uint64_t Archive::Remaining() const {
   const uint64_t length = file_.Length();
   const uint64_t position = file_.Tell();
