@@ -197,6 +197,32 @@ TEST_F(GeometryUpload, AFailedLockKeepsTheRefillPendingForTheNextTry) {
   EXPECT_EQ(copy.GetDeviceVertexBuffer(), nullptr);
 }
 
+TEST(GeometryBuffer, IntersectRayFindsTheNearestHitAheadOnly) {
+  // Two squares: z = 0 and z = 4.
+  GeometryBuffer g;
+  g.Allocate(8, 4);
+  for (float z : {0.0f, 4.0f})
+    for (const Vec3& p : {Vec3{0, 0, z}, Vec3{1, 0, z}, Vec3{0, 1, z}, Vec3{1, 1, z}}) g.AddVertex(Vertex(p.x, p.y, p.z));
+  g.AddQuad(0, 1, 2, 3);
+  g.AddQuad(4, 5, 6, 7);
+  struct Case {
+    Ray ray;
+    bool hit;
+    float z, distance;
+  };
+  for (const Case& t : {Case{{{0.25f, 0.25f, -2}, {0, 0, 1}}, true, 0, 2}, Case{{{0.25f, 0.25f, 9}, {0, 0, -1}}, true, 4, 5},
+                        // From between the squares looking down +z, the one behind is ignored.
+                        Case{{{0.75f, 0.5f, 1}, {0, 0, 1}}, true, 4, 3}, Case{{{0.5f, 0.5f, 5}, {0, 0, 1}}, false, 0, 0},
+                        Case{{{3, 3, -1}, {0, 0, 1}}, false, 0, 0}}) {
+    GeometryHit hit;
+    ASSERT_EQ(g.IntersectRay(t.ray, hit), t.hit);
+    if (!t.hit) continue;
+    EXPECT_NEAR(hit.point.z, t.z, 1e-5f);
+    EXPECT_NEAR(hit.distance, t.distance, 1e-5f);
+    EXPECT_NEAR(hit.point.x, t.ray.origin.x, 1e-5f);
+  }
+}
+
 TEST(GeometryBuffer, MakeRect2DWritesEveryElement) {
   const platform::Matrix m = MakeRect2D(0.25f, 0.5f, 0.75f, 1.0f);
   const float expected[4][4] = {{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0.25f, 0.5f, 0, 0}, {0, 0, 0, 0}};
