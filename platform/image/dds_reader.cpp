@@ -203,9 +203,9 @@ ImageDecodeResult DecodeDds(std::span<const std::uint8_t> bytes) {
   decoded.info.format = layout.format;
   decoded.info.fileFormat = ImageFileFormat::Dds;
   if (caps2 & kCaps2Cubemap) {
-    decoded.info.resourceType = ResourceType::CubeTexture;
+    decoded.info.resourceType = ImageResourceType::CubeTexture;
   } else if ((caps2 & kCaps2Volume) && (flags & kFlagDepth)) {
-    decoded.info.resourceType = ResourceType::VolumeTexture;
+    decoded.info.resourceType = ImageResourceType::VolumeTexture;
     decoded.info.depth = std::max(1u, in.U32(kHeader + 20));
   }
   return {std::move(decoded), {}};

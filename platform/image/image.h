@@ -37,7 +37,7 @@ enum class PixelFormat : std::uint32_t {
   Dxt5 = 0x35545844,
 };
 
-enum class ResourceType : std::uint32_t { Surface = 1, Volume = 2, Texture = 3, VolumeTexture = 4, CubeTexture = 5 };
+enum class ImageResourceType : std::uint32_t { Surface = 1, Volume = 2, Texture = 3, VolumeTexture = 4, CubeTexture = 5 };
 
 enum class ImageFileFormat : std::uint32_t { Bmp = 0, Jpg = 1, Tga = 2, Png = 3, Dds = 4 };
 
@@ -48,7 +48,7 @@ struct ImageInfo {
   std::uint32_t depth = 1;
   std::uint32_t mipLevels = 1;
   PixelFormat format = PixelFormat::Unknown;
-  ResourceType resourceType = ResourceType::Texture;
+  ImageResourceType resourceType = ImageResourceType::Texture;
   ImageFileFormat fileFormat = ImageFileFormat::Bmp;
 };
 

@@ -142,13 +142,13 @@ TEST(DdsReader, RecordReportsMipLevelsAndResourceType) {
   struct Case {
     std::uint32_t mipCount, caps2, depth;
     std::uint32_t expectedMips;
-    ResourceType type;
+    ImageResourceType type;
     std::uint32_t expectedDepth;
   };
   const Case cases[] = {
-      {0, 0, 0, 1, ResourceType::Texture, 1},          {4, 0, 0, 4, ResourceType::Texture, 1},
-      {99, 0, 0, 4, ResourceType::Texture, 1},  // more levels than an 8 x 4 image can have
-      {1, 0xFE00, 0, 1, ResourceType::CubeTexture, 1}, {1, 0x200000, 3, 1, ResourceType::VolumeTexture, 3},
+      {0, 0, 0, 1, ImageResourceType::Texture, 1},          {4, 0, 0, 4, ImageResourceType::Texture, 1},
+      {99, 0, 0, 4, ImageResourceType::Texture, 1},  // more levels than an 8 x 4 image can have
+      {1, 0xFE00, 0, 1, ImageResourceType::CubeTexture, 1}, {1, 0x200000, 3, 1, ImageResourceType::VolumeTexture, 3},
   };
   for (const auto& c : cases) {
     DdsSpec spec{8, 4, 0x40, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0}, c.mipCount, c.caps2, c.depth};
