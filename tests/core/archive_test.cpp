@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -15,13 +15,14 @@ namespace {
 
 std::vector<uint8_t> Bytes(const MemoryFile& file) {
   std::vector<uint8_t> out(file.bytes().size());
-  std::memcpy(out.data(), file.bytes().data(), out.size());
+  std::transform(file.bytes().begin(), file.bytes().end(), out.begin(),
+                 [](std::byte b) { return std::to_integer<uint8_t>(b); });
   return out;
 }
 
 MemoryFile FileOf(const std::vector<uint8_t>& bytes) {
   std::vector<std::byte> data(bytes.size());
-  std::memcpy(data.data(), bytes.data(), bytes.size());
+  std::transform(bytes.begin(), bytes.end(), data.begin(), [](uint8_t b) { return std::byte{b}; });
   return MemoryFile(std::move(data));
 }
 

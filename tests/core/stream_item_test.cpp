@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -120,13 +120,14 @@ std::vector<uint8_t> Written(const StreamItem& item) {
   MemoryFile file;
   StreamItem::WriteChunk(item, file);
   std::vector<uint8_t> out(file.bytes().size());
-  std::memcpy(out.data(), file.bytes().data(), out.size());
+  std::transform(file.bytes().begin(), file.bytes().end(), out.begin(),
+                 [](std::byte b) { return std::to_integer<uint8_t>(b); });
   return out;
 }
 
 MemoryFile FileOf(const std::vector<uint8_t>& bytes) {
   std::vector<std::byte> data(bytes.size());
-  std::memcpy(data.data(), bytes.data(), bytes.size());
+  std::transform(bytes.begin(), bytes.end(), data.begin(), [](uint8_t b) { return std::byte{b}; });
   return MemoryFile(std::move(data));
 }
 
@@ -282,7 +283,8 @@ TEST(StreamItem, AbandonedWriteStillPatchesEveryLength) {
   MemoryFile file;
   EXPECT_THROW(StreamItem::WriteChunk(*root, file), ArchiveError);
   std::vector<uint8_t> bytes(file.bytes().size());
-  std::memcpy(bytes.data(), file.bytes().data(), bytes.size());
+  std::transform(file.bytes().begin(), file.bytes().end(), bytes.begin(),
+                 [](std::byte b) { return std::to_integer<uint8_t>(b); });
   ASSERT_EQ(bytes.size(), 83u + 21u);
   EXPECT_EQ(bytes[8], 104);      // root total covers the abandoned child
   EXPECT_EQ(bytes[83 + 8], 21);  // abandoned child: header and its written body

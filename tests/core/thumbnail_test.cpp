@@ -1,7 +1,7 @@
 // The thumbnail capture and the image record that stores it.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 
 #include "core/archive.h"
 #include "core/archive_error.h"
@@ -96,7 +96,8 @@ std::vector<uint8_t> WrittenChunk(const StreamItem& item) {
   MemoryFile file;
   StreamItem::WriteChunk(item, file);
   std::vector<uint8_t> out(file.bytes().size());
-  std::memcpy(out.data(), file.bytes().data(), out.size());
+  std::transform(file.bytes().begin(), file.bytes().end(), out.begin(),
+                 [](std::byte b) { return std::to_integer<uint8_t>(b); });
   return out;
 }
 
