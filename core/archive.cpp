@@ -157,15 +157,15 @@ std::pair<int32_t, int32_t> Archive::ReadIntPair() {
 bool Archive::Peek(std::span<std::byte> out) {
   RequireMode(Mode::Load);
   if (out.size() > kBufferSize || Remaining() < out.size()) return false;
-  if (end_ - begin_ < out.size()) {
+  if (read_end_ - read_pos_ < out.size()) {
     // What is buffered moves to the front and the file is read on behind it.
-    const size_t kept = end_ - begin_;
-    std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
-    begin_ = 0;
-    end_ = kept + file_.Read(std::span(buffer_.data() + kept, kBufferSize - kept));
-    if (end_ < out.size()) return false;
+    const size_t kept = read_end_ - read_pos_;
+    std::memmove(buffer_.data(), buffer_.data() + read_pos_, kept);
+    read_pos_ = 0;
+    read_end_ = kept + file_.Read(std::span(buffer_.data() + kept, kBufferSize - kept));
+    if (read_end_ < out.size()) return false;
   }
-  std::memcpy(out.data(), buffer_.data() + begin_, out.size());
+  std::memcpy(out.data(), buffer_.data() + read_pos_, out.size());
   return true;
 }
 
