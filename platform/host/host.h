@@ -131,6 +131,10 @@ class Host {
   virtual void SetIcon(const std::filesystem::path& image) = 0;
   virtual void ShowFrame(bool maximised) = 0;
   virtual bool IsMinimised() const = 0;
+  // Full screen hides the menu bar and the frame's decorations; leaving restores them.
+  virtual void SetFullscreen(bool fullscreen) = 0;
+  // The size of the display the frame is on.
+  virtual Size ScreenSize() const = 0;
   virtual void SetMenuBar(const MenuTable& menus) = 0;
   virtual void SetAccelerators(std::vector<Accelerator> accelerators) = 0;
   // Shows a context menu at a screen point; the chosen id, or empty when dismissed.
