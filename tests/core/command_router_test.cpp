@@ -204,6 +204,20 @@ TEST_F(CommandRouterTest, LinesSentFromInsideAHandlerAreRecordedOnce) {
   EXPECT_EQ(router.GetListener(), &scene);
 }
 
+TEST_F(CommandRouterTest, NestedAddressedLinesRestoreTheirOwnListeners) {
+  scene.reaction = [this](const std::string& verb, const std::string&) {
+    if (verb != "Edit") return;
+    router.SendCommand("!UndoManager:SaveSelection:Edit");
+    router.SendToListener("Edited:1");
+  };
+  router.SetListener("GUIManager");
+  router.SendCommand("!Scene:Edit:x");
+  EXPECT_EQ(scene.received, (Received{{"Edit", "x"}, {"Edited", "1"}}));
+  EXPECT_EQ(undo.received, (Received{{"SaveSelection", "Edit"}}));
+  EXPECT_TRUE(gui.received.empty());
+  EXPECT_EQ(router.GetListener(), &gui);
+}
+
 TEST_F(CommandRouterTest, StopRecordingEndsAppending) {
   StartRecording();
   router.SetListener("Scene");

@@ -60,6 +60,17 @@ TEST_F(ScriptPlaybackTest, PlainLinesLoseEveryBlank) {
   EXPECT_EQ(scene.received, (Received{{"Beautify", "StraightLine"}, {"SetName", "MyLathe"}}));
 }
 
+TEST_F(ScriptPlaybackTest, ListenerNamesKeepTheirBlanks) {
+  std::vector<std::string> asked;
+  router.Seams().findViewByName = [&](std::string_view name) {
+    asked.emplace_back(name);
+    return &gui;
+  };
+  Play("SetListener:?View:Top Left\nZoom: 2\n");
+  EXPECT_EQ(asked, (std::vector<std::string>{"Top Left"}));
+  EXPECT_EQ(gui.received, (Received{{"Zoom", "2"}}));
+}
+
 TEST_F(ScriptPlaybackTest, CommentsAndEmptyLinesAreCountedButSkipped) {
   ASSERT_TRUE(router.StartPlayback(WriteScript("//RESTART\r\n\r\nSetListener:Scene\r\n/Create:Lathe\nCreate:Line\r\n")));
   EXPECT_EQ(PlayToEnd(), 5);
