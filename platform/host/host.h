@@ -149,6 +149,8 @@ class Host {
   virtual RenderSurface* Surface() = 0;
 
   virtual DialogHost& Dialogs() = 0;
+  // Shows a help document in the desktop's viewer; a missing document or viewer is ignored.
+  virtual void OpenHelp(const std::filesystem::path& document) = 0;
 };
 
 }  // namespace platform

@@ -73,6 +73,8 @@ class HeadlessHost : public Host {
   RenderSurface* Surface() override;
 
   DialogHost& Dialogs() override { return dialogs_; }
+  // No viewer without a display: the request is logged.
+  void OpenHelp(const std::filesystem::path& document) override { log_ << "help: " << document.string() << std::endl; }
   const MenuTable& MenuBar() const { return menus_; }
 
  private:
