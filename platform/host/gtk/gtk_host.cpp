@@ -422,6 +422,8 @@ void GtkHost::SetMenuBar(const MenuTable& menus) {
   gtk_widget_show_all(bar);
 }
 
+void GtkHost::CloseFrame() { gtk_window_close(GTK_WINDOW(widgets_->window)); }
+
 bool GtkHost::HasMenuBar() const {
   GList* children = gtk_container_get_children(GTK_CONTAINER(widgets_->menuBar));
   const bool any = children != nullptr;

@@ -49,6 +49,8 @@ class GtkHost : public Host {
 
   // Whether the menu bar is built and showing (tests).
   bool HasMenuBar() const;
+  // Asks the frame to close as its close button does.
+  void CloseFrame();
 
   struct Widgets;
 
