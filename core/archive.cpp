@@ -1,0 +1,174 @@
+// Typed little-endian reading and writing of a body through a 4096-byte buffer on a File.
+#include "core/archive.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "core/archive_error.h"
+#include "core/little_endian.h"
+
+namespace {
+
+[[noreturn]] void ThrowShort(uint64_t wanted, uint64_t left) {
+  throw ArchiveError(ArchiveError::Kind::EndOfFile, "unexpected end of data: " + std::to_string(wanted) +
+                                                        " bytes wanted, " + std::to_string(left) + " left");
+}
+
+}  // namespace
+
+Archive::Archive(File& file, Mode mode) : file_(file), mode_(mode) {}
+
+Archive::~Archive() {
+  if (mode_ != Mode::Store || closed_) return;
+  try {
+    Flush();
+  } catch (const ArchiveError&) {
+    // Destructors must not throw; Close() reports this on the normal path.
+  }
+}
+
+void Archive::Close() {
+  if (closed_) return;
+  if (mode_ == Mode::Store) Flush();
+  closed_ = true;
+}
+
+void Archive::RequireMode(Mode mode) const {
+  if (closed_) throw ArchiveError(ArchiveError::Kind::Io, "archive used after it was closed");
+  if (mode != mode_)
+    throw ArchiveError(ArchiveError::Kind::Io,
+                       mode == Mode::Store ? "write to a loading archive" : "read from a storing archive");
+}
+
+void Archive::Flush() {
+  if (end_ == 0) return;
+  file_.Write(std::span(buffer_.data(), end_));
+  end_ = 0;
+}
+
+void Archive::Put(const std::byte* data, size_t count) {
+  RequireMode(Mode::Store);
+  if (count > kBufferSize - end_) {
+    Flush();
+    if (count >= kBufferSize) {
+      file_.Write(std::span(data, count));
+      return;
+    }
+  }
+  std::memcpy(buffer_.data() + end_, data, count);
+  end_ += count;
+}
+
+void Archive::WriteU8(uint8_t value) { Put(reinterpret_cast<const std::byte*>(&value), 1); }
+
+void Archive::WriteU16(uint16_t value) {
+  std::byte bytes[2];
+  StoreLittleEndian(value, bytes);
+  Put(bytes, 2);
+}
+
+void Archive::WriteU32(uint32_t value) {
+  std::byte bytes[4];
+  StoreLittleEndian(value, bytes);
+  Put(bytes, 4);
+}
+
+void Archive::WriteF32(float value) { WriteU32(std::bit_cast<uint32_t>(value)); }
+
+void Archive::WriteBytes(std::span<const std::byte> bytes) { Put(bytes.data(), bytes.size()); }
+
+void Archive::WriteString(std::string_view text) {
+  const uint64_t length = text.size();
+  if (length > UINT32_MAX) throw ArchiveError(ArchiveError::Kind::BadFormat, "string longer than 4 GiB");
+  if (length < 0xFF) {
+    WriteU8(static_cast<uint8_t>(length));
+  } else if (length < 0xFFFF) {
+    WriteU8(0xFF);
+    WriteU16(static_cast<uint16_t>(length));
+  } else {
+    WriteU8(0xFF);
+    WriteU16(0xFFFF);
+    WriteU32(static_cast<uint32_t>(length));
+  }
+  WriteBytes(std::as_bytes(std::span(text.data(), text.size())));
+}
+
+void Archive::Refill() {
+  begin_ = 0;
+  end_ = file_.Read(std::span(buffer_.data(), kBufferSize));
+}
+
+void Archive::Take(std::byte* out, size_t count) {
+  RequireMode(Mode::Load);
+  size_t buffered = end_ - begin_;
+  if (count <= buffered) {
+    std::memcpy(out, buffer_.data() + begin_, count);
+    begin_ += count;
+    return;
+  }
+  if (count - buffered > Remaining() - buffered) ThrowShort(count, Remaining());
+  std::memcpy(out, buffer_.data() + begin_, buffered);
+  out += buffered;
+  count -= buffered;
+  begin_ = end_ = 0;
+  if (count >= kBufferSize) {
+    // Large blocks go straight to their destination.
+    const size_t got = file_.Read(std::span(out, count));
+    if (got != count) ThrowShort(count, got);
+    return;
+  }
+  Refill();
+  if (end_ < count) ThrowShort(count, end_);
+  std::memcpy(out, buffer_.data(), count);
+  begin_ = count;
+}
+
+uint8_t Archive::ReadU8() {
+  std::byte value;
+  Take(&value, 1);
+  return std::to_integer<uint8_t>(value);
+}
+
+uint16_t Archive::ReadU16() {
+  std::byte bytes[2];
+  Take(bytes, 2);
+  return LoadLittleEndian<uint16_t>(bytes);
+}
+
+uint32_t Archive::ReadU32() {
+  std::byte bytes[4];
+  Take(bytes, 4);
+  return LoadLittleEndian<uint32_t>(bytes);
+}
+
+float Archive::ReadF32() { return std::bit_cast<float>(ReadU32()); }
+
+void Archive::ReadBytes(std::span<std::byte> bytes) { Take(bytes.data(), bytes.size()); }
+
+std::string Archive::ReadString() {
+  uint64_t length = ReadU8();
+  if (length == 0xFF) {
+    length = ReadU16();
+    if (length == 0xFFFF) length = ReadU32();
+  }
+  ExpectAvailable(length, 1, "string");
+  std::string text(static_cast<size_t>(length), '\0');
+  Take(reinterpret_cast<std::byte*>(text.data()), text.size());
+  return text;
+}
+
+uint64_t Archive::Remaining() const {
+  const uint64_t length = file_.Length();
+  const uint64_t position = file_.Tell();
+  return (end_ - begin_) + (length > position ? length - position : 0);
+}
+
+void Archive::ExpectAvailable(uint64_t count, uint64_t item_size, std::string_view what) const {
+  RequireMode(Mode::Load);
+  const uint64_t left = Remaining();
+  if (item_size != 0 && count > left / item_size)
+    throw ArchiveError(ArchiveError::Kind::BadFormat, "count " + std::to_string(count) + " of " + std::string(what) +
+                                                          " needs " + std::to_string(item_size) + " bytes each, " +
+                                                          std::to_string(left) + " bytes left");
+}

@@ -1,0 +1,68 @@
+// Typed little-endian reading and writing of a body through a 4096-byte buffer on a File.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/file.h"
+
+// Opened on a File at its current position, in store or load mode. Store mode collects bytes and writes
+// them in blocks; Close() writes the rest, so the file position is then the exact end of what was stored.
+// Load mode reads ahead in blocks, never past the File's Length(); every read that finds too few bytes
+// throws ArchiveError (Kind::EndOfFile), so a reader bounded by a FileWindow cannot run into what follows.
+class Archive {
+ public:
+  enum class Mode { Store, Load };
+  static constexpr size_t kBufferSize = 4096;
+
+  Archive(File& file, Mode mode);
+  // Writes any stored bytes still buffered; errors here are lost, so call Close() on the normal path.
+  ~Archive();
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+
+  // Store mode: writes what is buffered. Load mode: leaves the file where the read-ahead stopped.
+  void Close();
+  bool IsLoading() const { return mode_ == Mode::Load; }
+
+  void WriteU8(uint8_t value);
+  void WriteU16(uint16_t value);
+  void WriteU32(uint32_t value);
+  void WriteI32(int32_t value) { WriteU32(static_cast<uint32_t>(value)); }
+  void WriteF32(float value);
+  void WriteBytes(std::span<const std::byte> bytes);
+  // Length byte; 0xFF then a 16-bit length; 0xFF, 0xFFFF then a 32-bit length; then the bytes.
+  void WriteString(std::string_view text);
+
+  uint8_t ReadU8();
+  uint16_t ReadU16();
+  uint32_t ReadU32();
+  int32_t ReadI32() { return static_cast<int32_t>(ReadU32()); }
+  float ReadF32();
+  void ReadBytes(std::span<std::byte> bytes);
+  std::string ReadString();
+
+  // Load mode: the bytes still to be read before the end of the file or body.
+  uint64_t Remaining() const;
+  // Load mode: throws ArchiveError (Kind::BadFormat) naming `what` unless `count` items of `item_size`
+  // bytes can still be read. Readers call it before they allocate or loop on a stored count.
+  void ExpectAvailable(uint64_t count, uint64_t item_size, std::string_view what) const;
+
+ private:
+  void RequireMode(Mode mode) const;
+  void Flush();
+  void Refill();
+  void Take(std::byte* out, size_t count);
+  void Put(const std::byte* data, size_t count);
+
+  File& file_;
+  Mode mode_;
+  bool closed_ = false;
+  std::array<std::byte, kBufferSize> buffer_{};
+  size_t begin_ = 0;  // load: next unread byte
+  size_t end_ = 0;    // load: end of valid bytes; store: bytes collected
+};

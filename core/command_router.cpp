@@ -1,0 +1,294 @@
+// The single command bus: named targets, addressed lines, script recording and playback.
+#include "core/command_router.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/command_target.h"
+#include "core/command_text.h"
+#include "core/script_file.h"
+#include "platform/files/program_folder.h"
+#include "platform/host/dialogs.h"
+
+CommandRouter* g_pCommandRouter = nullptr;
+
+namespace {
+
+// Every live router, so a dying target can be forgotten by each (tests and tools make their own).
+std::vector<CommandRouter*>& LiveRouters() {
+  static std::vector<CommandRouter*>* routers = new std::vector<CommandRouter*>();
+  return *routers;
+}
+
+struct IndirectName {
+  std::string_view name;
+  IndirectTarget kind;
+};
+constexpr std::array<IndirectName, 5> kIndirectNames = {{
+    {"SelectedObject", IndirectTarget::SelectedObject},
+    {"SelectedCurve", IndirectTarget::SelectedCurve},
+    {"SelectedItem", IndirectTarget::SelectedItem},
+    {"ScratchCurve", IndirectTarget::ScratchCurve},
+    {"SelectedTexture", IndirectTarget::SelectedTexture},
+}};
+
+// Steps of 1/f are inexact in binary; the tolerance keeps whole periods (Fast: every 50th command) exact.
+constexpr double kPacingTolerance = 1e-6;
+constexpr double kSmallestSpeedFactor = 0.000000001;
+
+class DepthGuard {
+ public:
+  explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
+  ~DepthGuard() { --depth_; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+ private:
+  int& depth_;
+};
+
+void ReportError(const std::string& text) {
+  if (platform::DialogHost* host = platform::GetDialogHost())
+    host->ShowMessage(text, "Kelpa", platform::MessageButtons::Ok, platform::MessageIcon::Error);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+CommandRouter::CommandRouter() { LiveRouters().push_back(this); }
+
+CommandRouter::~CommandRouter() {
+  std::erase(LiveRouters(), this);
+  if (g_pCommandRouter == this) g_pCommandRouter = nullptr;
+}
+
+void CommandRouter::ForgetTargetEverywhere(CommandTarget* target) {
+  for (CommandRouter* router : LiveRouters()) router->ForgetTarget(target);
+}
+
+void CommandRouter::ForgetTarget(CommandTarget* target) {
+  if (listener_ == target) listener_ = nullptr;
+  std::replace(addressedReturns_.begin(), addressedReturns_.end(), target, static_cast<CommandTarget*>(nullptr));
+  std::replace(instantReturns_.begin(), instantReturns_.end(), target, static_cast<CommandTarget*>(nullptr));
+  std::erase_if(targets_, [target](const auto& entry) { return entry.second == target; });
+}
+
+void CommandRouter::RegisterTarget(const std::string& name, CommandTarget* target) {
+  if (target) targets_.try_emplace(name, target);
+}
+
+// Empty result: the name leaves the listener as it is.
+std::optional<CommandTarget*> CommandRouter::Resolve(const std::string& targetName) const {
+  if (!targetName.starts_with('?')) {
+    auto found = targets_.find(targetName);
+    if (found == targets_.end()) return std::nullopt;
+    return found->second;
+  }
+  std::string_view indirect = std::string_view(targetName).substr(1);
+  if (indirect.find(':') != std::string_view::npos) {
+    TextSplit split = SplitAtFirst(indirect, ':');
+    if (split.left != "View") return std::nullopt;
+    return seams_.findViewByName ? seams_.findViewByName(split.right) : nullptr;
+  }
+  for (const IndirectName& entry : kIndirectNames) {
+    if (entry.name == indirect) return seams_.resolveIndirect ? seams_.resolveIndirect(entry.kind) : nullptr;
+  }
+  return std::nullopt;
+}
+
+void CommandRouter::SetListener(const std::string& targetName) {
+  Record("SetListener:" + targetName, false);
+  if (std::optional<CommandTarget*> resolved = Resolve(targetName)) listener_ = *resolved;
+}
+
+void CommandRouter::Deliver(CommandTarget* target, const std::string& text) {
+  DepthGuard depth(dispatchDepth_);
+  target->Dispatch(text);
+}
+
+void CommandRouter::Record(std::string_view line, bool cutBlockName) {
+  if (recordPath_.empty() || playing_ || dispatchDepth_ > 0) return;
+  if (cutBlockName && line.starts_with(blockName_) && line.substr(blockName_.size()).starts_with(':'))
+    line.remove_prefix(blockName_.size() + 1);
+  // A file that cannot be written loses this one line; recording goes on.
+  AppendScriptLine(recordPath_, line);
+}
+
+void CommandRouter::RecordAndSend(const std::string& line) {
+  if (!listener_) return;
+  Record(line, true);
+  Deliver(listener_, line);
+}
+
+void CommandRouter::SendCommand(const std::string& line) {
+  if (!line.starts_with('!')) {
+    RecordAndSend(line);
+    return;
+  }
+  TextSplit split = SplitAtFirst(line, ':');
+  std::string targetName(split.left.empty() ? std::string_view() : split.left.substr(1));
+  std::string rest(split.right);
+  addressedReturns_.push_back(listener_);
+  Record("startInstant", false);
+  SetListener(targetName);
+  if (listener_) {
+    // Played back without a block prefix, so recorded without cutting one.
+    Record(rest, false);
+    Deliver(listener_, rest);
+  }
+  Record("endInstant\n", false);
+  listener_ = addressedReturns_.back();
+  addressedReturns_.pop_back();
+}
+
+void CommandRouter::SendToListener(const std::string& text) { RecordAndSend(text); }
+
+void CommandRouter::StartScript(const std::string& blockName) {
+  EndScriptIfOpen();
+  blockName_ = blockName;
+  RecordAndSend("START:" + blockName);
+}
+
+void CommandRouter::EndScript() {
+  RecordAndSend("END:" + blockName_);
+  blockName_.clear();
+}
+
+void CommandRouter::EndScriptIfOpen() {
+  if (!blockName_.empty()) EndScript();
+}
+
+void CommandRouter::RecordIntPair(int32_t a, int32_t b) {
+  RecordAndSend(blockName_ + ":" + IntToString(a) + "," + IntToString(b));
+}
+
+void CommandRouter::RecordFloatPair(float a, float b) {
+  RecordAndSend(blockName_ + ":" + FloatToString(a, kCommandDigits) + "," + FloatToString(b, kCommandDigits));
+}
+
+void CommandRouter::RecordFloatValue(float value) {
+  RecordAndSend(blockName_ + ":" + FloatToString(value, kCommandDigits));
+}
+
+void CommandRouter::RecordVector(const Vec3& value) {
+  if (blockName_.empty()) return;
+  RecordAndSend(blockName_ + ":" + Vec3ToString(value, kCommandDigits));
+}
+
+void CommandRouter::RecordNamed(const std::string& text) { RecordAndSend(blockName_ + ":" + text); }
+
+void CommandRouter::BrowseScript() {
+  platform::DialogHost* host = platform::GetDialogHost();
+  if (!host) return;
+  platform::FileDialogRequest request;
+  request.save = true;
+  request.filter = kScriptFilter;
+  request.defaultExtension = "txt";
+  if (std::optional<std::string> chosen = host->ChooseFile(request)) StartRecording(*chosen);
+}
+
+void CommandRouter::StartRecording(const std::string& path) {
+  if (!CreateEmptyScript(path)) {
+    ReportError("Could not create the script file \"" + path + "\".");
+    return;
+  }
+  recordPath_ = path;
+}
+
+std::optional<std::string> CommandRouter::ChooseScriptToPlay() {
+  platform::DialogHost* host = platform::GetDialogHost();
+  if (!host) return std::nullopt;
+  platform::FileDialogRequest request;
+  request.filter = kScriptFilter;
+  request.initialPath = (platform::ProgramFolder() / kHeadScriptName).string();
+  return host->ChooseFile(request);
+}
+
+void CommandRouter::PlayScriptDialog() {
+  std::optional<std::string> chosen = ChooseScriptToPlay();
+  if (chosen && !StartPlayback(*chosen)) ReportError("Could not open the script file \"" + *chosen + "\".");
+}
+
+bool CommandRouter::StartPlayback(const std::string& path) {
+  playbackFile_.reset();
+  std::ifstream file = OpenScriptForReading(path);
+  if (!file.is_open()) {
+    playing_ = false;
+    playbackControl_.Hide();
+    return false;
+  }
+  playbackFile_.emplace(std::move(file));
+  lineCounter_ = 0;
+  playing_ = true;
+  // A script that ended inside a block or an instant section must not affect this one.
+  blockPrefix_.clear();
+  instantReturns_.clear();
+  playbackControl_.Show();
+  return true;
+}
+
+void CommandRouter::EndPlayback() {
+  playbackFile_.reset();
+  playing_ = false;
+  playbackControl_.Hide();
+}
+
+bool CommandRouter::PlayNextLine() {
+  if (!playing_ || !playbackFile_) return false;
+  if (playbackControl_.IsPaused()) {
+    // No line is read, but frames asked for meanwhile are still drawn.
+    if (seams_.renderIfRequested) seams_.renderIfRequested();
+    return false;
+  }
+  std::string line;
+  if (!ReadScriptLine(*playbackFile_, line)) {
+    EndPlayback();
+    return false;
+  }
+  ++lineCounter_;
+  if (!line.empty() && !line.starts_with('/')) ExecuteScriptLine(std::move(line));
+  return true;
+}
+
+void CommandRouter::ExecuteScriptLine(std::string line) {
+  std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
+  constexpr std::string_view kSetListener = "SetListener:";
+  constexpr std::string_view kScriptSpeed = "ScriptSpeed:";
+  constexpr std::string_view kStart = "START:";
+  constexpr std::string_view kEnd = "END:";
+  if (line.empty()) return;
+  if (line.starts_with(kSetListener)) {
+    if (std::optional<CommandTarget*> resolved = Resolve(line.substr(kSetListener.size()))) listener_ = *resolved;
+  } else if (line.starts_with(kScriptSpeed)) {
+    scriptSpeed_ = ParseUInt(std::string_view(line).substr(kScriptSpeed.size()));
+  } else if (line.starts_with(kStart)) {
+    blockPrefix_ = line.substr(kStart.size()) + ":";
+    if (listener_) Deliver(listener_, line);
+  } else if (line.starts_with(kEnd)) {
+    blockPrefix_.clear();
+    if (listener_) Deliver(listener_, line);
+  } else if (line.starts_with("startInstant")) {
+    instantReturns_.push_back(listener_);
+  } else if (line.starts_with("endInstant")) {
+    if (instantReturns_.empty()) return;
+    listener_ = instantReturns_.back();
+    instantReturns_.pop_back();
+  } else {
+    std::erase_if(line, IsBlank);
+    if (line.empty()) return;
+    // Addressed lines stand between "startInstant" and "endInstant" and carry no block name.
+    if (listener_) Deliver(listener_, instantReturns_.empty() ? blockPrefix_ + line : line);
+    PaceFrames();
+  }
+}
+
+void CommandRouter::PaceFrames() {
+  if (static_cast<double>(scriptSpeed_) + 1.0 <= frameAccumulator_ + kPacingTolerance) {
+    frameAccumulator_ = 0.0;
+    if (seams_.requestFullRedraw) seams_.requestFullRedraw();
+    if (seams_.renderFrameNow) seams_.renderFrameNow();
+  }
+  const double factor = playbackControl_.SpeedFactor();
+  frameAccumulator_ += 1.0 / (factor <= kSmallestSpeedFactor ? kSmallestSpeedFactor : factor);
+}

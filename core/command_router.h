@@ -1,0 +1,124 @@
+// The single command bus: named targets, addressed lines, script recording and playback.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/playback_control.h"
+#include "core/vec3.h"
+
+class CommandTarget;
+
+// The indirect target names ("?SelectedObject", ...) by the kind number the scene resolves.
+enum class IndirectTarget { SelectedObject = 0, SelectedCurve = 1, SelectedItem = 2, ScratchCurve = 3, SelectedTexture = 4 };
+
+// Calls the router makes into the scene, the GUI manager and the application. Each owner installs
+// its own when it is built; an empty seam means its owner does not exist (no selection, no views,
+// nothing to draw).
+struct CommandRouterSeams {
+  // The scene: the target of an indirect name, or none.
+  std::function<CommandTarget*(IndirectTarget kind)> resolveIndirect;
+  // The GUI manager: the command face of the view with this name, or none.
+  std::function<CommandTarget*(std::string_view viewName)> findViewByName;
+  // The GUI manager: drop the single-view redraw restriction and set all redraw flags (7).
+  std::function<void()> requestFullRedraw;
+  // The application: render one frame at once.
+  std::function<void()> renderFrameNow;
+  // The application: draw a frame when one was requested; playback calls it while paused.
+  std::function<void()> renderIfRequested;
+};
+
+// Keeps the registry of named targets, resolves the target of each line, delivers it, appends what
+// passes to the script being recorded and plays a script one line per idle pass. Targets are
+// registered by reference and owned by their creators.
+class CommandRouter {
+ public:
+  static constexpr std::string_view kScriptFilter = "TXT (*.txt) |*.txt|All Files (*.*) |*.*||";
+  static constexpr std::string_view kHeadScriptName = "KelpaHeadScript.txt";
+
+  CommandRouter();
+  ~CommandRouter();
+  CommandRouter(const CommandRouter&) = delete;
+  CommandRouter& operator=(const CommandRouter&) = delete;
+
+  CommandRouterSeams& Seams() { return seams_; }
+  PlaybackControl& GetPlaybackControl() { return playbackControl_; }
+
+  // The first registration of a name wins.
+  void RegisterTarget(const std::string& name, CommandTarget* target);
+  void SendCommand(const std::string& line);
+  void SetListener(const std::string& targetName);
+  void ClearListener() { listener_ = nullptr; }
+  CommandTarget* GetListener() const { return listener_; }
+  void SendToListener(const std::string& text);
+
+  // Drag blocks: "START:" + name, one line per move, "END:" + name.
+  void StartScript(const std::string& blockName);
+  void EndScript();
+  void EndScriptIfOpen();
+  void RecordIntPair(int32_t a, int32_t b);
+  void RecordFloatPair(float a, float b);
+  void RecordFloatValue(float value);
+  void RecordVector(const Vec3& value);
+  void RecordNamed(const std::string& text);
+
+  // Recording: on until StopRecording once a script file is chosen (and created empty).
+  void BrowseScript();
+  void StartRecording(const std::string& path);
+  void StopRecording() { recordPath_.clear(); }
+  const std::string& RecordPath() const { return recordPath_; }
+
+  // Playback. ChooseScriptToPlay asks for the file only, so a caller can prepare the scene after OK.
+  std::optional<std::string> ChooseScriptToPlay();
+  void PlayScriptDialog();
+  // False when the file cannot be opened (playback is then off).
+  bool StartPlayback(const std::string& path);
+  // One line per idle pass; true while the main loop should keep idling.
+  bool PlayNextLine();
+  bool IsPlaying() const { return playing_; }
+  uint32_t LineCounter() const { return lineCounter_; }
+  uint32_t ScriptSpeed() const { return scriptSpeed_; }
+
+  // Called by a target's destructor: no router may keep it as listener, saved listener or name.
+  static void ForgetTargetEverywhere(CommandTarget* target);
+
+ private:
+  std::optional<CommandTarget*> Resolve(const std::string& targetName) const;
+  void Deliver(CommandTarget* target, const std::string& text);
+  void Record(std::string_view line, bool cutBlockName);
+  void RecordAndSend(const std::string& line);
+  void ExecuteScriptLine(std::string line);
+  void PaceFrames();
+  void EndPlayback();
+  void ForgetTarget(CommandTarget* target);
+
+  CommandRouterSeams seams_;
+  PlaybackControl playbackControl_;
+  std::unordered_map<std::string, CommandTarget*> targets_;
+  CommandTarget* listener_ = nullptr;
+  // Listeners to restore when an addressed line in flight ends, innermost last.
+  std::vector<CommandTarget*> addressedReturns_;
+  // How deep lines are nested inside handlers; only lines sent at depth 0 are recorded, since
+  // playing the outer line sends the inner ones again.
+  int dispatchDepth_ = 0;
+  std::string blockName_;
+  std::string recordPath_;
+
+  std::optional<std::ifstream> playbackFile_;
+  bool playing_ = false;
+  uint32_t lineCounter_ = 0;
+  std::string blockPrefix_;
+  // Listeners saved by played "startInstant" lines; instant mode while not empty.
+  std::vector<CommandTarget*> instantReturns_;
+  uint32_t scriptSpeed_ = 0;
+  double frameAccumulator_ = 0.0;
+};
+
+// The one router of the program, published by the activity that owns it.
+extern CommandRouter* g_pCommandRouter;

@@ -1,0 +1,17 @@
+// A read-only view of a File that ends at a fixed position.
+#include "core/file_window.h"
+
+#include <algorithm>
+
+#include "core/archive_error.h"
+
+size_t FileWindow::Read(std::span<std::byte> data) {
+  const uint64_t position = file_.Tell();
+  if (position >= end_) return 0;
+  const size_t count = static_cast<size_t>(std::min<uint64_t>(data.size(), end_ - position));
+  return file_.Read(data.first(count));
+}
+
+void FileWindow::Write(std::span<const std::byte>) {
+  throw ArchiveError(ArchiveError::Kind::Io, "write to a read-only chunk body");
+}

@@ -1,0 +1,20 @@
+// A File kept in memory.
+#include "core/memory_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+size_t MemoryFile::Read(std::span<std::byte> data) {
+  if (position_ >= bytes_.size()) return 0;
+  const size_t count = static_cast<size_t>(std::min<uint64_t>(data.size(), bytes_.size() - position_));
+  std::memcpy(data.data(), bytes_.data() + position_, count);
+  position_ += count;
+  return count;
+}
+
+void MemoryFile::Write(std::span<const std::byte> data) {
+  const uint64_t end = position_ + data.size();
+  if (end > bytes_.size()) bytes_.resize(static_cast<size_t>(end));
+  if (!data.empty()) std::memcpy(bytes_.data() + position_, data.data(), data.size());
+  position_ = end;
+}

@@ -1,0 +1,31 @@
+// The texture name table as the core and modelling layers see it: names in, texture indices out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+class Texture;
+}
+
+// Maps are referred to by texture index; documents store their file names. The table itself lives in the
+// render layer, which publishes it through `g_textureNames` before any document is read.
+class TextureNames {
+ public:
+  virtual ~TextureNames() = default;
+
+  // The index of `name`, loading it (again, when already known) into its slot; on failure the index of
+  // `fallback`, or 0.
+  virtual int AddName(std::string_view name, std::string_view fallback) = 0;
+  // As AddName, but a name already in the table is not loaded again.
+  virtual int LoadRelative(std::string_view name, std::string_view fallback) = 0;
+  // The name the index was loaded under; empty for an unused or out-of-range index.
+  virtual std::string GetFileName(int index) const = 0;
+  // Whether the index holds a texture.
+  virtual bool IsLoaded(int index) const = 0;
+  // The texture of the index, or null; the table keeps the reference.
+  virtual platform::Texture* GetTexture(int index) const = 0;
+};
+
+// Set by the render layer when its table is built; null before (and in code that runs without one).
+inline TextureNames* g_textureNames = nullptr;

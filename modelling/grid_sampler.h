@@ -1,0 +1,58 @@
+// The grid sampler protocol that surfaces are built from, and the choice of a grid size for a resolution.
+#pragma once
+
+#include "core/vec3.h"
+
+// One sample of a row: its position and its texture coordinates (u along the row, v across rows).
+struct GridSample {
+  Vec3 point;
+  float u = 0;
+  float v = 0;
+};
+
+struct GridSize {
+  int columns = 0;
+  int rows = 0;  // row intervals: the grid has rows + 1 sample rows
+  bool operator==(const GridSize&) const = default;
+};
+
+// Yields, row by row, a row centre and then the points of the row. A subclass supplies the shape.
+class GridSampler {
+ public:
+  virtual ~GridSampler() = default;
+
+  // The next sample of the current row.
+  virtual GridSample Sample() = 0;
+  // Starts the current row and answers its centre.
+  virtual Vec3 BeginRow() = 0;
+  // Stores the grid and restarts the walk; a sampler may first adjust the size (ribs widen the columns).
+  virtual void SetGrid(int columns, int rows);
+  // The extent of the object along its rows, for texture scaling and grid sizing.
+  virtual float Length() const = 0;
+
+  // False once every row was visited; otherwise starts the next row and gives its centre.
+  bool NextRow(Vec3& centre);
+  // False once the row is complete; otherwise gives the next sample.
+  bool NextSample(GridSample& sample);
+
+  // A grid of nearly square quads, about resolution^2 of them, for a resolution of 4..256.
+  // Degenerate objects (no length, or rows without length) get the minimum 4 x 3.
+  GridSize ChooseGridSize(int resolution);
+
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+
+ protected:
+  int Column() const { return column_; }
+  int CurrentRow() const { return row_; }
+
+ private:
+  int columns_ = 32;
+  int rows_ = 32;
+  int column_ = 0;
+  int next_row_ = 0;
+  int row_ = 0;
+};
+
+// A unit vector perpendicular to the given one: crossed with the coordinate axis least parallel to it.
+Vec3 PerpendicularTo(const Vec3& axis);

@@ -1,0 +1,23 @@
+// The OpenGL 3.3 core backend: fixed-function states emulated by generated shaders.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/gfx/device.h"
+
+namespace platform {
+
+struct GlDeviceOptions {
+  PresentParameters present;
+  // The framebuffer Present copies the back buffer into, asked at each Present (a GtkGLArea
+  // binds its own). Empty: Present copies nothing (headless).
+  std::function<uint32_t()> windowFramebuffer;
+};
+
+// Creates the device on the GL context current on this thread, which must stay current for
+// every later call on the device and its resources. Fails with a reason when no context is
+// current or it lacks what the device needs.
+DeviceResult CreateGlDevice(const GlDeviceOptions& options);
+
+}  // namespace platform

@@ -1,0 +1,164 @@
+// Archive encodings, buffering and bounds.
+#include "core/archive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "core/archive_error.h"
+#include "core/file_window.h"
+#include "core/memory_file.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const MemoryFile& file) {
+  std::vector<uint8_t> out(file.bytes().size());
+  std::memcpy(out.data(), file.bytes().data(), out.size());
+  return out;
+}
+
+MemoryFile FileOf(const std::vector<uint8_t>& bytes) {
+  std::vector<std::byte> data(bytes.size());
+  std::memcpy(data.data(), bytes.data(), bytes.size());
+  return MemoryFile(std::move(data));
+}
+
+TEST(Archive, WritesIntegersAndFloatsLittleEndian) {
+  MemoryFile file;
+  Archive ar(file, Archive::Mode::Store);
+  ar.WriteU8(0xAB);
+  ar.WriteU16(0x1234);
+  ar.WriteU32(0xDEADBEEF);
+  ar.WriteI32(-2);
+  ar.WriteF32(1.0f);
+  ar.Close();
+  EXPECT_EQ(Bytes(file), (std::vector<uint8_t>{0xAB, 0x34, 0x12, 0xEF, 0xBE, 0xAD, 0xDE, 0xFE, 0xFF, 0xFF, 0xFF, 0x00,
+                                               0x00, 0x80, 0x3F}));
+  file.Seek(0);
+  Archive in(file, Archive::Mode::Load);
+  EXPECT_EQ(in.ReadU8(), 0xAB);
+  EXPECT_EQ(in.ReadU16(), 0x1234);
+  EXPECT_EQ(in.ReadU32(), 0xDEADBEEFu);
+  EXPECT_EQ(in.ReadI32(), -2);
+  EXPECT_EQ(in.ReadF32(), 1.0f);
+  EXPECT_EQ(in.Remaining(), 0u);
+}
+
+struct StringCase {
+  size_t length;
+  std::vector<uint8_t> prefix;
+};
+
+TEST(Archive, StringLengthPrefixesSwitchAtTheirLimits) {
+  const StringCase cases[] = {
+      {0, {0x00}},
+      {3, {0x03}},
+      {254, {0xFE}},
+      {255, {0xFF, 0xFF, 0x00}},
+      {65534, {0xFF, 0xFE, 0xFF}},
+      {65535, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
+      {70000, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}},
+  };
+  for (const StringCase& c : cases) {
+    SCOPED_TRACE(c.length);
+    std::string text(c.length, 'x');
+    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+    MemoryFile file;
+    Archive ar(file, Archive::Mode::Store);
+    ar.WriteString(text);
+    ar.Close();
+    const std::vector<uint8_t> bytes = Bytes(file);
+    ASSERT_EQ(bytes.size(), c.prefix.size() + c.length);
+    EXPECT_TRUE(std::equal(c.prefix.begin(), c.prefix.end(), bytes.begin()));
+    file.Seek(0);
+    Archive in(file, Archive::Mode::Load);
+    EXPECT_EQ(in.ReadString(), text);
+  }
+}
+
+TEST(Archive, CloseLeavesFileAtExactEndOfStoredBytes) {
+  MemoryFile file;
+  file.Write(std::vector<std::byte>(5));
+  Archive ar(file, Archive::Mode::Store);
+  for (int i = 0; i < 3000; ++i) ar.WriteU16(static_cast<uint16_t>(i));
+  EXPECT_LT(file.Tell(), 5u + 6000u);
+  ar.Close();
+  EXPECT_EQ(file.Tell(), 5u + 6000u);
+}
+
+TEST(Archive, BlocksCrossingTheBufferReadBackWhole) {
+  std::vector<std::byte> big(3 * Archive::kBufferSize + 17);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::byte>(i * 7);
+  MemoryFile file;
+  Archive ar(file, Archive::Mode::Store);
+  ar.WriteU8(1);
+  ar.WriteBytes(big);
+  ar.WriteU8(2);
+  ar.WriteBytes(std::span(big).first(100));
+  ar.Close();
+  file.Seek(0);
+  Archive in(file, Archive::Mode::Load);
+  std::vector<std::byte> back(big.size());
+  EXPECT_EQ(in.ReadU8(), 1);
+  in.ReadBytes(back);
+  EXPECT_EQ(back, big);
+  EXPECT_EQ(in.ReadU8(), 2);
+  std::vector<std::byte> tail(100);
+  in.ReadBytes(tail);
+  EXPECT_TRUE(std::equal(tail.begin(), tail.end(), big.begin()));
+}
+
+TEST(Archive, ReadingPastTheEndThrowsEndOfFile) {
+  MemoryFile file = FileOf({1, 2, 3});
+  Archive in(file, Archive::Mode::Load);
+  EXPECT_EQ(in.ReadU16(), 0x0201);
+  try {
+    in.ReadU32();
+    FAIL() << "no error";
+  } catch (const ArchiveError& error) {
+    EXPECT_EQ(error.kind(), ArchiveError::Kind::EndOfFile);
+  }
+}
+
+TEST(Archive, HugeStoredStringLengthIsRejectedBeforeAllocating) {
+  MemoryFile file = FileOf({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b'});
+  Archive in(file, Archive::Mode::Load);
+  try {
+    in.ReadString();
+    FAIL() << "no error";
+  } catch (const ArchiveError& error) {
+    EXPECT_EQ(error.kind(), ArchiveError::Kind::BadFormat);
+  }
+}
+
+TEST(Archive, ExpectAvailableChecksCountsAgainstRemainingBytes) {
+  MemoryFile file = FileOf(std::vector<uint8_t>(24, 0));
+  Archive in(file, Archive::Mode::Load);
+  in.ReadU32();
+  EXPECT_NO_THROW(in.ExpectAvailable(5, 4, "words"));
+  EXPECT_THROW(in.ExpectAvailable(6, 4, "words"), ArchiveError);
+  EXPECT_THROW(in.ExpectAvailable(std::numeric_limits<uint64_t>::max(), 12, "points"), ArchiveError);
+}
+
+TEST(Archive, WindowStopsReadsAtItsEnd) {
+  MemoryFile file = FileOf({1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0});
+  file.Seek(4);
+  FileWindow body(file, 8);
+  Archive in(body, Archive::Mode::Load);
+  EXPECT_EQ(in.Remaining(), 4u);
+  EXPECT_EQ(in.ReadU32(), 2u);
+  EXPECT_THROW(in.ReadU8(), ArchiveError);
+  EXPECT_THROW(body.Write(std::vector<std::byte>(1)), ArchiveError);
+}
+
+TEST(Archive, ModeMismatchIsAnError) {
+  MemoryFile file;
+  Archive store(file, Archive::Mode::Store);
+  EXPECT_THROW(store.ReadU8(), ArchiveError);
+  Archive load(file, Archive::Mode::Load);
+  EXPECT_THROW(load.WriteU8(1), ArchiveError);
+}
+
+}  // namespace
