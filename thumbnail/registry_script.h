@@ -16,9 +16,9 @@ inline constexpr char kPreviewHandlerKey[] = ".klp\\shellex\\{BB2E617C-0920-11d1
 
 // What unregistration does with a key.
 enum class Removal {
-  Never,     // shared with others: left alone
-  IfEmpty,   // removed with its values once none of its sub-keys is left
-  Whole,     // replaced whole on registration and removed whole with everything below it
+  Never,    // shared with others: left alone
+  IfEmpty,  // removed with its values once none of its sub-keys is left
+  Whole,    // replaced whole on registration and removed whole with everything below it
 };
 
 struct RegistryKeyEntry {

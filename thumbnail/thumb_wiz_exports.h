@@ -17,6 +17,5 @@ KELPA_THUMB_EXPORT platform::HResult DllUnregisterServer();
 
 // The exports' types, for callers that load the library at run time.
 using DllCanUnloadNowFunction = platform::HResult (*)();
-using DllGetClassObjectFunction = platform::HResult (*)(const platform::ClassId&, const platform::InterfaceId&,
-                                                        void**);
+using DllGetClassObjectFunction = platform::HResult (*)(const platform::ClassId&, const platform::InterfaceId&, void**);
 using DllRegistrationFunction = platform::HResult (*)();

@@ -1,5 +1,4 @@
 // Registration through the library's exports: the keys the file browser reads, and a clean removal.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -7,8 +6,8 @@
 
 #include "platform/settings/settings_key.h"
 #include "tests/thumbnail/document_writer_fixture.h"
+#include "tests/thumbnail/loaded_library_fixture.h"
 #include "thumbnail/extractor_class_id.h"
-#include "thumbnail/thumb_wiz_exports.h"
 
 namespace {
 
@@ -22,18 +21,13 @@ class Registration : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("KELPA_CONFIG_DIR", folder_.path().c_str(), 1);
-    handle_ = dlopen(KELPA_THUMB_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(handle_, nullptr) << dlerror();
-    register_ = reinterpret_cast<DllRegistrationFunction>(dlsym(handle_, "DllRegisterServer"));
-    unregister_ = reinterpret_cast<DllRegistrationFunction>(dlsym(handle_, "DllUnregisterServer"));
-    ASSERT_NE(register_, nullptr);
-    ASSERT_NE(unregister_, nullptr);
+    ASSERT_TRUE(library_.Loaded()) << library_.Error();
+    ASSERT_STREQ(library_.Error(), "");
+    register_ = library_.registerServer;
+    unregister_ = library_.unregisterServer;
   }
 
-  void TearDown() override {
-    if (handle_) dlclose(handle_);
-    unsetenv("KELPA_CONFIG_DIR");
-  }
+  void TearDown() override { unsetenv("KELPA_CONFIG_DIR"); }
 
   static std::optional<std::string> Value(const std::string& key, const std::string& name = "") {
     const auto opened = SettingsKey::Open(SettingsRoot::ClassesRoot, key);
@@ -42,7 +36,7 @@ class Registration : public ::testing::Test {
   static bool Exists(const std::string& key) { return SettingsKey::Open(SettingsRoot::ClassesRoot, key).has_value(); }
 
   testdoc::TempFolder folder_;
-  void* handle_ = nullptr;
+  testdoc::LoadedThumbLibrary library_;
   DllRegistrationFunction register_ = nullptr;
   DllRegistrationFunction unregister_ = nullptr;
 };
@@ -90,8 +84,8 @@ TEST_F(Registration, UnregisteringRemovesOnlyWhatItWrote) {
   ASSERT_EQ(register_(), platform::S_OK);
   ASSERT_EQ(unregister_(), platform::S_OK);
 
-  for (const std::string& gone : {std::string("ThumbKelpa.Extractor.1"), std::string("ThumbKelpa.Extractor"), kClassKey,
-                                  kPreviewKey}) {
+  for (const std::string& gone :
+       {std::string("ThumbKelpa.Extractor.1"), std::string("ThumbKelpa.Extractor"), kClassKey, kPreviewKey}) {
     EXPECT_FALSE(Exists(gone)) << gone;
   }
   EXPECT_EQ(Value(".klp\\shellex\\{00000000-1111-2222-3333-444444444444}"), "someone else");
