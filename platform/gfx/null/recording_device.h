@@ -8,6 +8,8 @@
 
 #include "platform/gfx/device.h"
 #include "platform/gfx/device_state.h"
+#include "platform/gfx/memory_resources.h"
+#include "platform/gfx/state_device.h"
 
 namespace platform {
 
@@ -20,7 +22,9 @@ struct RecordedDraw {
   uint32_t startVertex = 0, minIndex = 0, numVertices = 0, startIndex = 0;
   DeviceState state;
   uint32_t stride = 0;
-  std::vector<uint8_t> vertices;  // from the first vertex the draw can reach, `stride` bytes each
+  // `stride` bytes a vertex: from startVertex for plain draws; for indexed draws from the
+  // base vertex up to minIndex + numVertices, so an index picks its vertex directly.
+  std::vector<uint8_t> vertices;
   std::vector<uint32_t> indices;  // as given (before the base vertex index is added)
 };
 
@@ -34,20 +38,44 @@ struct RecordedClear {
 
 // The recording device (null backend). Accepts every call a GL device accepts and answers it
 // the same way; Clear fills the in-memory back buffer, draws touch no pixels.
-class RecordingDevice : public Device {
+class RecordingDevice : public StateDevice {
  public:
-  // Every call in order, as "Name(arg,arg,...)" with numbers in decimal.
-  virtual const std::vector<std::string>& Calls() const = 0;
-  virtual size_t CallCount(std::string_view name) const = 0;
-  virtual const std::vector<RecordedDraw>& Draws() const = 0;
+  // Every call in order, as "Name(arg,arg,...)" with numbers in decimal (floats as bits).
+  const std::vector<std::string>& Calls() const { return calls_; }
+  size_t CallCount(std::string_view name) const;
+  const std::vector<RecordedDraw>& Draws() const { return draws_; }
   // The effective state at draw k.
-  virtual const DeviceState& StateAt(size_t k) const = 0;
-  virtual const std::vector<RecordedClear>& Clears() const = 0;
+  const DeviceState& StateAt(size_t k) const { return draws_.at(k).state; }
+  const std::vector<RecordedClear>& Clears() const { return clears_; }
   // The device's state right now.
-  virtual const DeviceState& CurrentState() const = 0;
-  virtual void ClearRecord() = 0;
+  const DeviceState& CurrentState() const { return state(); }
+  void ClearRecord();
+
+  Status Reset(const PresentParameters& params) override;
+  Status Present() override;
+  Status Clear(uint32_t count, const Rect* rects, uint32_t flags, Color color, float z, uint32_t stencil) override;
+  Status GetBackBuffer(uint32_t index, BackBufferType type, Surface** surface) override;
+  Status GetDeviceCaps(Caps* caps) override;
+  Status CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                       Texture** out) override;
+  Status CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool, VertexBuffer** out) override;
+  Status CreateIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool, IndexBuffer** out) override;
+
+ private:
+  friend RefPtr<RecordingDevice> CreateRecordingDevice(const PresentParameters& params);
+  explicit RecordingDevice(const PresentParameters& params) : StateDevice(params) {}
+  ~RecordingDevice() override;
+  void Note(const char* name, std::initializer_list<uint32_t> args) override;
+  Status ExecuteDraw(const DrawCall& draw) override;
+  Status MakeBackBuffer();
+
+  std::vector<std::string> calls_;
+  std::vector<RecordedDraw> draws_;
+  std::vector<RecordedClear> clears_;
+  RefPtr<MemorySurface> backBuffer_;
 };
 
+// Null when the size or format is unusable.
 RefPtr<RecordingDevice> CreateRecordingDevice(const PresentParameters& params);
 // The same device behind the plain interface; fails only for an unusable size or format.
 DeviceResult CreateNullDevice(const PresentParameters& params);

@@ -1,0 +1,268 @@
+// The generated triangles of a surface: array management, transforms and the refill of device buffers.
+#include "modelling/geometry_buffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "core/archive.h"
+#include "core/archive_error.h"
+#include "platform/math/matrix.h"
+
+namespace {
+
+using platform::Status;
+
+Vec3 TransformPoint(const Vec3& p, const platform::Matrix& m) {
+  const platform::Vector4 r = platform::Transform(p, m);
+  return {r.x, r.y, r.z};
+}
+
+// One vertex as the device reads it.
+struct SurfaceVertex {
+  Vec3 position;
+  Vec3 normal;
+  uint32_t diffuse = 0;
+  uint32_t specular = 0;
+  float u1 = 0, v1 = 0;
+  float u2 = 0, v2 = 0;
+  float u3 = 0, v3 = 0;
+};
+static_assert(sizeof(SurfaceVertex) == kSurfaceVertexStride);
+
+// Locks a whole device buffer and unlocks it on every path out.
+template <typename Buffer>
+class BufferLock {
+ public:
+  explicit BufferLock(Buffer& buffer) : buffer_(buffer) {
+    locked_ = buffer_.Lock(0, 0, &data_, 0) == Status::Ok && data_;
+  }
+  ~BufferLock() {
+    if (locked_) buffer_.Unlock();
+  }
+  BufferLock(const BufferLock&) = delete;
+  BufferLock& operator=(const BufferLock&) = delete;
+  bool locked() const { return locked_; }
+  uint8_t* data() const { return data_; }
+
+ private:
+  Buffer& buffer_;
+  uint8_t* data_ = nullptr;
+  bool locked_ = false;
+};
+
+}  // namespace
+
+GeometryBuffer::GeometryBuffer(const GeometryBuffer& other)
+    : arraysReady_(other.arraysReady_),
+      vertices_(other.vertices_),
+      vertexCount_(other.vertexCount_),
+      triangles_(other.triangles_),
+      triangleCount_(other.triangleCount_) {}
+
+GeometryBuffer& GeometryBuffer::operator=(const GeometryBuffer& other) {
+  if (this == &other) return *this;
+  arraysReady_ = other.arraysReady_;
+  vertices_ = other.vertices_;
+  vertexCount_ = other.vertexCount_;
+  triangles_ = other.triangles_;
+  triangleCount_ = other.triangleCount_;
+  deviceReady_ = false;
+  refillPending_ = true;
+  return *this;
+}
+
+void GeometryBuffer::Release() {
+  vertices_ = {};
+  triangles_ = {};
+  vertexCount_ = triangleCount_ = 0;
+  deviceVertices_.Reset();
+  deviceIndices_.Reset();
+  deviceVertexCount_ = deviceIndexCount_ = 0;
+  arraysReady_ = deviceReady_ = false;
+  refillPending_ = true;
+}
+
+void GeometryBuffer::Clear() {
+  vertexCount_ = triangleCount_ = 0;
+  arraysReady_ = deviceReady_ = false;
+  refillPending_ = true;
+}
+
+std::span<GeometryTriangle> GeometryBuffer::Allocate(int nv, int nt) {
+  Clear();
+  const size_t vertices = static_cast<size_t>(std::max(nv, 0));
+  const size_t triangles = static_cast<size_t>(std::max(nt, 0));
+  if (vertices != vertices_.size()) vertices_.assign(vertices, GeometryVertex{});
+  // Zeroed rather than left as they were, so no stale edge mask or index reaches an exporter.
+  if (triangles != triangles_.size()) triangles_.assign(triangles, GeometryTriangle{});
+  arraysReady_ = true;
+  return triangles_;
+}
+
+bool GeometryBuffer::AddVertex(const GeometryVertex& v) {
+  if (static_cast<size_t>(vertexCount_) >= vertices_.size()) return false;
+  vertices_[static_cast<size_t>(vertexCount_++)] = v;
+  return true;
+}
+
+bool GeometryBuffer::AddTriangle(const GeometryTriangle& t) {
+  if (static_cast<size_t>(triangleCount_) >= triangles_.size()) return false;
+  triangles_[static_cast<size_t>(triangleCount_++)] = t;
+  return true;
+}
+
+int GeometryBuffer::AddQuad(int a, int b, int c, int d) {
+  if (static_cast<size_t>(triangleCount_) + 2 > triangles_.size()) return -1;
+  AddTriangle({{a, b, c}, 3});
+  AddTriangle({{d, c, b}, 3});
+  return triangleCount_ - 1;
+}
+
+void GeometryBuffer::SaveVertices() {
+  for (GeometryVertex& v : vertices_) {
+    v.savedPosition = v.position;
+    v.savedNormal = v.normal;
+  }
+}
+
+void GeometryBuffer::RestoreVertices() {
+  for (GeometryVertex& v : vertices_) {
+    v.position = v.savedPosition;
+    v.normal = v.savedNormal;
+  }
+}
+
+void GeometryBuffer::Transform(const platform::Matrix& m, const platform::Matrix* n) {
+  for (GeometryVertex& v : vertices_) {
+    v.position = TransformPoint(v.position, m);
+    v.savedPosition = TransformPoint(v.savedPosition, m);
+    if (n) {
+      v.normal = platform::TransformNormal(v.normal, *n);
+      v.savedNormal = platform::TransformNormal(v.savedNormal, *n);
+    }
+  }
+  refillPending_ = true;
+}
+
+void GeometryBuffer::SetCounts(int vertices, int triangles) {
+  vertexCount_ = std::clamp(vertices, 0, GetVertexCapacity());
+  triangleCount_ = std::clamp(triangles, 0, GetTriangleCapacity());
+}
+
+void GeometryBuffer::CreateDeviceBuffers(platform::Device& device, int nv, int ni) {
+  deviceReady_ = false;
+  if (nv != deviceVertexCount_ || !deviceVertices_) {
+    deviceVertices_.Reset();
+    deviceVertexCount_ = 0;
+    const uint32_t length = static_cast<uint32_t>(std::max(nv, 0)) * kSurfaceVertexStride;
+    if (device.CreateVertexBuffer(length, 0, kSurfaceVertexFormat, platform::Pool::Managed, deviceVertices_.Put()) !=
+        Status::Ok) {
+      deviceVertices_.Reset();
+      return;
+    }
+    deviceVertexCount_ = nv;
+  }
+  if (ni != deviceIndexCount_ || !deviceIndices_) {
+    deviceIndices_.Reset();
+    deviceIndexCount_ = 0;
+    if (ni > 0) {
+      const uint32_t length = static_cast<uint32_t>(ni) * 4;
+      if (device.CreateIndexBuffer(length, 0, platform::Format::Index32, platform::Pool::Managed,
+                                   deviceIndices_.Put()) != Status::Ok) {
+        deviceIndices_.Reset();
+        return;
+      }
+      deviceIndexCount_ = ni;
+    }
+  }
+  deviceReady_ = deviceVertices_ && deviceIndices_;
+}
+
+bool GeometryBuffer::Upload(platform::Device& device, uint32_t diffuse, uint32_t specular) {
+  if (triangleCount_ <= 0 || vertexCount_ <= 0) return false;
+  CreateDeviceBuffers(device, vertexCount_, triangleCount_ * 3);
+  if (!deviceReady_) return false;
+  {
+    const BufferLock lock(*deviceVertices_);
+    if (!lock.locked()) return false;
+    uint8_t* out = lock.data();
+    for (const GeometryVertex& v : Vertices()) {
+      const SurfaceVertex s{v.position, v.normal, diffuse, specular, v.u1, v.v1, v.u2, v.v2};
+      std::memcpy(out, &s, sizeof s);
+      out += sizeof s;
+    }
+  }
+  {
+    const BufferLock lock(*deviceIndices_);
+    if (!lock.locked()) return false;
+    uint8_t* out = lock.data();
+    for (const GeometryTriangle& t : Triangles()) {
+      std::memcpy(out, t.index, sizeof t.index);
+      out += sizeof t.index;
+    }
+  }
+  // Only now is the cache whole; any failure above leaves the refill pending for the next draw.
+  refillPending_ = false;
+  return true;
+}
+
+platform::Matrix MakeRect2D(float u0, float v0, float u1, float v1) {
+  platform::Matrix m;
+  for (auto& row : m.m) std::ranges::fill(row, 0.0f);
+  m.m[0][0] = u1 - u0;
+  m.m[1][1] = v1 - v0;
+  m.m[2][0] = u0;
+  m.m[2][1] = v0;
+  return m;
+}
+
+void MeshGeometry::Save(File& file) const {
+  Archive ar(file, Archive::Mode::Store);
+  ar.WriteU32(static_cast<uint32_t>(geometry_.GetVertexCount()));
+  ar.WriteU32(static_cast<uint32_t>(geometry_.GetTriangleCount()));
+  for (const GeometryVertex& v : geometry_.Vertices()) {
+    for (float f : {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.u1, v.v1, v.u2,
+                    v.v2})
+      ar.WriteF32(f);
+  }
+  for (const GeometryTriangle& t : geometry_.Triangles()) {
+    for (int32_t i : t.index) ar.WriteI32(i);
+  }
+  ar.Close();
+}
+
+void MeshGeometry::Load(File& file) {
+  geometry_.Clear();
+  Archive ar(file, Archive::Mode::Load);
+  const uint32_t nv = ar.ReadU32();
+  const uint32_t nt = ar.ReadU32();
+  // Both counts must fit the body together, and each must fit the int the buffer counts in.
+  if (nv > static_cast<uint32_t>(INT32_MAX) || nt > static_cast<uint32_t>(INT32_MAX))
+    throw ArchiveError(ArchiveError::Kind::BadFormat, "mesh counts out of range");
+  ar.ExpectAvailable(uint64_t{nv} * 40 + uint64_t{nt} * 12, 1, "mesh vertex and triangle bytes");
+  GeometryBuffer read;
+  read.Allocate(static_cast<int>(nv), static_cast<int>(nt));
+  for (uint32_t i = 0; i < nv; ++i) {
+    GeometryVertex v;
+    for (float* f : {&v.position.x, &v.position.y, &v.position.z, &v.normal.x, &v.normal.y, &v.normal.z, &v.u1, &v.v1,
+                     &v.u2, &v.v2}) {
+      *f = ar.ReadF32();
+      if (!std::isfinite(*f))
+        throw ArchiveError(ArchiveError::Kind::BadFormat, "mesh vertex " + std::to_string(i) + " is not finite");
+    }
+    read.AddVertex(v);
+  }
+  for (uint32_t i = 0; i < nt; ++i) {
+    GeometryTriangle t;
+    for (int32_t& index : t.index) {
+      index = ar.ReadI32();
+      if (index < 0 || static_cast<uint32_t>(index) >= nv)
+        throw ArchiveError(ArchiveError::Kind::BadFormat, "mesh triangle " + std::to_string(i) + " names vertex " +
+                                                              std::to_string(index) + " of " + std::to_string(nv));
+    }
+    read.AddTriangle(t);
+  }
+  geometry_ = read;
+}

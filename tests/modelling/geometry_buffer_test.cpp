@@ -1,0 +1,190 @@
+#include "modelling/geometry_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/math/matrix.h"
+#include "tests/modelling/stored_part_helpers.h"
+
+namespace {
+
+GeometryVertex Vertex(float x, float y, float z) {
+  GeometryVertex v;
+  v.position = {x, y, z};
+  v.u1 = x;
+  v.v1 = y;
+  v.u2 = x * 0.5f;
+  v.v2 = y * 0.25f;
+  return v;
+}
+
+// A unit square in the x-y plane as one quad.
+GeometryBuffer Square() {
+  GeometryBuffer g;
+  g.Allocate(4, 2);
+  for (const Vec3& p : {Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{1, 1, 0}}) g.AddVertex(Vertex(p.x, p.y, p.z));
+  g.AddQuad(0, 1, 2, 3);
+  return g;
+}
+
+TEST(GeometryBuffer, StartsEmptyAndPendingARefill) {
+  const GeometryBuffer g;
+  EXPECT_FALSE(g.ArraysReady());
+  EXPECT_FALSE(g.DeviceReady());
+  EXPECT_TRUE(g.RefillPending());
+  EXPECT_EQ(g.GetVertexCount(), 0);
+  EXPECT_EQ(g.GetTriangleCount(), 0);
+}
+
+TEST(GeometryBuffer, AllocateGivesFreshVerticesAndZeroedTriangles) {
+  GeometryBuffer g;
+  const auto triangles = g.Allocate(3, 2);
+  EXPECT_TRUE(g.ArraysReady());
+  ASSERT_EQ(triangles.size(), 2u);
+  EXPECT_EQ(triangles[1].index[2], 0);
+  EXPECT_EQ(triangles[1].edgeMask, 0);
+  g.SetCounts(3, 0);
+  for (const GeometryVertex& v : g.Vertices()) {
+    EXPECT_EQ(v.position, Vec3{});
+    EXPECT_EQ(v.normal, (Vec3{0, 1, 0}));
+  }
+}
+
+TEST(GeometryBuffer, AllocateOfTheSameSizesKeepsArraysAndResetsCounts) {
+  GeometryBuffer g = Square();
+  const GeometryVertex* before = g.Vertices().data();
+  g.Allocate(4, 2);
+  EXPECT_EQ(g.GetVertexCount(), 0);
+  EXPECT_EQ(g.GetTriangleCount(), 0);
+  g.SetCounts(4, 2);
+  EXPECT_EQ(g.Vertices().data(), before);
+  EXPECT_EQ(g.Vertices()[3].position, (Vec3{1, 1, 0}));
+  g.Allocate(5, 2);
+  EXPECT_EQ(g.GetVertexCapacity(), 5);
+}
+
+TEST(GeometryBuffer, AddQuadGivesStripOrderTrianglesWithEdgeMaskThree) {
+  GeometryBuffer g;
+  g.Allocate(4, 2);
+  EXPECT_EQ(g.AddQuad(0, 1, 2, 3), 1);
+  ASSERT_EQ(g.GetTriangleCount(), 2);
+  const auto t = g.Triangles();
+  EXPECT_EQ(std::vector<int>(t[0].index, t[0].index + 3), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(std::vector<int>(t[1].index, t[1].index + 3), (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(t[0].edgeMask, 3);
+  EXPECT_EQ(t[1].edgeMask, 3);
+}
+
+TEST(GeometryBuffer, RefusesToWritePastItsCapacity) {
+  GeometryBuffer g;
+  g.Allocate(1, 3);
+  EXPECT_TRUE(g.AddVertex(Vertex(1, 2, 3)));
+  EXPECT_FALSE(g.AddVertex(Vertex(4, 5, 6)));
+  EXPECT_EQ(g.GetVertexCount(), 1);
+  EXPECT_EQ(g.AddQuad(0, 0, 0, 0), 1);
+  // One triangle of room left: a quad needs two and adds neither.
+  EXPECT_EQ(g.AddQuad(0, 0, 0, 0), -1);
+  EXPECT_EQ(g.GetTriangleCount(), 2);
+  GeometryBuffer none;
+  EXPECT_FALSE(none.AddVertex(Vertex(0, 0, 0)));
+  EXPECT_EQ(none.AddQuad(0, 1, 2, 3), -1);
+}
+
+TEST(GeometryBuffer, ClearKeepsArraysButEmptiesCounts) {
+  GeometryBuffer g = Square();
+  g.Clear();
+  EXPECT_EQ(g.GetVertexCount(), 0);
+  EXPECT_FALSE(g.ArraysReady());
+  EXPECT_TRUE(g.RefillPending());
+  EXPECT_EQ(g.GetVertexCapacity(), 4);
+  g.Release();
+  EXPECT_EQ(g.GetVertexCapacity(), 0);
+}
+
+TEST(GeometryBuffer, TransformMovesPointsAndTurnsNormals) {
+  GeometryBuffer g = Square();
+  g.SaveVertices();
+  const platform::Matrix move = platform::MatrixTranslation(0, 0, 5);
+  const platform::Matrix turn = platform::MatrixRotationX(1.5707964f);
+  g.Transform(move, &turn);
+  EXPECT_TRUE(g.RefillPending());
+  EXPECT_EQ(g.Vertices()[3].position, (Vec3{1, 1, 5}));
+  EXPECT_EQ(g.Vertices()[3].savedPosition, (Vec3{1, 1, 5}));
+  // A direction ignores the translation.
+  EXPECT_NEAR(g.Vertices()[0].normal.y, 0, 1e-6f);
+  EXPECT_NEAR(std::fabs(g.Vertices()[0].normal.z), 1, 1e-6f);
+  g.Transform(move, nullptr);
+  EXPECT_NEAR(std::fabs(g.Vertices()[0].normal.z), 1, 1e-6f);
+  g.Vertices()[2].position = {7, 7, 7};
+  g.RestoreVertices();
+  EXPECT_EQ(g.Vertices()[2].position, (Vec3{0, 1, 10}));
+}
+
+TEST(GeometryBuffer, MakeRect2DWritesEveryElement) {
+  const platform::Matrix m = MakeRect2D(0.25f, 0.5f, 0.75f, 1.0f);
+  const float expected[4][4] = {{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0.25f, 0.5f, 0, 0}, {0, 0, 0, 0}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(m.m[r][c], expected[r][c]) << r << "," << c;
+}
+
+TEST(MeshGeometryStorage, RoundTripsByteForByte) {
+  GeometryBuffer source = Square();
+  GeometryBuffer empty;
+  for (GeometryBuffer* g : {&source, &empty}) {
+    const auto bytes = stored_part::ChunkBytes(MeshGeometry(*g));
+    ASSERT_EQ(bytes.size(), 16 + 8 + 40u * static_cast<size_t>(g->GetVertexCount()) +
+                                12u * static_cast<size_t>(g->GetTriangleCount()));
+    GeometryBuffer target = Square();
+    target.Allocate(9, 9);
+    MeshGeometry reader(target);
+    const auto result = stored_part::ReadChunkBytes(reader, bytes);
+    EXPECT_FALSE(result.log.Damaged()) << result.log.Summary();
+    EXPECT_EQ(target.GetVertexCount(), g->GetVertexCount());
+    EXPECT_EQ(target.GetTriangleCount(), g->GetTriangleCount());
+    EXPECT_TRUE(target.RefillPending());
+    EXPECT_EQ(stored_part::ChunkBytes(MeshGeometry(target)), bytes);
+  }
+}
+
+TEST(MeshGeometryStorage, BadCountsIndicesAndNumbersLeaveAnEmptyMesh) {
+  GeometryBuffer source = Square();
+  const auto bytes = stored_part::ChunkBytes(MeshGeometry(source));
+  const size_t firstIndex = 16 + 8 + 4 * 40;
+  struct Case {
+    size_t at;
+    uint32_t value;
+  };
+  for (const Case& t : {Case{16, 5}, Case{16, 0xFFFFFFFF}, Case{20, 3}, Case{20, 0x80000000}, Case{firstIndex, 4},
+                        Case{firstIndex + 8, 0xFFFFFFFF}, Case{24, 0x7FC00000}}) {
+    auto damaged = bytes;
+    stored_part::PutU32(damaged, t.at, t.value);
+    GeometryBuffer target = Square();
+    MeshGeometry reader(target);
+    const auto result = stored_part::ReadChunkBytes(reader, damaged);
+    EXPECT_TRUE(result.log.Damaged()) << "offset " << t.at;
+    EXPECT_EQ(target.GetVertexCount(), 0);
+    EXPECT_EQ(target.GetTriangleCount(), 0);
+  }
+  for (size_t body = 0; body < bytes.size() - 16; body += 7) {
+    GeometryBuffer target;
+    MeshGeometry reader(target);
+    EXPECT_TRUE(stored_part::ReadChunkBytes(reader, stored_part::WithBodyCut(bytes, body)).log.Damaged());
+    EXPECT_EQ(target.GetTriangleCount(), 0);
+  }
+}
+
+TEST(MeshGeometryStorage, SkipsUnknownChildren) {
+  GeometryBuffer source = Square();
+  const auto bytes = stored_part::ChunkBytes(MeshGeometry(source));
+  GeometryBuffer target;
+  MeshGeometry reader(target);
+  const auto input = stored_part::WithUnknownChild(bytes, 12);
+  const auto result = stored_part::ReadChunkBytes(reader, input);
+  EXPECT_FALSE(result.log.Damaged());
+  EXPECT_EQ(result.endPosition, input.size());
+  EXPECT_EQ(target.GetTriangleCount(), 2);
+}
+
+}  // namespace
