@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "core/archive_error.h"
@@ -94,6 +95,17 @@ void Archive::WriteString(std::string_view text) {
   WriteBytes(std::as_bytes(std::span(text.data(), text.size())));
 }
 
+void Archive::WriteVec3(const Vec3& v) {
+  WriteF32(v.x);
+  WriteF32(v.y);
+  WriteF32(v.z);
+}
+
+void Archive::WriteIntPair(int32_t first, int32_t second) {
+  WriteI32(first);
+  WriteI32(second);
+}
+
 void Archive::Refill() {
   begin_ = 0;
   end_ = file_.Read(std::span(buffer_.data(), kBufferSize));
@@ -142,7 +154,11 @@ uint32_t Archive::ReadU32() {
   return LoadLittleEndian<uint32_t>(bytes);
 }
 
-float Archive::ReadF32() { return std::bit_cast<float>(ReadU32()); }
+float Archive::ReadF32() {
+  const float value = std::bit_cast<float>(ReadU32());
+  if (!std::isfinite(value)) throw ArchiveError(ArchiveError::Kind::BadFormat, "stored number is not finite");
+  return value;
+}
 
 void Archive::ReadBytes(std::span<std::byte> bytes) { Take(bytes.data(), bytes.size()); }
 
@@ -156,6 +172,18 @@ std::string Archive::ReadString() {
   std::string text(static_cast<size_t>(length), '\0');
   Take(reinterpret_cast<std::byte*>(text.data()), text.size());
   return text;
+}
+
+Vec3 Archive::ReadVec3() {
+  const float x = ReadF32();
+  const float y = ReadF32();
+  const float z = ReadF32();
+  return {x, y, z};
+}
+
+std::pair<int32_t, int32_t> Archive::ReadIntPair() {
+  const int32_t first = ReadI32();
+  return {first, ReadI32()};
 }
 
 uint64_t Archive::Remaining() const {

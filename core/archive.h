@@ -7,8 +7,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/file.h"
+#include "core/vec3.h"
 
 // Opened on a File at its current position, in store or load mode. Store mode collects bytes and writes
 // them in blocks; Close() writes the rest, so the file position is then the exact end of what was stored.
@@ -37,14 +39,19 @@ class Archive {
   void WriteBytes(std::span<const std::byte> bytes);
   // Length byte; 0xFF then a 16-bit length; 0xFF, 0xFFFF then a 32-bit length; then the bytes.
   void WriteString(std::string_view text);
+  void WriteVec3(const Vec3& v);
+  void WriteIntPair(int32_t first, int32_t second);
 
   uint8_t ReadU8();
   uint16_t ReadU16();
   uint32_t ReadU32();
   int32_t ReadI32() { return static_cast<int32_t>(ReadU32()); }
+  // Throws ArchiveError (Kind::BadFormat) for NaN or infinity: no such value from a file reaches the model.
   float ReadF32();
   void ReadBytes(std::span<std::byte> bytes);
   std::string ReadString();
+  Vec3 ReadVec3();
+  std::pair<int32_t, int32_t> ReadIntPair();
 
   // Load mode: the bytes still to be read before the end of the file or body.
   uint64_t Remaining() const;

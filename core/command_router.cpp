@@ -32,7 +32,7 @@ constexpr std::array<IndirectName, 5> kIndirectNames = {{
     {"SelectedTexture", IndirectTarget::SelectedTexture},
 }};
 
-// Accumulated steps of 1/f are inexact in binary: without this, "Fast" would draw every 51st command.
+// Steps of 1/f are inexact in binary; the tolerance keeps whole periods (Fast: every 50th command) exact.
 constexpr double kPacingTolerance = 1e-6;
 constexpr double kSmallestSpeedFactor = 0.000000001;
 

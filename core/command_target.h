@@ -8,10 +8,6 @@
 // forget it, so no listener can point at a dead target.
 class CommandTarget {
  public:
-  CommandTarget() = default;
-  // A copy is a different receiver: it is registered nowhere and is nobody's listener.
-  CommandTarget(const CommandTarget&) {}
-  CommandTarget& operator=(const CommandTarget&) { return *this; }
   virtual ~CommandTarget();
 
   // Performs one verb; a target ignores verbs it does not know.

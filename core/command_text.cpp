@@ -13,10 +13,21 @@ namespace {
 bool IsLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-size_t SkipLeadingSpace(std::string_view text) {
-  size_t i = 0;
+// Where the digits of a number start, after leading blanks and an optional sign.
+struct NumberStart {
+  size_t digits = 0;
+  bool negative = false;
+};
+
+NumberStart SkipSpaceAndSign(std::string_view text) {
+  NumberStart start;
+  size_t& i = start.digits;
   while (i < text.size() && IsLeadingSpace(text[i])) ++i;
-  return i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    start.negative = text[i] == '-';
+    ++i;
+  }
+  return start;
 }
 
 size_t SkipDigits(std::string_view text, size_t i) {
@@ -61,12 +72,7 @@ TextSplit SplitAtFirst(std::string_view text, char separator) {
 }
 
 uint32_t ParseUInt(std::string_view text) {
-  size_t i = SkipLeadingSpace(text);
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  auto [i, negative] = SkipSpaceAndSign(text);
   size_t end = SkipDigits(text, i);
   if (end == i) return 0;
   constexpr uint64_t kMax = std::numeric_limits<uint32_t>::max();
@@ -81,12 +87,7 @@ uint32_t ParseUInt(std::string_view text) {
 }
 
 float ParseFloat(std::string_view text) {
-  size_t i = SkipLeadingSpace(text);
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  auto [i, negative] = SkipSpaceAndSign(text);
   std::string_view number = DecimalNumberAt(text, i);
   if (number.empty()) return 0.0f;
   double value = 0.0;

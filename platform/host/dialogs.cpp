@@ -1,13 +1,60 @@
-// The process-wide dialog host pointer.
+// The process-wide dialog host pointer and the helpers every host shares.
 #include "platform/host/dialogs.h"
+
+#include <filesystem>
 
 namespace platform {
 
 namespace {
 DialogHost* g_dialogHost = nullptr;
+
+std::vector<std::string> SplitAt(std::string_view text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(separator, start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) parts.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
 }
+}  // namespace
 
 DialogHost* GetDialogHost() { return g_dialogHost; }
 void SetDialogHost(DialogHost* host) { g_dialogHost = host; }
+
+void DialogHost::ShowAbout(const std::string& product, const std::string& versionText) {
+  ShowMessage(product + "\n" + versionText, "About " + product, MessageButtons::Ok, MessageIcon::Information);
+}
+
+std::unique_ptr<ProgressDialog> DialogHost::OpenProgress(const std::string&) { return nullptr; }
+
+void DialogHost::ShowPlaybackControl(bool, std::function<void(PlaybackButton)>) {}
+
+std::vector<FileFilter> ParseFilterString(std::string_view filter) {
+  std::vector<FileFilter> filters;
+  // Pairs end at the first empty field ("||" closes the list).
+  std::size_t start = 0;
+  while (start < filter.size()) {
+    const std::size_t nameEnd = filter.find('|', start);
+    if (nameEnd == std::string_view::npos || nameEnd == start) break;
+    std::size_t patternEnd = filter.find('|', nameEnd + 1);
+    if (patternEnd == std::string_view::npos) patternEnd = filter.size();
+    std::vector<std::string> patterns = SplitAt(filter.substr(nameEnd + 1, patternEnd - nameEnd - 1), ';');
+    if (patterns.empty()) break;
+    filters.push_back({std::string(filter.substr(start, nameEnd - start)), std::move(patterns)});
+    start = patternEnd + 1;
+  }
+  return filters;
+}
+
+std::string WithDefaultExtension(std::string path, std::string_view extension) {
+  if (extension.empty() || path.empty()) return path;
+  if (std::filesystem::path(path).filename().has_extension()) return path;
+  path += '.';
+  path += extension;
+  return path;
+}
 
 }  // namespace platform

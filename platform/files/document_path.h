@@ -1,0 +1,21 @@
+// Document-style paths ("objects\default.klp", "c:\KelpaScript.txt") mapped to this file system.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Turns a stored path into a native one. Backslashes become separators; a relative path, a path
+// from the root ("\x") and a drive path ("c:\x") all lead below `base`; a native absolute path
+// ("/tmp/x") stays as it is. Each component that does not exist as spelled is looked up without
+// regard to ASCII case; from the first component found neither way the rest is kept as spelled,
+// so new files can be created at the result.
+std::filesystem::path ResolveDocumentPath(std::string_view stored, const std::filesystem::path& base);
+
+// The stored form of a native path: relative with backslashes when it lies below `base`,
+// otherwise the native absolute path unchanged.
+std::string ToStoredPath(const std::filesystem::path& native, const std::filesystem::path& base);
+
+}  // namespace platform

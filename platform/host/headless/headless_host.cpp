@@ -1,0 +1,190 @@
+// The headless loop: idle passes, posted tasks, then one synthetic event at a time.
+#include "platform/host/headless/headless_host.h"
+
+#include "platform/host/virtual_keys.h"
+
+namespace platform::headless {
+
+class HeadlessHost::SizeOnlySurface : public RenderSurface {
+ public:
+  explicit SizeOnlySurface(const Size& size) : size_(size) {}
+  bool MakeCurrent() override { return false; }
+  unsigned Framebuffer() const override { return 0; }
+  Size PixelSize() const override { return size_; }
+  std::string RendererName() const override { return "none"; }
+  bool IsSoftwareRenderer() const override { return true; }
+  void QueuePresent() override {}
+
+ private:
+  const Size& size_;
+};
+
+HeadlessHost::HeadlessHost(HeadlessOptions options, std::ostream& log, HeadlessDialogs::UnansweredHandler onUnanswered)
+    : log_(log),
+      dialogs_(std::move(options.answers), log, std::move(onUnanswered)),
+      events_(options.events.begin(), options.events.end()),
+      size_(options.size),
+      sizeOnly_(std::make_unique<SizeOnlySurface>(size_)) {}
+
+void HeadlessHost::SetOffscreenSurface(std::unique_ptr<OffscreenSurface> surface) {
+  offscreen_ = std::move(surface);
+  if (offscreen_) offscreen_->Resize(size_);
+}
+
+RenderSurface* HeadlessHost::Surface() {
+  if (offscreen_) return offscreen_.get();
+  return sizeOnly_.get();
+}
+
+int HeadlessHost::Run(HostClient& client) {
+  client_ = &client;
+  quit_ = false;
+  client.OnPaint();
+  while (!quit_) {
+    RunPosted();
+    if (quit_) break;
+    if (paintPending_) {
+      paintPending_ = false;
+      client.OnPaint();
+      continue;
+    }
+    if (client.OnIdle() || quit_) continue;
+    {
+      std::unique_lock lock(mutex_);
+      if (!posted_.empty()) continue;
+      if (backgroundWork_ > 0) {
+        wake_.wait(lock, [this] { return !posted_.empty() || backgroundWork_ == 0; });
+        continue;
+      }
+    }
+    if (events_.empty()) break;
+    const Event event = std::move(events_.front());
+    events_.pop_front();
+    Deliver(event);
+  }
+  RunPosted();
+  client_ = nullptr;
+  return status_ != 0 ? status_ : failedStatus_;
+}
+
+void HeadlessHost::Quit(int status) {
+  quit_ = true;
+  status_ = status;
+}
+
+void HeadlessHost::PumpPending() { RunPosted(); }
+
+void HeadlessHost::SetTimer(int id, unsigned milliseconds) { timers_[id] = milliseconds; }
+void HeadlessHost::KillTimer(int id) { timers_.erase(id); }
+
+void HeadlessHost::Post(std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    posted_.push_back(std::move(task));
+  }
+  wake_.notify_all();
+}
+
+void HeadlessHost::BeginBackgroundWork() {
+  std::lock_guard lock(mutex_);
+  ++backgroundWork_;
+}
+
+void HeadlessHost::EndBackgroundWork() {
+  {
+    std::lock_guard lock(mutex_);
+    if (backgroundWork_ > 0) --backgroundWork_;
+  }
+  wake_.notify_all();
+}
+
+void HeadlessHost::RunPosted() {
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::lock_guard lock(mutex_);
+      if (posted_.empty()) return;
+      task = std::move(posted_.front());
+      posted_.pop_front();
+    }
+    task();
+  }
+}
+
+void HeadlessHost::SetTitle(const std::string& title) {
+  if (title == title_) return;
+  title_ = title;
+  log_ << "title: " << title << std::endl;
+}
+
+std::optional<int> HeadlessHost::TrackPopupMenu(const MenuTable&, Point) {
+  dialogs_.ShowMessage("Popup menu", "", MessageButtons::Ok, MessageIcon::None);
+  return std::nullopt;
+}
+
+unsigned HeadlessHost::MouseFlags() const {
+  unsigned flags = 0;
+  if (buttonsDown_[0]) flags |= mk::kLeftButton;
+  if (buttonsDown_[1]) flags |= mk::kRightButton;
+  if (buttonsDown_[2]) flags |= mk::kMiddleButton;
+  if (keysDown_[vk::kShift]) flags |= mk::kShift;
+  if (keysDown_[vk::kControl]) flags |= mk::kControl;
+  return flags;
+}
+
+void HeadlessHost::DeliverCommand(int id) {
+  if (!client_->OnUpdateCommand(id).enabled) {
+    log_ << "menu " << id << " is disabled" << std::endl;
+    failedStatus_ = 1;
+    return;
+  }
+  client_->OnCommand(id);
+}
+
+void HeadlessHost::DeliverKey(const KeyEvent& key) {
+  bool& down = keysDown_[key.virtualKey];
+  if (!key.down) {
+    down = false;
+    client_->OnKeyUp(key.virtualKey);
+    return;
+  }
+  const bool previouslyDown = down;
+  down = true;
+  if (!previouslyDown) {
+    for (const Accelerator& accelerator : accelerators_) {
+      if (accelerator.virtualKey == key.virtualKey && accelerator.control == keysDown_[vk::kControl] &&
+          accelerator.shift == keysDown_[vk::kShift] && accelerator.alt == keysDown_[vk::kAlt]) {
+        DeliverCommand(accelerator.id);
+        return;
+      }
+    }
+  }
+  client_->OnKeyDown(key.virtualKey, 1, previouslyDown);
+}
+
+void HeadlessHost::Deliver(const Event& event) {
+  if (const auto* key = std::get_if<KeyEvent>(&event)) {
+    DeliverKey(*key);
+  } else if (const auto* move = std::get_if<MouseMoveEvent>(&event)) {
+    client_->OnMouseMove(MouseFlags(), move->position);
+  } else if (const auto* press = std::get_if<MouseButtonEvent>(&event)) {
+    buttonsDown_[static_cast<int>(press->button)] = press->down;
+    if (press->down) client_->OnMouseDown(press->button, MouseFlags(), press->position);
+    else client_->OnMouseUp(press->button, MouseFlags(), press->position);
+  } else if (const auto* wheel = std::get_if<WheelEvent>(&event)) {
+    client_->OnMouseWheel(wheel->notches * kWheelDelta, MouseFlags(), wheel->position);
+  } else if (const auto* menu = std::get_if<MenuEvent>(&event)) {
+    DeliverCommand(menu->id);
+  } else if (const auto* command = std::get_if<CommandEvent>(&event)) {
+    client_->OnCommandLine(command->line);
+  } else if (const auto* resize = std::get_if<ResizeEvent>(&event)) {
+    size_ = resize->size;
+    if (offscreen_) offscreen_->Resize(size_);
+    client_->OnSize();
+    client_->OnPaint();
+  } else if (std::holds_alternative<CloseEvent>(event)) {
+    if (client_->OnCloseRequest()) Quit(0);
+  }
+}
+
+}  // namespace platform::headless

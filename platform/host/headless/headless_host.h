@@ -1,0 +1,109 @@
+// The host without a display: a back buffer of a set size, dialogs answered from a queue, input
+// from an events list delivered one event at a time whenever the program is idle.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <ostream>
+
+#include "platform/host/headless/headless_dialogs.h"
+#include "platform/host/headless/script_files.h"
+#include "platform/host/host.h"
+
+namespace platform::headless {
+
+// The offscreen GL surface, when the program has one; the host reports its size changes to it.
+class OffscreenSurface : public RenderSurface {
+ public:
+  virtual void Resize(Size size) = 0;
+};
+
+struct HeadlessOptions {
+  Size size{1024, 768};
+  std::vector<Answer> answers;
+  std::vector<Event> events;
+};
+
+class HeadlessHost : public Host {
+ public:
+  // `log` receives the "dialog:" and "title:" lines (standard error in the program).
+  HeadlessHost(HeadlessOptions options, std::ostream& log, HeadlessDialogs::UnansweredHandler onUnanswered = {});
+
+  // Gives the host a GL surface; without one Surface() offers a size-only surface with no context.
+  void SetOffscreenSurface(std::unique_ptr<OffscreenSurface> surface);
+  // Minimising has no event of its own; tests set it here.
+  void SetMinimised(bool minimised) { minimised_ = minimised; }
+  // Ends the run with this status once it is over, unless Quit gives another.
+  void MarkFailed(int status) { failedStatus_ = status; }
+  std::size_t EventsLeft() const { return events_.size(); }
+  bool TimerRunning(int id) const { return timers_.contains(id); }
+  unsigned TimerInterval(int id) const { return timers_.contains(id) ? timers_.at(id) : 0; }
+
+  int Run(HostClient& client) override;
+  void Quit(int status) override;
+  void PumpPending() override;
+  // Timers are kept but never fire: synthetic input takes no time, so nothing comes due.
+  void SetTimer(int id, unsigned milliseconds) override;
+  void KillTimer(int id) override;
+  void Post(std::function<void()> task) override;
+  void BeginBackgroundWork() override;
+  void EndBackgroundWork() override;
+
+  void SetTitle(const std::string& title) override;
+  std::string Title() const override { return title_; }
+  void SetIcon(const std::filesystem::path&) override {}
+  void ShowFrame(bool) override {}
+  bool IsMinimised() const override { return minimised_; }
+  void SetMenuBar(const MenuTable& menus) override { menus_ = menus; }
+  void SetAccelerators(std::vector<Accelerator> accelerators) override { accelerators_ = std::move(accelerators); }
+  // No one to choose: logged as a dialog and answered with "cancel" or dismissed ("ok").
+  std::optional<int> TrackPopupMenu(const MenuTable& menu, Point screen) override;
+  void SetCursor(CursorShape shape) override { cursor_ = shape; }
+  CursorShape Cursor() const { return cursor_; }
+
+  Size RenderAreaSize() const override { return size_; }
+  Point RenderAreaToScreen(Point client) const override { return client; }
+  void InvalidateRenderArea() override { paintPending_ = true; }
+  RenderSurface* Surface() override;
+
+  DialogHost& Dialogs() override { return dialogs_; }
+  const MenuTable& MenuBar() const { return menus_; }
+
+ private:
+  void RunPosted();
+  void Deliver(const Event& event);
+  void DeliverKey(const KeyEvent& key);
+  void DeliverCommand(int id);
+  unsigned MouseFlags() const;
+
+  class SizeOnlySurface;
+
+  std::ostream& log_;
+  HeadlessDialogs dialogs_;
+  std::deque<Event> events_;
+  Size size_;
+  std::unique_ptr<OffscreenSurface> offscreen_;
+  std::unique_ptr<RenderSurface> sizeOnly_;
+  HostClient* client_ = nullptr;
+  std::string title_;
+  MenuTable menus_;
+  std::vector<Accelerator> accelerators_;
+  CursorShape cursor_ = CursorShape::Arrow;
+  std::map<int, unsigned> timers_;
+  bool keysDown_[256] = {};
+  bool buttonsDown_[3] = {};
+  bool minimised_ = false;
+  bool paintPending_ = false;
+  bool quit_ = false;
+  int status_ = 0;
+  int failedStatus_ = 0;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> posted_;
+  int backgroundWork_ = 0;
+};
+
+}  // namespace platform::headless

@@ -1,0 +1,245 @@
+// Parsing of answers ("yes", "file PATH", "colour R,G,B", ...) and synthetic events ("key down 65", ...).
+#include "platform/host/headless/script_files.h"
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace platform::headless {
+namespace {
+
+bool ParseInt(std::string_view text, int& value, int base = 10) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value, base);
+  return ec == std::errc() && ptr == end;
+}
+
+// Decimal, 0x-hex, or one letter standing for its own key (digits are numbers).
+bool ParseVirtualKey(std::string_view text, unsigned& key) {
+  int value = 0;
+  if (text.size() == 1 && std::isalpha(static_cast<unsigned char>(text[0]))) {
+    value = std::toupper(static_cast<unsigned char>(text[0]));
+  } else if (text.starts_with("0x") || text.starts_with("0X")) {
+    if (!ParseInt(text.substr(2), value, 16)) return false;
+  } else if (!ParseInt(text, value)) {
+    return false;
+  }
+  if (value < 1 || value > 255) return false;
+  key = static_cast<unsigned>(value);
+  return true;
+}
+
+std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> words;
+  std::istringstream in{std::string(line)};
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// The text after the first word and the blanks that follow it.
+std::string Rest(std::string_view line) {
+  std::size_t start = line.find_first_not_of(" \t");
+  start = line.find_first_of(" \t", start);
+  if (start == std::string_view::npos) return {};
+  start = line.find_first_not_of(" \t", start);
+  return start == std::string_view::npos ? std::string() : std::string(line.substr(start));
+}
+
+bool ParsePoint(const std::string& x, const std::string& y, Point& point) {
+  return ParseInt(x, point.x) && ParseInt(y, point.y);
+}
+
+bool ParseButton(const std::string& word, MouseButton& button) {
+  if (word == "left") button = MouseButton::Left;
+  else if (word == "right") button = MouseButton::Right;
+  else if (word == "middle") button = MouseButton::Middle;
+  else return false;
+  return true;
+}
+
+// Calls `parse` for each meaningful line; stops at the first error.
+std::string ForEachLine(const std::string& text, const std::string& fileName,
+                        const std::function<std::string(std::string_view)>& parse) {
+  std::istringstream in(text);
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::string error = parse(std::string_view(line).substr(first));
+    if (!error.empty()) return fileName + ":" + std::to_string(number) + ": " + error;
+  }
+  return {};
+}
+
+std::string ReadWhole(const std::filesystem::path& path, bool& ok) {
+  std::ifstream in(path, std::ios::binary);
+  ok = static_cast<bool>(in);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string ParseAnswer(std::string_view line, Answer& answer) {
+  const std::vector<std::string> words = Words(line);
+  const std::string& word = words[0];
+  if (word == "yes" || word == "no" || word == "cancel" || word == "ok") {
+    if (words.size() != 1) return "'" + word + "' takes nothing after it";
+    answer.kind = word == "yes" ? Answer::Kind::Yes
+                  : word == "no" ? Answer::Kind::No
+                  : word == "cancel" ? Answer::Kind::Cancel
+                                     : Answer::Kind::Ok;
+    return {};
+  }
+  if (word == "file") {
+    answer.kind = Answer::Kind::File;
+    answer.text = Rest(line);
+    return answer.text.empty() ? "'file' needs a path" : "";
+  }
+  if (word == "text") {
+    answer.kind = Answer::Kind::Text;
+    answer.text = Rest(line);
+    return {};
+  }
+  if (word == "colour" || word == "color") {
+    answer.kind = Answer::Kind::Colour;
+    const std::string rest = Rest(line);
+    int rgb[3] = {};
+    std::size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+      std::size_t end = i < 2 ? rest.find(',', start) : rest.size();
+      if (end == std::string::npos || !ParseInt(rest.substr(start, end - start), rgb[i]) || rgb[i] < 0 ||
+          rgb[i] > 255) {
+        return "'colour' needs R,G,B each 0 to 255";
+      }
+      start = end + 1;
+    }
+    answer.colour = {static_cast<unsigned char>(rgb[0]), static_cast<unsigned char>(rgb[1]),
+                     static_cast<unsigned char>(rgb[2])};
+    return {};
+  }
+  return "unknown answer '" + word + "'";
+}
+
+std::string ParseEvent(std::string_view line, Event& event) {
+  const std::vector<std::string> words = Words(line);
+  const std::string& word = words[0];
+  const std::size_t count = words.size();
+  if (word == "key") {
+    KeyEvent key;
+    if (count != 3 || (words[1] != "down" && words[1] != "up") || !ParseVirtualKey(words[2], key.virtualKey)) {
+      return "expected 'key down|up VK' with VK 1 to 255";
+    }
+    key.down = words[1] == "down";
+    event = key;
+    return {};
+  }
+  if (word == "mouse" && count >= 2 && words[1] == "move") {
+    MouseMoveEvent move;
+    if (count != 4 || !ParsePoint(words[2], words[3], move.position)) return "expected 'mouse move X Y'";
+    event = move;
+    return {};
+  }
+  if (word == "mouse") {
+    MouseButtonEvent press;
+    if (count != 5 || (words[1] != "down" && words[1] != "up") || !ParseButton(words[2], press.button) ||
+        !ParsePoint(words[3], words[4], press.position)) {
+      return "expected 'mouse move X Y' or 'mouse down|up left|right|middle X Y'";
+    }
+    press.down = words[1] == "down";
+    event = press;
+    return {};
+  }
+  if (word == "wheel") {
+    WheelEvent wheel;
+    if (count != 4 || !ParseInt(words[1], wheel.notches) || !ParsePoint(words[2], words[3], wheel.position)) {
+      return "expected 'wheel N X Y'";
+    }
+    event = wheel;
+    return {};
+  }
+  if (word == "menu") {
+    MenuEvent menu;
+    if (count != 2 || !ParseInt(words[1], menu.id)) return "expected 'menu ID'";
+    event = menu;
+    return {};
+  }
+  if (word == "command") {
+    CommandEvent command{Rest(line)};
+    if (command.line.empty()) return "expected 'command LINE'";
+    event = command;
+    return {};
+  }
+  if (word == "resize") {
+    ResizeEvent resize;
+    if (count != 3 || !ParseInt(words[1], resize.size.width) || !ParseInt(words[2], resize.size.height) ||
+        resize.size.width < 1 || resize.size.height < 1 || resize.size.width > 16384 || resize.size.height > 16384) {
+      return "expected 'resize W H' with sides 1 to 16384";
+    }
+    event = resize;
+    return {};
+  }
+  if (word == "close") {
+    if (count != 1) return "'close' takes nothing after it";
+    event = CloseEvent{};
+    return {};
+  }
+  return "unknown event '" + word + "'";
+}
+
+}  // namespace
+
+AnswersResult ParseAnswers(const std::string& text, const std::string& fileName) {
+  AnswersResult result;
+  result.error = ForEachLine(text, fileName, [&](std::string_view line) {
+    Answer answer;
+    std::string error = ParseAnswer(line, answer);
+    if (error.empty()) result.answers.push_back(std::move(answer));
+    return error;
+  });
+  return result;
+}
+
+EventsResult ParseEvents(const std::string& text, const std::string& fileName) {
+  EventsResult result;
+  result.error = ForEachLine(text, fileName, [&](std::string_view line) {
+    Event event;
+    std::string error = ParseEvent(line, event);
+    if (error.empty()) result.events.push_back(std::move(event));
+    return error;
+  });
+  return result;
+}
+
+AnswersResult ReadAnswersFile(const std::filesystem::path& path) {
+  bool ok = false;
+  const std::string text = ReadWhole(path, ok);
+  if (!ok) return {{}, path.string() + ": cannot be read"};
+  return ParseAnswers(text, path.string());
+}
+
+EventsResult ReadEventsFile(const std::filesystem::path& path) {
+  bool ok = false;
+  const std::string text = ReadWhole(path, ok);
+  if (!ok) return {{}, path.string() + ": cannot be read"};
+  return ParseEvents(text, path.string());
+}
+
+bool ParseSize(const std::string& text, Size& size) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  Size parsed;
+  if (!ParseInt(std::string_view(text).substr(0, x), parsed.width) ||
+      !ParseInt(std::string_view(text).substr(x + 1), parsed.height)) {
+    return false;
+  }
+  if (parsed.width < 1 || parsed.height < 1 || parsed.width > 16384 || parsed.height > 16384) return false;
+  size = parsed;
+  return true;
+}
+
+}  // namespace platform::headless

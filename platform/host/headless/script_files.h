@@ -1,0 +1,71 @@
+// Readers of the headless run's answers and events files: one entry a line, errors with line numbers.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/host/dialogs.h"
+#include "platform/host/host.h"
+
+namespace platform::headless {
+
+struct Answer {
+  enum class Kind { Yes, No, Cancel, Ok, File, Colour, Text };
+  Kind kind = Kind::Ok;
+  std::string text;  // the path of `file`, the words of `text`
+  RgbColour colour;
+};
+
+struct KeyEvent {
+  bool down = true;
+  unsigned virtualKey = 0;
+};
+struct MouseMoveEvent {
+  Point position;
+};
+struct MouseButtonEvent {
+  bool down = true;
+  MouseButton button = MouseButton::Left;
+  Point position;
+};
+struct WheelEvent {
+  int notches = 0;
+  Point position;
+};
+struct MenuEvent {
+  int id = 0;
+};
+struct CommandEvent {
+  std::string line;
+};
+struct ResizeEvent {
+  Size size;
+};
+struct CloseEvent {};
+
+using Event = std::variant<KeyEvent, MouseMoveEvent, MouseButtonEvent, WheelEvent, MenuEvent, CommandEvent,
+                           ResizeEvent, CloseEvent>;
+
+// The entries, or the first error as "FILE:LINE: what is wrong". Blank lines and lines starting
+// with '#' are skipped; a trailing CR is dropped.
+struct AnswersResult {
+  std::vector<Answer> answers;
+  std::string error;
+};
+struct EventsResult {
+  std::vector<Event> events;
+  std::string error;
+};
+
+AnswersResult ParseAnswers(const std::string& text, const std::string& fileName);
+EventsResult ParseEvents(const std::string& text, const std::string& fileName);
+AnswersResult ReadAnswersFile(const std::filesystem::path& path);
+EventsResult ReadEventsFile(const std::filesystem::path& path);
+
+// "WxH" with both sides at least 1 and at most 16384.
+bool ParseSize(const std::string& text, Size& size);
+
+}  // namespace platform::headless

@@ -1,0 +1,86 @@
+// Command targets: splitting a line into verb and arguments, registering by name, forgetting on delete.
+#include "core/command_target.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/command_router.h"
+#include "tests/core/command_test_doubles.h"
+
+namespace {
+
+struct DispatchCase {
+  std::string text;
+  ReceivedCommand expected;
+};
+
+TEST(CommandTargetDispatch, SplitsAtTheFirstColon) {
+  const DispatchCase cases[] = {
+      {"Create:Lathe", {"Create", "Lathe"}},
+      {"Undo", {"", "Undo"}},
+      {":x", {"", "x"}},
+      {"A:", {"A", ""}},
+      {"Beautify:Straight Line", {"Beautify", "Straight Line"}},
+      {"Edit:Undo:x", {"Edit", "Undo:x"}},
+      {"", {"", ""}},
+  };
+  for (const DispatchCase& c : cases) {
+    LoggingTarget target("T");
+    target.Dispatch(c.text);
+    ASSERT_EQ(target.received.size(), 1u) << c.text;
+    EXPECT_EQ(target.received[0], c.expected) << c.text;
+  }
+}
+
+class GlobalRouterScope {
+ public:
+  explicit GlobalRouterScope(CommandRouter* router) : previous_(g_pCommandRouter) { g_pCommandRouter = router; }
+  ~GlobalRouterScope() { g_pCommandRouter = previous_; }
+  GlobalRouterScope(const GlobalRouterScope&) = delete;
+  GlobalRouterScope& operator=(const GlobalRouterScope&) = delete;
+
+ private:
+  CommandRouter* previous_;
+};
+
+TEST(CommandTargetRegisterSelf, RegistersUnderItsOwnNameWithTheGlobalRouter) {
+  CommandRouter router;
+  GlobalRouterScope scope(&router);
+  LoggingTarget scene("Scene");
+  scene.RegisterSelf();
+  router.SendCommand("!Scene:Create:Lathe");
+  EXPECT_EQ(scene.received, (std::vector<ReceivedCommand>{{"Create", "Lathe"}}));
+}
+
+TEST(CommandTargetRegisterSelf, DoesNothingWithoutARouter) {
+  GlobalRouterScope scope(nullptr);
+  LoggingTarget scene("Scene");
+  scene.RegisterSelf();
+  CommandRouter later;
+  later.SendCommand("!Scene:Create:Lathe");
+  EXPECT_TRUE(scene.received.empty());
+}
+
+TEST(CommandTargetLifetime, DestroyedTargetIsForgottenByEveryRouter) {
+  CommandRouter first;
+  CommandRouter second;
+  LoggingTarget fallback("Fallback");
+  auto item = std::make_unique<LoggingTarget>("Item");
+  for (CommandRouter* router : {&first, &second}) {
+    router->RegisterTarget("Fallback", &fallback);
+    router->RegisterTarget("Item", item.get());
+    router->SetListener("Item");
+    ASSERT_EQ(router->GetListener(), item.get());
+  }
+  item.reset();
+  for (CommandRouter* router : {&first, &second}) {
+    EXPECT_EQ(router->GetListener(), nullptr);
+    router->SetListener("Fallback");
+    // The name is gone too, so this addressed line falls back to the current listener.
+    router->SendCommand("!Item:Move:1,2");
+  }
+  EXPECT_EQ(fallback.received, (std::vector<ReceivedCommand>{{"Move", "1,2"}, {"Move", "1,2"}}));
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Tests of stored-path resolution against a small folder tree.
+#include "platform/files/document_path.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+class DocumentPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = std::filesystem::temp_directory_path() /
+            ("kelpa_paths_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(base_);
+    std::filesystem::create_directories(base_ / "Objects");
+    std::filesystem::create_directories(base_ / "maps");
+    std::ofstream(base_ / "Objects" / "Default.KLP") << "x";
+    std::ofstream(base_ / "maps" / "white.jpg") << "x";
+    std::ofstream(base_ / "KelpaScript.txt") << "x";
+  }
+  void TearDown() override { std::filesystem::remove_all(base_); }
+  std::filesystem::path base_;
+};
+
+TEST_F(DocumentPathTest, ResolvesStoredFormsBelowTheBase) {
+  const struct {
+    const char* stored;
+    std::filesystem::path expected;
+  } cases[] = {
+      {"objects\\default.klp", "Objects/Default.KLP"},
+      {"OBJECTS/DEFAULT.klp", "Objects/Default.KLP"},
+      {"maps\\white.jpg", "maps/white.jpg"},
+      {"c:\\KelpaScript.txt", "KelpaScript.txt"},
+      {"C:\\kelpascript.TXT", "KelpaScript.txt"},
+      {"\\kelpascript.txt", "KelpaScript.txt"},
+      {"maps\\\\white.jpg", "maps/white.jpg"},
+      {"objects\\new folder\\New.klp", "Objects/new folder/New.klp"},
+      {"missing\\objects\\default.klp", "missing/objects/default.klp"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ResolveDocumentPath(c.stored, base_), (base_ / c.expected)) << c.stored;
+  }
+  EXPECT_EQ(ResolveDocumentPath("", base_), base_);
+}
+
+TEST_F(DocumentPathTest, NativeAbsolutePathStaysAbsolute) {
+  const std::filesystem::path file = base_ / "Objects" / "Default.KLP";
+  EXPECT_EQ(ResolveDocumentPath(file.string(), "/elsewhere"), file);
+  EXPECT_EQ(ResolveDocumentPath((base_ / "objects" / "default.klp").string(), "/elsewhere"), file);
+}
+
+TEST_F(DocumentPathTest, ExactSpellingWinsOverOtherCase) {
+  std::ofstream(base_ / "maps" / "WHITE.jpg") << "y";
+  EXPECT_EQ(ResolveDocumentPath("maps\\WHITE.jpg", base_), base_ / "maps" / "WHITE.jpg");
+  EXPECT_EQ(ResolveDocumentPath("maps\\white.jpg", base_), base_ / "maps" / "white.jpg");
+  EXPECT_EQ(ResolveDocumentPath("maps\\White.jpg", base_), base_ / "maps" / "WHITE.jpg");
+}
+
+TEST_F(DocumentPathTest, StoredFormIsRelativeWithBackslashesBelowTheBase) {
+  EXPECT_EQ(ToStoredPath(base_ / "Objects" / "Default.KLP", base_), "Objects\\Default.KLP");
+  EXPECT_EQ(ToStoredPath(base_ / "maps" / ".." / "x.txt", base_), "x.txt");
+  EXPECT_EQ(ToStoredPath("/tmp/other.klp", base_), "/tmp/other.klp");
+}
+
+TEST_F(DocumentPathTest, StoredFormResolvesBack) {
+  const std::filesystem::path file = base_ / "maps" / "white.jpg";
+  EXPECT_EQ(ResolveDocumentPath(ToStoredPath(file, base_), base_), file);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,54 @@
+// The library's own reader of the document chunk tree: headers checked, children walked, bodies read.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "thumbnail/byte_source.h"
+#include "thumbnail/status.h"
+
+namespace thumbnail {
+
+// Tag word 1 of a document's root chunk: "Kelp" read as a little-endian word.
+inline constexpr std::uint32_t kRootMagic = 0x706C654B;
+inline constexpr std::uint32_t kChunkHeaderSize = 16;
+
+// One chunk located in the document: header fields plus absolute positions.
+struct Chunk {
+  std::uint32_t tag1 = 0;
+  std::uint32_t tag2 = 0;
+  std::uint64_t start = 0;
+  std::uint64_t bodyEnd = 0;  // start + body length
+  std::uint64_t end = 0;      // start + total length
+
+  std::uint64_t BodySize() const { return bodyEnd - start - kChunkHeaderSize; }
+};
+
+class ChunkReader {
+ public:
+  enum class Walk { Continue, Stop };
+
+  explicit ChunkReader(const ByteSource& source) : source_(source) {}
+
+  // The chunk starting at `start`, which must lie wholly before `limit`: body length at least the
+  // header, total length at least the body length.
+  Status ReadChunk(std::uint64_t start, std::uint64_t limit, Chunk& chunk) const;
+
+  // Each direct child of `parent` in order, until `visit` says stop. A child whose lengths are
+  // damaged ends the walk with an error naming its offset; grandchildren are skipped whole.
+  Status ForEachChild(const Chunk& parent, const std::function<Walk(const Chunk&)>& visit) const;
+
+  // Fills `out` from the chunk's body, starting `offset` bytes into it; an error when the body is shorter.
+  Status ReadBody(const Chunk& chunk, std::uint64_t offset, std::span<std::uint8_t> out) const;
+
+ private:
+  const ByteSource& source_;
+};
+
+// The 32-bit little-endian word at `bytes`.
+std::uint32_t LoadLittleEndian32(std::span<const std::uint8_t, 4> bytes);
+std::uint16_t LoadLittleEndian16(std::span<const std::uint8_t, 2> bytes);
+
+}  // namespace thumbnail
