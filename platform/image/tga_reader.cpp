@@ -116,7 +116,7 @@ ImageDecodeResult DecodeTga(std::span<const std::uint8_t> bytes) {
   }
   const bool grey = h.Kind() == kGrey;
   // Alpha is honoured when the descriptor announces it; 32-bit files that leave all of it 0 read as opaque.
-  const bool keepAlpha = h.AlphaBits() > 0 || h.pixelDepth == 32 || h.mapDepth == 32;
+  const bool keepAlpha = h.AlphaBits() > 0 || h.pixelDepth == 32 || (h.Kind() == kColourMapped && h.mapDepth == 32);
 
   std::size_t at = kHeaderSize + h.idLength;
   std::vector<std::uint32_t> map;
