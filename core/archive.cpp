@@ -154,6 +154,21 @@ std::pair<int32_t, int32_t> Archive::ReadIntPair() {
   return {first, ReadI32()};
 }
 
+bool Archive::Peek(std::span<std::byte> out) {
+  RequireMode(Mode::Load);
+  if (out.size() > kBufferSize || Remaining() < out.size()) return false;
+  if (read_end_ - read_pos_ < out.size()) {
+    // What is buffered moves to the front and the file is read on behind it.
+    const size_t kept = read_end_ - read_pos_;
+    std::memmove(buffer_.data(), buffer_.data() + read_pos_, kept);
+    read_pos_ = 0;
+    read_end_ = kept + file_.Read(std::span(buffer_.data() + kept, kBufferSize - kept));
+    if (read_end_ < out.size()) return false;
+  }
+  std::memcpy(out.data(), buffer_.data() + read_pos_, out.size());
+  return true;
+}
+
 uint64_t Archive::Remaining() const {
   const uint64_t length = file_.Length();
   const uint64_t position = file_.Tell();

@@ -60,6 +60,9 @@ class Archive {
   Vec3 ReadVec3();
   std::pair<int32_t, int32_t> ReadIntPair();
 
+  // Load mode: copies the next bytes without consuming them (at most kBufferSize); false when fewer remain.
+  bool Peek(std::span<std::byte> out);
+
   // Load mode: the bytes still to be read before the end of the file or body.
   uint64_t Remaining() const;
   // Load mode: throws ArchiveError (Kind::BadFormat) naming `what` unless `count` items of `item_size`

@@ -16,6 +16,7 @@
 #include "core/texture_slots.h"
 #include "modelling/curve.h"
 #include "modelling/geometry_buffer.h"
+#include "modelling/scene_object.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ class FuzzRoot : public StreamItem {
         return Adopt(std::make_unique<TextureSlots>());
       case Curve::kClassId:
         return Adopt(std::make_unique<Curve>());
+      case SceneObject::kClassId:
+        return Adopt(std::make_unique<SceneObject>());
       case MeshGeometry::kClassId:
         geometries_.push_back(std::make_unique<GeometryBuffer>());
         return Adopt(std::make_unique<MeshGeometry>(*geometries_.back()));
