@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gfx/gl/gl_check.h"
+
 namespace platform {
 
 std::unique_ptr<EglOffscreenContext> GlFixture::context_;
@@ -40,6 +42,7 @@ void GlFixture::SetUp() {
 }
 
 void GlFixture::TearDown() {
+  EXPECT_EQ(GlErrorCount(), 0u) << "GL errors were reported (debug builds check every call)";
   gl.Reset();
   ref.Reset();
 }
