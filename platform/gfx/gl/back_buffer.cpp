@@ -56,7 +56,8 @@ void BackBufferTarget::BlitTo(GLuint framebuffer) const {
   GL_CALL(glDisable(GL_SCISSOR_TEST));
   GL_CALL(glBlitFramebuffer(0, 0, GLint(width_), GLint(height_), 0, GLint(height_), GLint(width_), 0,
                             GL_COLOR_BUFFER_BIT, GL_NEAREST));
-  Bind();
+  // Leave the window's framebuffer bound for the toolkit; draws bind the back buffer again.
+  GL_CALL(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer));
 }
 
 void BackBufferTarget::Read(std::vector<uint8_t>& pixels) const {

@@ -28,6 +28,7 @@ GLuint GlTexture::Sync() {
   const bool create = name_ == 0;
   if (create) GL_CALL(glGenTextures(1, &name_));
   GL_CALL(glBindTexture(GL_TEXTURE_2D, name_));
+  GL_CALL(glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0));
   GL_CALL(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
   GL_CALL(glPixelStorei(GL_UNPACK_ROW_LENGTH, 0));
   if (create) {
