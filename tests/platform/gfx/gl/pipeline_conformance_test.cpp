@@ -244,3 +244,76 @@ TEST_F(PipelineConformance, WrapTakesTheShortWayAcrossTheSeam) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Every generated variant must build: a draw the device cannot build a program for fails.
+TEST_F(PipelineConformance, RarelyUsedVariantsBuildAndDraw) {
+  struct Variant {
+    const char* name;
+    uint32_t fvf;
+    PrimitiveType type;
+    std::function<void(Device&)> setup;
+  };
+  const Variant variants[] = {
+      {"LitWithoutNormals", 0x142, PrimitiveType::TriangleList, [](Device& d) { d.LightEnable(0, true); }},
+      {"PositionOnlyPoints", 0x002, PrimitiveType::PointList, [](Device& d) { d.LightEnable(1, true); }},
+      {"ReflectionVector", 0x152, PrimitiveType::TriangleList,
+       [](Device& d) {
+         d.SetTextureStageState(0, TSS::TexCoordIndex, TexCoordIndex::CameraSpaceReflectionVector);
+         d.SetTextureStageState(0, TSS::TextureTransformFlags, TextureTransform::Count3);
+       }},
+      {"ProjectedCameraPosition", 0x152, PrimitiveType::TriangleList,
+       [](Device& d) {
+         d.SetTextureStageState(0, TSS::TexCoordIndex, TexCoordIndex::CameraSpacePosition);
+         d.SetTextureStageState(0, TSS::TextureTransformFlags, TextureTransform::Count3 | TextureTransform::Projected);
+       }},
+      {"OneThreeAndFourComponentSets",
+       Fvf::Xyz | Fvf::Tex3 | Fvf::TexCoordSize1(0) | Fvf::TexCoordSize3(1) | Fvf::TexCoordSize4(2),
+       PrimitiveType::TriangleList,
+       [](Device& d) {
+         for (uint32_t s = 0; s < 3; ++s) d.SetTextureStageState(s, TSS::ColorOp, TextureOp::Modulate);
+       }},
+      {"WrappedPretransformed", kScreenFvf, PrimitiveType::TriangleStrip,
+       [](Device& d) { d.SetRenderState(RenderState::Wrap0, WrapCoord::U | WrapCoord::V); }},
+      {"WrappedLinesNeedNoGeometryStage", 0x152, PrimitiveType::LineStrip,
+       [](Device& d) { d.SetRenderState(RenderState::Wrap0, WrapCoord::U); }},
+      {"WrappedClippedTriangles", 0x2D2, PrimitiveType::TriangleList,
+       [](Device& d) {
+         d.SetRenderState(RenderState::Wrap1, WrapCoord::V);
+         d.SetTextureStageState(1, TSS::ColorOp, TextureOp::Modulate);
+         d.SetRenderState(RenderState::ClipPlaneEnable, 3u);
+       }},
+      {"PointFill", 0x152, PrimitiveType::TriangleList, [](Device& d) { d.SetRenderState(RenderState::FillMode, Fill::Point); }},
+      {"NeverPassingAlphaTest", 0x152, PrimitiveType::TriangleList,
+       [](Device& d) {
+         d.SetRenderState(RenderState::AlphaTestEnable, 1u);
+         d.SetRenderState(RenderState::AlphaFunc, Cmp::Never);
+       }},
+      {"NotEqualAlphaTest", 0x152, PrimitiveType::TriangleList,
+       [](Device& d) {
+         d.SetRenderState(RenderState::AlphaTestEnable, 1u);
+         d.SetRenderState(RenderState::AlphaFunc, Cmp::NotEqual);
+       }},
+      {"AlphaReplicateAndLessEqual", 0x152, PrimitiveType::TriangleFan,
+       [](Device& d) {
+         d.SetTextureStageState(0, TSS::ColorArg2, TextureArg::Diffuse | TextureArg::AlphaReplicate | TextureArg::Complement);
+         d.SetRenderState(RenderState::AlphaTestEnable, 1u);
+         d.SetRenderState(RenderState::AlphaFunc, Cmp::LessEqual);
+       }},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.name);
+    SetUp();
+    v.setup(*gl);
+    gl->SetVertexShader(v.fvf);
+    const uint32_t stride = LayoutOfFvf(v.fvf).stride;
+    std::vector<float> vertices(4 * stride / 4);
+    for (size_t i = 0; i < vertices.size(); ++i) vertices[i] = 0.1f * float(i % 7);
+    EXPECT_EQ(gl->DrawPrimitiveUP(v.type, 1, vertices.data(), stride), Status::Ok);
+  }
+}
+
+}  // namespace
+}  // namespace platform
