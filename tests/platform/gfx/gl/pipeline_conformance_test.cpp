@@ -20,6 +20,12 @@ std::vector<uint32_t> Pattern() {
 
 class PipelineConformance : public GlFixture {
  protected:
+  // Lighting off, the pixel shows the vertex colour.
+  static void UnlitDiffuse(Device& d) {
+    d.SetRenderState(RenderState::Lighting, 0u);
+    d.SetTextureStageState(0, TSS::ColorOp, TextureOp::SelectArg1);
+    d.SetTextureStageState(0, TSS::ColorArg1, TextureArg::Diffuse);
+  }
   void SelectTextureOnly() {
     Both([](Device& d) {
       d.SetRenderState(RenderState::Lighting, 0u);
@@ -86,11 +92,7 @@ TEST_F(PipelineConformance, DirectionalLightingWithMaterials) {
 }
 
 TEST_F(PipelineConformance, LightingOffPassesVertexColours) {
-  Both([](Device& d) {
-    d.SetRenderState(RenderState::Lighting, 0u);
-    d.SetTextureStageState(0, TSS::ColorOp, TextureOp::SelectArg1);
-    d.SetTextureStageState(0, TSS::ColorArg1, TextureArg::Diffuse);
-  });
+  Both(UnlitDiffuse);
   const WorldAttributes at = [](float x, float y) {
     return WorldVertex{x, y, 0.5f, 0, 0, -1, ColorArgb(255, 10, 20, 30), 0, 0};
   };
@@ -192,9 +194,7 @@ TEST_F(PipelineConformance, LinearFilteringWithinTwoSteps) {
 
 TEST_F(PipelineConformance, UserClipPlanesAreInWorldSpace) {
   Both([](Device& d) {
-    d.SetRenderState(RenderState::Lighting, 0u);
-    d.SetTextureStageState(0, TSS::ColorOp, TextureOp::SelectArg1);
-    d.SetTextureStageState(0, TSS::ColorArg1, TextureArg::Diffuse);
+    UnlitDiffuse(d);
     d.SetTransform(TransformKind::World, MatrixTranslation(0.5f, 0, 0));
     d.SetClipPlane(0, {1, 0, 0, 0});
     for (uint32_t i = 1; i < 4; ++i) d.SetClipPlane(i, {0, 0, 0, 1});
