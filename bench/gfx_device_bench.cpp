@@ -30,7 +30,8 @@ void BuildMesh(std::vector<MeshVertex>& vertices, std::vector<uint32_t>& indices
     for (uint32_t i = 0; i <= kGrid; ++i) {
       const float s = float(i) / kGrid, t = float(j) / kGrid;
       const float nx = 0.4f * std::sin(s * 40), ny = 0.4f * std::cos(t * 40);
-      vertices.push_back({s * 2.4f - 1.2f, t * 1.8f - 0.9f, 2.0f, nx, ny, -1, 0xFFC08040, 0xFF000000, s * 4, t * 4, s, t, 0, 0});
+      vertices.push_back(
+          {s * 2.4f - 1.2f, t * 1.8f - 0.9f, 2.0f, nx, ny, -1, 0xFFC08040, 0xFF000000, s * 4, t * 4, s, t, 0, 0});
     }
   for (uint32_t j = 0; j < kGrid; ++j)
     for (uint32_t i = 0; i < kGrid; ++i) {

@@ -39,7 +39,7 @@ void GlFixture::SetUp() {
   PresentParameters p;
   p.backBufferWidth = kWidth;
   p.backBufferHeight = kHeight;
-  DeviceResult r = CreateGlDevice({p, {}});
+  DeviceResult r = CreateGlDevice({p, {}, useClipControl});
   ASSERT_TRUE(r.device) << r.error;
   gl = r.device;
   ref = CreateRecordingDevice(p);

@@ -68,6 +68,8 @@ class GlFixture : public ::testing::Test {
   // Reference sampler over the recording device's textures.
   StageSampler Sampler();
 
+  // Whether SetUp's GL device takes clip-space depth as it is (see GlDeviceOptions).
+  bool useClipControl = true;
   static std::unique_ptr<EglOffscreenContext> context_;
   static std::string skipReason_;
   RefPtr<Device> gl;
@@ -77,8 +79,8 @@ class GlFixture : public ::testing::Test {
 // Per-channel difference of an ARGB pixel from a colour, as 8-bit steps.
 int ChannelError(uint32_t argb, const ColorValue& expected);
 
-#define EXPECT_PIXEL_NEAR(argb, expected, tolerance)                                                           \
-  EXPECT_LE(::platform::ChannelError(argb, expected), tolerance)                                               \
+#define EXPECT_PIXEL_NEAR(argb, expected, tolerance)                                                                 \
+  EXPECT_LE(::platform::ChannelError(argb, expected), tolerance)                                                     \
       << std::hex << "got 0x" << (argb) << std::dec << " want (" << (expected).r * 255 << ", " << (expected).g * 255 \
       << ", " << (expected).b * 255 << ", " << (expected).a * 255 << ")"
 

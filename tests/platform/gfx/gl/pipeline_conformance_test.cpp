@@ -285,7 +285,8 @@ TEST_F(PipelineConformance, RarelyUsedVariantsBuildAndDraw) {
          d.SetTextureStageState(1, TSS::ColorOp, TextureOp::Modulate);
          d.SetRenderState(RenderState::ClipPlaneEnable, 3u);
        }},
-      {"PointFill", 0x152, PrimitiveType::TriangleList, [](Device& d) { d.SetRenderState(RenderState::FillMode, Fill::Point); }},
+      {"PointFill", 0x152, PrimitiveType::TriangleList,
+       [](Device& d) { d.SetRenderState(RenderState::FillMode, Fill::Point); }},
       {"NeverPassingAlphaTest", 0x152, PrimitiveType::TriangleList,
        [](Device& d) {
          d.SetRenderState(RenderState::AlphaTestEnable, 1u);
@@ -298,7 +299,8 @@ TEST_F(PipelineConformance, RarelyUsedVariantsBuildAndDraw) {
        }},
       {"AlphaReplicateAndLessEqual", 0x152, PrimitiveType::TriangleFan,
        [](Device& d) {
-         d.SetTextureStageState(0, TSS::ColorArg2, TextureArg::Diffuse | TextureArg::AlphaReplicate | TextureArg::Complement);
+         d.SetTextureStageState(0, TSS::ColorArg2,
+                                TextureArg::Diffuse | TextureArg::AlphaReplicate | TextureArg::Complement);
          d.SetRenderState(RenderState::AlphaTestEnable, 1u);
          d.SetRenderState(RenderState::AlphaFunc, Cmp::LessEqual);
        }},

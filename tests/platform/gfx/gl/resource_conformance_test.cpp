@@ -20,7 +20,8 @@ class ResourceConformance : public GlFixture {
     LockedRect lr;
     ASSERT_EQ(t.LockRect(level, &lr, nullptr, 0), Status::Ok);
     for (uint32_t y = 0; y < desc.height; ++y)
-      for (uint32_t x = 0; x < desc.width; ++x) std::memcpy(static_cast<uint8_t*>(lr.bits) + y * lr.pitch + x * 4, &argb, 4);
+      for (uint32_t x = 0; x < desc.width; ++x)
+        std::memcpy(static_cast<uint8_t*>(lr.bits) + y * lr.pitch + x * 4, &argb, 4);
     ASSERT_EQ(t.UnlockRect(level), Status::Ok);
   }
   uint32_t Centre() { return ReadBack()[8 * kWidth + 8]; }
@@ -33,8 +34,10 @@ TEST_F(ResourceConformance, UnlockedTexturesAreUploadedBeforeTheNextDraw) {
   gl->SetTexture(0, t.get());
   gl->SetTextureStageState(0, TSS::ColorOp, TextureOp::SelectArg1);
   gl->SetVertexShader(kScreenFvf);
-  const ScreenVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0, 0, 0, 0}, {15.5f, -0.5f, 0.5f, 1, 0, 0, 1, 0},
-                                {-0.5f, 15.5f, 0.5f, 1, 0, 0, 0, 1}, {15.5f, 15.5f, 0.5f, 1, 0, 0, 1, 1}};
+  const ScreenVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0, 0, 0, 0},
+                                {15.5f, -0.5f, 0.5f, 1, 0, 0, 1, 0},
+                                {-0.5f, 15.5f, 0.5f, 1, 0, 0, 0, 1},
+                                {15.5f, 15.5f, 0.5f, 1, 0, 0, 1, 1}};
   gl->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(ScreenVertex));
   EXPECT_EQ(Centre(), 0xFF112233u);
   FillTexture(*t, 0, 0xFF445566);
@@ -72,12 +75,14 @@ TEST_F(ResourceConformance, IndexedDrawsFromBuffersWithBaseVertex) {
       Color c;
     };
     // Vertices 0..3 are decoys; the quad starts at vertex 4.
-    const V vertices[8] = {{0, 0, 0.5f, 1, 0xFFFF0000},   {1, 0, 0.5f, 1, 0xFFFF0000},   {0, 1, 0.5f, 1, 0xFFFF0000},
-                           {1, 1, 0.5f, 1, 0xFFFF0000},   {-0.5f, -0.5f, 0.5f, 1, 0xFF00FF00}, {15.5f, -0.5f, 0.5f, 1, 0xFF00FF00},
+    const V vertices[8] = {{0, 0, 0.5f, 1, 0xFFFF0000},         {1, 0, 0.5f, 1, 0xFFFF0000},
+                           {0, 1, 0.5f, 1, 0xFFFF0000},         {1, 1, 0.5f, 1, 0xFFFF0000},
+                           {-0.5f, -0.5f, 0.5f, 1, 0xFF00FF00}, {15.5f, -0.5f, 0.5f, 1, 0xFF00FF00},
                            {-0.5f, 15.5f, 0.5f, 1, 0xFF00FF00}, {15.5f, 15.5f, 0.5f, 1, 0xFF00FF00}};
     RefPtr<VertexBuffer> vb;
-    ASSERT_EQ(gl->CreateVertexBuffer(sizeof vertices, Usage::WriteOnly | Usage::Dynamic, 0x044, Pool::Default, vb.Put()),
-              Status::Ok);
+    ASSERT_EQ(
+        gl->CreateVertexBuffer(sizeof vertices, Usage::WriteOnly | Usage::Dynamic, 0x044, Pool::Default, vb.Put()),
+        Status::Ok);
     uint8_t* data = nullptr;
     ASSERT_EQ(vb->Lock(0, 0, &data, Lock::Discard), Status::Ok);
     std::memcpy(data, vertices, sizeof vertices);
@@ -113,15 +118,17 @@ TEST_F(ResourceConformance, IndexedUserPointerDraw) {
   struct V {
     float x, y, z, rhw;
     Color c;
-  } const vertices[4] = {{-0.5f, -0.5f, 0.5f, 1, 0xFF808080}, {15.5f, -0.5f, 0.5f, 1, 0xFF808080},
-                         {-0.5f, 15.5f, 0.5f, 1, 0xFF808080}, {15.5f, 15.5f, 0.5f, 1, 0xFF808080}};
+  } const vertices[4] = {{-0.5f, -0.5f, 0.5f, 1, 0xFF808080},
+                         {15.5f, -0.5f, 0.5f, 1, 0xFF808080},
+                         {-0.5f, 15.5f, 0.5f, 1, 0xFF808080},
+                         {15.5f, 15.5f, 0.5f, 1, 0xFF808080}};
   const uint16_t indices[4] = {0, 1, 2, 3};
   gl->SetTextureStageState(0, TSS::ColorOp, TextureOp::SelectArg1);
   gl->SetTextureStageState(0, TSS::ColorArg1, TextureArg::Diffuse);
   gl->SetVertexShader(0x044);
-  ASSERT_EQ(gl->DrawIndexedPrimitiveUP(PrimitiveType::TriangleStrip, 0, 4, 2, indices, Format::Index16, vertices,
-                                       sizeof(V)),
-            Status::Ok);
+  ASSERT_EQ(
+      gl->DrawIndexedPrimitiveUP(PrimitiveType::TriangleStrip, 0, 4, 2, indices, Format::Index16, vertices, sizeof(V)),
+      Status::Ok);
   EXPECT_EQ(Centre(), 0xFF808080u);
 }
 
@@ -141,8 +148,10 @@ TEST_F(ResourceConformance, LevelBiasSelectsAFinerMipLevel) {
     gl->SetTextureStageState(0, TSS::MipFilter, TextureFilter::Point);
     gl->SetTextureStageState(0, TSS::MipMapLodBias, FloatBits(bias));
     gl->SetVertexShader(kScreenFvf);
-    const ScreenVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0, 0, 0, 0}, {15.5f, -0.5f, 0.5f, 1, 0, 0, 1, 0},
-                                  {-0.5f, 15.5f, 0.5f, 1, 0, 0, 0, 1}, {15.5f, 15.5f, 0.5f, 1, 0, 0, 1, 1}};
+    const ScreenVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0, 0, 0, 0},
+                                  {15.5f, -0.5f, 0.5f, 1, 0, 0, 1, 0},
+                                  {-0.5f, 15.5f, 0.5f, 1, 0, 0, 0, 1},
+                                  {15.5f, 15.5f, 0.5f, 1, 0, 0, 1, 1}};
     gl->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(ScreenVertex));
     EXPECT_EQ(Centre(), levelColours[bias == 0 ? 2 : 1]) << "bias " << bias;
   }
