@@ -33,7 +33,8 @@ class TextureSlots : public StreamItem {
   const Colour& GetColour(int which) const { return colours_[CheckedColour(which)]; }
   void SetColour(int which, const Colour& colour) { colours_[CheckedColour(which)] = colour; }
 
-  bool operator==(const TextureSlots&) const = default;
+  // Same indices, remembered names and colours.
+  bool operator==(const TextureSlots& other) const { return slots_ == other.slots_ && colours_ == other.colours_; }
 
  private:
   struct Slot {

@@ -2,17 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/image_fuzz_check.h"
 #include "platform/image/tga_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const platform::ImageDecodeResult result = platform::DecodeTga({data, size});
-  if (result) {
-    const platform::Image& image = result.decoded->image;
-    if (image.pixels.size() != std::size_t{image.width} * image.height || result.decoded->info.width != image.width) {
-      __builtin_trap();
-    }
-  } else if (result.error.empty()) {
-    __builtin_trap();
-  }
-  return 0;
+  return CheckImageDecode(platform::DecodeTga({data, size}));
 }

@@ -10,21 +10,12 @@
 #include "core/archive_error.h"
 #include "core/file_window.h"
 #include "core/memory_file.h"
+#include "tests/core/chunk_bytes.h"
 
 namespace {
 
-std::vector<uint8_t> Bytes(const MemoryFile& file) {
-  std::vector<uint8_t> out(file.bytes().size());
-  std::transform(file.bytes().begin(), file.bytes().end(), out.begin(),
-                 [](std::byte b) { return std::to_integer<uint8_t>(b); });
-  return out;
-}
-
-MemoryFile FileOf(const std::vector<uint8_t>& bytes) {
-  std::vector<std::byte> data(bytes.size());
-  std::transform(bytes.begin(), bytes.end(), data.begin(), [](uint8_t b) { return std::byte{b}; });
-  return MemoryFile(std::move(data));
-}
+using chunk_bytes::Bytes;
+using chunk_bytes::FileOf;
 
 TEST(Archive, WritesIntegersAndFloatsLittleEndian) {
   MemoryFile file;
