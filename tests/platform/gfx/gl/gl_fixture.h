@@ -55,8 +55,12 @@ class GlFixture : public ::testing::Test {
   // With identity transforms, draws a quad a little larger than the clip square, so every
   // pixel centre is inside.
   void DrawWorldQuad(const WorldAttributes& at);
-  // The reference colour at pixel (x, y) of DrawWorldQuad with the current states.
+  // The reference inputs and colour at pixel (x, y) of DrawWorldQuad with the current states.
+  PixelInputs WorldQuadInputs(uint32_t x, uint32_t y, const WorldAttributes& at);
   ColorValue ExpectedWorldQuad(uint32_t x, uint32_t y, const WorldAttributes& at);
+  // Compares every pixel of a DrawWorldQuad with the reference, skipping pixels whose stage
+  // coordinates lie within a small margin of a texel edge of a size x size point-sampled texture.
+  void ExpectWorldQuadMatches(const WorldAttributes& at, uint32_t textureSize, int tolerance);
   // Back-buffer pixels as ARGB, top row first.
   std::vector<uint32_t> ReadBack();
   // The reference colour at pixel (x, y) of DrawScreenQuad with the current states.
