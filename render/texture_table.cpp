@@ -5,6 +5,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "platform/gfx/texture_from_file.h"
 #include "render/bump_texture.h"
 
 namespace {
@@ -43,6 +44,18 @@ std::filesystem::path ResolveStoredName(const std::filesystem::path& folder, std
 }
 
 }  // namespace
+
+TextureFileLoader DeviceTextureLoader() {
+  return [](platform::Device& device, const std::filesystem::path& path, uint32_t levels) -> std::optional<LoadedTexture> {
+    platform::TextureFromFileOptions options;
+    options.mipLevels = levels;
+    // Painting, raytracing and the bump builder all read 4-byte texels.
+    options.format = platform::Format::A8R8G8B8;
+    platform::TextureFromFileResult result = platform::CreateTextureFromFile(device, path, options);
+    if (!result) return std::nullopt;
+    return LoadedTexture{std::move(result.texture), result.info};
+  };
+}
 
 TextureNameTable::TextureNameTable(std::filesystem::path programFolder, TextureFileLoader loader)
     : programFolder_(std::move(programFolder)), loader_(std::move(loader)) {}
