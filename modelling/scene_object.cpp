@@ -208,7 +208,10 @@ void SceneObject::ReadTextures(Archive& ar) {
   for (size_t kind = 0; kind < names.size(); ++kind) textureSlots_.LoadStoredName(static_cast<int>(kind), names[kind]);
   geometry_.SetRefillPending();
   // Older files have no colour chunk; the end of the data counts as none.
-  if (!NextTagIs(ar, kColoursTag)) return;
+  if (NextTagIs(ar, kColoursTag)) ReadColours(ar);
+}
+
+void SceneObject::ReadColours(Archive& ar) {
   SkipTag(ar);
   const uint16_t colours = ar.ReadU16();
   ar.ExpectAvailable(colours, 20, "colour entries");
@@ -217,6 +220,22 @@ void SceneObject::ReadTextures(Archive& ar) {
     const Colour colour = ReadColourValue(ar);
     if (which == 0 || which == 1) textureSlots_.SetColour(which, colour);
   }
+}
+
+bool SceneObject::ReadFlatChunk(Archive& ar) {
+  Tag tag;
+  if (!ar.Peek(tag)) return false;
+  if (tag == kPropertiesTag)
+    ReadProperties(ar);
+  else if (tag == kNameTag)
+    ReadName(ar);
+  else if (tag == kTexturesTag)
+    ReadTextures(ar);
+  else if (tag == kColoursTag)
+    ReadColours(ar);
+  else
+    return false;
+  return true;
 }
 
 void SceneObject::CopyFrom(const SceneObject& other) {

@@ -466,6 +466,30 @@ TEST_F(SceneObjectTest, FlatChunksRoundTrip) {
   EXPECT_EQ(FlatBytes(read), bytes);
 }
 
+TEST_F(SceneObjectTest, FlatChunksAreReadByTagInEitherOrder) {
+  SceneObject original = Distinct();
+  original.SetName("Either");
+  MemoryFile file;
+  {
+    // The other order: properties, name, then textures with colours.
+    Archive ar(file, Archive::Mode::Store);
+    original.WriteProperties(ar);
+    original.WriteName(ar);
+    original.WriteTextures(ar);
+    ar.WriteU32(0x12345678);
+    ar.Close();
+  }
+  for (const auto& bytes : {file.bytes(), FlatBytes(original)}) {
+    MemoryFile input(bytes);
+    Archive ar(input, Archive::Mode::Load);
+    SceneObject read;
+    int chunks = 0;
+    while (read.ReadFlatChunk(ar)) ++chunks;
+    EXPECT_EQ(chunks, 3);
+    EXPECT_EQ(FlatBytes(read), FlatBytes(original));
+  }
+}
+
 // "TEXTURES" with `entries` names and no colour chunk, then whatever follows.
 std::vector<std::byte> TexturesOnly(int entries, const std::vector<std::byte>& after) {
   MemoryFile file;
