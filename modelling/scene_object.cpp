@@ -9,6 +9,7 @@
 
 #include "core/archive.h"
 #include "core/archive_error.h"
+#include "core/kelpa_app.h"
 #include "core/texture_names.h"
 #include "platform/host/dialogs.h"
 #include "platform/math/vector.h"
@@ -76,6 +77,9 @@ bool NextTagIs(Archive& ar, const Tag& expected) {
   return ar.Peek(seen) && seen == expected;
 }
 
+// Each map kind's default and last chosen file: its entry of the settings table.
+std::string& SettingsEntry(int kind) { return g_settings[static_cast<size_t>(TextureSettingsSlot(kind))]; }
+
 // Both device colours are packed after the reordering the vertex colour expects.
 uint32_t DeviceColour(const Colour& c) { return c.Swizzle().ToPacked(); }
 
@@ -89,7 +93,7 @@ platform::RgbColour ToDialogColour(const Colour& c) {
 
 SceneObject::SceneObject() {
   for (int kind = 0; kind < kSlotCount; ++kind) {
-    const std::string_view file = TextureFallbackName(kind);
+    const std::string& file = SettingsEntry(kind);
     textureSlots_.SetTexture(kind, g_textureNames ? g_textureNames->LoadRelative(file, file) : 0);
   }
   for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, kDefaultColours[i]);
@@ -330,13 +334,14 @@ void SceneObject::ReloadMissingTextures() {
 bool SceneObject::ChooseTexture(int kind) {
   platform::DialogHost* host = platform::GetDialogHost();
   if (!host || kind < 0 || kind >= kSlotCount || !g_textureNames) return false;
-  const std::string_view fallback = TextureFallbackName(kind);
+  std::string& entry = SettingsEntry(kind);
   platform::FileDialogRequest request;
   request.filter = kTexturesFilter;
-  request.initialPath = fallback;
+  request.initialPath = entry;
   const std::optional<std::string> path = host->ChooseFile(request);
   if (!path) return false;
-  SetTextureIndex(kind, g_textureNames->AddName(*path, fallback));
+  entry = *path;
+  SetTextureIndex(kind, g_textureNames->AddName(*path, entry));
   return true;
 }
 

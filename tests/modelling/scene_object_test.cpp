@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/archive.h"
+#include "core/kelpa_app.h"
 #include "core/memory_file.h"
 #include "core/texture_names.h"
 #include "platform/gfx/null/recording_device.h"
@@ -54,6 +55,9 @@ class NameTable : public TextureNames {
 
 class SceneObjectTest : public ::testing::Test {
  protected:
+  ~SceneObjectTest() override { g_settings = settings; }
+
+  const std::array<std::string, CKelpaApp::kSettingsCount> settings = g_settings;
   NameTable table;
   platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({64, 64});
 };
@@ -351,6 +355,9 @@ TEST_F(SceneObjectTest, ChoosingAColourOrMapAndCancelling) {
   dialogs.file = "maps/stone.jpg";
   ASSERT_TRUE(object.ChooseTexture(3));
   EXPECT_EQ(table.GetFileName(object.GetTextureIndex(3)), "maps/stone.jpg");
+  // The choice is remembered for the kind: the next dialog starts there and new objects take it.
+  EXPECT_EQ(g_settings[3], "maps/stone.jpg");
+  EXPECT_EQ(table.GetFileName(SceneObject().GetTextureIndex(6)), "maps/stone.jpg");
 }
 
 TEST_F(SceneObjectTest, StoredPartRoundTripsByteForByte) {
