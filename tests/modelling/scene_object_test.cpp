@@ -217,6 +217,12 @@ TEST_F(SceneObjectTest, SmoothingPullsASpikeInAndIgnoresLowIntensity) {
   for (const GeometryVertex& v : wild.Geometry().Vertices()) EXPECT_LT(std::fabs(v.position.y), 1.01f);
 }
 
+TEST(SceneObjectFaceNormal, FollowsTheWindingAndNeverGivesNaN) {
+  EXPECT_EQ(SceneObject::FaceNormal({0, 0, 0}, {1, 0, 0}, {0, 0, 1}), (Vec3{0, -1, 0}));
+  EXPECT_EQ(SceneObject::FaceNormal({0, 0, 1}, {1, 0, 0}, {0, 0, 0}), (Vec3{0, 1, 0}));
+  EXPECT_EQ(SceneObject::FaceNormal({0, 0, 0}, {2, 2, 2}, {1, 1, 1}), Vec3{});
+}
+
 TEST_F(SceneObjectTest, NearestVertexUVAndPickPoint) {
   SceneObject object;
   float u = -1, v = -1;
