@@ -259,7 +259,7 @@ void SceneObject::CopyProperties(const SceneObject& other) {
 }
 
 void SceneObject::PasteMaterial(const SceneObject& other) {
-  for (int kind : {0, 1, 2}) textureSlots_.SetTexture(kind, other.textureSlots_.GetTexture(kind));
+  for (int kind : {0, 1, 2}) textureSlots_.CopySlot(kind, other.textureSlots_);
   for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, other.textureSlots_.GetColour(i));
   for (int p : {3, 4, 5, 6}) properties_[p] = other.properties_[p];
   geometry_.SetRefillPending();
@@ -269,7 +269,7 @@ void SceneObject::CopyTextureSlots(const TextureSlots& other, bool all) {
   if (all) {
     textureSlots_ = other;
   } else {
-    for (int kind : {0, 1, 2, 5}) textureSlots_.SetTexture(kind, other.GetTexture(kind));
+    for (int kind : {0, 1, 2, 5}) textureSlots_.CopySlot(kind, other);
     for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, other.GetColour(i));
   }
   geometry_.SetRefillPending();

@@ -160,6 +160,29 @@ TEST_F(SceneObjectTest, PasteMaterialCopiesOnlyTheMaterial) {
   EXPECT_EQ(object.GetResolution(), 32);
 }
 
+TEST_F(SceneObjectTest, PastedMapsKeepTheNameOfAMissingFile) {
+  // A document names a Detail Map that cannot be found: the slot shows the fallback but keeps the name.
+  SceneObject source;
+  MemoryFile file;
+  {
+    Archive ar(file, Archive::Mode::Store);
+    ar.WriteBytes(std::as_bytes(std::span("TEXTURES", 8)));
+    ar.WriteU16(1);
+    ar.WriteI32(0);
+    ar.WriteString("missing\\rock.jpg");
+    ar.Close();
+  }
+  file.Seek(0);
+  Archive ar(file, Archive::Mode::Load);
+  source.ReadTextures(ar);
+  ASSERT_EQ(source.GetTextureSlots().FileName(0), "missing\\rock.jpg");
+  SceneObject pasted, copied;
+  pasted.PasteMaterial(source);
+  copied.CopyTextureSlots(source.GetTextureSlots(), false);
+  EXPECT_EQ(pasted.GetTextureSlots().FileName(0), "missing\\rock.jpg");
+  EXPECT_EQ(copied.GetTextureSlots().FileName(0), "missing\\rock.jpg");
+}
+
 TEST_F(SceneObjectTest, CopyTextureSlotsKeepsTheOwnMapsUnlessAll) {
   const SceneObject fresh;
   const SceneObject other = Distinct();
