@@ -315,6 +315,7 @@ uint32_t D3DAppFramework::Initialize3DEnvironment() {
     AdjustWindowForChange();
     FillPresentParameters();
     D3DDeviceInfo& device = CurrentDevice();
+    MakeSurfaceCurrent();
     if (device.type == D3DDeviceType::Reference && adapters_[currentAdapter_].reducedReference) {
       DisplayErrorMsg(framework_error::kNullRefDevice, ErrorKind::Warning);
     }
@@ -346,8 +347,14 @@ uint32_t D3DAppFramework::Initialize3DEnvironment() {
   }
 }
 
+void D3DAppFramework::MakeSurfaceCurrent() {
+  if (!host_) return;
+  if (platform::RenderSurface* surface = host_->Surface()) surface->MakeCurrent();
+}
+
 uint32_t D3DAppFramework::Resize3DEnvironment() {
   if (!device_) return StatusCode(Status::InvalidCall);
+  MakeSurfaceCurrent();
   if (const uint32_t error = InvalidateDeviceObjects()) return error;
   const Status reset = device_->Reset(present_);
   if (platform::Failed(reset)) return StatusCode(reset);
@@ -363,6 +370,7 @@ uint32_t D3DAppFramework::Resize3DEnvironment() {
 uint32_t D3DAppFramework::Render3DEnvironment(bool* drew) {
   if (drew) *drew = false;
   if (!device_) return 0;
+  MakeSurfaceCurrent();
   const Status level = device_->TestCooperativeLevel();
   if (level == Status::DeviceLost) return 0;
   if (level == Status::DeviceNotReset) {

@@ -60,6 +60,7 @@ void CKelpaApp::RequestRefresh() {
 
 bool CKelpaApp::RenderFrame(std::optional<uint32_t> flags) {
   if (!IsActive()) return false;
+  MakeSurfaceCurrent();
   const uint32_t frameFlags = flags ? *flags : (seams_.redrawFlags ? seams_.redrawFlags() : kAllRedrawFlags);
   if (seams_.prepareFrame) seams_.prepareFrame();
   if (seams_.setFrameFlags) seams_.setFrameFlags(frameFlags);
