@@ -41,6 +41,8 @@ class CKelpaApp : public D3DAppFramework {
  public:
   static constexpr int kSettingsCount = 9;
   static constexpr uint32_t kResizePendingValue = 10;
+  // The program's profile settings live under this key of the current user's settings.
+  static constexpr const char* kProfileKey = "Software\\Vantrel\\Kelpa";
   static constexpr const char* kExitPrompt = "Do you wish to save changes before exit?";
   static constexpr const char* kSaveFailed = "The document was not saved, so the program stays open.";
 

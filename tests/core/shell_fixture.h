@@ -21,6 +21,9 @@ class ShellTest : public ::testing::Test {
  protected:
   // Builds the program on a headless host with these answers and events.
   void Build(const std::string& answers = "", const std::string& events = "", bool hardware = true) {
+    // A rebuild drops the old program in the order it hangs together.
+    frame.reset();
+    app.reset();
     platform::headless::HeadlessOptions options;
     options.size = {640, 480};
     options.answers = platform::headless::ParseAnswers(answers, "answers").answers;

@@ -88,6 +88,8 @@ TEST(GtkHostSmokeTest, OpensWithMenuBarRendersAFrameAndClosesCleanly) {
   if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
   PrivateXServer server;
   ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  // The private display has no accessibility bus to talk to.
+  setenv("NO_AT_BRIDGE", "1", 1);
   ASSERT_TRUE(platform::gtk::GtkHost::OpenDisplay(nullptr, nullptr));
 
   platform::gtk::GtkHost host(CMainFrame::kCreationSize);
