@@ -62,6 +62,15 @@ TEST(ScriptFilesTest, RejectsMalformedEvents) {
   }
 }
 
+TEST(ScriptFilesTest, LinesOfOtherWhiteSpaceAreBlank) {
+  for (const char* text : {"\f\n", "\v \t\n", "\r\n", "  \f# comment\n"}) {
+    EXPECT_EQ(ParseEvents(text, "e").error, "") << text;
+    EXPECT_TRUE(ParseEvents(text, "e").events.empty());
+    EXPECT_EQ(ParseAnswers(text, "a").error, "") << text;
+  }
+  EXPECT_EQ(ParseEvents("\fclose\n", "e").events.size(), 1u);
+}
+
 TEST(ScriptFilesTest, SizeNeedsBothSides) {
   Size size;
   EXPECT_TRUE(ParseSize("800x600", size));
