@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gfx/gl/gl_device.h"
+#include "platform/gfx/null/recording_device.h"
 #include "platform/host/gtk/gtk_dialogs.h"
 #include "platform/host/gtk/gtk_keys.h"
 #include "platform/host/virtual_keys.h"
@@ -492,6 +494,20 @@ void GtkHost::OpenHelp(const std::filesystem::path& document) {
 void GtkHost::InvalidateRenderArea() { gtk_widget_queue_draw(widgets_->area); }
 
 RenderSurface* GtkHost::Surface() { return realised_ ? surface_.get() : nullptr; }
+
+DeviceResult GtkHost::CreateDevice(const PresentParameters& params) {
+  RenderSurface* surface = Surface();
+  if (!surface || !surface->MakeCurrent()) return CreateNullDevice(params);
+  GlDeviceOptions options;
+  options.present = params;
+  // Each presented frame is copied into the area's buffer, then the area is redrawn.
+  options.windowFramebuffer = [surface] {
+    const unsigned framebuffer = surface->Framebuffer();
+    surface->QueuePresent();
+    return framebuffer;
+  };
+  return CreateGlDevice(options);
+}
 
 bool GtkHost::HandleKey(unsigned keyval, unsigned keycode, unsigned state, bool down) {
   if (!client_) return FALSE;

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "platform/gfx/gl/egl_offscreen.h"
+#include "platform/gfx/gl/gl_device.h"
+#include "platform/gfx/null/recording_device.h"
 #include "platform/host/virtual_keys.h"
 
 namespace platform::headless {
@@ -20,6 +23,44 @@ class HeadlessHost::SizeOnlySurface : public RenderSurface {
  private:
   const Size& size_;
 };
+
+namespace {
+
+// An EGL context without a window; the device renders into its own back buffer, which nothing shows.
+class EglSurface : public OffscreenSurface {
+ public:
+  explicit EglSurface(std::unique_ptr<EglOffscreenContext> context) : context_(std::move(context)) {}
+  bool MakeCurrent() override { return context_->MakeCurrent(); }
+  unsigned Framebuffer() const override { return 0; }
+  Size PixelSize() const override { return size_; }
+  std::string RendererName() const override { return context_->Renderer(); }
+  bool IsSoftwareRenderer() const override {
+    const std::string name = RendererName();
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+  }
+  void QueuePresent() override {}
+  void Resize(Size size) override { size_ = size; }
+
+ private:
+  std::unique_ptr<EglOffscreenContext> context_;
+  Size size_;
+};
+
+}  // namespace
+
+std::optional<std::string> HeadlessHost::UseOffscreenGl() {
+  EglOffscreenContext::Result created = EglOffscreenContext::Create();
+  if (!created.context) return created.error;
+  SetOffscreenSurface(std::make_unique<EglSurface>(std::move(created.context)));
+  return std::nullopt;
+}
+
+DeviceResult HeadlessHost::CreateDevice(const PresentParameters& params) {
+  if (!offscreen_ || !offscreen_->MakeCurrent()) return CreateNullDevice(params);
+  GlDeviceOptions options;
+  options.present = params;
+  return CreateGlDevice(options);
+}
 
 HeadlessHost::HeadlessHost(HeadlessOptions options, std::ostream& log, HeadlessDialogs::UnansweredHandler onUnanswered)
     : log_(log),

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -169,6 +170,31 @@ TEST(HeadlessHostTest, TitleIsLoggedOnlyWhenItChanges) {
   host.SetTitle("Kelpa");
   host.SetTitle("Kelpa - 12 triangles");
   EXPECT_EQ(log.str(), "title: Kelpa\ntitle: Kelpa - 12 triangles\n");
+}
+
+TEST(HeadlessHostTest, DeviceIsTheGlDeviceOnTheOffscreenContextOrTheNullDevice) {
+  std::ostringstream log;
+  HeadlessHost host({}, log);
+  const PresentParameters params{64, 32};
+  DeviceResult fallback = host.CreateDevice(params);
+  ASSERT_TRUE(fallback.device) << fallback.error;
+  if (const std::optional<std::string> error = host.UseOffscreenGl()) GTEST_SKIP() << "no EGL context: " << *error;
+  EXPECT_FALSE(host.Surface()->RendererName().empty());
+  DeviceResult gl = host.CreateDevice(params);
+  ASSERT_TRUE(gl.device) << gl.error;
+  gl.device->Clear(0, nullptr, ClearFlag::Target, 0xFF204060u, 1.0f, 0);
+  RefPtr<platform::Surface> back;
+  ASSERT_EQ(gl.device->GetBackBuffer(0, BackBufferType::Mono, back.Put()), Status::Ok);
+  SurfaceDesc desc;
+  back->GetDesc(&desc);
+  EXPECT_EQ(desc.width, 64u);
+  EXPECT_EQ(desc.height, 32u);
+  LockedRect locked;
+  ASSERT_EQ(back->LockRect(&locked, nullptr, 0), Status::Ok);
+  uint32_t pixel = 0;
+  std::memcpy(&pixel, static_cast<const char*>(locked.bits) + 31 * locked.pitch + 63 * 4, 4);
+  back->UnlockRect();
+  EXPECT_EQ(pixel & 0xFFFFFFu, 0x204060u);
 }
 
 TEST(HeadlessDialogsTest, MessageBoxesTakeFittingAnswersInOrder) {

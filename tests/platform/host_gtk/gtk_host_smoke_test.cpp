@@ -106,13 +106,26 @@ TEST(GtkHostSmokeTest, OpensWithMenuBarRendersAFrameAndClosesCleanly) {
   app.SetDeviceSource(
       [&] {
         renderer = host.Surface() ? host.Surface()->RendererName() : "";
-        return std::vector{ReportForRenderer("null device", false, host.ScreenSize())};
+        return std::vector{ReportForRenderer(renderer, false, host.ScreenSize())};
       },
-      [](D3DDeviceType, const platform::PresentParameters& params) { return platform::CreateNullDevice(params); });
+      [&host](D3DDeviceType, const platform::PresentParameters& params) { return host.CreateDevice(params); });
   bool sawMenuBar = false;
-  // Once a frame is drawn, close the window as its close button would.
+  uint32_t drawnPixel = 0;
+  // The frame clears to a known colour and reads it back; then the window is closed as its
+  // close button would close it.
   app.Seams().drawFrame = [&] {
     sawMenuBar = host.HasMenuBar();
+    platform::Device* device = app.Device();
+    device->Clear(0, nullptr, platform::ClearFlag::Target, 0xFF336699u, 1.0f, 0);
+    platform::RefPtr<platform::Surface> back;
+    if (platform::Succeeded(device->GetBackBuffer(0, platform::BackBufferType::Mono, back.Put())) && back) {
+      platform::LockedRect locked;
+      const platform::Rect corner{0, 0, 1, 1};
+      if (platform::Succeeded(back->LockRect(&locked, &corner, 0))) {
+        std::memcpy(&drawnPixel, locked.bits, 4);
+        back->UnlockRect();
+      }
+    }
     host.Post([&host] { host.CloseFrame(); });
     return 0u;
   };
@@ -133,6 +146,7 @@ TEST(GtkHostSmokeTest, OpensWithMenuBarRendersAFrameAndClosesCleanly) {
   EXPECT_GE(app.FramesDrawn(), 1u);
   EXPECT_TRUE(sawMenuBar);
   EXPECT_FALSE(renderer.empty());
+  EXPECT_EQ(drawnPixel & 0xFFFFFFu, 0x336699u) << "renderer " << renderer;
   EXPECT_EQ(dialogs.shown, std::vector<std::string>{CKelpaApp::kExitPrompt});
   platform::SetDialogHost(nullptr);
   g_pCommandRouter = nullptr;
