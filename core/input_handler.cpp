@@ -9,6 +9,7 @@
 
 platform::Point g_mousePoint;
 float g_wheelNotches = 0;
+bool g_panelsShown = true;
 
 namespace {
 
@@ -60,11 +61,25 @@ bool InputHandler::OnMouse(uint32_t flags, platform::Point point) {
     hasMoved_ = true;
     lastPosition_ = point;
     if (seams_.updateCursor) seams_.updateCursor(point);
+    UpdatePanelsShown(point);
   }
   // Nothing is captured while the element listeners do not exist: an unpressed rest starts the
   // tool-tip delay.
   if (flags == 0) StartKeyRepeat(0);
   return true;
+}
+
+void InputHandler::UpdatePanelsShown(platform::Point point) {
+  if (!seams_.expertGui || !seams_.expertGui()) {
+    g_panelsShown = true;
+    return;
+  }
+  // Shown while the mouse is over the panels' area, hidden once it leaves.
+  const bool over = seams_.isOverPanels && seams_.isOverPanels(point);
+  if (over == g_panelsShown) return;
+  g_panelsShown = over;
+  if (seams_.addRedrawFlags) seams_.addRedrawFlags(4);
+  RequestRender();
 }
 
 void InputHandler::OnMouseDown(int button, platform::Point point) {

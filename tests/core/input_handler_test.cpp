@@ -151,6 +151,24 @@ TEST_F(InputTest, RestingMouseStartsToolTipDelayAndItsTimerShowsAtThePoint) {
   EXPECT_FALSE(host->TimerRunning(CRenderView::kToolTipTimer));
 }
 
+TEST_F(InputTest, ExpertGuiShowsPanelsOnlyWhileTheMouseIsOverThem) {
+  Build("", "mouse move 10 10\nmouse move 900 10\nmouse move 901 10\nmouse move 20 10\n");
+  bool expert = true;
+  std::vector<bool> shown;
+  input.Seams().expertGui = [&] { return expert; };
+  input.Seams().isOverPanels = [](platform::Point p) { return p.x > 800; };
+  input.Seams().addRedrawFlags = [&](uint32_t flags) {
+    EXPECT_EQ(flags, 4u);
+    shown.push_back(g_panelsShown);
+  };
+  g_panelsShown = true;
+  host->Run(*frame);
+  EXPECT_EQ(shown, (std::vector<bool>{false, true, false}));
+  expert = false;
+  input.OnMouse(0, {30, 10});
+  EXPECT_TRUE(g_panelsShown);
+}
+
 TEST_F(InputTest, WheelAccumulatesNotchesAndRequestsAFrame) {
   Build("", "wheel -2 5 5\nwheel 1 5 5\n");
   g_wheelNotches = 0;
