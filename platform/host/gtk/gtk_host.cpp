@@ -537,7 +537,8 @@ bool GtkHost::HandleKey(unsigned keyval, unsigned keycode, unsigned state, bool 
   }
   client_->OnKeyDown(key, 1, previouslyDown);
   ArmIdle();
-  return TRUE;
+  // With Alt held the window's menu mnemonics see the key too.
+  return (state & GDK_MOD1_MASK) == 0 && key != vk::kAlt;
 }
 
 }  // namespace platform::gtk
