@@ -92,9 +92,7 @@ int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   frame.SetCommandMap([&app](int id) { return HandleAppCommand(app, id); }, AppCommandState);
 
   router.Seams().renderFrameNow = [&app] { app.RenderFrameNow(); };
-  router.Seams().renderIfRequested = [&app] {
-    if (app.RenderRequested()) app.RenderFrameNow();
-  };
+  router.Seams().renderIfRequested = [&app] { app.RenderIfRequested(); };
   PlaybackControl& playback = router.GetPlaybackControl();
   playback.SetVisibilityListener([&host, &playback](bool visible) {
     host.Dialogs().ShowPlaybackControl(visible, [&playback](platform::PlaybackButton button) {

@@ -78,6 +78,11 @@ bool CKelpaApp::RenderFrameNow() { return RenderFrame(std::nullopt); }
 
 bool CKelpaApp::RenderWithFlags(uint32_t flags) { return RenderFrame(flags); }
 
+bool CKelpaApp::RenderIfRequested() {
+  if (!renderRequested_ || (host_ && host_->IsMinimised())) return false;
+  return RenderFrameNow();
+}
+
 bool CKelpaApp::CheckResize() {
   if (IsActive() && IsWindowed() && host_) {
     const platform::Size size = host_->RenderAreaSize();

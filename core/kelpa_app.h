@@ -68,6 +68,9 @@ class CKelpaApp : public D3DAppFramework {
   // Renders one frame now; false when the device drew nothing (the request then stays set).
   bool RenderFrameNow();
   bool RenderWithFlags(uint32_t flags);
+  // Draws a frame only when one was requested and the frame is not minimised; the idle work of
+  // paused playback and of modal loops that must not play script lines.
+  bool RenderIfRequested();
   bool OnIdle(long idleCount = 0);
   // False cancels the close.
   bool ConfirmExit();
