@@ -147,6 +147,19 @@ void InputHandler::OnKeyDown(unsigned key) {
   }
 }
 
+void InputHandler::OnHotkey(unsigned key) {
+  OnKeyDown(key);
+  OnKeyUp(key);
+}
+
+bool InputHandler::UpdateKeyItem(unsigned key) const {
+  if (key == vk::kTab) return seams_.arePanelsHidden && seams_.arePanelsHidden();
+  if (key >= vk::kF1 && key <= vk::kF1 + 6) {
+    return seams_.isPanelHidden && !seams_.isPanelHidden(static_cast<int>(key - vk::kF1));
+  }
+  return false;
+}
+
 void InputHandler::OnKeyUp(unsigned key) {
   if (key < 1 || key > 255) return;
   keyStates_[key] = 0;

@@ -53,6 +53,11 @@ class InputHandler {
   void OnIdle() {}
   void OnKeyDown(unsigned key);
   void OnKeyUp(unsigned key);
+  // A menu item that stands for a key: the key is pressed and released (Tab acts on the release).
+  void OnHotkey(unsigned key);
+  // The check state of such an item: Tab while the panels are hidden, F1 to F7 while panel 0 to 6
+  // shows; other keys unchecked.
+  bool UpdateKeyItem(unsigned key) const;
 
   bool KeyState(unsigned key) const { return key < 256 && keyStates_[key] != 0; }
   const std::array<uint8_t, 256>& KeyStates() const { return keyStates_; }

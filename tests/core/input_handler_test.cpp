@@ -187,6 +187,22 @@ TEST_F(InputTest, CommandEventGoesThroughTheRouter) {
   EXPECT_EQ(Run("command !Scene:Delete:Selected\n"), (std::vector<std::string>{"Scene:Delete:Selected"}));
 }
 
+TEST_F(InputTest, HotkeyPressesAndReleasesAndKeyItemsShowPanelState) {
+  Log(gui);
+  Build();
+  input.Seams().isPanelHidden = [](int panel) { return panel == 2; };
+  input.Seams().arePanelsHidden = [] { return true; };
+  input.OnHotkey(platform::vk::kTab);
+  EXPECT_EQ(sent, (std::vector<std::string>{"GUIManager:HidePanels:0"}));
+  EXPECT_FALSE(input.KeyState(platform::vk::kTab));
+  const struct {
+    unsigned key;
+    bool checked;
+  } cases[] = {{platform::vk::kTab, true}, {platform::vk::kF1, true},     {platform::vk::kF1 + 2, false},
+               {platform::vk::kF1 + 6, true}, {platform::vk::kF1 + 7, false}, {'E', false}};
+  for (const auto& c : cases) EXPECT_EQ(input.UpdateKeyItem(c.key), c.checked) << c.key;
+}
+
 TEST_F(InputTest, KeysOutsideTheTableAreIgnored) {
   Build();
   input.OnKeyDown(0);
