@@ -100,8 +100,11 @@ struct Callbacks {
       surface->ownDraw = false;
       return TRUE;
     }
-    if (host->client_) host->client_->OnPaint();
-    host->ArmIdle();
+    // The program may show dialogs while it paints (device start-up), so it paints after the
+    // area has finished drawing rather than inside it.
+    host->Post([host] {
+      if (host->client_) host->client_->OnPaint();
+    });
     return TRUE;
   }
 
