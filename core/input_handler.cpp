@@ -20,14 +20,22 @@ constexpr unsigned kMouseButtonKey[3] = {vk::kLeftButton, vk::kRightButton, vk::
 
 const char* ToolForKey(unsigned key) {
   switch (key) {
-    case 'E': return "tSelect";
-    case 'C': return "tCLathe";
-    case 'D': return "tCAdd";
-    case 'T': return "tMove";
-    case 'W': return "tWidgit";
-    case 'V': return "tOrbit";
-    case 'B': return "tPaint";
-    default: return nullptr;
+    case 'E':
+      return "tSelect";
+    case 'C':
+      return "tCLathe";
+    case 'D':
+      return "tCAdd";
+    case 'T':
+      return "tMove";
+    case 'W':
+      return "tWidgit";
+    case 'V':
+      return "tOrbit";
+    case 'B':
+      return "tPaint";
+    default:
+      return nullptr;
   }
 }
 
@@ -112,8 +120,8 @@ void InputHandler::OnKeyDown(unsigned key) {
   if (key >= '0' && key <= '9') {
     if (seams_.currentBrush) {
       if (const std::optional<InputHandlerSeams::Brush> brush = seams_.currentBrush()) {
-        line = "!PaintBox:Set" + brush->name + "Brush:" +
-               Vec3ToString(Vec3(kBrushPresets[key - '0'], brush->second, brush->third), 3);
+        line = "!PaintBox:Set" + brush->name +
+               "Brush:" + Vec3ToString(Vec3(kBrushPresets[key - '0'], brush->second, brush->third), 3);
       }
     }
   } else if (const char* tool = ToolForKey(key)) {
@@ -122,9 +130,12 @@ void InputHandler::OnKeyDown(unsigned key) {
   } else if (key == 'L' || key == 'M' || key == 'S') {
     const std::optional<uint32_t> flags = seams_.selectedObjectFlags ? seams_.selectedObjectFlags() : std::nullopt;
     if (flags) {
-      if (key == 'L') line = "!?SelectedObject:Symmetrical:" + BoolToString((*flags & 0x1) == 0);
-      else if (key == 'M') line = "!?SelectedObject:LocalMirror:" + BoolToString((*flags & 0x2) == 0);
-      else line = "!?SelectedObject:Smooth:Curve";
+      if (key == 'L')
+        line = "!?SelectedObject:Symmetrical:" + BoolToString((*flags & 0x1) == 0);
+      else if (key == 'M')
+        line = "!?SelectedObject:LocalMirror:" + BoolToString((*flags & 0x2) == 0);
+      else
+        line = "!?SelectedObject:Smooth:Curve";
       Send("!UndoManager:SaveSelection:" + line);
     }
   }

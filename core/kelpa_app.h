@@ -3,8 +3,8 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/d3d_app_framework.h"
@@ -18,12 +18,12 @@ class InputHandler;
 // exist yet, and the step is skipped.
 struct KelpaAppSeams {
   // The activity.
-  std::function<uint32_t()> startup;                     // runs when the device is created
-  std::function<void()> prepareFrame;                    // before each frame
-  std::function<uint32_t()> drawFrame;                   // draws the frame
-  std::function<bool()> saveDocument;                    // true only when the document was saved
-  std::function<void(const std::string&)> openPath;      // a document or script named on the command line
-  std::function<void()> regenerateSelected;              // the selected item rebuilds itself
+  std::function<uint32_t()> startup;                 // runs when the device is created
+  std::function<void()> prepareFrame;                // before each frame
+  std::function<uint32_t()> drawFrame;               // draws the frame
+  std::function<bool()> saveDocument;                // true only when the document was saved
+  std::function<void(const std::string&)> openPath;  // a document or script named on the command line
+  std::function<void()> regenerateSelected;          // the selected item rebuilds itself
   // The GUI manager's redraw flags: read, add bits, and the reset after a frame (flags 0 and no
   // single-view restriction).
   std::function<uint32_t()> redrawFlags;

@@ -37,8 +37,9 @@ class InputTest : public ShellTest {
 
 TEST_F(InputTest, ToolKeysSendTheirToolLine) {
   Log(tools);
-  const std::vector<std::string> lines = Run("key down E\nkey up E\nkey down C\nkey down D\nkey down T\n"
-                                             "key down W\nkey down V\nkey down B\nkey down Q\n");
+  const std::vector<std::string> lines =
+      Run("key down E\nkey up E\nkey down C\nkey down D\nkey down T\n"
+          "key down W\nkey down V\nkey down B\nkey down Q\n");
   EXPECT_EQ(lines, (std::vector<std::string>{"ToolManager:SetTool:tSelect", "ToolManager:SetTool:tCLathe",
                                              "ToolManager:SetTool:tCAdd", "ToolManager:SetTool:tMove",
                                              "ToolManager:SetTool:tWidgit", "ToolManager:SetTool:tOrbit",
@@ -72,12 +73,10 @@ TEST_F(InputTest, SelectionKeysAreUndoableAndNeedASelection) {
   };
   input.Seams().selectedObjectFlags = [] { return std::optional<uint32_t>(0x1); };
   host->Run(*frame);
-  EXPECT_EQ(sent, (std::vector<std::string>{"UndoManager:SaveSelection:!?SelectedObject:Smooth:Curve",
-                                            "SelectedObject:Smooth:Curve",
-                                            "UndoManager:SaveSelection:!?SelectedObject:Symmetrical:0",
-                                            "SelectedObject:Symmetrical:0",
-                                            "UndoManager:SaveSelection:!?SelectedObject:LocalMirror:1",
-                                            "SelectedObject:LocalMirror:1"}));
+  EXPECT_EQ(sent, (std::vector<std::string>{
+                      "UndoManager:SaveSelection:!?SelectedObject:Smooth:Curve", "SelectedObject:Smooth:Curve",
+                      "UndoManager:SaveSelection:!?SelectedObject:Symmetrical:0", "SelectedObject:Symmetrical:0",
+                      "UndoManager:SaveSelection:!?SelectedObject:LocalMirror:1", "SelectedObject:LocalMirror:1"}));
 }
 
 TEST_F(InputTest, DigitKeysSetTheCurrentBrushPreset) {
@@ -198,7 +197,7 @@ TEST_F(InputTest, HotkeyPressesAndReleasesAndKeyItemsShowPanelState) {
   const struct {
     unsigned key;
     bool checked;
-  } cases[] = {{platform::vk::kTab, true}, {platform::vk::kF1, true},     {platform::vk::kF1 + 2, false},
+  } cases[] = {{platform::vk::kTab, true},    {platform::vk::kF1, true},      {platform::vk::kF1 + 2, false},
                {platform::vk::kF1 + 6, true}, {platform::vk::kF1 + 7, false}, {'E', false}};
   for (const auto& c : cases) EXPECT_EQ(input.UpdateKeyItem(c.key), c.checked) << c.key;
 }

@@ -165,9 +165,7 @@ std::optional<int> HeadlessHost::TrackPopupMenu(const MenuTable&, Point) {
   return std::nullopt;
 }
 
-Size HeadlessHost::ScreenSize() const {
-  return {std::max(size_.width, 1024), std::max(size_.height, 768)};
-}
+Size HeadlessHost::ScreenSize() const { return {std::max(size_.width, 1024), std::max(size_.height, 768)}; }
 
 unsigned HeadlessHost::MouseFlags() const {
   unsigned flags = 0;
@@ -216,8 +214,10 @@ void HeadlessHost::Deliver(const Event& event) {
     client_->OnMouseMove(MouseFlags(), move->position);
   } else if (const auto* press = std::get_if<MouseButtonEvent>(&event)) {
     buttonsDown_[static_cast<int>(press->button)] = press->down;
-    if (press->down) client_->OnMouseDown(press->button, MouseFlags(), press->position);
-    else client_->OnMouseUp(press->button, MouseFlags(), press->position);
+    if (press->down)
+      client_->OnMouseDown(press->button, MouseFlags(), press->position);
+    else
+      client_->OnMouseUp(press->button, MouseFlags(), press->position);
   } else if (const auto* wheel = std::get_if<WheelEvent>(&event)) {
     client_->OnMouseWheel(wheel->notches * kWheelDelta, MouseFlags(), wheel->position);
   } else if (const auto* menu = std::get_if<MenuEvent>(&event)) {

@@ -55,10 +55,14 @@ bool ParsePoint(const std::string& x, const std::string& y, Point& point) {
 }
 
 bool ParseButton(const std::string& word, MouseButton& button) {
-  if (word == "left") button = MouseButton::Left;
-  else if (word == "right") button = MouseButton::Right;
-  else if (word == "middle") button = MouseButton::Middle;
-  else return false;
+  if (word == "left")
+    button = MouseButton::Left;
+  else if (word == "right")
+    button = MouseButton::Right;
+  else if (word == "middle")
+    button = MouseButton::Middle;
+  else
+    return false;
   return true;
 }
 
@@ -92,8 +96,8 @@ std::string ParseAnswer(std::string_view line, Answer& answer) {
   const std::string& word = words[0];
   if (word == "yes" || word == "no" || word == "cancel" || word == "ok") {
     if (words.size() != 1) return "'" + word + "' takes nothing after it";
-    answer.kind = word == "yes" ? Answer::Kind::Yes
-                  : word == "no" ? Answer::Kind::No
+    answer.kind = word == "yes"      ? Answer::Kind::Yes
+                  : word == "no"     ? Answer::Kind::No
                   : word == "cancel" ? Answer::Kind::Cancel
                                      : Answer::Kind::Ok;
     return {};

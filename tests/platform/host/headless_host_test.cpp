@@ -202,11 +202,9 @@ TEST(HeadlessDialogsTest, MessageBoxesTakeFittingAnswersInOrder) {
   HeadlessDialogs dialogs(WithAnswers("yes\ncancel\nok\n").answers, log, ThrowUnanswered);
   EXPECT_EQ(dialogs.ShowMessage("Save?\nReally", "Kelpa", MessageButtons::YesNoCancel, MessageIcon::Question),
             DialogAnswer::Yes);
-  EXPECT_EQ(dialogs.ShowMessage("Go on?", "Kelpa", MessageButtons::OkCancel, MessageIcon::None),
-            DialogAnswer::Cancel);
+  EXPECT_EQ(dialogs.ShowMessage("Go on?", "Kelpa", MessageButtons::OkCancel, MessageIcon::None), DialogAnswer::Cancel);
   EXPECT_EQ(dialogs.ShowMessage("Done", "Kelpa", MessageButtons::Ok, MessageIcon::Information), DialogAnswer::Ok);
-  EXPECT_EQ(dialogs.ShowMessage("Done again", "Kelpa", MessageButtons::Ok, MessageIcon::Information),
-            DialogAnswer::Ok);
+  EXPECT_EQ(dialogs.ShowMessage("Done again", "Kelpa", MessageButtons::Ok, MessageIcon::Information), DialogAnswer::Ok);
   EXPECT_EQ(log.str(), "dialog: Save?\\nReally\ndialog: Go on?\ndialog: Done\ndialog: Done again\n");
   EXPECT_EQ(dialogs.AnswersLeft(), 0u);
 }
@@ -241,8 +239,10 @@ TEST(HeadlessDialogsDeathTest, DefaultHandlerExitsWithStatusThree) {
 
 TEST(HeadlessDialogsTest, FileColourAndTextDialogs) {
   std::ostringstream log;
-  HeadlessDialogs dialogs(WithAnswers("file out/scene\ncancel\ncolour 10,20,30\nok\ntext hello world\ntext " + std::string(300, 'x') + "\n").answers,
-                          log, ThrowUnanswered);
+  HeadlessDialogs dialogs(
+      WithAnswers("file out/scene\ncancel\ncolour 10,20,30\nok\ntext hello world\ntext " + std::string(300, 'x') + "\n")
+          .answers,
+      log, ThrowUnanswered);
   FileDialogRequest save;
   save.save = true;
   save.filter = "Kelpa Files (*.klp)|*.klp||";

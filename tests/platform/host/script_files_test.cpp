@@ -53,9 +53,9 @@ TEST(ScriptFilesTest, ReadsEveryEventKind) {
 }
 
 TEST(ScriptFilesTest, RejectsMalformedEvents) {
-  for (const char* line : {"key down 0", "key down 256", "key sideways 5", "mouse move 1", "mouse down left x 1",
-                           "mouse down thumb 1 1", "wheel 1 2", "menu", "menu x", "command", "resize 0 10",
-                           "resize 10 99999", "close now", "jump 1"}) {
+  for (const char* line :
+       {"key down 0", "key down 256", "key sideways 5", "mouse move 1", "mouse down left x 1", "mouse down thumb 1 1",
+        "wheel 1 2", "menu", "menu x", "command", "resize 0 10", "resize 10 99999", "close now", "jump 1"}) {
     const EventsResult result = ParseEvents(line, "ev");
     EXPECT_TRUE(result.error.starts_with("ev:1: ")) << line << " -> " << result.error;
     EXPECT_TRUE(result.events.empty()) << line;

@@ -1,16 +1,13 @@
 // Runs the program's shell on the GTK host under a private Xvfb: the window opens with its menu
 // bar, a frame is rendered, and the frame closes through the exit prompt.
-#include "platform/host/gtk/gtk_host.h"
-
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/app_commands.h"
 #include "core/command_router.h"
@@ -18,6 +15,7 @@
 #include "core/kelpa_app.h"
 #include "core/main_frame.h"
 #include "platform/gfx/null/recording_device.h"
+#include "platform/host/gtk/gtk_host.h"
 
 namespace {
 
@@ -131,7 +129,8 @@ TEST(GtkHostSmokeTest, OpensWithMenuBarRendersAFrameAndClosesCleanly) {
   };
   // A guard against a hung display: the run ends with a failure status instead of never.
   const guint guard = g_timeout_add_seconds(
-      60, [](gpointer data) {
+      60,
+      [](gpointer data) {
         static_cast<platform::gtk::GtkHost*>(data)->Quit(4);
         return G_SOURCE_REMOVE;
       },
