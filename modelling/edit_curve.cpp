@@ -1,0 +1,187 @@
+// The edit curve item: storage, transforms, shape fitting and its commands.
+#include "modelling/edit_curve.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/archive.h"
+#include "core/archive_error.h"
+#include "core/command_text.h"
+#include "core/ray.h"
+#include "modelling/beautify.h"
+#include "modelling/scene_items.h"
+#include "platform/math/vector.h"
+
+namespace {
+
+bool g_map_drawing = false;
+int g_rule_start = 0;
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+struct CurveHeader {
+  uint8_t free_direction = 1;
+  Vec3 direction;
+  float angle = 0;
+};
+
+void WriteHeader(Archive& ar, const CurveHeader& h) {
+  ar.WriteU8(h.free_direction);
+  ar.WriteF32(h.direction.x);
+  ar.WriteF32(h.direction.y);
+  ar.WriteF32(h.direction.z);
+  ar.WriteF32(h.angle);
+}
+
+CurveHeader ReadHeader(Archive& ar) {
+  CurveHeader h;
+  h.free_direction = ar.ReadU8();
+  h.direction.x = ar.ReadF32();
+  h.direction.y = ar.ReadF32();
+  h.direction.z = ar.ReadF32();
+  h.angle = ar.ReadF32();
+  if (!Finite(h.direction) || !std::isfinite(h.angle))
+    throw ArchiveError(ArchiveError::Kind::BadFormat, "edit curve direction or angle is not a finite number");
+  return h;
+}
+
+// Closest approach of the ray's line and the segment p..q (the segment parameter clamped to its length):
+// the distance, and the parameter of that segment point's projection along the unit ray direction.
+PickHit RaySegmentHit(const Ray& ray, const Vec3& p, const Vec3& q) {
+  using platform::Dot;
+  const Vec3 d = platform::Normalize(ray.direction);
+  const Vec3 e = q - p;
+  const float len = platform::Length(e);
+  const Vec3 s = len > 0 ? e / len : Vec3{};
+  const Vec3 w = p - ray.origin;
+  const float b = Dot(d, s);
+  const float denom = 1 - b * b;
+  // Parallel (or degenerate) segments: any point serves; the nearer end is taken.
+  float along = denom > 1e-9f ? (b * Dot(d, w) - Dot(s, w)) / denom : 0.0f;
+  along = std::clamp(along, 0.0f, len);
+  const Vec3 point = p + s * along;
+  const float t = Dot(point - ray.origin, d);
+  return {platform::Length(point - (ray.origin + d * t)), t};
+}
+
+}  // namespace
+
+EditCurve::EditCurve(const Curve& curve, const Vec3& direction)
+    : curve_(curve), direction_(platform::Normalize(direction)) {}
+
+void EditCurve::Save(File& file) const {
+  Archive ar(file, Archive::Mode::Store);
+  WriteHeader(ar, {free_direction_, direction_, angle_});
+  ar.Close();
+}
+
+void EditCurve::Load(File& file) {
+  Archive ar(file, Archive::Mode::Load);
+  const CurveHeader h = ReadHeader(ar);
+  free_direction_ = h.free_direction;
+  direction_ = h.direction;
+  angle_ = h.angle;
+}
+
+void EditCurve::WriteChildren(File& file) const { WriteChunk(curve_, file); }
+
+StreamItem* EditCurve::QueryById(uint32_t id) { return id == Curve::kClassId ? &curve_ : nullptr; }
+
+void EditCurve::WriteDocument(Archive& ar) const {
+  WriteHeader(ar, {free_direction_, direction_, angle_});
+  curve_.WriteArchive(ar);
+}
+
+void EditCurve::ReadDocument(Archive& ar) {
+  const CurveHeader h = ReadHeader(ar);
+  curve_.ReadArchive(ar);
+  free_direction_ = h.free_direction;
+  direction_ = h.direction;
+  angle_ = h.angle;
+}
+
+void EditCurve::CopyFrom(const EditItem& other) {
+  CopyBase(other);
+  if (const auto* curve = dynamic_cast<const EditCurve*>(&other)) {
+    curve_ = curve->curve_;
+    direction_ = curve->direction_;
+    free_direction_ = curve->free_direction_;
+    angle_ = curve->angle_;
+  }
+}
+
+std::unique_ptr<EditItem> EditCurve::Clone() const {
+  auto copy = std::make_unique<EditCurve>();
+  copy->CopyFrom(*this);
+  return copy;
+}
+
+PickHit EditCurve::IntersectRay(const Ray& ray) const {
+  PickHit hit;
+  const auto points = curve_.Points();
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const PickHit h = RaySegmentHit(ray, points[i], points[i + 1]);
+    if (h.distance < hit.distance) hit = h;
+  }
+  return hit;
+}
+
+void EditCurve::UpdateBounds() {
+  EmptyBounds();
+  for (const Vec3& p : curve_.Points()) GrowBounds(p, p);
+}
+
+void EditCurve::Transform(const platform::Matrix& m, const platform::Matrix*) {
+  curve_.Transform(m);
+  free_direction_ = 0;
+  if (SceneItems* scene = CurrentScene()) scene->MarkSelectedChanged();
+}
+
+void EditCurve::BeautifyAs(int kind) { ::Beautify(curve_, kind); }
+
+std::string EditCurve::Beautify() {
+  const BeautifyChoice choice = ChooseBeautify(curve_);
+  beautify_status_ = BeautifyStatusText(choice);
+  return choice.applied ? std::string(BeautifyKindName(choice.kind)) : std::string();
+}
+
+void EditCurve::SetAngle(float a) { angle_ = std::isfinite(a) ? std::fmod(a, 6.2831854820251465f) : 0.0f; }
+
+void EditCurve::AddHalfTurn() { SetAngle(GetAngle() + 3.1415927f); }
+
+void EditCurve::StrokeSmooth(bool stroke_smoothing) {
+  if (!stroke_smoothing) return;
+  curve_.Smooth();
+  curve_.Smooth();
+}
+
+bool EditCurve::IsMapDrawing() { return g_map_drawing; }
+
+void EditCurve::HandleCommand(const std::string& verb, const std::string& arguments) {
+  SceneItems* scene = CurrentScene();
+  if (verb == "Drawing") {
+    if (arguments == "Prepare" || arguments == "Prepare2D") {
+      g_map_drawing = arguments == "Prepare2D";
+      curve_.Clear();
+      SetFlag(item_flags::kExcluded, false);
+    } else if (arguments == "CleanUp") {
+      g_map_drawing = false;
+      SetFlag(item_flags::kExcluded, true);
+    }
+  } else if (verb == "SetFreeDir") {
+    direction_ = ParseVector(arguments);
+    free_direction_ = 1;
+  } else if (verb == "AddPoint") {
+    curve_.AddPoint(ParseVector(arguments));
+  } else if (verb == "Move" || verb == "Rotate" || verb == "Scale") {
+    if (scene) scene->TransformItemByVerb(*this, verb, arguments);
+  } else if (verb == "Trim") {
+    curve_.Trim(static_cast<int>(ParseUInt(arguments)));
+    if (scene) scene->MarkSelectedChanged();
+  } else if (verb == "RuleStart") {
+    g_rule_start = static_cast<int>(ParseUInt(arguments));
+  } else if (verb == "RuleEnd") {
+    curve_.RemoveBetween(g_rule_start, static_cast<int>(ParseUInt(arguments)));
+    if (scene) scene->MarkSelectedChanged();
+  }
+}
