@@ -11,9 +11,9 @@
 // device stores them). Saving always captures a fresh thumbnail; the record's own pixels are what was read.
 class ImageSerializable : public StreamItem {
  public:
-  static constexpr uint32_t kTypeTag = 0x66660001;
+  static constexpr uint32_t kClassId = 0x66660001;
 
-  uint32_t GetTypeTag() const override { return kTypeTag; }
+  uint32_t GetTypeTag() const override { return kClassId; }
   void Save(File& file) const override;
   // Replaces pixels, width and height; a body too short for its stated size leaves the record unchanged.
   void Load(File& file) override;

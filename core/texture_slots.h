@@ -14,11 +14,11 @@
 // when a document is opened is not replaced by its fallback when the document is saved again.
 class TextureSlots : public StreamItem {
  public:
-  static constexpr uint32_t kTypeTag = 0x45010001;
+  static constexpr uint32_t kClassId = 0x45010001;
   static constexpr int kSlotCount = 9;
   static constexpr int kColourCount = 2;
 
-  uint32_t GetTypeTag() const override { return kTypeTag; }
+  uint32_t GetTypeTag() const override { return kClassId; }
   void Save(File& file) const override;
   void Load(File& file) override;
 
@@ -33,7 +33,8 @@ class TextureSlots : public StreamItem {
   const Colour& GetColour(int which) const { return colours_[CheckedColour(which)]; }
   void SetColour(int which, const Colour& colour) { colours_[CheckedColour(which)] = colour; }
 
-  bool operator==(const TextureSlots&) const = default;
+  // Same indices, remembered names and colours.
+  bool operator==(const TextureSlots& other) const { return slots_ == other.slots_ && colours_ == other.colours_; }
 
  private:
   struct Slot {

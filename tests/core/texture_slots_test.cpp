@@ -229,4 +229,48 @@ TEST(TextureSlots, FallbackOfEachMapKindComesFromItsSettingsEntry) {
   EXPECT_THROW(TextureFallbackName(9), std::out_of_range);
 }
 
+// A surface-like parent holding two slot sets, to cut a document of real parts short anywhere.
+class TwoSlotSets : public StreamItem {
+ public:
+  uint32_t GetTypeTag() const override { return 0x3D010001; }
+  void Save(File&) const override {}
+  void Load(File&) override {}
+  void WriteChildren(File& file) const override {
+    for (const TextureSlots& part : parts) WriteChunk(part, file);
+  }
+  StreamItem* CreateChild(uint32_t tag, uint32_t) override {
+    return tag == TextureSlots::kClassId && created < 2 ? &parts[created++] : nullptr;
+  }
+
+  TextureSlots parts[2];
+  int created = 0;
+};
+
+TEST(TextureSlots, EveryTruncatedDocumentKeepsTheWholePartsBeforeTheCut) {
+  TwoSlotSets written;
+  for (int k = 0; k < 9; ++k) written.parts[0].LoadStoredName(k, "maps\\part0_" + std::to_string(k) + ".jpg");
+  written.parts[0].SetColour(1, {1, 0.5f, 0.25f, 0});
+  written.parts[1].LoadStoredName(4, "maps\\part1.jpg");
+  written.parts[1].SetColour(0, {0, 0, 1, 1});
+  MemoryFile whole;
+  StreamItem::WriteChunk(written, whole);
+  const std::vector<std::byte>& bytes = whole.bytes();
+  const size_t first_end = 16 + static_cast<size_t>(std::to_integer<uint8_t>(bytes[16 + 8])) +
+                           (static_cast<size_t>(std::to_integer<uint8_t>(bytes[16 + 9])) << 8);
+  for (size_t length = 0; length < bytes.size(); ++length) {
+    SCOPED_TRACE(length);
+    MemoryFile cut(std::vector<std::byte>(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(length)));
+    TwoSlotSets read;
+    ChunkReadLog log;
+    StreamItem::ReadChunk(read, cut, log);
+    EXPECT_TRUE(log.Damaged());
+    // A part is either read whole (when its chunk lies before the cut) or not created at all.
+    EXPECT_EQ(read.created, length >= first_end ? 1 : 0);
+    if (length >= first_end) {
+      EXPECT_EQ(read.parts[0], written.parts[0]);
+    }
+    EXPECT_EQ(read.parts[1], TextureSlots());
+  }
+}
+
 }  // namespace

@@ -1,16 +1,21 @@
 // The thumbnail capture and the image record that stores it.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 
 #include "core/archive.h"
 #include "core/archive_error.h"
 #include "core/chunk_reader.h"
+#include "core/device_back_buffer.h"
 #include "core/image_serializable.h"
 #include "core/memory_file.h"
 #include "core/thumbnail_capture.h"
+#include "platform/gfx/null/recording_device.h"
+#include "tests/core/chunk_bytes.h"
 
 namespace {
+
+using chunk_bytes::WrittenChunk;
 
 // A back buffer whose every pixel holds its own column and row, so sampled positions can be read back.
 struct CoordinateBuffer {
@@ -92,14 +97,6 @@ class FakeBackBuffer : public BackBufferSource {
   const CoordinateBuffer* buffer_;
 };
 
-std::vector<uint8_t> WrittenChunk(const StreamItem& item) {
-  MemoryFile file;
-  StreamItem::WriteChunk(item, file);
-  std::vector<uint8_t> out(file.bytes().size());
-  std::memcpy(out.data(), file.bytes().data(), out.size());
-  return out;
-}
-
 TEST(ImageSerializable, ChunkHasFixedBodyLengthAndNoChildren) {
   const CoordinateBuffer buffer(320, 240);
   FakeBackBuffer source(&buffer);
@@ -176,6 +173,27 @@ TEST(ImageSerializable, AcceptsOnlySizesThatFitTheBody) {
       EXPECT_EQ(image.width(), 1);  // the earlier image is kept
       EXPECT_EQ(image.pixels().size(), 4u);
     }
+  }
+}
+
+TEST(DeviceBackBuffer, LendsTheClearedBackBufferToTheCapture) {
+  platform::PresentParameters params;
+  params.backBufferWidth = 160;
+  params.backBufferHeight = 120;
+  platform::DeviceResult created = platform::CreateNullDevice(params);
+  ASSERT_TRUE(created.device) << created.error;
+  ASSERT_TRUE(platform::Succeeded(created.device->Clear(0, nullptr, platform::ClearFlag::Target, 0x11223344, 1, 0)));
+  DeviceBackBuffer back_buffer(*created.device);
+  g_backBufferSource = &back_buffer;
+  const std::vector<uint8_t> bytes = WrittenChunk(ImageSerializable());
+  g_backBufferSource = nullptr;
+  ASSERT_EQ(bytes.size(), 36884u);
+  // Every pixel is the cleared colour in the device's byte order: blue, green, red, alpha.
+  for (size_t at = 20; at < bytes.size(); at += 4 * 97) {
+    EXPECT_EQ(bytes[at], 0x44);
+    EXPECT_EQ(bytes[at + 1], 0x33);
+    EXPECT_EQ(bytes[at + 2], 0x22);
+    EXPECT_EQ(bytes[at + 3], 0x11);
   }
 }
 
