@@ -1,7 +1,6 @@
 // The edit curve item: storage, transforms, shape fitting and its commands.
 #include "modelling/edit_curve.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/archive.h"
@@ -43,25 +42,6 @@ CurveHeader ReadHeader(Archive& ar) {
   if (!Finite(h.direction) || !std::isfinite(h.angle))
     throw ArchiveError(ArchiveError::Kind::BadFormat, "edit curve direction or angle is not a finite number");
   return h;
-}
-
-// Closest approach of the ray's line and the segment p..q (the segment parameter clamped to its length):
-// the distance, and the parameter of that segment point's projection along the unit ray direction.
-PickHit RaySegmentHit(const Ray& ray, const Vec3& p, const Vec3& q) {
-  using platform::Dot;
-  const Vec3 d = platform::Normalize(ray.direction);
-  const Vec3 e = q - p;
-  const float len = platform::Length(e);
-  const Vec3 s = len > 0 ? e / len : Vec3{};
-  const Vec3 w = p - ray.origin;
-  const float b = Dot(d, s);
-  const float denom = 1 - b * b;
-  // Parallel (or degenerate) segments: any point serves; the nearer end is taken.
-  float along = denom > 1e-9f ? (b * Dot(d, w) - Dot(s, w)) / denom : 0.0f;
-  along = std::clamp(along, 0.0f, len);
-  const Vec3 point = p + s * along;
-  const float t = Dot(point - ray.origin, d);
-  return {platform::Length(point - (ray.origin + d * t)), t};
 }
 
 }  // namespace
@@ -118,11 +98,7 @@ std::unique_ptr<EditItem> EditCurve::Clone() const {
 
 PickHit EditCurve::IntersectRay(const Ray& ray) const {
   PickHit hit;
-  const auto points = curve_.Points();
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    const PickHit h = RaySegmentHit(ray, points[i], points[i + 1]);
-    if (h.distance < hit.distance) hit = h;
-  }
+  curve_.NearestRayParameter(ray, hit.distance, hit.parameter);
   return hit;
 }
 

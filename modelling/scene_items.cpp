@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "core/command_text.h"
+#include "core/transform_about.h"
 #include "modelling/edit_item.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
@@ -19,28 +20,22 @@ struct TransformPair {
   std::optional<platform::Matrix> direction;
 };
 
-platform::Matrix AboutCentre(const Vec3& centre, const platform::Matrix& m) {
-  return platform::MatrixTranslation(-centre.x, -centre.y, -centre.z) * m *
-         platform::MatrixTranslation(centre.x, centre.y, centre.z);
-}
-
 // The matrices of a transform verb; none for other verbs and for a rotation about a zero axis (which a
 // replayed script may not have set), which would flatten the geometry.
 std::optional<TransformPair> MatricesForVerb(const SceneItems& scene, const std::string& verb,
                                              const std::string& arguments) {
   if (verb == "Move") {
     const Vec3 t = ParseVector(arguments);
-    return TransformPair{platform::MatrixTranslation(t.x, t.y, t.z), std::nullopt};
+    return TransformPair{MatrixTranslate(t.x, t.y, t.z), std::nullopt};
   }
   if (verb == "Rotate") {
     const Vec3 axis = scene.GetVectorB();
     if (platform::LengthSquared(axis) == 0) return std::nullopt;
-    const platform::Matrix r = platform::MatrixRotationAxis(axis, ParseFloat(arguments));
-    return TransformPair{AboutCentre(scene.GetVectorA(), r), r};
+    const float angle = ParseFloat(arguments);
+    return TransformPair{MatrixRotateAbout(scene.GetVectorA(), axis, angle), platform::MatrixRotationAxis(axis, angle)};
   }
   if (verb == "Scale") {
-    const float s = ParseFloat(arguments);
-    return TransformPair{AboutCentre(scene.GetVectorA(), platform::MatrixScaling(s, s, s)), std::nullopt};
+    return TransformPair{MatrixScaleAbout(scene.GetVectorA(), ParseFloat(arguments)), std::nullopt};
   }
   return std::nullopt;
 }
