@@ -1,11 +1,14 @@
 // The edit curve item: storage, transforms, shape fitting and its commands.
 #include "modelling/edit_curve.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/archive.h"
 #include "core/archive_error.h"
 #include "core/command_text.h"
+#include "core/curve_geometry.h"
 #include "core/ray.h"
 #include "modelling/beautify.h"
 #include "modelling/scene_items.h"
@@ -14,6 +17,7 @@
 namespace {
 
 bool g_map_drawing = false;
+bool g_stroke_smoothing = true;
 int g_rule_start = 0;
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -131,7 +135,62 @@ void EditCurve::StrokeSmooth(bool stroke_smoothing) {
   curve_.Smooth();
 }
 
+void EditCurve::ComputeNormal() {
+  Curve coarse = curve_;
+  coarse.Resample(coarse.GetNumPoints() / 4 + 2);
+  Vec3 sum;
+  for (int i = 0; i + 2 < coarse.GetNumPoints(); ++i)
+    sum += TurnVector(coarse.GetPoint(i), coarse.GetPoint(i + 1), coarse.GetPoint(i + 2));
+  const Vec3 normal = platform::Normalize(sum);
+  if (platform::LengthSquared(normal) > 0) direction_ = normal;
+}
+
+void EditCurve::RedrawFrom(const EditCurve& stroke, bool smooth, bool splice) {
+  const Curve old = curve_;
+  Curve shape = stroke.curve_;
+  const Vec3 o = platform::Normalize(stroke.direction_);
+  if (splice) shape.Redraw(old, stroke.curve_, o, smooth, false);
+  const int n = std::max(shape.GetNumPoints(), old.GetNumPoints());
+  if (n < 2 || shape.GetNumPoints() < 2) return;
+  const Vec3 k = platform::Cross(direction_, o);
+  // Combines the stroke's shape across o with the old curve's depth along o, walking both by `measure`.
+  auto combine = [&](auto length_of, auto point_at) {
+    const float old_length = length_of(old), shape_length = length_of(shape);
+    std::vector<Vec3> points(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const float w = static_cast<float>(i) / static_cast<float>(n - 1);
+      const Vec3 a = point_at(old, w * old_length);
+      const Vec3 b = point_at(shape, w * shape_length);
+      points[static_cast<size_t>(i)] = b - o * platform::Dot(b, o) + o * platform::Dot(a, o);
+    }
+    curve_.SetPoints(points);
+  };
+  if (!free_direction_ && old.GetNumPoints() >= 2) {
+    combine([&](const Curve& c) { return c.GetProjectedLength(o); },
+            [&](const Curve& c, float s) { return c.GetPointAtProjectedDistance(s, o); });
+  } else if (platform::Length(k) < 0.1f || old.GetNumPoints() < 2) {
+    // Drawn along nearly the same direction (or nothing to keep): the stroke replaces the curve.
+    curve_ = shape;
+  } else {
+    const Vec3 depth = platform::Normalize(k);
+    combine([&](const Curve& c) { return c.GetDepthLength(depth); },
+            [&](const Curve& c, float s) { return c.GetPointAtDepthDistance(s, depth); });
+    free_direction_ = 0;
+  }
+  ComputeNormal();
+}
+
+void EditCurve::Redraw(const EditCurve& stroke, bool smooth, bool splice) {
+  const EditCurve before(*this);
+  RedrawFrom(stroke, smooth, splice);
+  if (before.free_direction_ && platform::Length(platform::Cross(before.direction_, stroke.direction_)) > 0.1f)
+    RedrawFrom(before, smooth, splice);
+  if (SceneItems* scene = CurrentScene()) scene->MarkSelectedChanged();
+}
+
 bool EditCurve::IsMapDrawing() { return g_map_drawing; }
+bool EditCurve::StrokeSmoothing() { return g_stroke_smoothing; }
+void EditCurve::SetStrokeSmoothing(bool on) { g_stroke_smoothing = on; }
 
 void EditCurve::HandleCommand(const std::string& verb, const std::string& arguments) {
   SceneItems* scene = CurrentScene();
@@ -149,6 +208,11 @@ void EditCurve::HandleCommand(const std::string& verb, const std::string& argume
     free_direction_ = 1;
   } else if (verb == "AddPoint") {
     curve_.AddPoint(ParseVector(arguments));
+  } else if (verb == "ReDraw" || verb == "DetReDraw") {
+    if (!scene) return;
+    EditCurve& stroke = scene->GetScratchCurve();
+    stroke.StrokeSmooth(g_stroke_smoothing);
+    if (stroke.curve_.GetNumPoints() > 1) Redraw(stroke, g_stroke_smoothing, verb == "DetReDraw");
   } else if (verb == "Move" || verb == "Rotate" || verb == "Scale") {
     if (scene) scene->TransformItemByVerb(*this, verb, arguments);
   } else if (verb == "Trim") {

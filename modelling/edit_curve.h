@@ -61,11 +61,24 @@ class EditCurve : public EditItem {
   // Smooths twice when strokes are to be smoothed (the tool manager's stroke switch).
   void StrokeSmooth(bool stroke_smoothing);
 
+  // Direction = the unit normal of the curve's plane, from the turns along a coarse copy; a curve
+  // without turns (straight) keeps its direction.
+  void ComputeNormal();
+  // Redraws this curve from a stroke: the stroke gives the shape as seen along its view direction and
+  // the old curve keeps its depth along it. `splice` first splices the stroke into the old curve.
+  void RedrawFrom(const EditCurve& stroke, bool smooth, bool splice);
+  // The "ReDraw" verbs: redrawn from the stroke, then once more from the old shape when both were drawn
+  // in clearly different views, so a curve drawn in two views becomes a 3D curve.
+  void Redraw(const EditCurve& stroke, bool smooth, bool splice);
+
   // Commands ("MiscEditCurve"); there is no fall-back to the common item verbs.
   void HandleCommand(const std::string& verb, const std::string& arguments) override;
 
   // While on, surface items draw the scratch curve mapped onto their surfaces.
   static bool IsMapDrawing();
+  // Whether strokes are smoothed before use (the tool manager's stroke switch; on at start-up).
+  static bool StrokeSmoothing();
+  static void SetStrokeSmoothing(bool on);
 
  private:
   Curve curve_;

@@ -9,6 +9,7 @@
 #include "modelling/edit_curve.h"
 #include "modelling/helper_group.h"
 #include "modelling/scene_items.h"
+#include "modelling/surface_items.h"
 #include "platform/math/vector.h"
 
 EditItem::EditItem() = default;
@@ -112,6 +113,9 @@ void EditItem::HandleCommand(const std::string& verb, const std::string& argumen
 
 std::unique_ptr<EditItem> EditItem::CreateByType(uint32_t class_id) {
   switch (class_id) {
+    case item_class::kLathe: return std::make_unique<LatheItem>();
+    case item_class::kLine: return std::make_unique<LineItem>();
+    case item_class::kLoft: return std::make_unique<LoftItem>();
     case item_class::kEditCurve: return std::make_unique<EditCurve>();
     case item_class::kMergeGroup: return std::make_unique<MergeGroup>();
     case item_class::kHelperGroup: return std::make_unique<HelperGroup>();
@@ -126,6 +130,12 @@ EditItem::FlatResult EditItem::ReadFromArchive(Archive& ar) {
   FlatResult result;
   if (tag == "EDTCURVE") {
     result.item = std::make_unique<EditCurve>();
+  } else if (tag == "EDTLATHE") {
+    result.item = std::make_unique<LatheItem>(FromFlatDocument{});
+  } else if (tag == "EDITLINE") {
+    result.item = std::make_unique<LineItem>(FromFlatDocument{});
+  } else if (tag == "EDITLOFT") {
+    result.item = std::make_unique<LoftItem>(FromFlatDocument{});
   } else if (tag == "HELPRGRP" || tag == "EDTCTMSH" || tag == "EDITMESH" || tag == "EDITQMES") {
     result.status = FlatRead::Skipped;
     return result;

@@ -165,7 +165,7 @@ class EditItem : public StreamItem {
   CommandTarget& GetCommandTarget() { return face_; }
 
   // A fresh item for a chunk class id (lathe, line, loft, edit curve, helper and merge groups); null
-  // for any other id.
+  // for any other id (edit meshes and quad meshes are not made here yet).
   static std::unique_ptr<EditItem> CreateByType(uint32_t class_id);
 
   // Reading an item of the older flat format: its 8-byte tag, then its body.

@@ -65,6 +65,8 @@ class SurfaceObject : public SceneObject {
   int CountFaces() const;
 
   void CopySurface(const SurfaceObject& other);
+  // Moves the row centres with the geometry.
+  void TransformAxis(const platform::Matrix& m) { axis_.Transform(m); }
 
  protected:
   void SetFoldAndFlip(bool fold, bool flip);
