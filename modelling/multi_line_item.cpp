@@ -145,8 +145,12 @@ void MultiLineItem::Rebuild() {
   } else {
     geometry.RestoreVertices();
   }
-  surface_->SmoothGeometry();
-  surface_->GenerateMesh(surface_->GetGridSize());
+  // The normals saved with the vertices (or just built with them) stay right unless smoothing moves
+  // the vertices (it does from an intensity of 0.01).
+  if (surface_->GetProperty(1) >= 0.01f) {
+    surface_->SmoothGeometry();
+    surface_->GenerateMesh(surface_->GetGridSize());
+  }
   UpdateBounds();
 }
 

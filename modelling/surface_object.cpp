@@ -21,6 +21,25 @@ struct Box {
   bool SmallerThan(float t) const { return hi.x - lo.x < t && hi.y - lo.y < t && hi.z - lo.z < t; }
 };
 
+// SceneObject::FaceNormal, normalise((c - b) x (a - b)), written out so the normal pass, which takes
+// eight of them for every vertex, is not a chain of calls. A normal too short to invert is zero.
+inline Vec3 Unit(const Vec3& n) {
+  const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  const float inverse = length > 0 ? 1.0f / length : 0.0f;
+  return std::isfinite(inverse) ? n * inverse : Vec3{};
+}
+
+inline Vec3 UnitFaceNormal(const Vec3& a, const Vec3& b, const Vec3& c) {
+  const float ux = c.x - b.x, uy = c.y - b.y, uz = c.z - b.z;
+  const float vx = a.x - b.x, vy = a.y - b.y, vz = a.z - b.z;
+  return Unit({uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx});
+}
+
+inline float Distance(const Vec3& a, const Vec3& b) {
+  const Vec3 d = a - b;
+  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
 }  // namespace
 
 void SurfaceObject::Build(std::span<const Curve>, bool fold, bool flip) {
@@ -48,26 +67,31 @@ int SurfaceObject::BuildGrid(GridSampler& sampler) {
   sampler.SetGrid(chosen.columns, chosen.rows);
   const GridSize grid{sampler.Columns(), sampler.Rows()};
   GeometryBuffer& geometry = Geometry();
-  geometry.Allocate(VertexCount(grid), TriangleCount(grid));
+  const int capacity = VertexCount(grid);
+  geometry.Allocate(capacity, TriangleCount(grid));
+  geometry.SetCounts(capacity, 0);
+  const std::span<GeometryVertex> vertices = geometry.Vertices();
   axis_.Clear();
 
   double total = 0;
   int visited = 0;
+  int written = 0;
   Vec3 centre;
   while (sampler.NextRow(centre)) {
     ++visited;
     axis_.AddPoint(centre);
     GridSample s, previous;
-    for (bool first = true; sampler.NextSample(s); first = false) {
-      GeometryVertex v;
+    for (bool first = true; sampler.NextSample(s) && written < capacity; first = false) {
+      GeometryVertex& v = vertices[static_cast<size_t>(written++)];
       v.position = s.point;
+      v.normal = {0, 1, 0};
       v.u1 = v.u2 = s.u;
       v.v1 = v.v2 = s.v;
-      geometry.AddVertex(v);
-      if (!first) total += platform::Length(s.point - previous.point);
+      if (!first) total += Distance(s.point, previous.point);
       previous = s;
     }
   }
+  geometry.SetCounts(written, 0);
   const float average = static_cast<float>(total / std::max(visited, 1));
 
   for (GeometryVertex& v : geometry.Vertices()) {
@@ -92,20 +116,17 @@ int SurfaceObject::BuildGrid(GridSampler& sampler) {
 
 void SurfaceObject::BuildTriangles(GridSize grid) {
   const int w = grid.columns;
+  GeometryBuffer& geometry = Geometry();
+  geometry.SetCounts(geometry.GetVertexCount(), TriangleCount(grid));
+  const std::span<GeometryTriangle> triangles = geometry.Triangles();
+  size_t next = 0;
   for (int r = 0; r < grid.rows; ++r)
-    for (int c = 0; c < w; ++c) {
+    for (int c = 0; c < w && next + 2 <= triangles.size(); ++c) {
       const int c1 = (c + 1) % w;
-      GeometryTriangle a, b;
-      a.index[0] = r * w + c;
-      a.index[1] = (r + 1) * w + c;
-      a.index[2] = r * w + c1;
-      b.index[0] = (r + 1) * w + c1;
-      b.index[1] = r * w + c1;
-      b.index[2] = (r + 1) * w + c;
-      a.edgeMask = b.edgeMask = 3;
-      Geometry().AddTriangle(a);
-      Geometry().AddTriangle(b);
+      triangles[next++] = {{r * w + c, (r + 1) * w + c, r * w + c1}, 3, 0};
+      triangles[next++] = {{(r + 1) * w + c1, r * w + c1, (r + 1) * w + c}, 3, 0};
     }
+  geometry.SetCounts(geometry.GetVertexCount(), static_cast<int>(next));
 }
 
 void SurfaceObject::DetectPoles() {
@@ -130,14 +151,14 @@ void SurfaceObject::GenerateMesh(GridSize grid) {
   auto at = [&](int r, int c) -> const Vec3& {
     return vertices[static_cast<size_t>(r * w + (c + w) % w)].position;
   };
-  const auto face = SceneObject::FaceNormal;
+  const auto face = UnitFaceNormal;
   for (int r = 1; r < rows; ++r)
     for (int c = 0; c < w; ++c) {
       const Vec3 &l = at(r, c - 1), &rt = at(r, c + 1), &u = at(r - 1, c), &d = at(r + 1, c);
       const Vec3 &ul = at(r - 1, c - 1), &ur = at(r - 1, c + 1), &dl = at(r + 1, c - 1), &dr = at(r + 1, c + 1);
       const Vec3 sum = face(l, u, rt) + face(rt, d, l) + face(u, rt, d) + face(d, l, u) + face(dl, ul, ur) +
                        face(dl, ur, dr) + face(ul, dr, dl) + face(ul, ur, dr);
-      vertices[static_cast<size_t>(r * w + c)].normal = Normalize(-sum);
+      vertices[static_cast<size_t>(r * w + c)].normal = Unit(-sum);
     }
   for (int c = 0; c < w && rows >= 1; ++c) {
     vertices[static_cast<size_t>(c)].normal = vertices[static_cast<size_t>(w + c)].normal;
