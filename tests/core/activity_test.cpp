@@ -1,0 +1,196 @@
+// The activity: managers and their global pointers, the default operations and the option state.
+#include "core/activity.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/activity_options.h"
+#include "core/stream_item.h"
+#include "platform/gfx/null/recording_device.h"
+#include "tests/core/command_map_fixture.h"
+#include "tests/core/command_test_doubles.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Only the abstract operations; every other operation keeps its default.
+class PlainActivity : public Activity {
+ public:
+  void FrameStep() override { ++frameSteps; }
+  void RenderAll() override {}
+  void RenderExtra(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+  int frameSteps = 0;
+};
+
+class ColourDialogHost : public ScriptedDialogHost {
+ public:
+  std::optional<platform::RgbColour> ChooseColour(platform::RgbColour initial) override {
+    offered.push_back(initial);
+    return answer;
+  }
+  std::optional<platform::RgbColour> answer;
+  std::vector<platform::RgbColour> offered;
+};
+
+class ActivityTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_activityOptions = {}; }
+  void TearDown() override { g_activityOptions = {}; }
+};
+
+TEST_F(ActivityTest, PublishesItsManagersWhileItLives) {
+  {
+    PlainActivity activity;
+    EXPECT_EQ(g_pCommandRouter, &activity.Router());
+    EXPECT_EQ(g_pUndoManager, &activity.GetUndoManager());
+  }
+  EXPECT_EQ(g_pCommandRouter, nullptr);
+  EXPECT_EQ(g_pUndoManager, nullptr);
+}
+
+TEST_F(ActivityTest, StartupRegistersTheUndoManagerWithTheRouter) {
+  PlainActivity activity;
+  struct Stored : StreamItem {
+    uint32_t GetTypeTag() const override { return 0x7E570009; }
+    void Save(File&) const override {}
+    void Load(File&) override {}
+  } selected;
+  activity.GetUndoManager().Seams().selectedObject = [&selected]() -> StreamItem* { return &selected; };
+  activity.Router().SendCommand("!UndoManager:SaveEditItem:Move");
+  EXPECT_EQ(activity.GetUndoManager().Count(), 0);
+  activity.Startup();
+  activity.Router().SendCommand("!UndoManager:SaveEditItem:Move");
+  EXPECT_EQ(activity.GetUndoManager().Count(), 1);
+}
+
+TEST_F(ActivityTest, OptionsStartAsTheMenuExpects) {
+  const ActivityOptions options;
+  EXPECT_EQ(options.drawEditCurves, 1);
+  EXPECT_EQ(options.secondCurveFlag, 0);
+  EXPECT_EQ(options.generalToggle, 0);
+  EXPECT_EQ(options.renderMode, 5);
+  EXPECT_EQ(options.redrawWanted, 0);
+  EXPECT_EQ(options.backgroundColour, 0xFF000000u);
+}
+
+TEST_F(ActivityTest, DefaultsDescribeAnActivityWithoutSelectionOrDocument) {
+  PlainActivity activity;
+  EXPECT_EQ(activity.GetDescription(), "Activity");
+  EXPECT_FALSE(activity.HasSelection());
+  EXPECT_FALSE(activity.SaveDocument());
+  EXPECT_FALSE(activity.DrawOptionState(3, false).checked);
+}
+
+TEST_F(ActivityTest, TogglesAnswerTheirNewValue) {
+  PlainActivity activity;
+  EXPECT_TRUE(activity.ToggleGeneralFlag());
+  EXPECT_FALSE(activity.ToggleGeneralFlag());
+  EXPECT_TRUE(activity.ToggleSecondCurveFlag());
+  EXPECT_EQ(g_activityOptions.secondCurveFlag, 1);
+  activity.RequestRedraw();
+  EXPECT_EQ(g_activityOptions.redrawWanted, 1);
+  activity.PrepareFrame();
+  EXPECT_EQ(activity.frameSteps, 1);
+}
+
+struct ToggleCase {
+  int start;
+  int mode;
+  int result;
+};
+
+TEST_F(ActivityTest, ToggleRenderModeReturnsToBestWhenTheModeIsChosenAgain) {
+  const ToggleCase cases[] = {{5, 0, 0}, {5, 5, 0}, {0, 0, 0}, {1, 3, 3}, {3, 3, 0}, {0, 2, 2}};
+  PlainActivity activity;
+  for (const ToggleCase& c : cases) {
+    g_activityOptions.renderMode = static_cast<uint8_t>(c.start);
+    activity.ToggleRenderMode(c.mode);
+    EXPECT_EQ(g_activityOptions.renderMode, c.result) << c.start << " " << c.mode;
+  }
+}
+
+// A scene verb that wrongly answers with SetRenderMode must not send the line again.
+TEST_F(ActivityTest, RenderModeLineThatComesBackIsAppliedNotResent) {
+  PlainActivity activity;
+  LoggingTarget scene("Scene");
+  activity.Router().RegisterTarget("Scene", &scene);
+  scene.reaction = [&activity](const std::string& verb, const std::string& arguments) {
+    if (verb == "RenderMode") activity.SetRenderMode(std::stoi(arguments));
+  };
+  activity.SetRenderMode(2);
+  EXPECT_EQ(scene.received, (std::vector<ReceivedCommand>{{"RenderMode", "2"}}));
+  EXPECT_EQ(g_activityOptions.renderMode, 2);
+  activity.SetRenderMode(4);
+  EXPECT_EQ(scene.received.size(), 2u);
+  EXPECT_EQ(g_activityOptions.renderMode, 4);
+}
+
+TEST_F(ActivityTest, RenderModeWithoutASceneChangesNothing) {
+  PlainActivity activity;
+  activity.SetRenderMode(0);
+  EXPECT_EQ(g_activityOptions.renderMode, kStartRenderMode);
+}
+
+class DrawFrameTest : public ActivityTest {
+ protected:
+  void SetUp() override {
+    ActivityTest::SetUp();
+    platform::PresentParameters params;
+    params.backBufferWidth = 64;
+    params.backBufferHeight = 64;
+    device = platform::CreateRecordingDevice(params);
+    ASSERT_TRUE(device);
+    activity.Seams().renderGui = [this] { steps.push_back("gui"); };
+    activity.Seams().clearViewDirty = [this] { steps.push_back("clear dirty"); };
+  }
+  PlainActivity activity;
+  platform::RefPtr<platform::RecordingDevice> device;
+  Strings steps;
+};
+
+TEST_F(DrawFrameTest, DrawsTheGuiInsideTheSceneAndClearsTheDirtyMarks) {
+  EXPECT_TRUE(activity.DrawFrame(*device));
+  EXPECT_EQ(steps, (Strings{"gui", "clear dirty"}));
+  EXPECT_EQ(device->CallCount("BeginScene"), 1u);
+  EXPECT_EQ(device->CallCount("EndScene"), 1u);
+}
+
+TEST_F(DrawFrameTest, FailedBeginSceneDrawsNothingButStillClearsTheDirtyMarks) {
+  ASSERT_TRUE(platform::Succeeded(device->BeginScene()));
+  EXPECT_FALSE(activity.DrawFrame(*device));
+  EXPECT_EQ(steps, Strings{"clear dirty"});
+  EXPECT_EQ(device->CallCount("EndScene"), 0u);
+}
+
+struct ColourCase {
+  uint32_t start;
+  std::optional<platform::RgbColour> answer;
+  uint32_t result;
+};
+
+TEST_F(ActivityTest, BackgroundColourTakesAChangedChoiceAsOpaqueColour) {
+  const ColourCase cases[] = {
+      {0x80112233u, platform::RgbColour{0x10, 0x20, 0x30}, 0xFF102030u},
+      {0x80112233u, platform::RgbColour{0x11, 0x22, 0x33}, 0x80112233u},  // the preset itself: unchanged
+      {0xFF112233u, std::nullopt, 0xFF112233u},
+  };
+  ColourDialogHost dialogs;
+  DialogHostScope scope(&dialogs);
+  PlainActivity activity;
+  int dirty = 0;
+  activity.Seams().markAllViewsDirty = [&dirty] { ++dirty; };
+  for (const ColourCase& c : cases) {
+    g_activityOptions.backgroundColour = c.start;
+    dialogs.answer = c.answer;
+    activity.ChooseBackgroundColour();
+    EXPECT_EQ(dialogs.offered.back(), (platform::RgbColour{0x11, 0x22, 0x33}));
+    EXPECT_EQ(g_activityOptions.backgroundColour, c.result) << std::hex << c.start;
+  }
+  EXPECT_EQ(dirty, 3);
+}
+
+}  // namespace
