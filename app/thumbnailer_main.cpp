@@ -1,7 +1,9 @@
 // kelpa-thumbnailer: writes a Kelpa document's stored thumbnail as a PNG of the requested size.
 #include <charconv>
 #include <cstdio>
+#include <exception>
 #include <string_view>
+#include <vector>
 
 #include "thumbnail/image_scaling.h"
 #include "thumbnail/kelpa_file_doc.h"

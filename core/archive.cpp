@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "core/archive_error.h"
@@ -17,7 +18,11 @@ namespace {
 
 }  // namespace
 
-Archive::Archive(File& file, Mode mode) : file_(file), mode_(mode) {}
+Archive::Archive(File& file, Mode mode) : file_(file), mode_(mode) {
+  if (mode_ == Mode::Store) write_limit_ = kBufferSize;
+}
+
+void Archive::ThrowNotFinite() { throw ArchiveError(ArchiveError::Kind::BadFormat, "stored number is not finite"); }
 
 Archive::~Archive() {
   if (mode_ != Mode::Store || closed_) return;
@@ -32,6 +37,8 @@ void Archive::Close() {
   if (closed_) return;
   if (mode_ == Mode::Store) Flush();
   closed_ = true;
+  write_limit_ = 0;
+  read_pos_ = read_end_ = 0;
 }
 
 void Archive::RequireMode(Mode mode) const {
@@ -42,39 +49,24 @@ void Archive::RequireMode(Mode mode) const {
 }
 
 void Archive::Flush() {
-  if (end_ == 0) return;
-  file_.Write(std::span(buffer_.data(), end_));
-  end_ = 0;
+  if (write_pos_ == 0) return;
+  file_.Write(std::span(buffer_.data(), write_pos_));
+  write_pos_ = 0;
 }
 
 void Archive::Put(const std::byte* data, size_t count) {
   RequireMode(Mode::Store);
-  if (count > kBufferSize - end_) {
+  if (count == 0) return;  // an empty block may come with no storage at all
+  if (count > kBufferSize - write_pos_) {
     Flush();
     if (count >= kBufferSize) {
       file_.Write(std::span(data, count));
       return;
     }
   }
-  std::memcpy(buffer_.data() + end_, data, count);
-  end_ += count;
+  std::memcpy(buffer_.data() + write_pos_, data, count);
+  write_pos_ += count;
 }
-
-void Archive::WriteU8(uint8_t value) { Put(reinterpret_cast<const std::byte*>(&value), 1); }
-
-void Archive::WriteU16(uint16_t value) {
-  std::byte bytes[2];
-  StoreLittleEndian(value, bytes);
-  Put(bytes, 2);
-}
-
-void Archive::WriteU32(uint32_t value) {
-  std::byte bytes[4];
-  StoreLittleEndian(value, bytes);
-  Put(bytes, 4);
-}
-
-void Archive::WriteF32(float value) { WriteU32(std::bit_cast<uint32_t>(value)); }
 
 void Archive::WriteBytes(std::span<const std::byte> bytes) { Put(bytes.data(), bytes.size()); }
 
@@ -94,24 +86,36 @@ void Archive::WriteString(std::string_view text) {
   WriteBytes(std::as_bytes(std::span(text.data(), text.size())));
 }
 
+void Archive::WriteVec3(const Vec3& v) {
+  WriteF32(v.x);
+  WriteF32(v.y);
+  WriteF32(v.z);
+}
+
+void Archive::WriteIntPair(int32_t first, int32_t second) {
+  WriteI32(first);
+  WriteI32(second);
+}
+
 void Archive::Refill() {
-  begin_ = 0;
-  end_ = file_.Read(std::span(buffer_.data(), kBufferSize));
+  read_pos_ = 0;
+  read_end_ = file_.Read(std::span(buffer_.data(), kBufferSize));
 }
 
 void Archive::Take(std::byte* out, size_t count) {
   RequireMode(Mode::Load);
-  size_t buffered = end_ - begin_;
+  if (count == 0) return;
+  const size_t buffered = read_end_ - read_pos_;
   if (count <= buffered) {
-    std::memcpy(out, buffer_.data() + begin_, count);
-    begin_ += count;
+    std::memcpy(out, buffer_.data() + read_pos_, count);
+    read_pos_ += count;
     return;
   }
   if (count - buffered > Remaining() - buffered) ThrowShort(count, Remaining());
-  std::memcpy(out, buffer_.data() + begin_, buffered);
+  std::memcpy(out, buffer_.data() + read_pos_, buffered);
   out += buffered;
   count -= buffered;
-  begin_ = end_ = 0;
+  read_pos_ = read_end_ = 0;
   if (count >= kBufferSize) {
     // Large blocks go straight to their destination.
     const size_t got = file_.Read(std::span(out, count));
@@ -119,30 +123,10 @@ void Archive::Take(std::byte* out, size_t count) {
     return;
   }
   Refill();
-  if (end_ < count) ThrowShort(count, end_);
+  if (read_end_ < count) ThrowShort(count, read_end_);
   std::memcpy(out, buffer_.data(), count);
-  begin_ = count;
+  read_pos_ = count;
 }
-
-uint8_t Archive::ReadU8() {
-  std::byte value;
-  Take(&value, 1);
-  return std::to_integer<uint8_t>(value);
-}
-
-uint16_t Archive::ReadU16() {
-  std::byte bytes[2];
-  Take(bytes, 2);
-  return LoadLittleEndian<uint16_t>(bytes);
-}
-
-uint32_t Archive::ReadU32() {
-  std::byte bytes[4];
-  Take(bytes, 4);
-  return LoadLittleEndian<uint32_t>(bytes);
-}
-
-float Archive::ReadF32() { return std::bit_cast<float>(ReadU32()); }
 
 void Archive::ReadBytes(std::span<std::byte> bytes) { Take(bytes.data(), bytes.size()); }
 
@@ -158,10 +142,37 @@ std::string Archive::ReadString() {
   return text;
 }
 
+Vec3 Archive::ReadVec3() {
+  const float x = ReadF32();
+  const float y = ReadF32();
+  const float z = ReadF32();
+  return {x, y, z};
+}
+
+std::pair<int32_t, int32_t> Archive::ReadIntPair() {
+  const int32_t first = ReadI32();
+  return {first, ReadI32()};
+}
+
+bool Archive::Peek(std::span<std::byte> out) {
+  RequireMode(Mode::Load);
+  if (out.size() > kBufferSize || Remaining() < out.size()) return false;
+  if (read_end_ - read_pos_ < out.size()) {
+    // What is buffered moves to the front and the file is read on behind it.
+    const size_t kept = read_end_ - read_pos_;
+    std::memmove(buffer_.data(), buffer_.data() + read_pos_, kept);
+    read_pos_ = 0;
+    read_end_ = kept + file_.Read(std::span(buffer_.data() + kept, kBufferSize - kept));
+    if (read_end_ < out.size()) return false;
+  }
+  std::memcpy(out.data(), buffer_.data() + read_pos_, out.size());
+  return true;
+}
+
 uint64_t Archive::Remaining() const {
   const uint64_t length = file_.Length();
   const uint64_t position = file_.Tell();
-  return (end_ - begin_) + (length > position ? length - position : 0);
+  return (read_end_ - read_pos_) + (length > position ? length - position : 0);
 }
 
 void Archive::ExpectAvailable(uint64_t count, uint64_t item_size, std::string_view what) const {

@@ -2,13 +2,18 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/file.h"
+#include "core/little_endian.h"
+#include "core/vec3.h"
 
 // Opened on a File at its current position, in store or load mode. Store mode collects bytes and writes
 // them in blocks; Close() writes the rest, so the file position is then the exact end of what was stored.
@@ -29,22 +34,34 @@ class Archive {
   void Close();
   bool IsLoading() const { return mode_ == Mode::Load; }
 
-  void WriteU8(uint8_t value);
-  void WriteU16(uint16_t value);
-  void WriteU32(uint32_t value);
-  void WriteI32(int32_t value) { WriteU32(static_cast<uint32_t>(value)); }
-  void WriteF32(float value);
+  void WriteU8(uint8_t value) { PutWord(value); }
+  void WriteU16(uint16_t value) { PutWord(value); }
+  void WriteU32(uint32_t value) { PutWord(value); }
+  void WriteI32(int32_t value) { PutWord(static_cast<uint32_t>(value)); }
+  void WriteF32(float value) { PutWord(std::bit_cast<uint32_t>(value)); }
   void WriteBytes(std::span<const std::byte> bytes);
   // Length byte; 0xFF then a 16-bit length; 0xFF, 0xFFFF then a 32-bit length; then the bytes.
   void WriteString(std::string_view text);
+  void WriteVec3(const Vec3& v);
+  void WriteIntPair(int32_t first, int32_t second);
 
-  uint8_t ReadU8();
-  uint16_t ReadU16();
-  uint32_t ReadU32();
-  int32_t ReadI32() { return static_cast<int32_t>(ReadU32()); }
-  float ReadF32();
+  uint8_t ReadU8() { return TakeWord<uint8_t>(); }
+  uint16_t ReadU16() { return TakeWord<uint16_t>(); }
+  uint32_t ReadU32() { return TakeWord<uint32_t>(); }
+  int32_t ReadI32() { return static_cast<int32_t>(TakeWord<uint32_t>()); }
+  // Throws ArchiveError (Kind::BadFormat) for NaN or infinity: no such value from a file reaches the model.
+  float ReadF32() {
+    const float value = std::bit_cast<float>(TakeWord<uint32_t>());
+    if (!std::isfinite(value)) ThrowNotFinite();
+    return value;
+  }
   void ReadBytes(std::span<std::byte> bytes);
   std::string ReadString();
+  Vec3 ReadVec3();
+  std::pair<int32_t, int32_t> ReadIntPair();
+
+  // Load mode: copies the next bytes without consuming them (at most kBufferSize); false when fewer remain.
+  bool Peek(std::span<std::byte> out);
 
   // Load mode: the bytes still to be read before the end of the file or body.
   uint64_t Remaining() const;
@@ -53,6 +70,32 @@ class Archive {
   void ExpectAvailable(uint64_t count, uint64_t item_size, std::string_view what) const;
 
  private:
+  // Small values are copied straight into or out of the buffer while it has room; everything else, mode
+  // errors included, goes through Put and Take.
+  template <typename T>
+  void PutWord(T value) {
+    if (write_limit_ - write_pos_ >= sizeof(T)) {
+      StoreLittleEndian(value, buffer_.data() + write_pos_);
+      write_pos_ += sizeof(T);
+      return;
+    }
+    std::byte bytes[sizeof(T)];
+    StoreLittleEndian(value, bytes);
+    Put(bytes, sizeof(T));
+  }
+  template <typename T>
+  T TakeWord() {
+    std::byte bytes[sizeof(T)];
+    const std::byte* from = buffer_.data() + read_pos_;
+    if (read_end_ - read_pos_ >= sizeof(T)) {
+      read_pos_ += sizeof(T);
+    } else {
+      Take(bytes, sizeof(T));
+      from = bytes;
+    }
+    return LoadLittleEndian<T>(from);
+  }
+  [[noreturn]] static void ThrowNotFinite();
   void RequireMode(Mode mode) const;
   void Flush();
   void Refill();
@@ -63,6 +106,8 @@ class Archive {
   Mode mode_;
   bool closed_ = false;
   std::array<std::byte, kBufferSize> buffer_{};
-  size_t begin_ = 0;  // load: next unread byte
-  size_t end_ = 0;    // load: end of valid bytes; store: bytes collected
+  size_t write_pos_ = 0;    // store: bytes collected
+  size_t write_limit_ = 0;  // store and open: the buffer size; otherwise 0, so every write takes the slow path
+  size_t read_pos_ = 0;     // load: next unread byte
+  size_t read_end_ = 0;     // load: end of the bytes read ahead
 };

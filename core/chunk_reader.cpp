@@ -14,7 +14,9 @@ constexpr uint32_t kHeaderSize = 16;
 // Deeper nesting than any document has; a damaged file cannot drive the reader's recursion further.
 constexpr int kMaxDepth = 64;
 
-bool ReadChunkAt(StreamItem& item, File& file, uint64_t limit, bool clamp_to_limit, int depth, ChunkReadLog& log);
+// Reads one chunk that must end by `limit`; one that claims more (only the outermost can: children are
+// checked against their parent first) is a document cut short and keeps what lies before the cut.
+bool ReadChunkAt(StreamItem& item, File& file, uint64_t limit, int depth, ChunkReadLog& log);
 
 void ReadChildrenAt(StreamItem& item, File& file, uint64_t chunk_end, int depth, ChunkReadLog& log) {
   for (uint64_t position = file.Tell(); position < chunk_end; position = file.Tell()) {
@@ -32,21 +34,16 @@ void ReadChildrenAt(StreamItem& item, File& file, uint64_t chunk_end, int depth,
     }
     file.Seek(position);
     if (StreamItem* created = item.CreateChild(child->tag, child->tag2))
-      ReadChunkAt(*created, file, child->ChunkEnd(), false, depth + 1, log);
+      ReadChunkAt(*created, file, child->ChunkEnd(), depth + 1, log);
     file.Seek(child->ChunkEnd());
   }
 }
 
-bool ReadChunkAt(StreamItem& item, File& file, uint64_t limit, bool clamp_to_limit, int depth, ChunkReadLog& log) {
+bool ReadChunkAt(StreamItem& item, File& file, uint64_t limit, int depth, ChunkReadLog& log) {
   const auto header = ChunkHeaderReader::Read(file, limit, log);
   if (!header) return false;
   uint64_t chunk_end = header->ChunkEnd();
   if (chunk_end > limit) {
-    if (!clamp_to_limit) {
-      log.Add(header->tag, header->start, "total length reaches past the end of the data");
-      return false;
-    }
-    // A document cut short keeps everything that lies before the cut.
     log.Add(header->tag, header->start,
             "cut short: " + std::to_string(chunk_end - limit) + " of " + std::to_string(header->total_length) +
                 " bytes are missing");
@@ -110,7 +107,7 @@ std::optional<ChunkHeaderReader> ChunkHeaderReader::Read(File& file, uint64_t li
 }
 
 bool StreamItem::ReadChunk(StreamItem& item, File& file, ChunkReadLog& log) {
-  return ReadChunkAt(item, file, file.Length(), true, 0, log);
+  return ReadChunkAt(item, file, file.Length(), 0, log);
 }
 
 void StreamItem::ReadChildren(StreamItem& item, File& file, uint64_t chunk_end, ChunkReadLog& log) {

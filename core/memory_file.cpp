@@ -7,7 +7,7 @@
 size_t MemoryFile::Read(std::span<std::byte> data) {
   if (position_ >= bytes_.size()) return 0;
   const size_t count = static_cast<size_t>(std::min<uint64_t>(data.size(), bytes_.size() - position_));
-  std::memcpy(data.data(), bytes_.data() + position_, count);
+  if (count) std::memcpy(data.data(), bytes_.data() + position_, count);
   position_ += count;
   return count;
 }

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <string>
 
 #include "core/archive.h"
-#include "core/archive_error.h"
+#include "core/ray_distance.h"
+#include "core/vec3_helpers.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 
@@ -15,9 +15,6 @@ namespace {
 
 using platform::Dot;
 using platform::Length;
-
-float PerpendicularLength(const Vec3& v, const Vec3& u) { return Length(v - u * Dot(v, u)); }
-float AbsDot(const Vec3& a, const Vec3& b) { return std::fabs(Dot(a, b)); }
 
 template <typename Measure>
 float SumSegments(std::span<const Vec3> points, Measure measure) {
@@ -67,25 +64,14 @@ void Curve::Load(File& file) {
 
 void Curve::WriteArchive(Archive& ar) const {
   ar.WriteU32(static_cast<uint32_t>(points_.size()));
-  for (const Vec3& p : points_) {
-    ar.WriteF32(p.x);
-    ar.WriteF32(p.y);
-    ar.WriteF32(p.z);
-  }
+  for (const Vec3& p : points_) ar.WriteVec3(p);
 }
 
 void Curve::ReadArchive(Archive& ar) {
   const uint32_t count = ar.ReadU32();
   ar.ExpectAvailable(count, 12, "curve points");
   std::vector<Vec3> points(count);
-  for (Vec3& p : points) {
-    p.x = ar.ReadF32();
-    p.y = ar.ReadF32();
-    p.z = ar.ReadF32();
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-      throw ArchiveError(ArchiveError::Kind::BadFormat, "curve point " + std::to_string(&p - points.data()) +
-                                                            " is not a finite number");
-  }
+  for (Vec3& p : points) p = ar.ReadVec3();
   points_ = std::move(points);
 }
 
@@ -241,6 +227,122 @@ void Curve::Trim(int k) {
     points_.resize(static_cast<size_t>(std::min(k + 1, n - 1)));
   else
     points_.erase(points_.begin(), points_.begin() + std::max(k - 1, 1));
+}
+
+namespace {
+
+constexpr float kNoHit = 1.0e14f;
+
+// The curve Redraw builds: old head, stroke, old tail, as the stroke's ends fall near the old curve.
+Curve Spliced(const Curve& old, const Curve& stroke, const Vec3& viewDirection, bool smooth, bool force) {
+  Curve result;
+  const Vec3 view = platform::Normalize(viewDirection);
+  if (stroke.GetNumPoints() < 2 || old.GetNumPoints() <= 1) return result;
+  const int n = stroke.GetNumPoints();
+  std::vector<float> distance(static_cast<size_t>(n));
+  std::vector<int> segment(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const Vec3& s = stroke.GetPoint(i);
+    Vec3 nearest = s;
+    old.NearestPointToRay({s, view}, nearest);
+    distance[static_cast<size_t>(i)] = PerpendicularLength(nearest - s, view);
+    float t = 0;
+    segment[static_cast<size_t>(i)] = old.NearestSegmentToPoint(nearest, t);
+  }
+  const float nearby = 0.05f * old.GetLength();
+  const bool startNear = distance.front() < nearby, endNear = distance.back() < nearby;
+  if (segment.back() < segment.front() && !force) {
+    Curve reversed;
+    reversed.AssignReversed(stroke);
+    return Spliced(old, reversed, view, smooth, true);
+  }
+  const auto oldPoints = old.Points();
+  const auto strokePoints = stroke.Points();
+  // The head ends before the segment the stroke starts on; the tail starts after the one it ends on, so the
+  // curve never folds back over the stroke's end.
+  const auto head = oldPoints.first(static_cast<size_t>(segment.front()));
+  const auto tail = oldPoints.subspan(std::min(static_cast<size_t>(segment.back()) + 1, oldPoints.size()));
+  std::vector<Vec3> points;
+  if (startNear) points.insert(points.end(), head.begin(), head.end());
+  points.insert(points.end(), strokePoints.begin(), strokePoints.end());
+  if (endNear) points.insert(points.end(), tail.begin(), tail.end());
+  result.SetPoints(points);
+  if (!smooth || (!startNear && !endNear)) return result;
+  if (startNear && endNear) {
+    const int d = static_cast<int>(head.size()), e = d + n;
+    for (auto [start, length] : {std::pair{d - 2, 6}, {e - 4, 6}, {d - 3, 6}, {e - 3, 6}, {d - 2, 4}, {e - 2, 4}})
+      result.SmoothRange(start, length);
+  } else {
+    const int j = startNear ? static_cast<int>(head.size()) : n;
+    for (auto [start, length] : {std::pair{j - 3, 6}, {j - 3, 6}, {j - 2, 4}}) result.SmoothRange(start, length);
+  }
+  return result;
+}
+
+}  // namespace
+
+void Curve::Redraw(const Curve& old, const Curve& stroke, const Vec3& viewDirection, bool smooth, bool force) {
+  // Built apart first: this curve may be the old curve or the stroke itself.
+  Curve result = Spliced(old, stroke, viewDirection, smooth, force);
+  points_ = std::move(result.points_);
+}
+
+int Curve::PickSegment(const Ray& ray) const {
+  float best = kNoHit;
+  int result = 0;
+  for (size_t i = 0; i + 1 < points_.size(); ++i) {
+    float distance = 0;
+    const bool firstHalf = RaySegmentDistance(ray, points_[i], points_[i + 1], distance);
+    if (distance < best) {
+      best = distance;
+      result = static_cast<int>(firstHalf ? i : i + 1);
+    }
+  }
+  return result;
+}
+
+bool Curve::NearestPointToRay(const Ray& ray, Vec3& point) const {
+  float best = kNoHit;
+  bool found = false;
+  for (size_t i = 0; i + 1 < points_.size(); ++i) {
+    Vec3 candidate;
+    float distance = 0;
+    RayPointDistance(ray, points_[i], points_[i + 1], candidate, distance);
+    if (!found || distance < best) {
+      best = distance;
+      point = candidate;
+      found = true;
+    }
+  }
+  return found;
+}
+
+void Curve::NearestRayParameter(const Ray& ray, float& distance, float& t) const {
+  distance = kNoHit;
+  t = kNoHit;
+  for (size_t i = 0; i + 1 < points_.size(); ++i) {
+    float d = 0, param = 0;
+    RaySegmentDistanceParam(ray, points_[i], points_[i + 1], d, param);
+    if (d < distance) {
+      distance = d;
+      t = param;
+    }
+  }
+}
+
+int Curve::NearestSegmentToPoint(const Vec3& p, float& t) const {
+  float best = kNoHit;
+  int result = 0;
+  for (size_t i = 0; i + 1 < points_.size(); ++i) {
+    float param = 0;
+    const float distance = PointLineDistance(points_[i], points_[i + 1], p, param);
+    if (distance < best) {
+      best = distance;
+      result = static_cast<int>(i);
+      t = param;
+    }
+  }
+  return result;
 }
 
 Vec3 Curve::EvaluateBezier(const Curve& control, float t) {

@@ -10,6 +10,7 @@
 #include "platform/math/types.h"
 
 class Archive;
+struct Ray;
 
 // An ordered list of 3D points; segment i joins point i and point i + 1. Copies are deep. Stored as a
 // point count and the points, 12 bytes each.
@@ -60,6 +61,19 @@ class Curve : public StreamItem {
   void CloseLoop();
   void RemoveBetween(int a, int b);
   void Trim(int k);
+
+  // Splices a newly drawn stroke into the old curve: where the stroke starts or ends near the old curve (as
+  // seen along the view direction) the old part beyond it is kept. The result replaces this curve's points.
+  void Redraw(const Curve& old, const Curve& stroke, const Vec3& viewDirection, bool smooth, bool force);
+
+  // Picking. The index of the curve point nearest the ray (0 when there is no segment).
+  int PickSegment(const Ray& ray) const;
+  // The point of the polyline closest to the ray; false, and the point untouched, without a segment.
+  bool NearestPointToRay(const Ray& ray, Vec3& point) const;
+  // The smallest ray-to-segment distance and the ray parameter there; both 1.0e14 without a segment.
+  void NearestRayParameter(const Ray& ray, float& distance, float& t) const;
+  // The segment nearest p and its parameter; 0 when none is nearer than 1.0e14.
+  int NearestSegmentToPoint(const Vec3& p, float& t) const;
 
   // The Bezier curve of the control polygon at parameter t (Bernstein form).
   static Vec3 EvaluateBezier(const Curve& control, float t);

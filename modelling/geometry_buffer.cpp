@@ -2,12 +2,13 @@
 #include "modelling/geometry_buffer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "core/archive.h"
 #include "core/archive_error.h"
+#include "core/bounding_box.h"
+#include "core/vec3_helpers.h"
 #include "platform/math/matrix.h"
 
 namespace {
@@ -151,6 +152,30 @@ void GeometryBuffer::SetCounts(int vertices, int triangles) {
   triangleCount_ = std::clamp(triangles, 0, GetTriangleCapacity());
 }
 
+bool GeometryBuffer::IntersectRay(const Ray& ray, GeometryHit& hit) const {
+  const auto vertices = Vertices();
+  bool found = false;
+  float best = 1.0e14f;
+  for (size_t i = 0; i < static_cast<size_t>(triangleCount_); ++i) {
+    const auto [a, b, c] = triangles_[i].index;
+    if (std::min({a, b, c}) < 0 || static_cast<size_t>(std::max({a, b, c})) >= vertices.size()) continue;
+    const Vec3& v0 = vertices[static_cast<size_t>(a)].position;
+    const Vec3& v1 = vertices[static_cast<size_t>(b)].position;
+    const Vec3& v2 = vertices[static_cast<size_t>(c)].position;
+    float u = 0, v = 0, t = 0;
+    // Geometry behind the eye never wins a pick.
+    if (!BoundingBox::IntersectTriangle(ray, v0, v1, v2, u, v, t) || t < 0) continue;
+    const Vec3 point = v0 + (v1 - v0) * u + (v2 - v0) * v;
+    const float distance = Vec3Distance(point, ray.origin);
+    if (distance < best) {
+      best = distance;
+      hit = {point, distance, u, v, static_cast<int>(i)};
+      found = true;
+    }
+  }
+  return found;
+}
+
 void GeometryBuffer::CreateDeviceBuffers(platform::Device& device, int nv, int ni) {
   deviceReady_ = false;
   if (nv != deviceVertexCount_ || !deviceVertices_) {
@@ -223,9 +248,9 @@ void MeshGeometry::Save(File& file) const {
   ar.WriteU32(static_cast<uint32_t>(geometry_.GetVertexCount()));
   ar.WriteU32(static_cast<uint32_t>(geometry_.GetTriangleCount()));
   for (const GeometryVertex& v : geometry_.Vertices()) {
-    for (float f : {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.u1, v.v1, v.u2,
-                    v.v2})
-      ar.WriteF32(f);
+    ar.WriteVec3(v.position);
+    ar.WriteVec3(v.normal);
+    for (float f : {v.u1, v.v1, v.u2, v.v2}) ar.WriteF32(f);
   }
   for (const GeometryTriangle& t : geometry_.Triangles()) {
     for (int32_t i : t.index) ar.WriteI32(i);
@@ -246,12 +271,9 @@ void MeshGeometry::Load(File& file) {
   read.Allocate(static_cast<int>(nv), static_cast<int>(nt));
   for (uint32_t i = 0; i < nv; ++i) {
     GeometryVertex v;
-    for (float* f : {&v.position.x, &v.position.y, &v.position.z, &v.normal.x, &v.normal.y, &v.normal.z, &v.u1, &v.v1,
-                     &v.u2, &v.v2}) {
-      *f = ar.ReadF32();
-      if (!std::isfinite(*f))
-        throw ArchiveError(ArchiveError::Kind::BadFormat, "mesh vertex " + std::to_string(i) + " is not finite");
-    }
+    v.position = ar.ReadVec3();
+    v.normal = ar.ReadVec3();
+    for (float* f : {&v.u1, &v.v1, &v.u2, &v.v2}) *f = ar.ReadF32();
     read.AddVertex(v);
   }
   for (uint32_t i = 0; i < nt; ++i) {

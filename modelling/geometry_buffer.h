@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "core/ray.h"
 #include "core/stream_item.h"
 #include "core/vec3.h"
 #include "platform/gfx/device.h"
@@ -34,6 +35,14 @@ static_assert(sizeof(GeometryTriangle) == 16);
 // coordinate sets (the third unused and zero), 56 bytes.
 inline constexpr uint32_t kSurfaceVertexFormat = 0x2D2;
 inline constexpr uint32_t kSurfaceVertexStride = 56;
+
+// Where a ray meets a surface's triangles.
+struct GeometryHit {
+  Vec3 point;
+  float distance = 0;  // from the ray's origin
+  float u = 0, v = 0;  // barycentric coordinates in the triangle
+  int triangle = -1;
+};
 
 class GeometryBuffer {
  public:
@@ -65,6 +74,9 @@ class GeometryBuffer {
   // Refills the device buffers from the arrays with the given packed colours; true when both were filled.
   // The refill stays pending after any failure, so the next draw tries again.
   bool Upload(platform::Device& device, uint32_t diffuse, uint32_t specular);
+
+  // The nearest hit ahead of the ray's origin (hits behind it are ignored); false when there is none.
+  bool IntersectRay(const Ray& ray, GeometryHit& hit) const;
 
   std::span<GeometryVertex> Vertices() { return std::span(vertices_).first(static_cast<size_t>(vertexCount_)); }
   std::span<const GeometryVertex> Vertices() const {

@@ -45,11 +45,11 @@ Status ChunkReader::ReadChunk(std::uint64_t start, std::uint64_t limit, Chunk& c
   }
   if (totalLength < bodyLength) {
     return Status::Error(where + ": total length " + std::to_string(totalLength) + " is shorter than its body " +
-                             std::to_string(bodyLength));
+                         std::to_string(bodyLength));
   }
   if (totalLength > limit - start) {
     return Status::Error(where + ": total length " + std::to_string(totalLength) + " runs past " +
-                             std::to_string(limit - start) + " available bytes");
+                         std::to_string(limit - start) + " available bytes");
   }
   chunk.start = start;
   chunk.bodyEnd = start + bodyLength;
@@ -72,8 +72,8 @@ Status ChunkReader::ForEachChild(const Chunk& parent, const std::function<Walk(c
 Status ChunkReader::ReadBody(const Chunk& chunk, std::uint64_t offset, std::span<std::uint8_t> out) const {
   const std::uint64_t size = chunk.BodySize();
   if (offset > size || out.size() > size - offset) {
-    return Status::Error(ChunkAt(chunk.start) + " (tag " + Hex(chunk.tag1) + "): body of " +
-                             std::to_string(size) + " bytes is too short");
+    return Status::Error(ChunkAt(chunk.start) + " (tag " + Hex(chunk.tag1) + "): body of " + std::to_string(size) +
+                         " bytes is too short");
   }
   if (!source_.ReadAt(chunk.start + kChunkHeaderSize + offset, out)) {
     return Status::Error(ChunkAt(chunk.start) + ": body cannot be read");

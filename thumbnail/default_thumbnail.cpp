@@ -41,9 +41,7 @@ Rgb ColourAt(int x, int y) {
   return kPaper;
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> DefaultThumbnailPixels() {
+std::vector<std::uint8_t> DrawDefaultThumbnail() {
   std::vector<std::uint8_t> pixels(std::size_t{kThumbnailSide} * kThumbnailSide * 4);
   for (int y = 0; y < kThumbnailSide; ++y) {
     for (int x = 0; x < kThumbnailSide; ++x) {
@@ -56,6 +54,13 @@ std::vector<std::uint8_t> DefaultThumbnailPixels() {
     }
   }
   return pixels;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> DefaultThumbnailPixels() {
+  static const std::vector<std::uint8_t> picture = DrawDefaultThumbnail();
+  return picture;
 }
 
 }  // namespace thumbnail

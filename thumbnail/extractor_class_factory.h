@@ -13,8 +13,7 @@ class ExtractorClassFactory final : public platform::IClassFactory {
   platform::HResult QueryInterface(const platform::InterfaceId& iid, void** object) override;
   std::uint32_t AddRef() override;
   std::uint32_t Release() override;
-  platform::HResult CreateInstance(platform::IUnknown* outer, const platform::InterfaceId& iid,
-                                   void** object) override;
+  platform::HResult CreateInstance(platform::IUnknown* outer, const platform::InterfaceId& iid, void** object) override;
   platform::HResult LockServer(bool lock) override;
 
  private:

@@ -13,9 +13,9 @@ Status ReadImageRecord(const ChunkReader& reader, const Chunk& chunk, ImageRecor
   const std::uint16_t height = LoadLittleEndian16(std::span<const std::uint8_t>(size).subspan<2, 2>());
   const std::uint64_t pixelBytes = std::uint64_t{width} * height * 4;
   if (pixelBytes > chunk.BodySize() - size.size()) {
-    return Status::Error("thumbnail at offset " + std::to_string(chunk.start) + ": " + std::to_string(width) +
-                             " x " + std::to_string(height) + " pixels do not fit its body of " +
-                             std::to_string(chunk.BodySize()) + " bytes");
+    return Status::Error("thumbnail at offset " + std::to_string(chunk.start) + ": " + std::to_string(width) + " x " +
+                         std::to_string(height) + " pixels do not fit its body of " + std::to_string(chunk.BodySize()) +
+                         " bytes");
   }
   std::vector<std::uint8_t> pixels(pixelBytes);
   if (Status status = reader.ReadBody(chunk, size.size(), pixels); !status) return status;

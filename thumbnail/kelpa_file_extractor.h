@@ -15,9 +15,8 @@ class KelpaFileExtractor final : public platform::IExtractImage2, public platfor
   std::uint32_t AddRef() override;
   std::uint32_t Release() override;
 
-  platform::HResult GetLocation(platform::OleChar* pathBuffer, std::uint32_t pathBufferLength,
-                                std::uint32_t* priority, const platform::Size* size, std::uint32_t colourDepth,
-                                std::uint32_t* flags) override;
+  platform::HResult GetLocation(platform::OleChar* pathBuffer, std::uint32_t pathBufferLength, std::uint32_t* priority,
+                                const platform::Size* size, std::uint32_t colourDepth, std::uint32_t* flags) override;
   platform::HResult Extract(platform::BitmapHandle* bitmap) override;
   platform::HResult GetDateStamp(platform::FileTime* dateStamp) override;
 

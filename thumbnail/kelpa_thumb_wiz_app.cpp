@@ -5,6 +5,7 @@
 
 #include "thumbnail/extractor_class_factory.h"
 #include "thumbnail/extractor_class_id.h"
+#include "thumbnail/registry_script.h"
 
 using namespace platform;
 
@@ -21,6 +22,16 @@ HResult KelpaThumbWizApp::GetClassObject(const ClassId& classId, const Interface
 }
 
 HResult KelpaThumbWizApp::CanUnloadNow() const { return objects_ == 0 && serverLocks_ == 0 ? S_OK : S_FALSE; }
+
+HResult KelpaThumbWizApp::RegisterServer() const {
+  const std::filesystem::path module = ModulePath();
+  if (module.empty()) return E_UNEXPECTED;
+  return thumbnail::RegisterScript(thumbnail::ExtractorRegistryScript(module.string()));
+}
+
+HResult KelpaThumbWizApp::UnregisterServer() const {
+  return thumbnail::UnregisterScript(thumbnail::ExtractorRegistryScript(ModulePath().string()));
+}
 
 HResult KelpaThumbWizApp::LockServer() {
   ++serverLocks_;

@@ -10,10 +10,13 @@
 class KelpaThumbWizApp : public ExtractImageApp {
  public:
   // The class object for `classId` (the extractor's factory) through interface `iid`.
-  platform::HResult GetClassObject(const platform::ClassId& classId, const platform::InterfaceId& iid,
-                                   void** object);
+  platform::HResult GetClassObject(const platform::ClassId& classId, const platform::InterfaceId& iid, void** object);
   // S_OK when no object, factory or server lock is alive, else S_FALSE.
   platform::HResult CanUnloadNow() const;
+  // Writes the extractor's class, ProgIDs and the .klp preview entry into the settings store's
+  // classes root, or removes them again.
+  platform::HResult RegisterServer() const;
+  platform::HResult UnregisterServer() const;
 
   // Held by every live object and factory.
   void Lock() { ++objects_; }

@@ -25,3 +25,11 @@ HResult DllCanUnloadNow() { return TheThumbWizApp().CanUnloadNow(); }
 HResult DllGetClassObject(const ClassId& classId, const InterfaceId& iid, void** object) {
   return Guarded([&] { return TheThumbWizApp().GetClassObject(classId, iid, object); });
 }
+
+HResult DllRegisterServer() {
+  return Guarded([] { return TheThumbWizApp().RegisterServer(); });
+}
+
+HResult DllUnregisterServer() {
+  return Guarded([] { return TheThumbWizApp().UnregisterServer(); });
+}

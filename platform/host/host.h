@@ -131,6 +131,10 @@ class Host {
   virtual void SetIcon(const std::filesystem::path& image) = 0;
   virtual void ShowFrame(bool maximised) = 0;
   virtual bool IsMinimised() const = 0;
+  // Full screen hides the menu bar and the frame's decorations; leaving restores them.
+  virtual void SetFullscreen(bool fullscreen) = 0;
+  // The size of the display the frame is on.
+  virtual Size ScreenSize() const = 0;
   virtual void SetMenuBar(const MenuTable& menus) = 0;
   virtual void SetAccelerators(std::vector<Accelerator> accelerators) = 0;
   // Shows a context menu at a screen point; the chosen id, or empty when dismissed.
@@ -145,6 +149,8 @@ class Host {
   virtual RenderSurface* Surface() = 0;
 
   virtual DialogHost& Dialogs() = 0;
+  // Shows a help document in the desktop's viewer; a missing document or viewer is ignored.
+  virtual void OpenHelp(const std::filesystem::path& document) = 0;
 };
 
 }  // namespace platform

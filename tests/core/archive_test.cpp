@@ -3,27 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <limits>
 #include <vector>
 
 #include "core/archive_error.h"
 #include "core/file_window.h"
 #include "core/memory_file.h"
+#include "tests/core/chunk_bytes.h"
 
 namespace {
 
-std::vector<uint8_t> Bytes(const MemoryFile& file) {
-  std::vector<uint8_t> out(file.bytes().size());
-  std::memcpy(out.data(), file.bytes().data(), out.size());
-  return out;
-}
-
-MemoryFile FileOf(const std::vector<uint8_t>& bytes) {
-  std::vector<std::byte> data(bytes.size());
-  std::memcpy(data.data(), bytes.data(), bytes.size());
-  return MemoryFile(std::move(data));
-}
+using chunk_bytes::Bytes;
+using chunk_bytes::FileOf;
 
 TEST(Archive, WritesIntegersAndFloatsLittleEndian) {
   MemoryFile file;
@@ -159,6 +151,34 @@ TEST(Archive, ModeMismatchIsAnError) {
   EXPECT_THROW(store.ReadU8(), ArchiveError);
   Archive load(file, Archive::Mode::Load);
   EXPECT_THROW(load.WriteU8(1), ArchiveError);
+}
+
+TEST(Archive, VectorsAndIntPairsTravelAsRawWords) {
+  MemoryFile file;
+  Archive ar(file, Archive::Mode::Store);
+  ar.WriteVec3({1.0f, -2.0f, 0.5f});
+  ar.WriteIntPair(-1, 7);
+  ar.Close();
+  EXPECT_EQ(Bytes(file), (std::vector<uint8_t>{0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00,
+                                               0x00, 0x3F, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x00, 0x00, 0x00}));
+  file.Seek(0);
+  Archive in(file, Archive::Mode::Load);
+  EXPECT_EQ(in.ReadVec3(), (Vec3{1.0f, -2.0f, 0.5f}));
+  EXPECT_EQ(in.ReadIntPair(), (std::pair<int32_t, int32_t>{-1, 7}));
+}
+
+TEST(Archive, NonFiniteStoredNumbersAreRejected) {
+  for (uint32_t bits : {0x7FC00000u, 0x7F800000u, 0xFF800000u}) {
+    MemoryFile file = FileOf({static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                              static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)});
+    Archive in(file, Archive::Mode::Load);
+    try {
+      in.ReadF32();
+      ADD_FAILURE() << std::hex << bits << " accepted";
+    } catch (const ArchiveError& error) {
+      EXPECT_EQ(error.kind(), ArchiveError::Kind::BadFormat);
+    }
+  }
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -16,8 +16,12 @@
 #include "core/chunk_reader.h"
 #include "core/disk_file.h"
 #include "core/memory_file.h"
+#include "tests/core/chunk_bytes.h"
 
 namespace {
+
+using chunk_bytes::FileOf;
+using chunk_bytes::WrittenChunk;
 
 constexpr uint32_t kRoot = 0x11110001, kLeaf = 0x22220001, kBranch = 0x33330001;
 
@@ -116,20 +120,6 @@ const std::vector<uint8_t> kSampleBytes = {
 };
 const std::string kSampleRead = "11110001[aabb]*(22220001[]*,33330001[01]*(22220001[]*))";
 
-std::vector<uint8_t> Written(const StreamItem& item) {
-  MemoryFile file;
-  StreamItem::WriteChunk(item, file);
-  std::vector<uint8_t> out(file.bytes().size());
-  std::memcpy(out.data(), file.bytes().data(), out.size());
-  return out;
-}
-
-MemoryFile FileOf(const std::vector<uint8_t>& bytes) {
-  std::vector<std::byte> data(bytes.size());
-  std::memcpy(data.data(), bytes.data(), bytes.size());
-  return MemoryFile(std::move(data));
-}
-
 struct ReadResult {
   std::string tree;
   ChunkReadLog log;
@@ -150,7 +140,7 @@ void PutWord(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-TEST(StreamItem, WritesGoldenBytesForSmallTree) { EXPECT_EQ(Written(*SampleTree()), kSampleBytes); }
+TEST(StreamItem, WritesGoldenBytesForSmallTree) { EXPECT_EQ(WrittenChunk(*SampleTree()), kSampleBytes); }
 
 TEST(StreamItem, ReadsGoldenBytesBackIntoSameTree) {
   const ReadResult result = ReadBack(kSampleBytes);
@@ -165,7 +155,7 @@ TEST(StreamItem, EmptyBodyHasBodyLengthSixteen) {
     void Save(File&) const override {}
     void Load(File&) override {}
   };
-  EXPECT_EQ(Written(Empty()), (std::vector<uint8_t>{7, 0, 0, 0, 1, 0, 0, 0, 16, 0, 0, 0, 16, 0, 0, 0}));
+  EXPECT_EQ(WrittenChunk(Empty()), (std::vector<uint8_t>{7, 0, 0, 0, 1, 0, 0, 0, 16, 0, 0, 0, 16, 0, 0, 0}));
 }
 
 TEST(StreamItem, RefusedChildIsSkippedWholeAndOthersRestored) {
@@ -182,7 +172,7 @@ TEST(StreamItem, ReaderThatReadsLessLeavesNextChildPositioned) {
   rules.read_count_only = {kBranch};
   auto root = SampleTree();
   root->Add(std::make_unique<Node>(kLeaf, std::vector<uint8_t>{9, 9}));
-  const ReadResult result = ReadBack(Written(*root), &rules);
+  const ReadResult result = ReadBack(WrittenChunk(*root), &rules);
   EXPECT_EQ(result.tree, "11110001[aabb]*(22220001[]*,33330001[]*(22220001[]*),22220001[0909]*)");
   EXPECT_FALSE(result.log.Damaged());
 }
@@ -201,7 +191,7 @@ TEST(StreamItem, ReaderExpectingMoreThanItsBodyStopsAtTheBodyEnd) {
 }
 
 TEST(StreamItem, NestedLengthsCountFromTheChildsOwnHeader) {
-  const std::vector<uint8_t> bytes = Written(*SampleTree());
+  const std::vector<uint8_t> bytes = WrittenChunk(*SampleTree());
   EXPECT_EQ(bytes[42 + 8], 41);  // branch total: own header to end of its child
   EXPECT_EQ(bytes[63 + 8], 20);  // nested leaf total, not its offset in the document
 }
@@ -269,7 +259,7 @@ TEST(StreamItem, DeepNestingIsCutOffWithoutExhaustingTheStack) {
   Node root(kRoot);
   Node* tip = &root;
   for (int i = 0; i < 1000; ++i) tip = &tip->Add(std::make_unique<Node>(kLeaf));
-  const ReadResult result = ReadBack(Written(root));
+  const ReadResult result = ReadBack(WrittenChunk(root));
   ASSERT_EQ(result.log.entries().size(), 1u);
   EXPECT_NE(result.log.entries()[0].reason.find("nested"), std::string::npos);
 }
@@ -281,8 +271,7 @@ TEST(StreamItem, AbandonedWriteStillPatchesEveryLength) {
   root->Add(std::move(failing));
   MemoryFile file;
   EXPECT_THROW(StreamItem::WriteChunk(*root, file), ArchiveError);
-  std::vector<uint8_t> bytes(file.bytes().size());
-  std::memcpy(bytes.data(), file.bytes().data(), bytes.size());
+  const std::vector<uint8_t> bytes = chunk_bytes::Bytes(file);
   ASSERT_EQ(bytes.size(), 83u + 21u);
   EXPECT_EQ(bytes[8], 104);      // root total covers the abandoned child
   EXPECT_EQ(bytes[83 + 8], 21);  // abandoned child: header and its written body
@@ -323,12 +312,6 @@ TEST(StreamItem, RoundTripsThroughDiskFile) {
   EXPECT_FALSE(log.Damaged());
   in.reset();
   std::filesystem::remove(path);
-}
-
-TEST(StreamItem, MissingDiskFileGivesReason) {
-  std::string error;
-  EXPECT_FALSE(DiskFile::Open("/nonexistent/dir/file.klp", DiskFile::Mode::Read, &error));
-  EXPECT_NE(error.find("/nonexistent/dir/file.klp"), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/archive.h"
+#include "core/ray.h"
 #include "core/memory_file.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
@@ -313,6 +314,113 @@ TEST(Bezier, BinomialAndBernsteinEvaluation) {
   ExpectNear(Curve::EvaluateBezier(control, 1), {3, 0, 0});
   ExpectNear(Curve::EvaluateBezier(control, 0.5f), {1.5f, 2.25f, 0});
   EXPECT_EQ(Curve::EvaluateBezier(Curve{}, 0.5f), Vec3{});
+}
+
+TEST(CurvePicking, PicksThePointNearestTheRay) {
+  const Curve c = Straight(5);
+  struct Case {
+    float x;
+    int point;
+  };
+  // A ray straight down at x: the nearer end of the segment under it.
+  for (const Case& t : {Case{-3, 0}, Case{0.2f, 0}, Case{0.8f, 1}, Case{2.4f, 2}, Case{3.6f, 4}, Case{9, 4}}) {
+    EXPECT_EQ(c.PickSegment({{t.x, 5, 0}, {0, -1, 0}}), t.point) << "x = " << t.x;
+  }
+  EXPECT_EQ(Curve{}.PickSegment({{0, 5, 0}, {0, -1, 0}}), 0);
+}
+
+TEST(CurvePicking, NearestPointSegmentAndRayParameter) {
+  const Curve c = MakeCurve({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
+  Vec3 point{9, 9, 9};
+  ASSERT_TRUE(c.NearestPointToRay({{5, 2.5f, -10}, {0, 0, 1}}, point));
+  ExpectNear(point, {4, 2.5f, 0});
+  float t = -1;
+  EXPECT_EQ(c.NearestSegmentToPoint({1.5f, 0.2f, 0}, t), 0);
+  EXPECT_NEAR(t, 1.5f, 1e-5f);
+  EXPECT_EQ(c.NearestSegmentToPoint({4.2f, 3, 0}, t), 1);
+  EXPECT_NEAR(t, 3, 1e-5f);
+  float distance = 0, along = 0;
+  c.NearestRayParameter({{2, 0, -10}, {0, 0, 1}}, distance, along);
+  EXPECT_NEAR(distance, 0, 1e-5f);
+  EXPECT_NEAR(along, 10, 1e-4f);
+  const Curve one = MakeCurve({{1, 1, 1}});
+  Vec3 untouched{7, 7, 7};
+  EXPECT_FALSE(one.NearestPointToRay({{0, 0, 0}, {1, 0, 0}}, untouched));
+  EXPECT_EQ(untouched, (Vec3{7, 7, 7}));
+  one.NearestRayParameter({{0, 0, 0}, {1, 0, 0}}, distance, along);
+  EXPECT_EQ(distance, 1.0e14f);
+}
+
+// The old curve: 21 points along x from 0 to 20 in the z = 0 plane, seen along z.
+Curve RedrawOld() { return Straight(21); }
+
+// A stroke from x0 to x1 lifted by `lift` in y, with points every 0.5.
+Curve Stroke(float x0, float x1, float lift) {
+  Curve c;
+  const int n = static_cast<int>(std::fabs(x1 - x0) / 0.5f) + 1;
+  for (int i = 0; i < n; ++i) {
+    const float x = x0 + (x1 - x0) * static_cast<float>(i) / static_cast<float>(n - 1);
+    const bool inside = i > 0 && i < n - 1;
+    c.AddPoint({x, inside ? lift : 0.1f, 0});
+  }
+  return c;
+}
+
+TEST(CurveRedraw, SplicesAStrokeBetweenHeadAndTail) {
+  Curve result;
+  result.Redraw(RedrawOld(), Stroke(5.5f, 12.5f, 2), {0, 0, 1}, false, false);
+  // Head 0..4, the 15 stroke points, tail from 13 on (past the segment the stroke ends on).
+  ASSERT_EQ(result.GetNumPoints(), 5 + 15 + 8);
+  EXPECT_EQ(result.GetPoint(4).x, 4);
+  EXPECT_EQ(result.GetPoint(5).x, 5.5f);
+  EXPECT_EQ(result.GetPoint(19).x, 12.5f);
+  EXPECT_EQ(result.GetPoint(20).x, 13);
+  // Along x the result never turns back.
+  for (int i = 1; i < result.GetNumPoints(); ++i) EXPECT_GT(result.GetPoint(i).x, result.GetPoint(i - 1).x);
+}
+
+TEST(CurveRedraw, BackwardStrokeGivesTheSameResultAsForward) {
+  for (bool smooth : {false, true}) {
+    const Curve stroke = Stroke(5.5f, 12.5f, 2);
+    Curve forward, backward, reversedStroke;
+    reversedStroke.AssignReversed(stroke);
+    forward.Redraw(RedrawOld(), stroke, {0, 0, 1}, smooth, false);
+    backward.Redraw(RedrawOld(), reversedStroke, {0, 0, 1}, smooth, false);
+    EXPECT_EQ(forward.GetNumPoints(), 28);
+    EXPECT_EQ(stored_part::ChunkBytes(forward), stored_part::ChunkBytes(backward));
+  }
+}
+
+TEST(CurveRedraw, FarEndsReplaceOrExtendTheCurve) {
+  struct Case {
+    Curve stroke;
+    int count;
+    float first, last;
+  };
+  const std::vector<Case> cases = {
+      {MakeCurve({{3, 8, 0}, {6, 9, 0}}), 2, 3, 6},                       // both far: the stroke
+      {MakeCurve({{14.5f, 0.1f, 0}, {18, 6, 0}, {25, 9, 0}}), 17, 0, 25},  // near start: head + stroke
+      {MakeCurve({{-5, 9, 0}, {-1, 4, 0}, {3.5f, 0.1f, 0}}), 3 + 17, -5, 20},  // near end: stroke + tail
+  };
+  for (const Case& t : cases) {
+    Curve result;
+    result.Redraw(RedrawOld(), t.stroke, {0, 0, 1}, false, false);
+    ASSERT_EQ(result.GetNumPoints(), t.count);
+    EXPECT_EQ(result.GetPoint(0).x, t.first);
+    EXPECT_EQ(result.GetPoint(t.count - 1).x, t.last);
+  }
+}
+
+TEST(CurveRedraw, ShortInputsGiveAnEmptyCurveAndAliasingIsSafe) {
+  Curve result = Straight(3);
+  result.Redraw(RedrawOld(), MakeCurve({{1, 0, 0}}), {0, 0, 1}, true, false);
+  EXPECT_EQ(result.GetNumPoints(), 0);
+  result.Redraw(MakeCurve({{1, 0, 0}}), Stroke(0, 4, 1), {0, 0, 1}, true, false);
+  EXPECT_EQ(result.GetNumPoints(), 0);
+  Curve self = RedrawOld();
+  self.Redraw(self, Stroke(5.5f, 12.5f, 2), {0, 0, 1}, true, false);
+  EXPECT_EQ(self.GetNumPoints(), 28);
+  ExpectFinite(self);
 }
 
 std::vector<std::byte> Bytes(std::initializer_list<uint8_t> values) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "platform/gfx/null/recording_device.h"
 #include "platform/math/matrix.h"
 #include "tests/modelling/stored_part_helpers.h"
 
@@ -120,6 +122,105 @@ TEST(GeometryBuffer, TransformMovesPointsAndTurnsNormals) {
   g.Vertices()[2].position = {7, 7, 7};
   g.RestoreVertices();
   EXPECT_EQ(g.Vertices()[2].position, (Vec3{0, 1, 10}));
+}
+
+class GeometryUpload : public ::testing::Test {
+ protected:
+  platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({64, 64});
+};
+
+TEST_F(GeometryUpload, WritesDeviceVerticesAndThirtyTwoBitIndices) {
+  GeometryBuffer g = Square();
+  ASSERT_TRUE(g.Upload(*device, 0xFF102030, 0x80405060));
+  EXPECT_FALSE(g.RefillPending());
+  EXPECT_TRUE(g.DeviceReady());
+  platform::VertexBufferDesc vd;
+  g.GetDeviceVertexBuffer()->GetDesc(&vd);
+  EXPECT_EQ(vd.size, 4 * kSurfaceVertexStride);
+  EXPECT_EQ(vd.fvf, 0x2D2u);
+  EXPECT_EQ(vd.pool, platform::Pool::Managed);
+  uint8_t* bytes = nullptr;
+  ASSERT_EQ(g.GetDeviceVertexBuffer()->Lock(0, 0, &bytes, 0), platform::Status::Ok);
+  float floats[14];
+  uint32_t words[14];
+  std::memcpy(floats, bytes + 3 * kSurfaceVertexStride, sizeof floats);
+  std::memcpy(words, bytes + 3 * kSurfaceVertexStride, sizeof words);
+  g.GetDeviceVertexBuffer()->Unlock();
+  const float expectedFloats[] = {1, 1, 0, 0, 1, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(floats[i], expectedFloats[i]);
+  EXPECT_EQ(words[6], 0xFF102030u);
+  EXPECT_EQ(words[7], 0x80405060u);
+  const float expectedCoordinates[] = {1, 1, 0.5f, 0.25f, 0, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(floats[8 + i], expectedCoordinates[i]);
+  ASSERT_EQ(g.GetDeviceIndexBuffer()->Lock(0, 0, &bytes, 0), platform::Status::Ok);
+  uint32_t indices[6];
+  std::memcpy(indices, bytes, sizeof indices);
+  g.GetDeviceIndexBuffer()->Unlock();
+  EXPECT_EQ(std::vector<uint32_t>(indices, indices + 6), (std::vector<uint32_t>{0, 1, 2, 3, 2, 1}));
+}
+
+TEST_F(GeometryUpload, WithoutTrianglesCreatesNothing) {
+  GeometryBuffer g;
+  g.Allocate(3, 0);
+  g.AddVertex(Vertex(0, 0, 0));
+  EXPECT_FALSE(g.Upload(*device, 0, 0));
+  EXPECT_TRUE(g.RefillPending());
+  EXPECT_EQ(device->CallCount("CreateVertexBuffer"), 0u);
+}
+
+TEST_F(GeometryUpload, ReusesBuffersOfTheSameSize) {
+  GeometryBuffer g = Square();
+  ASSERT_TRUE(g.Upload(*device, 0, 0));
+  platform::VertexBuffer* first = g.GetDeviceVertexBuffer();
+  g.SetRefillPending();
+  ASSERT_TRUE(g.Upload(*device, 0, 0));
+  EXPECT_EQ(g.GetDeviceVertexBuffer(), first);
+  EXPECT_EQ(device->CallCount("CreateVertexBuffer"), 1u);
+  EXPECT_EQ(device->CallCount("CreateIndexBuffer"), 1u);
+}
+
+TEST_F(GeometryUpload, AFailedLockKeepsTheRefillPendingForTheNextTry) {
+  GeometryBuffer g = Square();
+  ASSERT_TRUE(g.Upload(*device, 0, 0));
+  g.SetRefillPending();
+  // Someone else holds the index buffer locked: the refill cannot finish.
+  uint8_t* held = nullptr;
+  ASSERT_EQ(g.GetDeviceIndexBuffer()->Lock(0, 0, &held, 0), platform::Status::Ok);
+  EXPECT_FALSE(g.Upload(*device, 0, 0));
+  EXPECT_TRUE(g.RefillPending());
+  g.GetDeviceIndexBuffer()->Unlock();
+  EXPECT_TRUE(g.Upload(*device, 0, 0));
+  EXPECT_FALSE(g.RefillPending());
+  // A copy shares no device buffers and must be refilled.
+  const GeometryBuffer copy = g;
+  EXPECT_TRUE(copy.RefillPending());
+  EXPECT_EQ(copy.GetDeviceVertexBuffer(), nullptr);
+}
+
+TEST(GeometryBuffer, IntersectRayFindsTheNearestHitAheadOnly) {
+  // Two squares: z = 0 and z = 4.
+  GeometryBuffer g;
+  g.Allocate(8, 4);
+  for (float z : {0.0f, 4.0f})
+    for (const Vec3& p : {Vec3{0, 0, z}, Vec3{1, 0, z}, Vec3{0, 1, z}, Vec3{1, 1, z}}) g.AddVertex(Vertex(p.x, p.y, p.z));
+  g.AddQuad(0, 1, 2, 3);
+  g.AddQuad(4, 5, 6, 7);
+  struct Case {
+    Ray ray;
+    bool hit;
+    float z, distance;
+  };
+  for (const Case& t : {Case{{{0.25f, 0.25f, -2}, {0, 0, 1}}, true, 0, 2}, Case{{{0.25f, 0.25f, 9}, {0, 0, -1}}, true, 4, 5},
+                        // From between the squares looking down +z, the one behind is ignored.
+                        Case{{{0.75f, 0.5f, 1}, {0, 0, 1}}, true, 4, 3}, Case{{{0.5f, 0.5f, 5}, {0, 0, 1}}, false, 0, 0},
+                        Case{{{3, 3, -1}, {0, 0, 1}}, false, 0, 0}}) {
+    GeometryHit hit;
+    ASSERT_EQ(g.IntersectRay(t.ray, hit), t.hit);
+    if (!t.hit) continue;
+    EXPECT_NEAR(hit.point.z, t.z, 1e-5f);
+    EXPECT_NEAR(hit.distance, t.distance, 1e-5f);
+    EXPECT_NEAR(hit.point.x, t.ray.origin.x, 1e-5f);
+  }
 }
 
 TEST(GeometryBuffer, MakeRect2DWritesEveryElement) {

@@ -1,5 +1,4 @@
 // The library as a file browser uses it: loaded at run time, class factory, extractor, persist-file face.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,8 +6,8 @@
 
 #include "platform/com/extract_image.h"
 #include "tests/thumbnail/document_writer_fixture.h"
+#include "tests/thumbnail/loaded_library_fixture.h"
 #include "thumbnail/extractor_class_id.h"
-#include "thumbnail/thumb_wiz_exports.h"
 #include "thumbnail/thumbnail_bitmap.h"
 
 namespace {
@@ -19,19 +18,16 @@ using namespace testdoc;
 class LoadedLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
-    handle_ = dlopen(KELPA_THUMB_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(handle_, nullptr) << dlerror();
-    getClassObject_ = reinterpret_cast<DllGetClassObjectFunction>(dlsym(handle_, "DllGetClassObject"));
-    canUnloadNow_ = reinterpret_cast<DllCanUnloadNowFunction>(dlsym(handle_, "DllCanUnloadNow"));
-    ASSERT_NE(getClassObject_, nullptr);
-    ASSERT_NE(canUnloadNow_, nullptr);
+    ASSERT_TRUE(library_.Loaded()) << library_.Error();
+    ASSERT_STREQ(library_.Error(), "");
+    getClassObject_ = library_.getClassObject;
+    canUnloadNow_ = library_.canUnloadNow;
   }
 
   void TearDown() override {
     if (canUnloadNow_) {
       EXPECT_EQ(canUnloadNow_(), S_OK) << "an object outlived the test";
     }
-    if (handle_) dlclose(handle_);
   }
 
   IClassFactory* Factory() {
@@ -75,7 +71,7 @@ class LoadedLibrary : public ::testing::Test {
     return pixels;
   }
 
-  void* handle_ = nullptr;
+  LoadedThumbLibrary library_;
   DllGetClassObjectFunction getClassObject_ = nullptr;
   DllCanUnloadNowFunction canUnloadNow_ = nullptr;
   TempFolder folder_;
@@ -88,7 +84,8 @@ Bytes Opaque(Bytes pixels) {
 
 TEST_F(LoadedLibrary, ExtractsTheStoredThumbnailWithOpaqueAlpha) {
   const Bytes stored = PatternPixels(96, 96);
-  const auto path = folder_.Write("vase.klp", Serialise(Root({OtherChunk(kEditItemTag, 50), ThumbnailChunk(96, 96, stored)})));
+  const auto path =
+      folder_.Write("vase.klp", Serialise(Root({OtherChunk(kEditItemTag, 50), ThumbnailChunk(96, 96, stored)})));
   EXPECT_EQ(Extract(path), Opaque(stored));
 }
 
@@ -112,7 +109,8 @@ TEST_F(LoadedLibrary, GivesTheDefaultPictureForDocumentsWithoutAUsableThumbnail)
 
 TEST_F(LoadedLibrary, AsynchronousLocationIsPendingAndALaterExtractUsesTheLoadedPath) {
   const Bytes stored = UniformPixels(96, 96, 10, 20, 30, 0);
-  IExtractImage2* extractor = ExtractorFor(folder_.Write("async.klp", Serialise(Root({ThumbnailChunk(96, 96, stored)}))));
+  IExtractImage2* extractor =
+      ExtractorFor(folder_.Write("async.klp", Serialise(Root({ThumbnailChunk(96, 96, stored)}))));
   ASSERT_NE(extractor, nullptr);
   const Size size{256, 256};
   std::uint32_t priority = 7, flags = kExtractFlagAsync | 0x20;
@@ -136,10 +134,9 @@ TEST_F(LoadedLibrary, DateStampIsTheFilesLastWriteTimeAndFailsOnceItIsGone) {
   FileTime stamp;
   ASSERT_EQ(extractor->GetDateStamp(&stamp), S_OK);
   const std::uint64_t ticks = std::uint64_t{stamp.high} << 32 | stamp.low;
-  const std::uint64_t unixSeconds =
-      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
-                                     std::chrono::file_clock::to_sys(written).time_since_epoch())
-                                     .count());
+  const std::uint64_t unixSeconds = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(written).time_since_epoch())
+          .count());
   EXPECT_EQ(ticks, (unixSeconds + 11644473600ull) * 10000000ull);
   std::filesystem::remove(path);
   EXPECT_EQ(extractor->GetDateStamp(&stamp), E_FAIL);

@@ -141,7 +141,8 @@ TEST(KelpaFileDoc, ReadsFlatFormatAsNotAChunkDocument) {
 
 TEST(KelpaFileDoc, ReadsFromFilesAsFromMemory) {
   TempFolder folder;
-  const auto path = folder.Write("scene.klp", Serialise(Root({OtherChunk(kEditItemTag, 3), ThumbnailChunk(96, 96, kPixels)})));
+  const auto path =
+      folder.Write("scene.klp", Serialise(Root({OtherChunk(kEditItemTag, 3), ThumbnailChunk(96, 96, kPixels)})));
   KelpaFileDoc document;
   ASSERT_EQ(document.ReadFile(path), State::Thumbnail) << document.Error();
   EXPECT_EQ(document.Thumbnail().pixels, kPixels);

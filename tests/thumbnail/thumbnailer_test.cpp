@@ -46,8 +46,9 @@ class Thumbnailer : public ::testing::Test {
 };
 
 TEST_F(Thumbnailer, WritesAPngOfEachRequestedSize) {
-  const auto input = folder_.Write("teal.klp", Serialise(Root({OtherChunk(kEditItemTag, 20),
-                                                                ThumbnailChunk(96, 96, UniformPixels(96, 96, 200, 120, 40, 0))})));
+  const auto input = folder_.Write(
+      "teal.klp",
+      Serialise(Root({OtherChunk(kEditItemTag, 20), ThumbnailChunk(96, 96, UniformPixels(96, 96, 200, 120, 40, 0))})));
   for (int side : {1, 32, 96, 128, 256}) {
     const auto output = folder_.path() / ("out" + std::to_string(side) + ".png");
     ASSERT_EQ(RunThumbnailer("-s " + std::to_string(side) + " " + Quoted(input) + " " + Quoted(output)), 0) << side;

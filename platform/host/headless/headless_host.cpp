@@ -1,6 +1,8 @@
 // The headless loop: idle passes, posted tasks, then one synthetic event at a time.
 #include "platform/host/headless/headless_host.h"
 
+#include <algorithm>
+
 #include "platform/host/virtual_keys.h"
 
 namespace platform::headless {
@@ -120,6 +122,10 @@ void HeadlessHost::SetTitle(const std::string& title) {
 std::optional<int> HeadlessHost::TrackPopupMenu(const MenuTable&, Point) {
   dialogs_.ShowMessage("Popup menu", "", MessageButtons::Ok, MessageIcon::None);
   return std::nullopt;
+}
+
+Size HeadlessHost::ScreenSize() const {
+  return {std::max(size_.width, 1024), std::max(size_.height, 768)};
 }
 
 unsigned HeadlessHost::MouseFlags() const {

@@ -56,6 +56,10 @@ class HeadlessHost : public Host {
   void SetIcon(const std::filesystem::path&) override {}
   void ShowFrame(bool) override {}
   bool IsMinimised() const override { return minimised_; }
+  void SetFullscreen(bool fullscreen) override { fullscreen_ = fullscreen; }
+  bool IsFullscreen() const { return fullscreen_; }
+  // The display a headless run pretends to have: the back buffer, at least 1024 by 768.
+  Size ScreenSize() const override;
   void SetMenuBar(const MenuTable& menus) override { menus_ = menus; }
   void SetAccelerators(std::vector<Accelerator> accelerators) override { accelerators_ = std::move(accelerators); }
   // No one to choose: logged as a dialog and answered with "cancel" or dismissed ("ok").
@@ -69,6 +73,8 @@ class HeadlessHost : public Host {
   RenderSurface* Surface() override;
 
   DialogHost& Dialogs() override { return dialogs_; }
+  // No viewer without a display: the request is logged.
+  void OpenHelp(const std::filesystem::path& document) override { log_ << "help: " << document.string() << std::endl; }
   const MenuTable& MenuBar() const { return menus_; }
 
  private:
@@ -95,6 +101,7 @@ class HeadlessHost : public Host {
   bool keysDown_[256] = {};
   bool buttonsDown_[3] = {};
   bool minimised_ = false;
+  bool fullscreen_ = false;
   bool paintPending_ = false;
   bool quit_ = false;
   int status_ = 0;

@@ -1,0 +1,157 @@
+// The program: picks the GTK host when there is a display (headless otherwise), builds the
+// application and runs it on a document or script named on the command line.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/app_commands.h"
+#include "core/command_router.h"
+#include "core/input_handler.h"
+#include "core/kelpa_app.h"
+#include "core/main_frame.h"
+#include "platform/gfx/null/recording_device.h"
+#include "platform/host/gtk/gtk_host.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/host/virtual_keys.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kelpa [--headless] [--size WxH] [--answers FILE] [--events FILE] [path]\n"
+    "  path        a document (.klp) to open or a script (.txt) to play\n"
+    "  --headless  run without a window (also the default when there is no display)\n"
+    "  --size WxH  headless back-buffer size (default 1024x768)\n"
+    "  --answers   answers for dialogs, one a line: yes, no, cancel, ok, file PATH, colour R,G,B, text WORDS\n"
+    "  --events    synthetic input, one event a line, delivered whenever the program is idle\n";
+
+struct Options {
+  bool headless = false;
+  platform::headless::HeadlessOptions run;
+  std::string path;
+};
+
+// Reads the options; an error message when they are wrong.
+std::optional<std::string> ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string text;
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--size") {
+      if (!value(text) || !platform::headless::ParseSize(text, options.run.size)) {
+        return "--size needs WxH with sides 1 to 16384";
+      }
+    } else if (arg == "--answers") {
+      if (!value(text)) return "--answers needs a file";
+      platform::headless::AnswersResult answers = platform::headless::ReadAnswersFile(text);
+      if (!answers.error.empty()) return answers.error;
+      options.run.answers = std::move(answers.answers);
+    } else if (arg == "--events") {
+      if (!value(text)) return "--events needs a file";
+      platform::headless::EventsResult events = platform::headless::ReadEventsFile(text);
+      if (!events.error.empty()) return events.error;
+      options.run.events = std::move(events.events);
+    } else if (arg.starts_with("--")) {
+      return "unknown option " + arg;
+    } else if (options.path.empty()) {
+      options.path = arg;
+    } else {
+      return "only one path may be given";
+    }
+  }
+  return std::nullopt;
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
+  if (text.size() < suffix.size()) return false;
+  return strncasecmp(text.c_str() + text.size() - suffix.size(), suffix.c_str(), suffix.size()) == 0;
+}
+
+bool HasDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
+  platform::SetDialogHost(&host.Dialogs());
+  CommandRouter router;
+  g_pCommandRouter = &router;
+  InputHandler input;
+  CKelpaApp app;
+  app.Attach(&host, &router, &input);
+  CMainFrame frame(app, input, host);
+  frame.SetCommandMap([&app](int id) { return HandleAppCommand(app, id); }, AppCommandState);
+
+  router.Seams().renderFrameNow = [&app] { app.RenderFrameNow(); };
+  router.Seams().renderIfRequested = [&app] {
+    if (app.RenderRequested()) app.RenderFrameNow();
+  };
+  PlaybackControl& playback = router.GetPlaybackControl();
+  playback.SetVisibilityListener([&host, &playback](bool visible) {
+    host.Dialogs().ShowPlaybackControl(visible, [&playback](platform::PlaybackButton button) {
+      playback.Press(static_cast<::PlaybackButton>(button));
+    });
+  });
+
+  // Until the scene exists, the command line can only name a script to play.
+  app.Seams().openPath = [&router, &failed](const std::string& name) {
+    if (EndsWithNoCase(name, ".txt")) {
+      if (!router.StartPlayback(name)) {
+        std::cerr << "kelpa: cannot open the script " << name << std::endl;
+        failed = true;
+      }
+      return;
+    }
+    std::cerr << "kelpa: " << name << ": opening documents is not available in this build" << std::endl;
+    failed = true;
+  };
+  app.SetCommandLine(path);
+
+  // The null device stands in until the GL device can be created on the surface.
+  app.SetDeviceSource([&host] { return std::vector{ReportForRenderer("null device", false, host.ScreenSize())}; },
+                      [](D3DDeviceType, const platform::PresentParameters& params) {
+                        return platform::CreateNullDevice(params);
+                      });
+
+  host.SetMenuBar(AppMenus());
+  host.SetAccelerators({{platform::vk::kF1, false, false, false, app_command::kHelpContents}});
+  app.InitInstance(kProductName);
+  const int status = host.Run(frame);
+  platform::SetDialogHost(nullptr);
+  g_pCommandRouter = nullptr;
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (const std::optional<std::string> error = ParseOptions(argc, argv, options)) {
+    std::cerr << "kelpa: " << *error << "\n" << kUsage;
+    return 2;
+  }
+  bool failed = false;
+  int status = 0;
+  if (!options.headless && HasDisplay() && platform::gtk::GtkHost::OpenDisplay(&argc, &argv)) {
+    platform::gtk::GtkHost host(CMainFrame::kCreationSize);
+    status = RunProgram(host, options.path, failed);
+  } else {
+    platform::headless::HeadlessHost host(std::move(options.run), std::cerr);
+    status = RunProgram(host, options.path, failed);
+  }
+  return status != 0 ? status : (failed ? 1 : 0);
+}

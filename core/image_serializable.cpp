@@ -1,0 +1,25 @@
+// The image record that carries a document's thumbnail.
+#include "core/image_serializable.h"
+
+#include "core/archive.h"
+#include "core/thumbnail_capture.h"
+
+void ImageSerializable::Save(File& file) const {
+  Archive ar(file, Archive::Mode::Store);
+  ar.WriteU16(kThumbnailSize);
+  ar.WriteU16(kThumbnailSize);
+  ar.WriteBytes(CaptureThumbnailFromBackBuffer());
+  ar.Close();
+}
+
+void ImageSerializable::Load(File& file) {
+  Archive ar(file, Archive::Mode::Load);
+  const uint16_t width = ar.ReadU16();
+  const uint16_t height = ar.ReadU16();
+  ar.ExpectAvailable(uint64_t{width} * height, 4, "thumbnail pixels");
+  std::vector<std::byte> pixels(size_t{width} * height * 4);
+  ar.ReadBytes(pixels);
+  pixels_ = std::move(pixels);
+  width_ = width;
+  height_ = height;
+}

@@ -1,0 +1,147 @@
+// Key and mouse translation into key states and command lines.
+#include "core/input_handler.h"
+
+#include "core/command_router.h"
+#include "core/command_text.h"
+#include "core/kelpa_app.h"
+#include "core/render_view.h"
+#include "platform/host/virtual_keys.h"
+
+platform::Point g_mousePoint;
+float g_wheelNotches = 0;
+
+namespace {
+
+namespace vk = platform::vk;
+namespace mk = platform::mk;
+
+constexpr unsigned kMouseButtonKey[3] = {vk::kLeftButton, vk::kRightButton, vk::kMiddleButton};
+
+const char* ToolForKey(unsigned key) {
+  switch (key) {
+    case 'E': return "tSelect";
+    case 'C': return "tCLathe";
+    case 'D': return "tCAdd";
+    case 'T': return "tMove";
+    case 'W': return "tWidgit";
+    case 'V': return "tOrbit";
+    case 'B': return "tPaint";
+    default: return nullptr;
+  }
+}
+
+void StartKeyRepeat(int slot) {
+  if (g_pRenderView) g_pRenderView->StartKeyRepeat(slot);
+}
+
+void KillKeyRepeat(int slot) {
+  if (g_pRenderView) g_pRenderView->KillKeyRepeat(slot);
+}
+
+}  // namespace
+
+void InputHandler::Send(const std::string& line) {
+  if (g_pCommandRouter) g_pCommandRouter->SendCommand(line);
+}
+
+void InputHandler::RequestRender() {
+  if (g_pKelpaApp) g_pKelpaApp->RequestRender("Input");
+}
+
+bool InputHandler::OnMouse(uint32_t flags, platform::Point point) {
+  mousePosition_ = point;
+  g_mousePoint = point;
+  keyStates_[vk::kLeftButton] = (flags & mk::kLeftButton) ? 1 : 0;
+  keyStates_[vk::kMiddleButton] = (flags & mk::kMiddleButton) ? 1 : 0;
+  keyStates_[vk::kRightButton] = (flags & mk::kRightButton) ? 1 : 0;
+  keyStates_[vk::kShift] = (flags & mk::kShift) ? 1 : 0;
+  keyStates_[vk::kControl] = (flags & mk::kControl) ? 1 : 0;
+  if (!hasMoved_ || point != lastPosition_) {
+    hasMoved_ = true;
+    lastPosition_ = point;
+    if (seams_.updateCursor) seams_.updateCursor(point);
+  }
+  // Nothing is captured while the element listeners do not exist: an unpressed rest starts the
+  // tool-tip delay.
+  if (flags == 0) StartKeyRepeat(0);
+  return true;
+}
+
+void InputHandler::OnMouseDown(int button, platform::Point point) {
+  if (button < 0 || button > 2) return;
+  keyStates_[kMouseButtonKey[button]] = 1;
+  if (seams_.updateCursor) seams_.updateCursor(point);
+  KillKeyRepeat(0);
+  StartKeyRepeat(1);
+  pressPoint_ = point;
+  RequestRender();
+}
+
+void InputHandler::OnMouseUp(int button, platform::Point point) {
+  if (button < 0 || button > 2) return;
+  KillKeyRepeat(1);
+  keyStates_[kMouseButtonKey[button]] = 0;
+  pressPoint_ = point;
+  if (seams_.updateCursor) seams_.updateCursor(point);
+  RequestRender();
+}
+
+void InputHandler::OnWheel(float, platform::Point) { RequestRender(); }
+
+void InputHandler::OnKeyDown(unsigned key) {
+  if (key < 1 || key > 255) return;
+  const bool isNew = keyStates_[key] == 0;
+  keyStates_[key] = 1;
+
+  std::string line;
+  if (key >= '0' && key <= '9') {
+    if (seams_.currentBrush) {
+      if (const std::optional<InputHandlerSeams::Brush> brush = seams_.currentBrush()) {
+        line = "!PaintBox:Set" + brush->name + "Brush:" +
+               Vec3ToString(Vec3(kBrushPresets[key - '0'], brush->second, brush->third), 3);
+      }
+    }
+  } else if (const char* tool = ToolForKey(key)) {
+    if (key == 'B' && seams_.selectPaintTool) seams_.selectPaintTool();
+    line = std::string("!ToolManager:SetTool:") + tool;
+  } else if (key == 'L' || key == 'M' || key == 'S') {
+    const std::optional<uint32_t> flags = seams_.selectedObjectFlags ? seams_.selectedObjectFlags() : std::nullopt;
+    if (flags) {
+      if (key == 'L') line = "!?SelectedObject:Symmetrical:" + BoolToString((*flags & 0x1) == 0);
+      else if (key == 'M') line = "!?SelectedObject:LocalMirror:" + BoolToString((*flags & 0x2) == 0);
+      else line = "!?SelectedObject:Smooth:Curve";
+      Send("!UndoManager:SaveSelection:" + line);
+    }
+  }
+  if (!line.empty()) {
+    Send(line);
+    RequestRender();
+  }
+
+  if (key >= vk::kF1 && key <= vk::kF1 + 7 && seams_.isPanelHidden) {
+    const int panel = static_cast<int>(key - vk::kF1);
+    Send("!GUIManager:HidePanel:" + std::to_string(panel) + (seams_.isPanelHidden(panel) ? ",0" : ",1"));
+  } else if (key == vk::kF1 + 8 && seams_.isPanelHidden) {
+    const char* state = seams_.isPanelHidden(6) ? ",0" : ",1";
+    Send(std::string("!GUIManager:HidePanel:5") + state);
+    Send(std::string("!GUIManager:HidePanel:6") + state);
+  }
+  if (isNew) {
+    if (seams_.updateCursor) seams_.updateCursor(mousePosition_);
+    RequestRender();
+  }
+}
+
+void InputHandler::OnKeyUp(unsigned key) {
+  if (key < 1 || key > 255) return;
+  keyStates_[key] = 0;
+  if (key == vk::kTab && seams_.arePanelsHidden) {
+    Send(seams_.arePanelsHidden() ? "!GUIManager:HidePanels:0" : "!GUIManager:HidePanels:1");
+  } else if (key == vk::kDelete) {
+    Send("!Scene:Delete:Selected");
+  } else if (key == 'Z' && keyStates_[vk::kControl] && seams_.undo) {
+    seams_.undo();
+  }
+  if (seams_.updateCursor) seams_.updateCursor(mousePosition_);
+  RequestRender();
+}

@@ -1,0 +1,49 @@
+// The render window: turns the host's paint, key, mouse, wheel and timer events into calls of the
+// application and the input handler.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host/host.h"
+
+class CKelpaApp;
+class InputHandler;
+
+class CRenderView {
+ public:
+  static constexpr int kToolTipTimer = 123;
+  static constexpr int kDragNudgeTimer = 124;
+  static constexpr unsigned kToolTipDelayMs = 250;
+  static constexpr unsigned kDragNudgeDelayMs = 150;
+  static constexpr float kNotchesPerDelta = 0.008333334f;
+
+  CRenderView(CKelpaApp& app, InputHandler& input, platform::Host& host);
+  ~CRenderView();
+
+  void OnPaint();
+  void OnKeyDown(unsigned virtualKey);
+  void OnKeyUp(unsigned virtualKey);
+  void OnMouseMove(uint32_t flags, platform::Point point);
+  void OnButtonDown(platform::MouseButton button, uint32_t flags, platform::Point point);
+  void OnButtonUp(platform::MouseButton button, uint32_t flags, platform::Point point);
+  void OnMouseWheel(int delta, platform::Point point);
+  void OnTimer(int id);
+  // The render window handles no commands of its own; the frame's routing goes on.
+  bool OnCommand(int) { return false; }
+
+  // Slot 0: the tool-tip delay (timer 123); slot 1: the drag nudge (timer 124).
+  void StartKeyRepeat(int slot);
+  void KillKeyRepeat(int slot);
+  bool KeyRepeatRunning(int slot) const { return slot >= 0 && slot < 2 && repeatRunning_[slot]; }
+
+ private:
+  CKelpaApp& app_;
+  InputHandler& input_;
+  platform::Host& host_;
+  bool firstPaint_ = true;
+  bool repeatRunning_[2] = {};
+  uint32_t mouseFlags_ = 0;
+  platform::Point mousePoint_;
+};
+
+extern CRenderView* g_pRenderView;

@@ -1,0 +1,102 @@
+// The set of nine texture references and two colours that a surface object stores as a chunk.
+#include "core/texture_slots.h"
+
+#include <stdexcept>
+
+#include "core/archive.h"
+#include "core/texture_names.h"
+
+namespace {
+
+// Per map kind: settings entry and its default file. The Warp Map shares the displacement maps' entry.
+struct MapFallback {
+  int settings_slot;
+  std::string_view file;
+};
+constexpr MapFallback kFallbacks[TextureSlots::kSlotCount] = {
+    {4, "maps\\default.jpg"}, {1, "baselights\\default.jpg"}, {2, "highlights\\default.jpg"},
+    {3, "maps\\white.jpg"},   {5, "maps\\defaultkelpa.jpg"},  {5, "maps\\defaultkelpa.jpg"},
+    {3, "maps\\white.jpg"},   {3, "maps\\white.jpg"},         {5, "maps\\defaultkelpa.jpg"},
+};
+
+constexpr uint32_t kEntryNumberBytes = 4;
+constexpr uint32_t kColourEntryBytes = 4 + 16;
+
+}  // namespace
+
+int TextureSettingsSlot(int kind) {
+  if (kind < 0 || kind >= TextureSlots::kSlotCount) throw std::out_of_range("map kind out of range");
+  return kFallbacks[kind].settings_slot;
+}
+
+std::string_view TextureFallbackName(int kind) {
+  if (kind < 0 || kind >= TextureSlots::kSlotCount) throw std::out_of_range("map kind out of range");
+  return kFallbacks[kind].file;
+}
+
+int TextureSlots::Checked(int kind) {
+  if (kind < 0 || kind >= kSlotCount) throw std::out_of_range("texture slot out of range");
+  return kind;
+}
+
+int TextureSlots::CheckedColour(int which) {
+  if (which < 0 || which >= kColourCount) throw std::out_of_range("colour number out of range");
+  return which;
+}
+
+void TextureSlots::SetTexture(int kind, int32_t index) {
+  Slot& slot = slots_[Checked(kind)];
+  slot.index = index;
+  slot.stored_name.clear();
+}
+
+void TextureSlots::LoadStoredName(int kind, std::string name) {
+  Slot& slot = slots_[Checked(kind)];
+  slot.index = g_textureNames ? g_textureNames->AddName(name, TextureFallbackName(kind)) : 0;
+  slot.stored_name = std::move(name);
+}
+
+std::string TextureSlots::FileName(int kind) const {
+  const Slot& slot = slots_[Checked(kind)];
+  if (!slot.stored_name.empty() || !g_textureNames) return slot.stored_name;
+  return g_textureNames->GetFileName(slot.index);
+}
+
+void TextureSlots::Save(File& file) const {
+  Archive ar(file, Archive::Mode::Store);
+  ar.WriteU16(kSlotCount);
+  for (int kind = 0; kind < kSlotCount; ++kind) {
+    ar.WriteI32(kind);
+    ar.WriteString(FileName(kind));
+  }
+  ar.WriteU16(kColourCount);
+  for (int which = 0; which < kColourCount; ++which) {
+    ar.WriteI32(which);
+    const Colour& c = colours_[which];
+    for (float component : {c.c0, c.c1, c.c2, c.c3}) ar.WriteF32(component);
+  }
+  ar.Close();
+}
+
+void TextureSlots::Load(File& file) {
+  Archive ar(file, Archive::Mode::Load);
+  const uint16_t entries = ar.ReadU16();
+  // Each entry is at least its number and an empty string's length byte.
+  ar.ExpectAvailable(entries, kEntryNumberBytes + 1, "texture entries");
+  for (int entry = 0; entry < entries; ++entry) {
+    ar.ReadI32();  // the position decides the map kind, not the stored number
+    std::string name = ar.ReadString();
+    if (entry < kSlotCount) LoadStoredName(entry, std::move(name));
+  }
+  const uint16_t colour_entries = ar.ReadU16();
+  ar.ExpectAvailable(colour_entries, kColourEntryBytes, "colour entries");
+  for (int entry = 0; entry < colour_entries; ++entry) {
+    const uint32_t which = ar.ReadU32();
+    Colour colour;
+    colour.c0 = ar.ReadF32();
+    colour.c1 = ar.ReadF32();
+    colour.c2 = ar.ReadF32();
+    colour.c3 = ar.ReadF32();
+    if (which < kColourCount) colours_[which] = colour;
+  }
+}

@@ -1,0 +1,55 @@
+// The set of nine texture references and two colours that a surface object stores as a chunk.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/colour.h"
+#include "core/stream_item.h"
+
+// One texture-table index per map kind (0 "Detail Map" .. 8 "Warp Map") and colours 0 and 1. A name read
+// from a document is remembered with its slot and written back as it was, so a map that is missing
+// when a document is opened is not replaced by its fallback when the document is saved again.
+class TextureSlots : public StreamItem {
+ public:
+  static constexpr uint32_t kClassId = 0x45010001;
+  static constexpr int kSlotCount = 9;
+  static constexpr int kColourCount = 2;
+
+  uint32_t GetTypeTag() const override { return kClassId; }
+  void Save(File& file) const override;
+  void Load(File& file) override;
+
+  int32_t GetTexture(int kind) const { return slots_[Checked(kind)].index; }
+  // Points the slot at a texture index; from now on the slot is saved under that index's table name.
+  void SetTexture(int kind, int32_t index);
+  // Enters a stored file name into the texture name table with the kind's fallback and remembers it.
+  void LoadStoredName(int kind, std::string name);
+  // The name the slot is saved under: the remembered stored name, else the table's name for its index.
+  std::string FileName(int kind) const;
+
+  const Colour& GetColour(int which) const { return colours_[CheckedColour(which)]; }
+  void SetColour(int which, const Colour& colour) { colours_[CheckedColour(which)] = colour; }
+
+  // Same indices, remembered names and colours.
+  bool operator==(const TextureSlots& other) const { return slots_ == other.slots_ && colours_ == other.colours_; }
+
+ private:
+  struct Slot {
+    int32_t index = 0;
+    std::string stored_name;  // as read from a document; empty once the slot is set by index
+    bool operator==(const Slot&) const = default;
+  };
+  static int Checked(int kind);
+  static int CheckedColour(int which);
+
+  std::array<Slot, kSlotCount> slots_{};
+  std::array<Colour, kColourCount> colours_{};
+};
+
+// The settings-table entry whose default file stands in for a missing map of this kind.
+int TextureSettingsSlot(int kind);
+// That entry's default file name ("maps\default.jpg" for the Detail Map).
+std::string_view TextureFallbackName(int kind);

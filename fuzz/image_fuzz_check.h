@@ -1,0 +1,16 @@
+// The check every image decoder fuzz target makes: a consistent image or an error text, never anything else.
+#pragma once
+
+#include "platform/image/image.h"
+
+inline int CheckImageDecode(const platform::ImageDecodeResult& result) {
+  if (result) {
+    const platform::Image& image = result.decoded->image;
+    if (image.pixels.size() != std::size_t{image.width} * image.height || result.decoded->info.width != image.width) {
+      __builtin_trap();
+    }
+  } else if (result.error.empty()) {
+    __builtin_trap();
+  }
+  return 0;
+}

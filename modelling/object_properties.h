@@ -1,0 +1,35 @@
+// The thirteen object properties with their ranges and defaults, and the names of the UV mapping types.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+struct ObjectPropertyInfo {
+  std::string_view name;  // the label the panels show
+  float minimum;
+  float maximum;
+  float defaultValue;
+};
+
+inline constexpr int kObjectPropertyCount = 13;
+
+inline constexpr std::array<ObjectPropertyInfo, kObjectPropertyCount> kObjectProperties = {{
+    {"Kelpa Displacement", -2.0f, 2.0f, 0.1f},
+    {"Smooth Intensity", 0.0f, 1.0f, 0.0f},
+    {"Bump Intensity", 0.0f, 1.0f, 1.0f},
+    {"Base Light Orientation", 0.0f, 6.2831855f, 0.0f},
+    {"Highlight Orientation", 0.0f, 6.2831855f, 0.0f},
+    {"Detail Map U Scale", 0.0f, 1.0f, 0.1f},
+    {"Detail Map V Scale", 0.0f, 1.0f, 0.1f},
+    {"Shadow Intensity", 0.0f, 1.0f, 1.0f},
+    {"Texture Base U", 0.0f, 1.0f, 0.0f},
+    {"Texture Base V", 0.0f, 1.0f, 0.0f},
+    {"Texture End U", 0.0f, 1.0f, 1.0f},
+    {"Texture End V", 0.0f, 1.0f, 1.0f},
+    {"Warp Displacement", -2.0f, 2.0f, 0.1f},
+}};
+
+// Indexed by a chart's mapping type: 0 manual, 1 to 6 the automatic projections.
+inline constexpr std::array<std::string_view, 7> kUvModeNames = {
+    "Edit UV", "Auto UV: Front", "Auto UV: Side", "Auto UV: Top", "Auto UV: Sphere", "Auto UV: Cylinder", "Shrinkwrap UV",
+};

@@ -1,0 +1,474 @@
+// The appearance record of every surface: its storage, the property operations and the geometry edits.
+#include "modelling/scene_object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "core/archive.h"
+#include "core/archive_error.h"
+#include "core/texture_names.h"
+#include "platform/host/dialogs.h"
+#include "platform/math/vector.h"
+
+namespace {
+
+constexpr int kSlotCount = TextureSlots::kSlotCount;
+constexpr int kKelpaMapSlot = 4;
+constexpr std::array<Colour, 2> kDefaultColours = {Colour{1.0f, 1.0f, 1.0f, 1.0f}, Colour{0.7f, 0.7f, 0.7f, 1.0f}};
+constexpr std::string_view kTexturesFilter =
+    "All Files (*.*) |*.*|JPEG (*.jpg) |*.jpg|BMP (*.bmp) |*.bmp|TGA (*.tga) |*.tga|DDS (*.dds) |*.dds||";
+
+using Tag = std::array<std::byte, 8>;
+
+Tag MakeTag(std::string_view text) {
+  Tag tag{};
+  std::memcpy(tag.data(), text.data(), tag.size());
+  return tag;
+}
+
+const Tag kPropertiesTag = MakeTag("OBJPROPR");
+const Tag kNameTag = MakeTag("OBJTNAME");
+const Tag kTexturesTag = MakeTag("TEXTURES");
+const Tag kColoursTag = MakeTag("CRCOLOUR");
+
+// The values every stored form carries in this order: resolution, pass count, smoothing passes, flags.
+struct ObjectCounts {
+  int32_t resolution = 32;
+  int32_t passCount = 0;
+  int32_t smoothingPasses = 0;
+  uint32_t renderFlags = 0;
+};
+
+int ClampResolution(int64_t r) {
+  return static_cast<int>(std::clamp<int64_t>(r, SceneObject::kMinResolution, SceneObject::kMaxResolution));
+}
+
+// A count of values, the first four of which are taken in their order and the rest skipped.
+void ReadCounts(Archive& ar, ObjectCounts& counts) {
+  const uint16_t stored = ar.ReadU16();
+  ar.ExpectAvailable(stored, 4, "object values");
+  int32_t* targets[] = {&counts.resolution, &counts.passCount, &counts.smoothingPasses};
+  for (uint16_t i = 0; i < stored; ++i) {
+    const uint32_t value = ar.ReadU32();
+    if (i < 3) *targets[i] = static_cast<int32_t>(value);
+    if (i == 3) counts.renderFlags = value;
+  }
+  counts.resolution = ClampResolution(counts.resolution);
+}
+
+void WriteCounts(Archive& ar, const ObjectCounts& counts) {
+  ar.WriteU16(4);
+  ar.WriteI32(counts.resolution);
+  ar.WriteI32(counts.passCount);
+  ar.WriteI32(counts.smoothingPasses);
+  ar.WriteU32(counts.renderFlags);
+}
+
+// A count of properties, the first thirteen of which are taken and the rest skipped.
+void ReadPropertyValues(Archive& ar, std::array<float, kObjectPropertyCount>& properties) {
+  const uint16_t stored = ar.ReadU16();
+  ar.ExpectAvailable(stored, 4, "object properties");
+  for (uint16_t i = 0; i < stored; ++i) {
+    const float value = ar.ReadF32();
+    if (i < kObjectPropertyCount) properties[i] = value;
+  }
+}
+
+void WritePropertyValues(Archive& ar, const std::array<float, kObjectPropertyCount>& properties) {
+  ar.WriteU16(kObjectPropertyCount);
+  for (float p : properties) ar.WriteF32(p);
+}
+
+void WriteColourValue(Archive& ar, const Colour& c) {
+  for (float component : {c.c0, c.c1, c.c2, c.c3}) ar.WriteF32(component);
+}
+
+Colour ReadColourValue(Archive& ar) {
+  Colour c;
+  c.c0 = ar.ReadF32();
+  c.c1 = ar.ReadF32();
+  c.c2 = ar.ReadF32();
+  c.c3 = ar.ReadF32();
+  return c;
+}
+
+void SkipTag(Archive& ar) {
+  Tag tag;
+  ar.ReadBytes(tag);
+}
+
+bool NextTagIs(Archive& ar, const Tag& expected) {
+  Tag seen;
+  return ar.Peek(seen) && seen == expected;
+}
+
+// Both device colours are packed after the reordering the vertex colour expects.
+uint32_t DeviceColour(const Colour& c) { return c.Swizzle().ToPacked(); }
+
+platform::RgbColour ToDialogColour(const Colour& c) {
+  const uint32_t packed = c.ToPacked();
+  return {static_cast<unsigned char>(packed >> 24), static_cast<unsigned char>(packed >> 16),
+          static_cast<unsigned char>(packed >> 8)};
+}
+
+}  // namespace
+
+SceneObject::SceneObject() {
+  for (int kind = 0; kind < kSlotCount; ++kind) {
+    const std::string_view file = TextureFallbackName(kind);
+    textureSlots_.SetTexture(kind, g_textureNames ? g_textureNames->LoadRelative(file, file) : 0);
+  }
+  for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, kDefaultColours[i]);
+  referenceColours_ = kDefaultColours;
+  for (int i = 0; i < kObjectPropertyCount; ++i) properties_[i] = kObjectProperties[i].defaultValue;
+}
+
+void SceneObject::Save(File& file) const {
+  Archive ar(file, Archive::Mode::Store);
+  ar.WriteU16(2);
+  ar.WriteString(name_);
+  ar.WriteString(secondName_);
+  WriteCounts(ar, {resolution_, passCount_, smoothingPasses_, renderFlags_});
+  WritePropertyValues(ar, properties_);
+  ar.Close();
+}
+
+void SceneObject::Load(File& file) {
+  Archive ar(file, Archive::Mode::Load);
+  // Read whole before anything changes, so a damaged body leaves the object as it was.
+  const uint16_t strings = ar.ReadU16();
+  ar.ExpectAvailable(strings, 1, "object names");
+  std::string names[2] = {name_, secondName_};
+  for (uint16_t i = 0; i < strings; ++i) {
+    std::string text = ar.ReadString();
+    if (i < 2) names[i] = std::move(text);
+  }
+  ObjectCounts counts{resolution_, passCount_, smoothingPasses_, renderFlags_};
+  ReadCounts(ar, counts);
+  std::array<float, kObjectPropertyCount> properties = properties_;
+  ReadPropertyValues(ar, properties);
+  name_ = std::move(names[0]);
+  secondName_ = std::move(names[1]);
+  resolution_ = counts.resolution;
+  passCount_ = counts.passCount;
+  smoothingPasses_ = counts.smoothingPasses;
+  renderFlags_ = counts.renderFlags;
+  properties_ = properties;
+  geometry_.SetRefillPending();
+}
+
+void SceneObject::WriteChildren(File& file) const { WriteChunk(textureSlots_, file); }
+
+StreamItem* SceneObject::CreateChild(uint32_t tag, uint32_t) { return GetInterface(tag); }
+
+StreamItem* SceneObject::GetInterface(uint32_t id) {
+  return id == TextureSlots::kClassId ? &textureSlots_ : nullptr;
+}
+
+void SceneObject::WriteProperties(Archive& ar) const {
+  ar.WriteBytes(kPropertiesTag);
+  WriteCounts(ar, {resolution_, passCount_, smoothingPasses_, renderFlags_});
+  WritePropertyValues(ar, properties_);
+}
+
+void SceneObject::ReadProperties(Archive& ar) {
+  SkipTag(ar);
+  ObjectCounts counts{resolution_, passCount_, smoothingPasses_, renderFlags_};
+  ReadCounts(ar, counts);
+  std::array<float, kObjectPropertyCount> properties = properties_;
+  ReadPropertyValues(ar, properties);
+  resolution_ = counts.resolution;
+  passCount_ = counts.passCount;
+  smoothingPasses_ = counts.smoothingPasses;
+  renderFlags_ = counts.renderFlags;
+  properties_ = properties;
+  geometry_.SetRefillPending();
+}
+
+void SceneObject::WriteName(Archive& ar) const {
+  ar.WriteBytes(kNameTag);
+  ar.WriteU16(1);
+  ar.WriteString(name_);
+}
+
+void SceneObject::ReadName(Archive& ar) {
+  SkipTag(ar);
+  ar.ReadU16();
+  name_ = ar.ReadString();
+}
+
+void SceneObject::WriteTextures(Archive& ar) const {
+  ar.WriteBytes(kTexturesTag);
+  ar.WriteU16(kSlotCount);
+  for (int kind = 0; kind < kSlotCount; ++kind) {
+    ar.WriteI32(kind);
+    ar.WriteString(textureSlots_.FileName(kind));
+  }
+  ar.WriteBytes(kColoursTag);
+  ar.WriteU16(TextureSlots::kColourCount);
+  for (int i = 0; i < TextureSlots::kColourCount; ++i) {
+    ar.WriteI32(i);
+    WriteColourValue(ar, textureSlots_.GetColour(i));
+  }
+}
+
+void SceneObject::ReadTextures(Archive& ar) {
+  SkipTag(ar);
+  const uint16_t entries = ar.ReadU16();
+  // Each entry is at least its number and an empty name's length byte.
+  ar.ExpectAvailable(entries, 5, "texture entries");
+  std::vector<std::string> names;
+  for (uint16_t i = 0; i < entries; ++i) {
+    ar.ReadI32();  // the entry's position decides its slot
+    std::string name = ar.ReadString();
+    if (i < kSlotCount) names.push_back(std::move(name));
+  }
+  for (size_t kind = 0; kind < names.size(); ++kind) textureSlots_.LoadStoredName(static_cast<int>(kind), names[kind]);
+  geometry_.SetRefillPending();
+  // Older files have no colour chunk; the end of the data counts as none.
+  if (!NextTagIs(ar, kColoursTag)) return;
+  SkipTag(ar);
+  const uint16_t colours = ar.ReadU16();
+  ar.ExpectAvailable(colours, 20, "colour entries");
+  for (uint16_t i = 0; i < colours; ++i) {
+    const int32_t which = ar.ReadI32();
+    const Colour colour = ReadColourValue(ar);
+    if (which == 0 || which == 1) textureSlots_.SetColour(which, colour);
+  }
+}
+
+void SceneObject::CopyFrom(const SceneObject& other) {
+  if (this == &other) return;
+  name_ = other.name_;
+  secondName_ = other.secondName_;
+  resolution_ = other.resolution_;
+  passCount_ = other.passCount_;
+  smoothingPasses_ = other.smoothingPasses_;
+  renderFlags_ = other.renderFlags_;
+  foldWord_ = other.foldWord_;
+  textureSlots_ = other.textureSlots_;
+  properties_ = other.properties_;
+  geometry_ = other.geometry_;
+  geometry_.SetRefillPending();
+}
+
+void SceneObject::CopyProperties(const SceneObject& other) {
+  textureSlots_ = other.textureSlots_;
+  resolution_ = other.resolution_;
+  passCount_ = other.passCount_;
+  smoothingPasses_ = other.smoothingPasses_;
+  renderFlags_ = other.renderFlags_;
+  properties_ = other.properties_;
+  geometry_.SetRefillPending();
+}
+
+void SceneObject::PasteMaterial(const SceneObject& other) {
+  for (int kind : {0, 1, 2}) textureSlots_.SetTexture(kind, other.textureSlots_.GetTexture(kind));
+  for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, other.textureSlots_.GetColour(i));
+  for (int p : {3, 4, 5, 6}) properties_[p] = other.properties_[p];
+  geometry_.SetRefillPending();
+}
+
+void SceneObject::CopyTextureSlots(const TextureSlots& other, bool all) {
+  if (all) {
+    textureSlots_ = other;
+  } else {
+    for (int kind : {0, 1, 2, 5}) textureSlots_.SetTexture(kind, other.GetTexture(kind));
+    for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, other.GetColour(i));
+  }
+  geometry_.SetRefillPending();
+}
+
+void SceneObject::SetProperty(int index, float value) {
+  if (index < 0 || index >= kObjectPropertyCount || !std::isfinite(value)) return;
+  properties_[index] = value;
+}
+
+float SceneObject::GetProperty(int index) const {
+  return index >= 0 && index < kObjectPropertyCount ? properties_[index] : 0.0f;
+}
+
+void SceneObject::SetResolutionFromSlider(float s) {
+  const double r = std::isfinite(s) ? std::trunc(double{s} * s * 252.0 + 4.0) : kMinResolution;
+  resolution_ = ClampResolution(static_cast<int64_t>(std::clamp(r, 0.0, 1.0e6)));
+}
+
+float SceneObject::GetResolutionSlider() const {
+  return static_cast<float>(std::sqrt((resolution_ - kMinResolution) / 252.0));
+}
+
+void SceneObject::SetResolution(int resolution) { resolution_ = ClampResolution(resolution); }
+
+void SceneObject::SetSmoothIntensity(float a) {
+  if (!std::isfinite(a)) return;
+  properties_[1] = a;
+  smoothingPasses_ = std::clamp(static_cast<int>(std::clamp(a * 10.0f, -1.0f, 11.0f)), 1, 10);
+}
+
+void SceneObject::SetRenderFlags(uint32_t flags) { renderFlags_ = flags; }
+
+int SceneObject::GetBlendMode() const {
+  if (renderFlags_ & RenderFlag::Glow) return 2;
+  if (renderFlags_ & RenderFlag::Fog) return 1;
+  return 0;
+}
+
+int SceneObject::GetTextureIndex(int kind) const { return textureSlots_.GetTexture(kind); }
+
+void SceneObject::SetTextureIndex(int kind, int index) {
+  textureSlots_.SetTexture(kind, index);
+  geometry_.SetRefillPending();
+}
+
+const Colour& SceneObject::GetColour(int i) const { return textureSlots_.GetColour(i); }
+
+void SceneObject::SetColour(int i, const Colour& colour) {
+  textureSlots_.SetColour(i, colour);
+  geometry_.SetRefillPending();
+}
+
+void SceneObject::ReloadMissingTextures() {
+  if (!g_textureNames) return;
+  for (int kind = 0; kind < kSlotCount; ++kind) {
+    if (g_textureNames->IsLoaded(textureSlots_.GetTexture(kind))) continue;
+    textureSlots_.LoadStoredName(kind, textureSlots_.FileName(kind));
+  }
+}
+
+bool SceneObject::ChooseTexture(int kind) {
+  platform::DialogHost* host = platform::GetDialogHost();
+  if (!host || kind < 0 || kind >= kSlotCount || !g_textureNames) return false;
+  const std::string_view fallback = TextureFallbackName(kind);
+  platform::FileDialogRequest request;
+  request.filter = kTexturesFilter;
+  request.initialPath = fallback;
+  const std::optional<std::string> path = host->ChooseFile(request);
+  if (!path) return false;
+  SetTextureIndex(kind, g_textureNames->AddName(*path, fallback));
+  return true;
+}
+
+bool SceneObject::ChooseColour(int i) {
+  platform::DialogHost* host = platform::GetDialogHost();
+  if (!host || (i != 0 && i != 1)) return false;
+  const platform::RgbColour before = ToDialogColour(GetColour(i));
+  const std::optional<platform::RgbColour> chosen = host->ChooseColour(before);
+  if (!chosen || (chosen->r == before.r && chosen->g == before.g && chosen->b == before.b)) return false;
+  SetColour(i, {chosen->r / 255.0f, chosen->g / 255.0f, chosen->b / 255.0f, 1.0f});
+  return true;
+}
+
+void SceneObject::SmoothGeometry() {
+  // Clamped, so an outside intensity cannot blow the surface apart.
+  const float s = std::clamp(properties_[1], 0.0f, 1.0f);
+  if (s < 0.01f) return;
+  const int passes = std::clamp(static_cast<int>(s * 10), 1, 10);
+  const float w = s / static_cast<float>(passes);
+  auto vertices = geometry_.Vertices();
+  const size_t n = vertices.size();
+  std::vector<Vec3> step(n);
+  for (int pass = 0; pass < passes; ++pass) {
+    std::ranges::fill(step, Vec3{});
+    for (const GeometryTriangle& t : geometry_.Triangles()) {
+      const auto [a, b, c] = t.index;
+      if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(a) >= n || static_cast<size_t>(b) >= n ||
+          static_cast<size_t>(c) >= n)
+        continue;
+      const Vec3 pa = vertices[a].position, pb = vertices[b].position, pc = vertices[c].position;
+      const Vec3 ab = (pa + pb) * 0.5f, bc = (pb + pc) * 0.5f, ac = (pa + pc) * 0.5f;
+      step[a] += ((ac + ab) - pa * 2) * w;
+      step[b] += ((ab + bc) - pb * 2) * w;
+      step[c] += ((ac + bc) - pc * 2) * w;
+    }
+    for (size_t i = 0; i < n; ++i) vertices[i].position += step[i];
+  }
+  geometry_.SetRefillPending();
+}
+
+bool SceneObject::Displace(float a, float b, platform::Texture* texture) {
+  if (!texture && g_textureNames) texture = g_textureNames->GetTexture(textureSlots_.GetTexture(kKelpaMapSlot));
+  if (!texture) return false;
+  platform::SurfaceDesc desc;
+  if (texture->GetLevelDesc(0, &desc) != platform::Status::Ok || platform::BytesPerTexel(desc.format) != 4 ||
+      desc.width == 0 || desc.height == 0)
+    return false;
+  platform::LockedRect locked;
+  if (texture->LockRect(0, &locked, nullptr, platform::Lock::ReadOnly) != platform::Status::Ok || !locked.bits)
+    return false;
+  const auto* bits = static_cast<const uint8_t*>(locked.bits);
+  auto value = [&](uint32_t x, uint32_t y) {
+    return bits[static_cast<std::ptrdiff_t>(locked.pitch) * y + std::ptrdiff_t{4} * x] / 255.0f;
+  };
+  // Coordinates are clamped at both ends (NaN as 0), so no texel outside the map is read.
+  auto texel = [](float coordinate, uint32_t size, uint32_t& index, float& fraction) {
+    const float c = std::isfinite(coordinate) ? std::clamp(coordinate * static_cast<float>(size), 0.0f,
+                                                            static_cast<float>(size - 1))
+                                              : 0.0f;
+    index = static_cast<uint32_t>(c);
+    fraction = c - static_cast<float>(index);
+  };
+  for (GeometryVertex& v : geometry_.Vertices()) {
+    uint32_t x = 0, y = 0;
+    float fx = 0, fy = 0;
+    texel(v.u2, desc.width, x, fx);
+    texel(v.v2, desc.height, y, fy);
+    const uint32_t x1 = std::min(x + 1, desc.width - 1), y1 = std::min(y + 1, desc.height - 1);
+    const float top = value(x, y) * (1 - fx) + value(x1, y) * fx;
+    const float bottom = value(x, y1) * (1 - fx) + value(x1, y1) * fx;
+    const float s = top * (1 - fy) + bottom * fy;
+    v.position += v.normal * (a * (b + s));
+  }
+  texture->UnlockRect(0);
+  geometry_.SetRefillPending();
+  return true;
+}
+
+bool SceneObject::NearestVertexUV(const Vec3& p, float& u, float& v) const {
+  float best = 1.0e14f;
+  bool found = false;
+  for (const GeometryVertex& vertex : geometry_.Vertices()) {
+    const Vec3 d = vertex.position - p;
+    const float squared = platform::Dot(d, d);
+    if (squared < best) {
+      best = squared;
+      u = vertex.u2;
+      v = vertex.v2;
+      found = true;
+    }
+  }
+  return found;
+}
+
+bool SceneObject::PickPoint(const Ray& ray, Vec3& point, float& distance) const {
+  GeometryHit hit;
+  if (!geometry_.IntersectRay(ray, hit)) return false;
+  point = hit.point;
+  distance = hit.distance;
+  return true;
+}
+
+void SceneObject::SyncLinkedColours(platform::Device& device, const TextureSlots& linked) {
+  if (geometry_.GetVertexCount() == 0) return;
+  if (linked.GetColour(0) != referenceColours_[0] || linked.GetColour(1) != referenceColours_[1])
+    geometry_.SetRefillPending();
+  if (geometry_.RefillPending()) UploadColours(device, linked.GetColour(0), linked.GetColour(1));
+}
+
+bool SceneObject::Refill(platform::Device& device) {
+  if (!geometry_.RefillPending()) return true;
+  return UploadColours(device, GetColour(0), GetColour(1));
+}
+
+bool SceneObject::UploadColours(platform::Device& device, const Colour& base, const Colour& highlight) {
+  if (!geometry_.Upload(device, DeviceColour(base), DeviceColour(highlight))) return false;
+  // What the buffers now hold, so an unchanged linked colour asks for no further refill.
+  referenceColours_ = {base, highlight};
+  return true;
+}
+
+Vec3 SceneObject::FaceNormal(const Vec3& a, const Vec3& b, const Vec3& c) {
+  return platform::Normalize(platform::Cross(c - b, a - b));
+}

@@ -1,0 +1,133 @@
+// The appearance record of every surface: geometry, name, resolution, render flags, properties, maps and colours.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/colour.h"
+#include "core/ray.h"
+#include "core/stream_item.h"
+#include "core/texture_slots.h"
+#include "modelling/geometry_buffer.h"
+#include "modelling/object_properties.h"
+
+class Archive;
+
+// Render-flag bits of an object.
+namespace RenderFlag {
+inline constexpr uint32_t Fog = 0x1;
+inline constexpr uint32_t Glow = 0x2;
+inline constexpr uint32_t DoubleSided = 0x4;
+}  // namespace RenderFlag
+
+// Stored as a chunk whose body carries the names, the counts and the properties and whose one child is the
+// texture-slot set; the older flat documents carry the same values as tagged property chunks.
+class SceneObject : public StreamItem {
+ public:
+  static constexpr uint32_t kClassId = 0x3D010001;
+  static constexpr int kMinResolution = 4;
+  static constexpr int kMaxResolution = 256;
+
+  // Each slot holds its map kind's default file, entered in the texture table when there is one.
+  SceneObject();
+
+  uint32_t GetTypeTag() const override { return kClassId; }
+  void Save(File& file) const override;
+  void Load(File& file) override;
+  void WriteChildren(File& file) const override;
+  // The texture-slot set for its tag; anything else is skipped.
+  StreamItem* CreateChild(uint32_t tag, uint32_t tag2) override;
+  // The part answering a class id: the texture-slot set, or none.
+  StreamItem* GetInterface(uint32_t id);
+
+  // The older flat format: "OBJPROPR", "OBJTNAME", then "TEXTURES" followed by "CRCOLOUR".
+  void WriteProperties(Archive& ar) const;
+  void ReadProperties(Archive& ar);
+  void WriteName(Archive& ar) const;
+  void ReadName(Archive& ar);
+  void WriteTextures(Archive& ar) const;
+  // Reads "TEXTURES" and, when the next tag is "CRCOLOUR", the colours; otherwise (older files, or the end
+  // of the data) the archive is left where the colour check began.
+  void ReadTextures(Archive& ar);
+
+  void CopyFrom(const SceneObject& other);
+  // "Paste Properties": slots, colours, counts, render flags and all properties.
+  void CopyProperties(const SceneObject& other);
+  // "Paste Material": slots 0 to 2, both colours and properties 3 to 6.
+  void PasteMaterial(const SceneObject& other);
+  // Takes the other's slots and colours; unless `all`, the base colour, Kelpa, highlight colour, shadow and
+  // warp maps stay.
+  void CopyTextureSlots(const TextureSlots& other, bool all);
+
+  // Indices outside 0 .. 12 and non-finite values are ignored.
+  void SetProperty(int index, float value);
+  float GetProperty(int index) const;
+  void SetResolutionFromSlider(float s);
+  float GetResolutionSlider() const;
+  int GetResolution() const { return resolution_; }
+  void SetResolution(int resolution);
+  void SetSmoothIntensity(float a);
+  int GetSmoothingPasses() const { return smoothingPasses_; }
+  int GetPassCount() const { return passCount_; }
+  void SetPassCount(int count) { passCount_ = count; }
+  uint32_t GetRenderFlags() const { return renderFlags_; }
+  void SetRenderFlags(uint32_t flags);
+  // 2 for glow, else 1 for fog, else 0.
+  int GetBlendMode() const;
+  int32_t GetFoldWord() const { return foldWord_; }
+  void SetFoldWord(int32_t word) { foldWord_ = word; }
+
+  const std::string& GetName() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& GetSecondName() const { return secondName_; }
+  void SetSecondName(std::string name) { secondName_ = std::move(name); }
+
+  const TextureSlots& GetTextureSlots() const { return textureSlots_; }
+  int GetTextureIndex(int kind) const;
+  void SetTextureIndex(int kind, int index);
+  const Colour& GetColour(int i) const;
+  void SetColour(int i, const Colour& colour);
+  // Reloads, by their recorded names, the slots whose textures are missing from the table.
+  void ReloadMissingTextures();
+  // Asks for a map file for slot `kind` and loads it; cancel changes nothing. False when nothing changed.
+  bool ChooseTexture(int kind);
+  // Asks for colour 0 or 1; cancel or the same colour changes nothing. False when nothing changed.
+  bool ChooseColour(int i);
+
+  GeometryBuffer& Geometry() { return geometry_; }
+  const GeometryBuffer& Geometry() const { return geometry_; }
+  // Laplacian smoothing of the generated vertices by "Smooth Intensity".
+  void SmoothGeometry();
+  // Moves every vertex along its normal by a * (b + s), s the map's first byte / 255 at the vertex's
+  // paint-map coordinates (bilinear). The map is `texture`, or else the Kelpa Map slot's. False, and the
+  // geometry unchanged, when the map cannot be read.
+  bool Displace(float a, float b, platform::Texture* texture = nullptr);
+  // The paint-map coordinates of the vertex nearest p; false (u, v untouched) without vertices.
+  bool NearestVertexUV(const Vec3& p, float& u, float& v) const;
+  // The nearest hit ahead of the ray's origin on the generated triangles.
+  bool PickPoint(const Ray& ray, Vec3& point, float& distance) const;
+  // Refills the device buffers with a linked object's colours when they changed or a refill is pending.
+  void SyncLinkedColours(platform::Device& device, const TextureSlots& linked);
+  // Refills the device buffers with this object's own colours when a refill is pending.
+  bool Refill(platform::Device& device);
+
+  static Vec3 FaceNormal(const Vec3& a, const Vec3& b, const Vec3& c);
+
+ private:
+  bool UploadColours(platform::Device& device, const Colour& base, const Colour& highlight);
+
+  GeometryBuffer geometry_;
+  std::string name_ = "NULL-NAME";
+  std::string secondName_;
+  int32_t resolution_ = 32;
+  int32_t passCount_ = 0;
+  int32_t smoothingPasses_ = 0;
+  uint32_t renderFlags_ = 0;
+  // The colours the device buffers were last filled with.
+  std::array<Colour, 2> referenceColours_{};
+  std::array<float, kObjectPropertyCount> properties_{};
+  int32_t foldWord_ = 0;
+  TextureSlots textureSlots_;
+};

@@ -1,0 +1,13 @@
+// Reads PNG files through libpng; errors come back as text, never as an exit.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/image/image.h"
+
+namespace platform {
+
+ImageDecodeResult DecodePng(std::span<const std::uint8_t> bytes);
+
+}  // namespace platform

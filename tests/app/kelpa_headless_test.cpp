@@ -1,0 +1,118 @@
+// End-to-end runs of `kelpa --headless` with scripts, answers and events: what it prints to
+// standard error and its exit status.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class KelpaHeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("kelpa_e2e_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::filesystem::path path = folder_ / name;
+    std::ofstream(path) << text;
+    return path.string();
+  }
+
+  struct Result {
+    int status = -1;
+    std::string errors;
+  };
+
+  Result Run(const std::string& arguments) {
+    const std::filesystem::path program = std::filesystem::path(KELPA_BINARY_DIR) / "app" / "kelpa";
+    const std::filesystem::path errors = folder_ / "stderr.txt";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY KELPA_CONFIG_DIR='" + (folder_ / "config").string() +
+                                "' '" + program.string() + "' " + arguments + " >/dev/null 2>'" + errors.string() + "'";
+    const int raw = std::system(command.c_str());
+    Result result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(errors);
+    std::stringstream text;
+    text << in.rdbuf();
+    result.errors = text.str();
+    return result;
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(KelpaHeadlessTest, DemoScriptRunsQuietlyAndSucceeds) {
+  const std::string demo = (std::filesystem::path(KELPA_SOURCE_DIR) / "data" / "demo.txt").string();
+  const Result result = Run("--headless '" + demo + "'");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.errors, "title: Kelpa\ndialog: Playback Control\n");
+}
+
+TEST_F(KelpaHeadlessTest, RunsScriptsAnswersAndEvents) {
+  const struct {
+    const char* name;
+    std::string script;
+    std::string answers;
+    std::string events;
+    int status;
+    std::string errors;
+  } cases[] = {
+      {"no script, no input", "", "", "", 0, "title: Kelpa\n"},
+      {"about then close answered no", "", "no\n", "menu 57664\nresize 320 200\nclose\nkey down 69\n", 0,
+       "title: Kelpa\ndialog: About Kelpa Version:  1.5\ndialog: Do you wish to save changes before exit?\n"},
+      {"cancelled close keeps going", "", "cancel\nno\n", "close\nclose\n", 0,
+       "title: Kelpa\ndialog: Do you wish to save changes before exit?\n"
+       "dialog: Do you wish to save changes before exit?\n"},
+      {"exit prompt without an answer", "", "", "close\n", 3,
+       "title: Kelpa\ndialog: Do you wish to save changes before exit?\n"
+       "kelpa: no answer left for dialog: Do you wish to save changes before exit?\n"},
+      {"mismatched answer", "", "file /tmp/x.klp\n", "menu 57665\n", 3,
+       "title: Kelpa\ndialog: Do you wish to save changes before exit?\n"
+       "kelpa: answer 'file' does not fit dialog: Do you wish to save changes before exit?\n"},
+      {"script before events", "// comment\nScriptSpeed:1\n", "yes\n", "menu 57665\n", 0,
+       "title: Kelpa\ndialog: Playback Control\ndialog: Do you wish to save changes before exit?\n"},
+  };
+  for (const auto& c : cases) {
+    std::string arguments = "--headless --size 640x480";
+    if (!c.answers.empty()) arguments += " --answers '" + Write("answers.txt", c.answers) + "'";
+    if (!c.events.empty()) arguments += " --events '" + Write("events.txt", c.events) + "'";
+    if (!c.script.empty()) arguments += " '" + Write("script.txt", c.script) + "'";
+    const Result result = Run(arguments);
+    EXPECT_EQ(result.status, c.status) << c.name;
+    EXPECT_EQ(result.errors, c.errors) << c.name;
+  }
+}
+
+TEST_F(KelpaHeadlessTest, BadCommandLinesFailWithClearErrors) {
+  const std::string badEvents = Write("bad_events.txt", "key down 65\nmouse move 1\n");
+  const struct {
+    std::string arguments;
+    int status;
+    std::string firstLine;
+  } cases[] = {
+      {"--headless --size 0x10", 2, "kelpa: --size needs WxH with sides 1 to 16384"},
+      {"--headless --bogus", 2, "kelpa: unknown option --bogus"},
+      {"--headless --events '" + badEvents + "'", 2, "kelpa: " + badEvents + ":2: expected 'mouse move X Y'"},
+      {"--headless --answers /nonexistent/answers.txt", 2, "kelpa: /nonexistent/answers.txt: cannot be read"},
+      {"--headless /nonexistent/script.txt", 1, "title: Kelpa"},
+  };
+  for (const auto& c : cases) {
+    const Result result = Run(c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.arguments;
+    EXPECT_EQ(result.errors.substr(0, result.errors.find('\n')), c.firstLine) << c.arguments;
+  }
+  EXPECT_NE(Run("--headless /nonexistent/script.txt").errors.find("kelpa: cannot open the script"),
+            std::string::npos);
+}
+
+}  // namespace

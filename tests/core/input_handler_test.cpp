@@ -1,0 +1,181 @@
+// Tests of key and mouse translation from host events through the render window into the input handler.
+#include "core/input_handler.h"
+
+#include "command_test_doubles.h"
+#include "core/render_view.h"
+#include "platform/host/virtual_keys.h"
+#include "shell_fixture.h"
+
+namespace {
+
+class InputTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    for (LoggingTarget* target : {&tools, &gui, &scene, &undo, &selected, &paint}) {
+      router.RegisterTarget(target->GetName(), target);
+    }
+  }
+  // Runs the events and returns every line the targets received, as "Target:verb:arguments".
+  std::vector<std::string> Run(const std::string& events) {
+    Build("", events);
+    host->Run(*frame);
+    std::vector<std::string> lines;
+    for (const std::string& line : sent) lines.push_back(line);
+    return lines;
+  }
+
+  LoggingTarget tools{"ToolManager"}, gui{"GUIManager"}, scene{"Scene"}, undo{"UndoManager"},
+      selected{"SelectedObject"}, paint{"PaintBox"};
+  std::vector<std::string> sent;
+
+  void Log(LoggingTarget& target) {
+    target.reaction = [this, &target](const std::string& verb, const std::string& arguments) {
+      sent.push_back(target.GetName() + ":" + verb + ":" + arguments);
+    };
+  }
+};
+
+TEST_F(InputTest, ToolKeysSendTheirToolLine) {
+  Log(tools);
+  const std::vector<std::string> lines = Run("key down E\nkey up E\nkey down C\nkey down D\nkey down T\n"
+                                             "key down W\nkey down V\nkey down B\nkey down Q\n");
+  EXPECT_EQ(lines, (std::vector<std::string>{"ToolManager:SetTool:tSelect", "ToolManager:SetTool:tCLathe",
+                                             "ToolManager:SetTool:tCAdd", "ToolManager:SetTool:tMove",
+                                             "ToolManager:SetTool:tWidgit", "ToolManager:SetTool:tOrbit",
+                                             "ToolManager:SetTool:tPaint"}));
+}
+
+TEST_F(InputTest, HeldKeyRepeatsItsLineAndKeyStateFollowsUpAndDown) {
+  Log(tools);
+  Build("", "key down 69\nkey down 69\nkey down 69\n");
+  host->Run(*frame);
+  EXPECT_EQ(tools.received.size(), 3u);
+  EXPECT_TRUE(input.KeyState('E'));
+  input.OnKeyUp('E');
+  EXPECT_FALSE(input.KeyState('E'));
+}
+
+TEST_F(InputTest, DeleteSendsOnKeyUpOnly) {
+  Log(scene);
+  EXPECT_EQ(Run("key down 46\n"), std::vector<std::string>{});
+  sent.clear();
+  EXPECT_EQ(Run("key down 46\nkey up 46\n"), (std::vector<std::string>{"Scene:Delete:Selected"}));
+}
+
+TEST_F(InputTest, SelectionKeysAreUndoableAndNeedASelection) {
+  Log(undo);
+  Log(selected);
+  EXPECT_EQ(Run("key down S\nkey down L\n"), std::vector<std::string>{});
+  Build("", "key down S\nkey down L\nkey down M\n");
+  router.Seams().resolveIndirect = [this](IndirectTarget kind) -> CommandTarget* {
+    return kind == IndirectTarget::SelectedObject ? &selected : nullptr;
+  };
+  input.Seams().selectedObjectFlags = [] { return std::optional<uint32_t>(0x1); };
+  host->Run(*frame);
+  EXPECT_EQ(sent, (std::vector<std::string>{"UndoManager:SaveSelection:!?SelectedObject:Smooth:Curve",
+                                            "SelectedObject:Smooth:Curve",
+                                            "UndoManager:SaveSelection:!?SelectedObject:Symmetrical:0",
+                                            "SelectedObject:Symmetrical:0",
+                                            "UndoManager:SaveSelection:!?SelectedObject:LocalMirror:1",
+                                            "SelectedObject:LocalMirror:1"}));
+}
+
+TEST_F(InputTest, DigitKeysSetTheCurrentBrushPreset) {
+  Log(paint);
+  Build("", "key down 53\nkey down 48\n");
+  input.Seams().currentBrush = [] { return std::optional<InputHandlerSeams::Brush>({"Paint", 0.5f, 0.25f}); };
+  host->Run(*frame);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_TRUE(sent[0].starts_with("PaintBox:SetPaintBrush:0.2,")) << sent[0];
+  EXPECT_TRUE(sent[1].starts_with("PaintBox:SetPaintBrush:1.,")) << sent[1];
+}
+
+TEST_F(InputTest, FunctionKeysTogglePanels) {
+  Log(gui);
+  Build("", "key down 112\nkey down 113\nkey down 120\nkey up 9\n");
+  input.Seams().isPanelHidden = [](int panel) { return panel == 1 || panel == 6; };
+  input.Seams().arePanelsHidden = [] { return false; };
+  host->Run(*frame);
+  EXPECT_EQ(sent, (std::vector<std::string>{"GUIManager:HidePanel:0,1", "GUIManager:HidePanel:1,0",
+                                            "GUIManager:HidePanel:5,0", "GUIManager:HidePanel:6,0",
+                                            "GUIManager:HidePanels:1"}));
+}
+
+TEST_F(InputTest, CtrlZUndoesOnKeyUp) {
+  Build("", "key down 17\nkey down 90\nkey up 90\nkey up 17\nkey down 90\nkey up 90\n");
+  int undos = 0;
+  input.Seams().undo = [&] { ++undos; };
+  host->Run(*frame);
+  EXPECT_EQ(undos, 1);
+}
+
+TEST_F(InputTest, MouseButtonsSetKeyStatesAndDragNudgeTimer) {
+  Build("", "mouse move 10 20\nmouse down left 10 20\nmouse down right 10 20\n");
+  host->Run(*frame);
+  EXPECT_TRUE(input.KeyState(platform::vk::kLeftButton));
+  EXPECT_TRUE(input.KeyState(platform::vk::kRightButton));
+  EXPECT_FALSE(input.KeyState(platform::vk::kMiddleButton));
+  EXPECT_EQ(input.PressPoint(), (platform::Point{10, 20}));
+  EXPECT_TRUE(host->TimerRunning(CRenderView::kDragNudgeTimer));
+  EXPECT_EQ(host->TimerInterval(CRenderView::kDragNudgeTimer), 150u);
+  EXPECT_FALSE(host->TimerRunning(CRenderView::kToolTipTimer));
+  input.OnMouseUp(0, {11, 21});
+  EXPECT_FALSE(input.KeyState(platform::vk::kLeftButton));
+  EXPECT_FALSE(host->TimerRunning(CRenderView::kDragNudgeTimer));
+  EXPECT_EQ(input.PressPoint(), (platform::Point{11, 21}));
+}
+
+TEST_F(InputTest, DragNudgeMovesOnePixelDownWithTheKeptFlags) {
+  Build("", "mouse move 10 20\nkey down 16\nmouse down left 10 20\n");
+  host->Run(*frame);
+  frame->OnTimer(CRenderView::kDragNudgeTimer);
+  EXPECT_EQ(input.MousePosition(), (platform::Point{10, 21}));
+  EXPECT_FALSE(host->TimerRunning(CRenderView::kDragNudgeTimer));
+  EXPECT_TRUE(input.KeyState(platform::vk::kShift));
+  EXPECT_TRUE(input.KeyState(platform::vk::kLeftButton));
+}
+
+TEST_F(InputTest, RestingMouseStartsToolTipDelayAndItsTimerShowsAtThePoint) {
+  Build("", "mouse move 30 40\n");
+  std::vector<std::string> tips;
+  input.Seams().hideToolTip = [&] { tips.push_back("hide"); };
+  input.Seams().showToolTip = [&](platform::Point p) {
+    tips.push_back("show " + std::to_string(p.x) + "," + std::to_string(p.y));
+  };
+  host->Run(*frame);
+  EXPECT_TRUE(host->TimerRunning(CRenderView::kToolTipTimer));
+  EXPECT_EQ(host->TimerInterval(CRenderView::kToolTipTimer), 250u);
+  tips.clear();
+  frame->OnTimer(CRenderView::kToolTipTimer);
+  EXPECT_EQ(tips, (std::vector<std::string>{"hide", "hide", "show 30,40"}));
+  EXPECT_FALSE(host->TimerRunning(CRenderView::kToolTipTimer));
+}
+
+TEST_F(InputTest, WheelAccumulatesNotchesAndRequestsAFrame) {
+  Build("", "wheel -2 5 5\nwheel 1 5 5\n");
+  g_wheelNotches = 0;
+  host->Run(*frame);
+  EXPECT_NEAR(g_wheelNotches, -1.0f, 1e-5f);
+}
+
+TEST_F(InputTest, EveryInputEventEndsInOneFrame) {
+  Build("", "key down 65\nmouse down left 1 1\nmouse up left 1 1\nwheel 1 1 1\n");
+  host->Run(*frame);
+  EXPECT_EQ(Draws(), 5);
+}
+
+TEST_F(InputTest, CommandEventGoesThroughTheRouter) {
+  Log(scene);
+  EXPECT_EQ(Run("command !Scene:Delete:Selected\n"), (std::vector<std::string>{"Scene:Delete:Selected"}));
+}
+
+TEST_F(InputTest, KeysOutsideTheTableAreIgnored) {
+  Build();
+  input.OnKeyDown(0);
+  input.OnKeyDown(300);
+  input.OnMouseDown(5, {1, 1});
+  for (unsigned key = 0; key < 256; ++key) EXPECT_FALSE(input.KeyState(key)) << key;
+  EXPECT_FALSE(input.KeyState(300));
+}
+
+}  // namespace

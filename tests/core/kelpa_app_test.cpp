@@ -1,0 +1,261 @@
+// Tests of the application object's start-up, idle step, exit prompt and device reset.
+#include "core/kelpa_app.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "command_test_doubles.h"
+#include "shell_fixture.h"
+
+namespace {
+
+std::filesystem::path WriteScript(const std::string& name, const std::string& text) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("kelpa_app_" + std::to_string(::getpid()) + "_" + name);
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST_F(ShellTest, StartsDeviceOnFirstPaintThenOpensCommandLineThenDrawsOnce) {
+  Build();
+  app->SetCommandLine("a.klp");
+  EXPECT_EQ(deviceCreations, 0);
+  EXPECT_EQ(host->Run(*frame), 0);
+  EXPECT_EQ(deviceCreations, 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"startup", "open a.klp", "prepare", "draw"}));
+  EXPECT_EQ(frameFlags, (std::vector<uint32_t>{7}));
+  EXPECT_EQ(redrawFlags, 0u);
+  EXPECT_EQ(host->Title(), "Kelpa");
+  EXPECT_EQ(g_pDevice, device.get());
+  EXPECT_EQ(device->presents, 1);
+  EXPECT_EQ(log.str(), "title: Kelpa\n");
+}
+
+TEST_F(ShellTest, ShortCommandLineIsIgnored) {
+  Build();
+  app->SetCommandLine("a.k");
+  host->Run(*frame);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "open a.k"), 0);
+}
+
+TEST_F(ShellTest, TwoRequestsGiveOneFrameAndNothingRequestedDrawsNothing) {
+  Build();
+  host->Run(*frame);
+  const int before = Draws();
+  app->RequestRender("one");
+  app->RequestRender("two");
+  EXPECT_FALSE(app->OnIdle());
+  EXPECT_EQ(Draws(), before + 1);
+  EXPECT_FALSE(app->OnIdle());
+  EXPECT_EQ(Draws(), before + 1);
+  EXPECT_FALSE(app->RenderRequested());
+}
+
+TEST_F(ShellTest, RefreshDrawsWithViewFlagAndSelectionUpdateRegenerates) {
+  Build();
+  int regenerations = 0;
+  host->Run(*frame);
+  app->Seams().regenerateSelected = [&] { ++regenerations; };
+  frameFlags.clear();
+  app->RequestRefresh();
+  EXPECT_FALSE(app->OnIdle());
+  g_selectionUpdateRequested = true;
+  EXPECT_FALSE(app->OnIdle());
+  EXPECT_EQ(frameFlags, (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(regenerations, 1);
+  EXPECT_FALSE(g_selectionUpdateRequested);
+}
+
+TEST_F(ShellTest, SelectionUpdateAfterRequestedFrameKeepsIdling) {
+  Build();
+  host->Run(*frame);
+  app->RequestRender();
+  g_selectionUpdateRequested = true;
+  EXPECT_TRUE(app->OnIdle());
+  EXPECT_FALSE(app->OnIdle());
+  EXPECT_FALSE(g_selectionUpdateRequested);
+}
+
+TEST_F(ShellTest, MinimisedFrameRendersNothingButKeepsTheRequest) {
+  Build();
+  host->Run(*frame);
+  const int before = Draws();
+  host->SetMinimised(true);
+  app->RequestRender();
+  EXPECT_FALSE(app->OnIdle());
+  EXPECT_EQ(Draws(), before);
+  EXPECT_TRUE(app->RenderRequested());
+  host->SetMinimised(false);
+  app->OnIdle();
+  EXPECT_EQ(Draws(), before + 1);
+}
+
+TEST_F(ShellTest, PlayingScriptAdvancesOneLinePerPassAndPacesFrames) {
+  Build();
+  LoggingTarget target("Scene");
+  router.RegisterTarget("Scene", &target);
+  router.Seams().renderFrameNow = [this] { app->RenderFrameNow(); };
+  host->Run(*frame);
+  const std::filesystem::path script = WriteScript("pace.txt", "SetListener:Scene\nA:1\nB:2\nC:3\n");
+  ASSERT_TRUE(router.StartPlayback(script.string()));
+  app->RequestRender();
+  host->SetMinimised(true);  // a playing script still advances
+  const int before = Draws();
+  std::vector<std::size_t> received;
+  std::vector<int> draws;
+  while (app->OnIdle()) {
+    received.push_back(target.received.size());
+    draws.push_back(Draws() - before);
+  }
+  // One line a pass; frames only through the pacing (every command from the second on).
+  EXPECT_EQ(received, (std::vector<std::size_t>{0, 1, 2, 3}));
+  EXPECT_EQ(draws, (std::vector<int>{0, 0, 1, 2}));
+  EXPECT_FALSE(router.IsPlaying());
+  std::filesystem::remove(script);
+}
+
+TEST_F(ShellTest, ExitPromptAnswers) {
+  const struct {
+    const char* answer;
+    bool saves;
+    bool closes;
+    int saveCalls;
+    const char* dialogs;
+  } cases[] = {
+      {"yes", true, true, 1, "dialog: Do you wish to save changes before exit?\n"},
+      {"yes", false, false, 1,
+       "dialog: Do you wish to save changes before exit?\ndialog: The document was not saved, so the program stays "
+       "open.\n"},
+      {"no", true, true, 0, "dialog: Do you wish to save changes before exit?\n"},
+      {"cancel", true, false, 0, "dialog: Do you wish to save changes before exit?\n"},
+  };
+  for (const auto& c : cases) {
+    log.str("");
+    Build(c.answer);
+    int saveCalls = 0;
+    app->Seams().saveDocument = [&] {
+      ++saveCalls;
+      return c.saves;
+    };
+    EXPECT_EQ(frame->OnCloseRequest(), c.closes) << c.answer << " " << c.saves;
+    EXPECT_EQ(saveCalls, c.saveCalls) << c.answer;
+    EXPECT_EQ(log.str(), std::string("title: Kelpa\n") + c.dialogs) << c.answer;
+  }
+}
+
+TEST_F(ShellTest, CancelledCloseEventKeepsTheRunGoing) {
+  Build("cancel\nno\n", "close\nkey down 69\nclose\nkey down 84\n");
+  LoggingTarget tools("ToolManager");
+  router.RegisterTarget("ToolManager", &tools);
+  EXPECT_EQ(host->Run(*frame), 0);
+  EXPECT_EQ(tools.received, (std::vector<ReceivedCommand>{{"SetTool", "tSelect"}}));
+  EXPECT_EQ(host->EventsLeft(), 1u);
+}
+
+TEST_F(ShellTest, ResizeResetsTheDeviceOnceAtTheNextIdlePass) {
+  Build("", "resize 800 600\nresize 800 600\n");
+  host->Run(*frame);
+  ASSERT_TRUE(device);
+  EXPECT_EQ(device->resets, 1);
+  EXPECT_EQ(device->lastReset.backBufferWidth, 800u);
+  EXPECT_EQ(device->lastReset.backBufferHeight, 600u);
+  EXPECT_EQ(g_resizePending, 0u);
+  EXPECT_TRUE(app->IsReady());
+  EXPECT_NE(std::find(frameFlags.begin(), frameFlags.end(), 7u), frameFlags.end());
+}
+
+TEST_F(ShellTest, FailedResetIsShownOnceAndEndsTheRunWithFailure) {
+  Build("", "resize 800 600\nkey down 69\n");
+  app->Seams().startup = [this] {
+    device->failReset = true;
+    return 0u;
+  };
+  EXPECT_EQ(host->Run(*frame), 1);
+  const std::string expected = "dialog: Could not reset the Direct3D device.\\n\\nThis sample will now exit.\n";
+  EXPECT_EQ(log.str(), "title: Kelpa\n" + expected);
+  EXPECT_EQ(device->resets, 1);
+  EXPECT_NE(g_resizePending, 0u);
+}
+
+TEST_F(ShellTest, FailedDeviceCreationEndsTheRunWithClearMessage) {
+  Build("", "key down 69\n");
+  failCreation = true;
+  EXPECT_EQ(host->Run(*frame), 1);
+  EXPECT_EQ(log.str(),
+            "title: Kelpa\ndialog: Generic application error. Enable\\ndebug output for detailed information."
+            "\\n\\nThis sample will now exit.\n");
+  EXPECT_EQ(calls, std::vector<std::string>{});
+  EXPECT_EQ(host->EventsLeft(), 1u);
+}
+
+TEST_F(ShellTest, SkippedFrameKeepsItsRequestUntilDrawn) {
+  Build();
+  host->Run(*frame);
+  const int before = Draws();
+  device->cooperativeLevel = platform::Status::DeviceLost;
+  app->RequestRender();
+  redrawFlags = 4;
+  app->OnIdle();
+  EXPECT_EQ(Draws(), before);
+  EXPECT_TRUE(app->RenderRequested());
+  EXPECT_EQ(redrawFlags, 4u);
+  device->cooperativeLevel = platform::Status::Ok;
+  app->OnIdle();
+  EXPECT_EQ(Draws(), before + 1);
+  EXPECT_FALSE(app->RenderRequested());
+  EXPECT_EQ(redrawFlags, 0u);
+}
+
+TEST_F(ShellTest, DeviceNeedingResetIsResetInsteadOfDrawn) {
+  Build();
+  host->Run(*frame);
+  const int before = Draws();
+  device->cooperativeLevel = platform::Status::DeviceNotReset;
+  app->RequestRender();
+  EXPECT_TRUE(app->OnIdle());
+  EXPECT_EQ(device->resets, 1);
+  EXPECT_EQ(Draws(), before);
+  EXPECT_FALSE(app->OnIdle());
+  EXPECT_EQ(Draws(), before + 1);
+}
+
+TEST_F(ShellTest, SoftwareRendererIsTheReferenceDeviceAndTheUserIsTold) {
+  Build("", "", false);
+  EXPECT_EQ(host->Run(*frame), 0);
+  EXPECT_EQ(log.str(),
+            "title: Kelpa\ndialog: No hardware-accelerated Direct3D devices\\nwere found.\\n\\nSwitching to the "
+            "reference rasterizer,\\na software device that implements the entire\\nDirect3D feature set, but runs "
+            "very slowly.\n");
+  EXPECT_EQ(app->Adapters()[0].devices[0].type, D3DDeviceType::Reference);
+}
+
+TEST_F(ShellTest, RestoreSetsTheDefaultRenderStates) {
+  Build();
+  host->Run(*frame);
+  const struct {
+    platform::RenderState state;
+    uint32_t value;
+  } cases[] = {
+      {platform::RenderState::AlphaBlendEnable, 1},
+      {platform::RenderState::SrcBlend, uint32_t(platform::Blend::SrcAlpha)},
+      {platform::RenderState::DestBlend, uint32_t(platform::Blend::InvSrcAlpha)},
+      {platform::RenderState::DitherEnable, 0},
+      {platform::RenderState::SpecularEnable, 0},
+      {platform::RenderState::ZEnable, 1},
+      {platform::RenderState::CullMode, uint32_t(platform::Cull::CCW)},
+  };
+  for (const auto& c : cases) {
+    uint32_t value = 0xFFFF;
+    device->GetRenderState(c.state, &value);
+    EXPECT_EQ(value, c.value) << uint32_t(c.state);
+  }
+}
+
+TEST(KelpaAppSettingsTest, SettingsTableStartsWithTheDefaultPaths) {
+  EXPECT_EQ(g_settings[0], "objects\\default.klp");
+  EXPECT_EQ(g_settings[5], "maps\\defaultkelpa.jpg");
+  EXPECT_EQ(g_settings[7], "maps\\sketch.bmp");
+  EXPECT_EQ(g_settings[8], "objects\\default.obj");
+}
+
+}  // namespace

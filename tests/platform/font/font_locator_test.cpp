@@ -1,0 +1,76 @@
+#include "platform/font/font_locator.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace platform {
+namespace {
+
+// A folder of empty files named like fonts: the locator only looks at names.
+class FontLocatorTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::path(KELPA_BINARY_DIR) / "test-output" / "font_locator" /
+              testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_ / "nested");
+  }
+  void Add(const std::string& relative) { std::ofstream(folder_ / relative) << ""; }
+  LocatedFont Locate(const std::string& family, FontStyle style) { return LocateFont(family, style, {folder_}); }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(FontLocatorTest, PicksTheFilesOwnStyleByName) {
+  for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                           "nested/DejaVuSans-BoldOblique.ttf", "Other-Bold.ttf"}) {
+    Add(name);
+  }
+  struct Case {
+    FontStyle style;
+    const char* file;
+  };
+  for (const Case& c :
+       {Case{{false, false}, "DejaVuSans.ttf"}, Case{{true, false}, "DejaVuSans-Bold.ttf"},
+        Case{{false, true}, "DejaVuSans-Oblique.ttf"}, Case{{true, true}, "DejaVuSans-BoldOblique.ttf"}}) {
+    const LocatedFont found = Locate("DejaVu Sans", c.style);
+    EXPECT_EQ(found.file.filename(), c.file);
+    EXPECT_FALSE(found.synthesiseBold);
+    EXPECT_FALSE(found.synthesiseItalic);
+  }
+}
+
+TEST_F(FontLocatorTest, MissingStyleFallsBackToRegularWithSynthesis) {
+  Add("Arial.TTF");
+  const LocatedFont found = Locate("arial", {true, true});
+  EXPECT_EQ(found.file.filename(), "Arial.TTF");
+  EXPECT_TRUE(found.synthesiseBold);
+  EXPECT_TRUE(found.synthesiseItalic);
+}
+
+TEST_F(FontLocatorTest, MissingFamilyFallsBackToDejaVuThenToAnyFont) {
+  Add("nested/Zeta.otf");
+  Add("Alpha-Regular.ttf");
+  Add("notes.txt");
+  const LocatedFont any = Locate("Arial", {true, false});
+  EXPECT_EQ(any.file.filename(), "Alpha-Regular.ttf");
+  EXPECT_TRUE(any.synthesiseBold);
+
+  Add("DejaVuSans-Bold.ttf");
+  const LocatedFont dejaVu = Locate("Arial", {true, false});
+  EXPECT_EQ(dejaVu.file.filename(), "DejaVuSans-Bold.ttf");
+  EXPECT_FALSE(dejaVu.synthesiseBold);
+}
+
+TEST_F(FontLocatorTest, NothingFoundSaysWhereItLooked) {
+  Add("readme.txt");
+  const LocatedFont none = Locate("Arial", {});
+  EXPECT_TRUE(none.file.empty());
+  EXPECT_NE(none.error.find("\"Arial\""), std::string::npos) << none.error;
+  EXPECT_NE(none.error.find(folder_.string()), std::string::npos) << none.error;
+  EXPECT_NE(none.error.find("fonts-dejavu-core"), std::string::npos) << none.error;
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,127 @@
+// The GL pixel-test fixture.
+#include "gl_fixture.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+
+std::unique_ptr<EglOffscreenContext> GlFixture::context_;
+std::string GlFixture::skipReason_;
+
+int ChannelError(uint32_t argb, const ColorValue& e) {
+  const float want[4] = {e.a, e.r, e.g, e.b};
+  int worst = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int got = int((argb >> (24 - 8 * i)) & 0xFF);
+    worst = std::max(worst, std::abs(got - int(std::lround(std::clamp(want[i], 0.0f, 1.0f) * 255.0f))));
+  }
+  return worst;
+}
+
+void GlFixture::SetUpTestSuite() {
+  EglOffscreenContext::Result r = EglOffscreenContext::Create();
+  context_ = std::move(r.context);
+  skipReason_ = r.error;
+}
+
+void GlFixture::TearDownTestSuite() { context_.reset(); }
+
+void GlFixture::SetUp() {
+  if (!context_) GTEST_SKIP() << "no headless GL context: " << skipReason_;
+  PresentParameters p;
+  p.backBufferWidth = kWidth;
+  p.backBufferHeight = kHeight;
+  DeviceResult r = CreateGlDevice({p, {}});
+  ASSERT_TRUE(r.device) << r.error;
+  gl = r.device;
+  ref = CreateRecordingDevice(p);
+  Both([](Device& d) { d.Clear(0, nullptr, ClearFlag::Target | ClearFlag::ZBuffer, 0xFF000000, 1.0f, 0); });
+}
+
+void GlFixture::TearDown() {
+  gl.Reset();
+  ref.Reset();
+}
+
+void GlFixture::Both(const std::function<void(Device&)>& setup) {
+  setup(*gl);
+  setup(*ref);
+}
+
+void GlFixture::BindTexture(uint32_t stage, uint32_t width, uint32_t height, Format format,
+                            const std::vector<uint32_t>& texels) {
+  Both([&](Device& d) {
+    RefPtr<Texture> t;
+    ASSERT_EQ(d.CreateTexture(width, height, 1, 0, format, Pool::Managed, t.Put()), Status::Ok);
+    LockedRect lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), Status::Ok);
+    const uint32_t bpp = BytesPerTexel(format);
+    for (uint32_t y = 0; y < height; ++y)
+      for (uint32_t x = 0; x < width; ++x)
+        std::memcpy(static_cast<uint8_t*>(lr.bits) + y * lr.pitch + x * bpp, &texels[y * width + x], bpp);
+    t->UnlockRect(0);
+    d.SetTexture(stage, t.get());
+  });
+}
+
+void GlFixture::DrawScreenQuad(Color diffuse, Color specular) {
+  const float l = -0.5f, t = -0.5f, r = kWidth - 0.5f, b = kHeight - 0.5f;
+  const ScreenVertex quad[4] = {{l, t, 0.5f, 1, diffuse, specular, 0, 0},
+                                {r, t, 0.5f, 1, diffuse, specular, 1, 0},
+                                {l, b, 0.5f, 1, diffuse, specular, 0, 1},
+                                {r, b, 0.5f, 1, diffuse, specular, 1, 1}};
+  Both([&](Device& d) {
+    d.SetVertexShader(kScreenFvf);
+    ASSERT_EQ(d.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(ScreenVertex)), Status::Ok);
+  });
+}
+
+std::vector<uint32_t> GlFixture::ReadBack() {
+  RefPtr<Surface> back;
+  EXPECT_EQ(gl->GetBackBuffer(0, BackBufferType::Mono, back.Put()), Status::Ok);
+  LockedRect lr;
+  EXPECT_EQ(back->LockRect(&lr, nullptr, Lock::ReadOnly), Status::Ok);
+  std::vector<uint32_t> pixels(kWidth * kHeight);
+  for (uint32_t y = 0; y < kHeight; ++y)
+    std::memcpy(&pixels[y * kWidth], static_cast<uint8_t*>(lr.bits) + y * lr.pitch, kWidth * 4);
+  back->UnlockRect();
+  return pixels;
+}
+
+StageSampler GlFixture::Sampler() {
+  const DeviceState& s = ref->CurrentState();
+  return [&s](uint32_t stage, float u, float v) {
+    return SampleTexture(*static_cast<const MemoryTexture*>(s.textures[stage]), s, stage, u, v);
+  };
+}
+
+ColorValue GlFixture::ExpectedScreenQuad(uint32_t x, uint32_t y, Color diffuse, Color specular) {
+  PixelInputs in;
+  in.diffuse = UnpackColor(diffuse);
+  in.specular = UnpackColor(specular);
+  for (Vector4& t : in.texCoord) t = {(x + 0.5f) / kWidth, (y + 0.5f) / kHeight, 1, 0};
+  return CombineStages(ref->CurrentState(), in, Sampler());
+}
+
+void GlFixture::DrawWorldQuad(const WorldAttributes& at) {
+  const WorldVertex quad[4] = {at(-1.2f, 1.2f), at(1.2f, 1.2f), at(-1.2f, -1.2f), at(1.2f, -1.2f)};
+  Both([&](Device& d) {
+    d.SetVertexShader(kWorldFvf);
+    ASSERT_EQ(d.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(WorldVertex)), Status::Ok);
+  });
+}
+
+ColorValue GlFixture::ExpectedWorldQuad(uint32_t x, uint32_t y, const WorldAttributes& at) {
+  // Pixel centres sit on whole screen coordinates; the screen's y runs down.
+  const WorldVertex v = at(2.0f * x / kWidth - 1.0f, 1.0f - 2.0f * y / kHeight);
+  const DeviceState& s = ref->CurrentState();
+  const VertexOutput out = ProcessVertex(s, kWorldFvf, ReadVertex(kWorldFvf, reinterpret_cast<const uint8_t*>(&v)));
+  PixelInputs in;
+  in.diffuse = out.diffuse;
+  in.specular = out.specular;
+  std::copy(std::begin(out.texCoord), std::end(out.texCoord), std::begin(in.texCoord));
+  return CombineStages(s, in, Sampler());
+}
+
+}  // namespace platform
