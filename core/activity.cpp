@@ -5,26 +5,46 @@
 #include "core/command_text.h"
 #include "platform/gfx/device.h"
 #include "platform/host/dialogs.h"
+#include "platform/host/virtual_keys.h"
 
+InputHandler* g_pInputHandler = nullptr;
 UndoManager* g_pUndoManager = nullptr;
 
 namespace {
 
 constexpr uint32_t kRedrawScene = 2;
 constexpr uint32_t kRedrawAll = 7;
+constexpr int kKeyItemPanels = 7;
 
 platform::MenuItemState Checked(bool checked) { return {.enabled = true, .checked = checked}; }
 
 }  // namespace
 
 Activity::Activity() {
+  g_pInputHandler = &input_;
   g_pUndoManager = &undoManager_;
   g_pCommandRouter = &router_;
+  seams_.simulateKey = [this](unsigned key) { SimulateKey(key); };
+  seams_.keyItemChecked = [this](unsigned key) { return KeyItemChecked(key); };
 }
 
 Activity::~Activity() {
   if (g_pCommandRouter == &router_) g_pCommandRouter = nullptr;
   if (g_pUndoManager == &undoManager_) g_pUndoManager = nullptr;
+  if (g_pInputHandler == &input_) g_pInputHandler = nullptr;
+}
+
+void Activity::SimulateKey(unsigned virtualKey) {
+  input_.OnKeyDown(virtualKey);
+  input_.OnKeyUp(virtualKey);
+}
+
+bool Activity::KeyItemChecked(unsigned virtualKey) {
+  const InputHandlerSeams& gui = input_.Seams();
+  if (virtualKey == platform::vk::kTab) return gui.arePanelsHidden && gui.arePanelsHidden();
+  if (virtualKey >= platform::vk::kF1 && virtualKey < platform::vk::kF1 + kKeyItemPanels)
+    return gui.isPanelHidden && !gui.isPanelHidden(static_cast<int>(virtualKey - platform::vk::kF1));
+  return false;
 }
 
 void Activity::RequestRender() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/command_router.h"
+#include "core/input_handler.h"
 #include "core/undo_manager.h"
 #include "core/vec3.h"
 #include "platform/host/host.h"
@@ -43,7 +44,8 @@ struct ActivitySeams {
   std::function<void()> markAllViewsDirty;
   std::function<void()> clearViewDirty;
   // The input handler: a menu item that stands for a key, the check state of such an item, and the
-  // panels-shown flag of the expert interface.
+  // panels-shown flag of the expert interface. The activity installs the first two for its own input
+  // handler.
   std::function<void(unsigned virtualKey)> simulateKey;
   std::function<bool(unsigned virtualKey)> keyItemChecked;
   std::function<void(bool shown)> setPanelsShown;
@@ -57,8 +59,9 @@ struct ActivitySeams {
   std::function<void()> showHelpContents;
 };
 
-// Abstract: the one concrete activity is the scene. Constructing it builds the command router and
-// the undo manager and publishes them; destroying it takes them down in reverse order. The operations
+// Abstract: the one concrete activity is the scene. Constructing it builds the input handler, the
+// command router and the undo manager and publishes them; destroying it takes them down in reverse
+// order. The operations
 // of the menu have empty defaults unless their comment says otherwise; state operations answer the
 // menu item's enabled and check state.
 class Activity {
@@ -71,6 +74,7 @@ class Activity {
   Activity& operator=(const Activity&) = delete;
 
   ActivitySeams& Seams() { return seams_; }
+  InputHandler& Input() { return input_; }
   CommandRouter& Router() { return router_; }
   UndoManager& GetUndoManager() { return undoManager_; }
 
@@ -200,7 +204,13 @@ class Activity {
   void MarkAllViewsDirty();
 
  private:
+  // A menu item that stands for a key presses and releases it, so keys acting on either edge work.
+  void SimulateKey(unsigned virtualKey);
+  // Tab is checked while the panels are hidden, F1 to F7 while their panel is shown.
+  bool KeyItemChecked(unsigned virtualKey);
+
   ActivitySeams seams_;
+  InputHandler input_;
   CommandRouter router_;
   UndoManager undoManager_;
   // Set while SetRenderMode's line is in flight.
@@ -208,4 +218,5 @@ class Activity {
 };
 
 // The managers of the one activity; null while there is none.
+extern InputHandler* g_pInputHandler;
 extern UndoManager* g_pUndoManager;

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/activity_options.h"
+#include "core/command_map.h"
 #include "core/stream_item.h"
 #include "platform/gfx/null/recording_device.h"
 #include "tests/core/command_map_fixture.h"
@@ -50,6 +52,46 @@ TEST_F(ActivityTest, PublishesItsManagersWhileItLives) {
   }
   EXPECT_EQ(g_pCommandRouter, nullptr);
   EXPECT_EQ(g_pUndoManager, nullptr);
+}
+
+TEST_F(ActivityTest, PublishesItsInputHandler) {
+  {
+    PlainActivity activity;
+    EXPECT_EQ(g_pInputHandler, &activity.Input());
+  }
+  EXPECT_EQ(g_pInputHandler, nullptr);
+}
+
+struct KeyItemCase {
+  int id;
+  bool panelsHidden;
+  int hiddenPanel;
+  bool checked;
+  std::string line;  // what choosing the item sends through the input handler
+};
+
+// Panel items press and release their key on the activity's own input handler: F-keys act on the
+// press, Tab on the release.
+TEST_F(ActivityTest, KeyItemsDriveTheInputHandler) {
+  const KeyItemCase cases[] = {
+      {32918, false, -1, true, "HidePanel:0,1"},  {32918, false, 0, false, "HidePanel:0,0"},
+      {32923, false, -1, true, "HidePanel:6,1"},  {32919, false, 1, false, "HidePanel:1,0"},
+      {32925, true, -1, true, "HidePanels:0"},    {32925, false, -1, false, "HidePanels:1"},
+      {32997, false, -1, false, "HidePanel:5,1"},
+  };
+  for (const KeyItemCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    PlainActivity activity;
+    LoggingTarget gui("GUIManager");
+    activity.Router().RegisterTarget("GUIManager", &gui);
+    activity.Input().Seams().isPanelHidden = [&c](int panel) { return panel == c.hiddenPanel; };
+    activity.Input().Seams().arePanelsHidden = [&c] { return c.panelsHidden; };
+    EXPECT_EQ(UpdateCommand(activity, c.id).checked, c.checked);
+    ExecuteCommand(activity, c.id);
+    ASSERT_FALSE(gui.received.empty());
+    EXPECT_EQ(gui.received.front().verb + ":" + gui.received.front().arguments, c.line);
+    EXPECT_TRUE(std::ranges::none_of(activity.Input().KeyStates(), [](uint8_t held) { return held != 0; }));
+  }
 }
 
 TEST_F(ActivityTest, StartupRegistersTheUndoManagerWithTheRouter) {
