@@ -61,9 +61,8 @@ struct ActivitySeams {
 
 // Abstract: the one concrete activity is the scene. Constructing it builds the input handler, the
 // command router and the undo manager and publishes them; destroying it takes them down in reverse
-// order. The operations
-// of the menu have empty defaults unless their comment says otherwise; state operations answer the
-// menu item's enabled and check state.
+// order. The menu operations have empty defaults unless their comment says otherwise; state
+// operations answer the menu item's enabled and check state.
 class Activity {
  public:
   using MenuState = platform::MenuItemState;
