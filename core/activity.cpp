@@ -59,7 +59,10 @@ void Activity::MarkAllViewsDirty() {
   if (seams_.markAllViewsDirty) seams_.markAllViewsDirty();
 }
 
-void Activity::PrepareFrame() { FrameStep(); }
+void Activity::PrepareFrame() {
+  if (seams_.updateCurrentView) seams_.updateCurrentView();
+  FrameStep();
+}
 
 bool Activity::DrawFrame(platform::Device& device) {
   bool drawn = false;

@@ -40,6 +40,9 @@ struct ActivitySeams {
   std::function<void()> renderGui;
   std::function<void(int layout)> setViewLayout;
   std::function<void()> saveScreenshot;
+  // The views: the first visible camera whose viewport holds the mouse becomes the current view, and
+  // the pending view markers take its number.
+  std::function<void()> updateCurrentView;
   // The views' dirty marks.
   std::function<void()> markAllViewsDirty;
   std::function<void()> clearViewDirty;
@@ -77,7 +80,7 @@ class Activity {
   CommandRouter& Router() { return router_; }
   UndoManager& GetUndoManager() { return undoManager_; }
 
-  // Before each frame: the per-frame step.
+  // Before each frame: the current view under the mouse, then the per-frame step.
   void PrepareFrame();
   // Between begin-scene and end-scene the GUI draws; the views' dirty marks are cleared in every case.
   // True when a frame was drawn.

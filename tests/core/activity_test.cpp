@@ -22,10 +22,10 @@ using Strings = std::vector<std::string>;
 // Only the abstract operations; every other operation keeps its default.
 class PlainActivity : public Activity {
  public:
-  void FrameStep() override { ++frameSteps; }
+  void FrameStep() override { steps.push_back("frame step"); }
   void RenderAll() override {}
   void RenderExtra(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-  int frameSteps = 0;
+  std::vector<std::string> steps;
 };
 
 class ColourDialogHost : public ScriptedDialogHost {
@@ -135,8 +135,13 @@ TEST_F(ActivityTest, TogglesAnswerTheirNewValue) {
   EXPECT_EQ(g_activityOptions.secondCurveFlag, 1);
   activity.RequestRedraw();
   EXPECT_EQ(g_activityOptions.redrawWanted, 1);
+}
+
+TEST_F(ActivityTest, PrepareFrameFindsTheCurrentViewBeforeTheFrameStep) {
+  PlainActivity activity;
+  activity.Seams().updateCurrentView = [&activity] { activity.steps.push_back("current view"); };
   activity.PrepareFrame();
-  EXPECT_EQ(activity.frameSteps, 1);
+  EXPECT_EQ(activity.steps, (Strings{"current view", "frame step"}));
 }
 
 struct ToggleCase {
