@@ -2,7 +2,9 @@
 #include "core/activity.h"
 
 #include "core/activity_options.h"
+#include "core/app_commands.h"
 #include "core/command_text.h"
+#include "core/kelpa_app.h"
 #include "platform/gfx/device.h"
 #include "platform/host/dialogs.h"
 #include "platform/host/virtual_keys.h"
@@ -24,6 +26,15 @@ Activity::Activity() {
   g_pInputHandler = &input_;
   g_pUndoManager = &undoManager_;
   g_pCommandRouter = &router_;
+  seams_.requestRender = [] {
+    if (g_pKelpaApp) g_pKelpaApp->RequestRender();
+  };
+  seams_.closeMainFrame = [] {
+    if (g_pKelpaApp) HandleAppCommand(*g_pKelpaApp, app_command::kExit);
+  };
+  seams_.showHelpContents = [] {
+    if (g_pKelpaApp) HandleAppCommand(*g_pKelpaApp, app_command::kHelpContents);
+  };
   seams_.simulateKey = [this](unsigned key) { SimulateKey(key); };
   seams_.keyItemChecked = [this](unsigned key) { return KeyItemChecked(key); };
 }

@@ -31,7 +31,8 @@ struct SelectedObjectOptions {
 
 // Calls the activity and its menu commands make into the application, the GUI manager, the views,
 // the input handler and the scene. Each owner installs its own when it is built; an empty seam means
-// its owner does not exist yet, and the step is skipped (queries answer "no").
+// its owner does not exist yet, and the step is skipped (queries answer "no"). The activity installs
+// those of the application (through g_pKelpaApp) and of its own input handler itself.
 struct ActivitySeams {
   // The application: draw a frame at the next idle pass.
   std::function<void()> requestRender;

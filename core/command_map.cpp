@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/activity.h"
+#include "core/app_commands.h"
 #include "core/command_text.h"
 #include "platform/host/dialogs.h"
 #include "platform/host/virtual_keys.h"
@@ -68,7 +69,7 @@ void HelpContents(Activity& activity) {
 }
 
 void About(Activity&) {
-  if (platform::DialogHost* host = platform::GetDialogHost()) host->ShowAbout("Kelpa", "Version:  1.5");
+  if (platform::DialogHost* host = platform::GetDialogHost()) host->ShowAbout(kProductName, kVersionText);
 }
 
 void SaveView(Activity& activity) {

@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/activity_options.h"
 #include "core/command_map.h"
+#include "core/kelpa_app.h"
 #include "core/stream_item.h"
 #include "platform/gfx/null/recording_device.h"
+#include "platform/host/headless/headless_host.h"
 #include "tests/core/command_map_fixture.h"
 #include "tests/core/command_test_doubles.h"
 
@@ -92,6 +95,22 @@ TEST_F(ActivityTest, KeyItemsDriveTheInputHandler) {
     EXPECT_EQ(gui.received.front().verb + ":" + gui.received.front().arguments, c.line);
     EXPECT_TRUE(std::ranges::none_of(activity.Input().KeyStates(), [](uint8_t held) { return held != 0; }));
   }
+}
+
+// Exit asks the application's exit prompt and help opens the help document on the host.
+TEST_F(ActivityTest, ExitAndHelpGoThroughTheApplication) {
+  std::ostringstream log;
+  platform::headless::HeadlessOptions options;
+  options.answers = platform::headless::ParseAnswers("cancel\n", "answers").answers;
+  platform::headless::HeadlessHost host(std::move(options), log);
+  DialogHostScope scope(&host.Dialogs());
+  PlainActivity activity;
+  CKelpaApp app;
+  app.Attach(&host, &activity.Router(), &activity.Input());
+  EXPECT_TRUE(ExecuteCommand(activity, 33004));
+  EXPECT_NE(log.str().find("help: "), std::string::npos);
+  EXPECT_TRUE(ExecuteCommand(activity, 57665));
+  EXPECT_NE(log.str().find(std::string("dialog: ") + CKelpaApp::kExitPrompt), std::string::npos);
 }
 
 TEST_F(ActivityTest, StartupRegistersTheUndoManagerWithTheRouter) {
