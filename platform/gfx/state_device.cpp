@@ -72,9 +72,9 @@ bool ValidPrimitive(PrimitiveType type) {
 uint32_t IndexSize(Format format) { return format == Format::Index32 ? 4 : format == Format::Index16 ? 2 : 0; }
 
 // Bytes a run of `count` vertices from `first` needs: the last one only needs its layout.
-uint64_t VertexBytes(uint32_t first, uint32_t count, uint32_t stride, uint32_t fvf) {
+uint64_t VertexBytes(uint64_t first, uint32_t count, uint32_t stride, uint32_t fvf) {
   const uint32_t last = std::min(stride, LayoutOfFvf(fvf).stride);
-  return uint64_t(first + count - 1) * stride + last;
+  return (first + count - 1) * stride + last;
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ Caps FixedFunctionCaps() {
   caps.maxUserClipPlanes = kMaxClipPlanes;
   caps.maxActiveLights = kMaxLights;
   caps.maxVertexIndex = 0x00FFFFFF;
-  caps.maxPrimitiveCount = 0x00FFFFFF;
+  caps.maxPrimitiveCount = kMaxPrimitiveCount;
   caps.stencilBits = 8;
   for (TextureOp op :
        {TextureOp::Disable, TextureOp::SelectArg1, TextureOp::SelectArg2, TextureOp::Modulate, TextureOp::Modulate2x,
@@ -300,7 +300,7 @@ Status StateDevice::GetClipPlane(uint32_t index, Plane* plane) {
 
 Status StateDevice::SetTexture(uint32_t stage, Texture* texture) {
   Note("SetTexture", {stage, texture ? 1u : 0u});
-  if (stage >= kMaxTextureStages) return Status::InvalidCall;
+  if (stage >= kMaxTextureStages || (texture && !Owns(*texture))) return Status::InvalidCall;
   if (StateBlock* b = Recording()) {
     b->textures.set(stage);
     b->textureRefs[stage] = RefPtr<Texture>::Share(texture);
@@ -343,7 +343,7 @@ Status StateDevice::SetPixelShader(uint32_t handle) {
 
 Status StateDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t stride) {
   Note("SetStreamSource", {stream, buffer ? 1u : 0u, stride});
-  if (stream != 0) return Status::InvalidCall;
+  if (stream != 0 || (buffer && !Owns(*buffer))) return Status::InvalidCall;
   if (StateBlock* b = Recording()) {
     b->stream = true;
     b->streamRef = RefPtr<VertexBuffer>::Share(buffer);
@@ -359,6 +359,7 @@ Status StateDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint3
 
 Status StateDevice::SetIndices(IndexBuffer* buffer, uint32_t baseVertexIndex) {
   Note("SetIndices", {buffer ? 1u : 0u, baseVertexIndex});
+  if (buffer && !Owns(*buffer)) return Status::InvalidCall;
   if (StateBlock* b = Recording()) {
     b->indices = true;
     b->indicesRef = RefPtr<IndexBuffer>::Share(buffer);
@@ -514,6 +515,8 @@ Status StateDevice::DeleteStateBlock(uint32_t token) {
 Status StateDevice::Draw(const DrawCall& draw) {
   if (!ValidPrimitive(draw.type) || draw.primitiveCount == 0 || draw.vertexCount == 0 || draw.stride == 0)
     return Status::InvalidCall;
+  if (draw.userVertices && draw.indexed && uint64_t(draw.minIndex) + draw.numVertices > kMaxPrimitiveCount * 3ull)
+    return Status::InvalidCall;
   return ExecuteDraw(draw);
 }
 
@@ -553,7 +556,8 @@ Status StateDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, 
   if (uint64_t(startIndex + uint64_t(d.vertexCount)) * IndexSize(idesc.format) > idesc.size) return Status::InvalidCall;
   VertexBufferDesc vdesc;
   stream_->GetDesc(&vdesc);
-  if (numVertices > 0 && VertexBytes(state_.baseVertexIndex + minIndex, numVertices, d.stride, state_.fvf) > vdesc.size)
+  if (numVertices > 0 &&
+      VertexBytes(uint64_t(state_.baseVertexIndex) + minIndex, numVertices, d.stride, state_.fvf) > vdesc.size)
     return Status::InvalidCall;
   return Draw(d);
 }

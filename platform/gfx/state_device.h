@@ -95,6 +95,10 @@ class StateDevice : public Device {
     (void)args;
   }
   virtual Status ExecuteDraw(const DrawCall& draw) = 0;
+  // Whether a resource is one this device can use (made by a device of the same backend).
+  virtual bool Owns(Texture& texture) const = 0;
+  virtual bool Owns(VertexBuffer& buffer) const = 0;
+  virtual bool Owns(IndexBuffer& buffer) const = 0;
 
   // Back to creation defaults for new present parameters (used by Reset).
   void ResetState(const PresentParameters& params);

@@ -278,6 +278,10 @@ class GlDevice final : public StateDevice {
   }
 
  private:
+  bool Owns(Texture& t) const override { return dynamic_cast<GlTexture*>(&t) != nullptr; }
+  bool Owns(VertexBuffer& b) const override { return dynamic_cast<GlVertexBuffer*>(&b) != nullptr; }
+  bool Owns(IndexBuffer& b) const override { return dynamic_cast<GlIndexBuffer*>(&b) != nullptr; }
+
   template <class T, class Made>
   static Status Finish(Made* made, Status status, T** out) {
     if (Failed(status)) {

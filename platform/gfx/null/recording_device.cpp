@@ -151,6 +151,10 @@ Status RecordingDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, Forma
   return Adopt<IndexBuffer>(buffer, buffer->Allocate(length, usage, format, pool), out);
 }
 
+bool RecordingDevice::Owns(Texture& t) const { return dynamic_cast<MemoryTexture*>(&t) != nullptr; }
+bool RecordingDevice::Owns(VertexBuffer& b) const { return dynamic_cast<MemoryVertexBuffer*>(&b) != nullptr; }
+bool RecordingDevice::Owns(IndexBuffer& b) const { return dynamic_cast<MemoryIndexBuffer*>(&b) != nullptr; }
+
 Status RecordingDevice::ExecuteDraw(const DrawCall& d) {
   RecordedDraw r;
   r.call = d.name;

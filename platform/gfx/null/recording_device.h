@@ -67,6 +67,9 @@ class RecordingDevice : public StateDevice {
   ~RecordingDevice() override;
   void Note(const char* name, std::initializer_list<uint32_t> args) override;
   Status ExecuteDraw(const DrawCall& draw) override;
+  bool Owns(Texture& texture) const override;
+  bool Owns(VertexBuffer& buffer) const override;
+  bool Owns(IndexBuffer& buffer) const override;
   Status MakeBackBuffer();
 
   std::vector<std::string> calls_;
