@@ -1,4 +1,8 @@
 // The fixed-function 3D device every renderer draws through, and its backends' factories.
+// Backends: CreateNullDevice and CreateRecordingDevice (platform/gfx/null/recording_device.h,
+// library kelpa_platform_gfx) and CreateGlDevice (platform/gfx/gl/gl_device.h, library
+// kelpa_platform_gfx_gl, with EglOffscreenContext in platform/gfx/gl/egl_offscreen.h for
+// running without a window).
 #pragma once
 
 #include <cstdint>

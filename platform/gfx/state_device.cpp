@@ -112,7 +112,7 @@ void StateDevice::ResetState(const PresentParameters& params) {
   for (auto& t : textures_) t.Reset();
   stream_.Reset();
   indices_.Reset();
-  recording_.reset();
+  recordingBlock_.reset();
   inScene_ = false;
 }
 
@@ -153,7 +153,7 @@ Status StateDevice::SetRenderState(RenderState state, uint32_t value) {
   Note("SetRenderState", {uint32_t(state), value});
   const uint32_t i = uint32_t(state);
   if (i >= kRenderStateCount) return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->renderStates.set(i);
     b->values.renderStates[i] = value;
   } else {
@@ -172,7 +172,7 @@ Status StateDevice::SetTextureStageState(uint32_t stage, TextureStageState state
   Note("SetTextureStageState", {stage, uint32_t(state), value});
   const uint32_t i = uint32_t(state);
   if (stage >= kMaxTextureStages || i >= kTextureStageStateCount) return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->stageStates[stage].set(i);
     b->values.stageStates[stage][i] = value;
   } else {
@@ -191,7 +191,7 @@ Status StateDevice::SetTransform(TransformKind kind, const Matrix& matrix) {
   Note("SetTransform", {uint32_t(kind)});
   const int slot = TransformSlot(kind);
   if (slot < 0) return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->transforms.set(slot);
     b->values.transforms[slot] = matrix;
   } else {
@@ -212,7 +212,7 @@ Status StateDevice::SetViewport(const Viewport& viewport) {
   if (uint64_t(viewport.x) + viewport.width > params_.backBufferWidth ||
       uint64_t(viewport.y) + viewport.height > params_.backBufferHeight || viewport.width == 0 || viewport.height == 0)
     return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->viewport = true;
     b->values.viewport = viewport;
   } else {
@@ -230,7 +230,7 @@ Status StateDevice::GetViewport(Viewport* viewport) {
 Status StateDevice::SetLight(uint32_t index, const Light& light) {
   Note("SetLight", {index, uint32_t(light.type)});
   if (index >= kMaxLights) return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->lights.set(index);
     b->values.lights[index] = light;
   } else {
@@ -248,7 +248,7 @@ Status StateDevice::GetLight(uint32_t index, Light* light) {
 Status StateDevice::LightEnable(uint32_t index, bool enable) {
   Note("LightEnable", {index, enable ? 1u : 0u});
   if (index >= kMaxLights) return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->lightEnables.set(index);
     b->values.lightEnabled[index] = enable;
   } else {
@@ -265,7 +265,7 @@ Status StateDevice::GetLightEnable(uint32_t index, bool* enable) {
 
 Status StateDevice::SetMaterial(const Material& material) {
   Note("SetMaterial", {});
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->material = true;
     b->values.material = material;
   } else {
@@ -283,7 +283,7 @@ Status StateDevice::GetMaterial(Material* material) {
 Status StateDevice::SetClipPlane(uint32_t index, const Plane& plane) {
   Note("SetClipPlane", {index});
   if (index >= kMaxClipPlanes) return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->clipPlanes.set(index);
     b->values.clipPlanes[index] = plane;
   } else {
@@ -301,7 +301,7 @@ Status StateDevice::GetClipPlane(uint32_t index, Plane* plane) {
 Status StateDevice::SetTexture(uint32_t stage, Texture* texture) {
   Note("SetTexture", {stage, texture ? 1u : 0u});
   if (stage >= kMaxTextureStages || (texture && !Owns(*texture))) return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->textures.set(stage);
     b->textureRefs[stage] = RefPtr<Texture>::Share(texture);
     b->values.textures[stage] = texture;
@@ -321,7 +321,7 @@ Status StateDevice::GetTexture(uint32_t stage, Texture** texture) {
 
 Status StateDevice::SetVertexShader(uint32_t fvf) {
   Note("SetVertexShader", {fvf});
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->fvf = true;
     b->values.fvf = fvf;
   } else {
@@ -344,7 +344,7 @@ Status StateDevice::SetPixelShader(uint32_t handle) {
 Status StateDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t stride) {
   Note("SetStreamSource", {stream, buffer ? 1u : 0u, stride});
   if (stream != 0 || (buffer && !Owns(*buffer))) return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->stream = true;
     b->streamRef = RefPtr<VertexBuffer>::Share(buffer);
     b->values.streamSource = buffer;
@@ -360,7 +360,7 @@ Status StateDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint3
 Status StateDevice::SetIndices(IndexBuffer* buffer, uint32_t baseVertexIndex) {
   Note("SetIndices", {buffer ? 1u : 0u, baseVertexIndex});
   if (buffer && !Owns(*buffer)) return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->indices = true;
     b->indicesRef = RefPtr<IndexBuffer>::Share(buffer);
     b->values.indices = buffer;
@@ -375,22 +375,22 @@ Status StateDevice::SetIndices(IndexBuffer* buffer, uint32_t baseVertexIndex) {
 
 Status StateDevice::BeginStateBlock() {
   Note("BeginStateBlock", {});
-  if (recording_) return Status::InvalidCall;
-  recording_ = std::make_unique<StateBlock>();
+  if (recordingBlock_) return Status::InvalidCall;
+  recordingBlock_ = std::make_unique<StateBlock>();
   return Status::Ok;
 }
 
 Status StateDevice::EndStateBlock(uint32_t* token) {
   Note("EndStateBlock", {});
-  if (!recording_ || !token) return Status::InvalidCall;
+  if (!recordingBlock_ || !token) return Status::InvalidCall;
   *token = nextToken_++;
-  blocks_[*token] = std::move(recording_);
+  blocks_[*token] = std::move(recordingBlock_);
   return Status::Ok;
 }
 
 Status StateDevice::CreateStateBlock(StateBlockType type, uint32_t* token) {
   Note("CreateStateBlock", {uint32_t(type)});
-  if (!token || recording_) return Status::InvalidCall;
+  if (!token || recordingBlock_) return Status::InvalidCall;
   const bool vertex = type == StateBlockType::All || type == StateBlockType::VertexState;
   const bool pixel = type == StateBlockType::All || type == StateBlockType::PixelState;
   if (!vertex && !pixel) return Status::InvalidCall;
@@ -463,7 +463,7 @@ void StateDevice::CaptureInto(StateBlock& b) const {
 Status StateDevice::CaptureStateBlock(uint32_t token) {
   Note("CaptureStateBlock", {token});
   auto it = blocks_.find(token);
-  if (it == blocks_.end() || recording_) return Status::InvalidCall;
+  if (it == blocks_.end() || recordingBlock_) return Status::InvalidCall;
   CaptureInto(*it->second);
   return Status::Ok;
 }
@@ -471,7 +471,7 @@ Status StateDevice::CaptureStateBlock(uint32_t token) {
 Status StateDevice::ApplyStateBlock(uint32_t token) {
   Note("ApplyStateBlock", {token});
   auto it = blocks_.find(token);
-  if (it == blocks_.end() || recording_) return Status::InvalidCall;
+  if (it == blocks_.end() || recordingBlock_) return Status::InvalidCall;
   const StateBlock& b = *it->second;
   for (uint32_t i = 0; i < kRenderStateCount; ++i)
     if (b.renderStates[i]) state_.renderStates[i] = b.values.renderStates[i];

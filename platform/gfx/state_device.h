@@ -110,7 +110,7 @@ class StateDevice : public Device {
 
  private:
   struct StateBlock;
-  StateBlock* Recording() const { return recording_.get(); }
+  StateBlock* RecordingBlock() const { return recordingBlock_.get(); }
   void CaptureInto(StateBlock& block) const;
   Status Draw(const DrawCall& draw);
 
@@ -119,7 +119,7 @@ class StateDevice : public Device {
   RefPtr<Texture> textures_[kMaxTextureStages];
   RefPtr<VertexBuffer> stream_;
   RefPtr<IndexBuffer> indices_;
-  std::unique_ptr<StateBlock> recording_;
+  std::unique_ptr<StateBlock> recordingBlock_;
   std::map<uint32_t, std::unique_ptr<StateBlock>> blocks_;
   uint32_t nextToken_ = 1;
   bool inScene_ = false;

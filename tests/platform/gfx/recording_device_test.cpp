@@ -370,6 +370,25 @@ TEST_F(RecordingDeviceTest, BoundTextureOutlivesTheCallersReference) {
   EXPECT_EQ(desc.width, 2u);
 }
 
+TEST_F(RecordingDeviceTest, RecordsNothingWhileRecordingIsOff) {
+  device->SetRecording(false);
+  float tri[9] = {};
+  device->SetVertexShader(Fvf::Xyz);
+  EXPECT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, tri, 12), Status::Ok);
+  EXPECT_EQ(device->Clear(0, nullptr, ClearFlag::Target, 0xFF00FF00, 1, 0), Status::Ok);
+  EXPECT_TRUE(device->Calls().empty());
+  EXPECT_TRUE(device->Draws().empty());
+  EXPECT_TRUE(device->Clears().empty());
+  RefPtr<Surface> back;
+  device->GetBackBuffer(0, BackBufferType::Mono, back.Put());
+  LockedRect lr;
+  back->LockRect(&lr, nullptr, Lock::ReadOnly);
+  uint32_t first;
+  std::memcpy(&first, lr.bits, 4);
+  back->UnlockRect();
+  EXPECT_EQ(first, 0xFF00FF00u) << "the back buffer still clears";
+}
+
 TEST(NullDeviceFactory, FailsWithAReasonForAnUnusableBackBuffer) {
   PresentParameters p;
   p.backBufferWidth = 0;
