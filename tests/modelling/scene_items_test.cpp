@@ -157,6 +157,26 @@ TEST_F(SceneTest, PastedUnnumberedItemIsNumberedAndAdoptsNothing) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(scene.GetGroupTree().Node(scene.GetGroupTree().NodeOf(scene.GetObject(i))).parent, 0);
 }
 
+TEST_F(SceneTest, PastingACycleNeverMakesAnItemItsOwnAncestor) {
+  EditItem* a = AddCurve(1, 2);
+  AddCurve(2, 1);
+  AddCurve(3, 3);  // its own parent
+  scene.RebuildGroupTree();
+  for (int round = 0; round < 3; ++round) {
+    scene.SetSelected(round == 2 ? scene.GetObject(2) : a);
+    scene.Copy();
+    scene.Paste(round == 1);
+  }
+  const GroupTree& tree = scene.GetGroupTree();
+  EXPECT_EQ(tree.NodeCount(), scene.GetObjectCount() + 1);
+  for (int i = 0; i < scene.GetObjectCount(); ++i) {
+    EditItem* x = scene.GetObject(i);
+    EXPECT_FALSE(scene.IsAncestorInGroupTree(x, x));
+    EXPECT_GE(tree.NodeOf(x), 1);
+    for (EditItem* below : scene.ItemsUnder(x)) EXPECT_FALSE(scene.IsAncestorInGroupTree(below, x));
+  }
+}
+
 TEST_F(SceneTest, MirrorPasteMirrorsInXAndInvertsEachItemsFlip) {
   EditItem* group = scene.AddObject(std::make_unique<HelperGroup>());
   EditCurve* a = AddCurve(2, 1, 1);
