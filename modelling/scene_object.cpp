@@ -9,6 +9,7 @@
 
 #include "core/archive.h"
 #include "core/archive_error.h"
+#include "core/kelpa_app.h"
 #include "core/texture_names.h"
 #include "platform/host/dialogs.h"
 #include "platform/math/vector.h"
@@ -76,6 +77,9 @@ bool NextTagIs(Archive& ar, const Tag& expected) {
   return ar.Peek(seen) && seen == expected;
 }
 
+// Each map kind's default and last chosen file: its entry of the settings table.
+std::string& SettingsEntry(int kind) { return g_settings[static_cast<size_t>(TextureSettingsSlot(kind))]; }
+
 // Both device colours are packed after the reordering the vertex colour expects.
 uint32_t DeviceColour(const Colour& c) { return c.Swizzle().ToPacked(); }
 
@@ -89,7 +93,7 @@ platform::RgbColour ToDialogColour(const Colour& c) {
 
 SceneObject::SceneObject() {
   for (int kind = 0; kind < kSlotCount; ++kind) {
-    const std::string_view file = TextureFallbackName(kind);
+    const std::string& file = SettingsEntry(kind);
     textureSlots_.SetTexture(kind, g_textureNames ? g_textureNames->LoadRelative(file, file) : 0);
   }
   for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, kDefaultColours[i]);
@@ -208,7 +212,10 @@ void SceneObject::ReadTextures(Archive& ar) {
   for (size_t kind = 0; kind < names.size(); ++kind) textureSlots_.LoadStoredName(static_cast<int>(kind), names[kind]);
   geometry_.SetRefillPending();
   // Older files have no colour chunk; the end of the data counts as none.
-  if (!NextTagIs(ar, kColoursTag)) return;
+  if (NextTagIs(ar, kColoursTag)) ReadColours(ar);
+}
+
+void SceneObject::ReadColours(Archive& ar) {
   SkipTag(ar);
   const uint16_t colours = ar.ReadU16();
   ar.ExpectAvailable(colours, 20, "colour entries");
@@ -217,6 +224,22 @@ void SceneObject::ReadTextures(Archive& ar) {
     const Colour colour = ReadColourValue(ar);
     if (which == 0 || which == 1) textureSlots_.SetColour(which, colour);
   }
+}
+
+bool SceneObject::ReadFlatChunk(Archive& ar) {
+  Tag tag;
+  if (!ar.Peek(tag)) return false;
+  if (tag == kPropertiesTag)
+    ReadProperties(ar);
+  else if (tag == kNameTag)
+    ReadName(ar);
+  else if (tag == kTexturesTag)
+    ReadTextures(ar);
+  else if (tag == kColoursTag)
+    ReadColours(ar);
+  else
+    return false;
+  return true;
 }
 
 void SceneObject::CopyFrom(const SceneObject& other) {
@@ -236,7 +259,7 @@ void SceneObject::CopyProperties(const SceneObject& other) {
 }
 
 void SceneObject::PasteMaterial(const SceneObject& other) {
-  for (int kind : {0, 1, 2}) textureSlots_.SetTexture(kind, other.textureSlots_.GetTexture(kind));
+  for (int kind : {0, 1, 2}) textureSlots_.CopySlot(kind, other.textureSlots_);
   for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, other.textureSlots_.GetColour(i));
   for (int p : {3, 4, 5, 6}) properties_[p] = other.properties_[p];
   geometry_.SetRefillPending();
@@ -246,7 +269,7 @@ void SceneObject::CopyTextureSlots(const TextureSlots& other, bool all) {
   if (all) {
     textureSlots_ = other;
   } else {
-    for (int kind : {0, 1, 2, 5}) textureSlots_.SetTexture(kind, other.GetTexture(kind));
+    for (int kind : {0, 1, 2, 5}) textureSlots_.CopySlot(kind, other);
     for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, other.GetColour(i));
   }
   geometry_.SetRefillPending();
@@ -311,13 +334,14 @@ void SceneObject::ReloadMissingTextures() {
 bool SceneObject::ChooseTexture(int kind) {
   platform::DialogHost* host = platform::GetDialogHost();
   if (!host || kind < 0 || kind >= kSlotCount || !g_textureNames) return false;
-  const std::string_view fallback = TextureFallbackName(kind);
+  std::string& entry = SettingsEntry(kind);
   platform::FileDialogRequest request;
   request.filter = kTexturesFilter;
-  request.initialPath = fallback;
+  request.initialPath = entry;
   const std::optional<std::string> path = host->ChooseFile(request);
   if (!path) return false;
-  SetTextureIndex(kind, g_textureNames->AddName(*path, fallback));
+  entry = *path;
+  SetTextureIndex(kind, g_textureNames->AddName(*path, entry));
   return true;
 }
 

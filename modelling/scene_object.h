@@ -51,6 +51,9 @@ class SceneObject : public StreamItem {
   // Reads "TEXTURES" and, when the next tag is "CRCOLOUR", the colours; otherwise (older files, or the end
   // of the data) the archive is left where the colour check began.
   void ReadTextures(Archive& ar);
+  // Reads whichever of the flat chunks comes next, by its tag, so either order of them is accepted; false,
+  // with nothing consumed, when the next tag is none of them.
+  bool ReadFlatChunk(Archive& ar);
 
   void CopyFrom(const SceneObject& other);
   // "Paste Properties": slots, colours, counts, render flags and all properties.
@@ -127,6 +130,7 @@ class SceneObject : public StreamItem {
   void WriteCountsAndProperties(Archive& ar) const;
   // Reads both whole before either changes.
   void ReadCountsAndProperties(Archive& ar);
+  void ReadColours(Archive& ar);
   bool UploadColours(platform::Device& device, const Colour& base, const Colour& highlight);
 
   GeometryBuffer geometry_;
