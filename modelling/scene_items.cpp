@@ -5,8 +5,10 @@
 #include <optional>
 #include <unordered_set>
 
+#include "core/activity.h"
 #include "core/command_text.h"
 #include "core/transform_about.h"
+#include "core/undo_manager.h"
 #include "modelling/edit_item.h"
 #include "modelling/redraw_requests.h"
 #include "platform/math/matrix.h"
@@ -15,6 +17,11 @@
 namespace {
 
 SceneItems* g_current_scene = nullptr;
+
+// Deleting items empties the undo ring: its steps may refer to them.
+void EmptyUndoRing() {
+  if (g_pUndoManager) g_pUndoManager->Clear();
+}
 
 struct TransformPair {
   platform::Matrix m;
@@ -275,8 +282,10 @@ void SceneItems::RenumberNewItems(int32_t base) {
   for (auto& item : objects_) item->SetFlag(kMarkOld | kMarkRemapped, false);
 }
 
-void SceneItems::DeleteMarked() {
+void SceneItems::DeleteMarked(bool empty_undo_ring) {
+  const size_t before = objects_.size();
   std::erase_if(objects_, [](const auto& item) { return item->TestFlag(item_flags::kMarkDelete); });
+  if (empty_undo_ring && objects_.size() != before) EmptyUndoRing();
   cursor_ = 0;
   selected_ = nullptr;
   RebuildGroupTree();
@@ -285,12 +294,15 @@ void SceneItems::DeleteMarked() {
 
 void SceneItems::DeleteSelection() {
   ForEachSelectionObject([](EditItem& item) { item.SetFlag(item_flags::kMarkDelete, true); });
-  DeleteMarked();
+  DeleteMarked(true);
 }
 
 void SceneItems::DeleteSelected() {
   if (!selected_) return;
-  RemoveObject(selected_);
+  std::unique_ptr<EditItem> removed = RemoveObject(selected_);
+  EmptyUndoRing();
+  if (g_pUndoManager) g_pUndoManager->SaveDeletedItem(*removed, "Delete");
+  removed.reset();
   selected_ = nullptr;
   RebuildGroupTree();
   RedrawEverything();
@@ -299,13 +311,15 @@ void SceneItems::DeleteSelected() {
 void SceneItems::DeleteByNumber(int32_t number) {
   for (auto& item : objects_)
     if (item->GetItemNumber() == number) item->SetFlag(item_flags::kMarkDelete, true);
-  DeleteMarked();
+  // Undoing a creation comes here: the rest of the ring stays.
+  DeleteMarked(false);
 }
 
 bool SceneItems::RemoveEmptyItems() {
   const size_t before = objects_.size();
   std::erase_if(objects_, [this](const auto& item) { return item.get() != selected_ && item->IsEmpty(); });
   if (objects_.size() == before) return false;
+  EmptyUndoRing();
   cursor_ = 0;
   MarkAllViewsDirty();
   RebuildGroupTree();
@@ -314,6 +328,7 @@ bool SceneItems::RemoveEmptyItems() {
 
 void SceneItems::DeleteAllObjects() {
   selected_ = nullptr;
+  if (!objects_.empty()) EmptyUndoRing();
   objects_.clear();
   cursor_ = 0;
   MarkAllViewsDirty();

@@ -122,7 +122,8 @@ class SceneItems {
   EditCurve& GetScratchCurve() { return scratch_curve_; }
 
  private:
-  void DeleteMarked();
+  // Removes the items marked for deletion; empties the undo ring when asked and any went.
+  void DeleteMarked(bool empty_undo_ring);
   template <typename Fn>
   void ForEachSelectionObject(Fn fn) const;
 

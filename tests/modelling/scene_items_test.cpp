@@ -303,3 +303,44 @@ TEST_F(RedrawSeams, VerbsAndSceneChangesAskForTheirRedraws) {
 }
 
 }  // namespace
+
+#include "core/activity.h"
+#include "core/undo_manager.h"
+
+namespace {
+
+class UndoRingTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    g_pUndoManager = &undo;
+  }
+  void TearDown() override {
+    g_pUndoManager = nullptr;
+    SceneTest::TearDown();
+  }
+  int Steps() const {
+    int n = 0;
+    for (int i = 0; i < UndoManager::kRingSize; ++i) n += undo.StepAt(i) != nullptr;
+    return n;
+  }
+  UndoManager undo;
+};
+
+TEST_F(UndoRingTest, DeletionsEmptyTheRingExceptUndoingACreation) {
+  for (int i = 1; i <= 4; ++i) AddCurve(i, -1);
+  scene.RebuildGroupTree();
+  undo.SaveCreated(1);
+  undo.SaveCreated(2);
+  scene.DeleteByNumber(4);
+  EXPECT_EQ(Steps(), 2);
+  scene.SetSelected(scene.GetObject(0));
+  scene.DeleteSelected();
+  EXPECT_EQ(Steps(), 1);  // only the step that restores the deleted item
+  undo.SaveCreated(3);
+  scene.SetSelected(scene.GetObject(0));
+  scene.DeleteSelection();
+  EXPECT_EQ(Steps(), 0);
+}
+
+}  // namespace
