@@ -99,6 +99,10 @@ void SceneItems::MarkSelectedChanged() {
   if (selected_) selected_->SetChanged(true);
 }
 
+void SceneItems::RegenerateSelected() {
+  if (selected_) selected_->Rebuild();
+}
+
 bool SceneItems::IsLayerVisible(const EditItem& item) const { return TestFlag(item.GetLayer()); }
 
 std::array<uint8_t, 32> SceneItems::MarkUsedLayers() const {

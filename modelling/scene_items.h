@@ -47,6 +47,8 @@ class SceneItems {
   bool IsInSelectionGroup(const EditItem* x) const { return IsSelection(x) || IsInSelectedGroup(x); }
   // The selected object changed its geometry: it regenerates at its next rebuild.
   void MarkSelectedChanged();
+  // The selected object regenerates its display geometry now.
+  void RegenerateSelected();
 
   // Layers: bit (n AND 31) of the mask.
   uint32_t GetLayerMask() const { return layer_mask_; }

@@ -511,3 +511,22 @@ TEST_F(RedrawTest, VisibleWalkSkipsExcludedHiddenLayersAndItemsWithoutSurface) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RedrawTest, RedrawingTheSelectedRecordRegeneratesItsItem) {
+  auto* line = static_cast<MultiLineItem*>(scene.AddObject(MakeItem<LineItem>({Line({0, 0, 0}, {0, 5, 0}, 5)})));
+  scene.SetSelected(line);
+  line->PickCurve(Ray{{0, 2, 5}, {0, 0, -1}});
+  ASSERT_TRUE(line->HasSelectedCurve());
+  const Vec3 top_before = line->Surface().GetCurves().GetPoint(line->Surface().GetCurves().GetNumPoints() - 1);
+  EditCurve& stroke = scene.GetScratchCurve();
+  stroke.GetCurve().SetPoints(std::vector<Vec3>{{0, 0, 0}, {3, 3, 0}, {6, 6, 0}});
+  stroke.SetDirection({0, 0, 1});
+  line->GetSelectedCurve()->GetCommandTarget().HandleCommand("ReDraw", "");
+  const Vec3 top_after = line->Surface().GetCurves().GetPoint(line->Surface().GetCurves().GetNumPoints() - 1);
+  EXPECT_GT(Length(top_after - top_before), 1.0f);
+  EXPECT_FALSE(line->IsChanged());
+}
+
+}  // namespace
