@@ -196,6 +196,15 @@ void SceneItems::TransformItemByVerb(EditItem& item, const std::string& verb, co
   if (pair) item.Transform(pair->m, pair->direction ? &*pair->direction : nullptr);
 }
 
+void SceneItems::GrowBoundsUnder(const EditItem* item, Vec3& lo, Vec3& hi) const {
+  if (!item) return;
+  for (const EditItem* member : tree_.ItemsUnder(item)) {
+    if (!member->HasBounds()) continue;
+    lo = platform::Minimize(lo, member->BoundsMin());
+    hi = platform::Maximize(hi, member->BoundsMax());
+  }
+}
+
 void SceneItems::ToggleHide() {
   if (!selected_) return;
   const bool hide = !selected_->TestFlag(item_flags::kExcluded);

@@ -90,6 +90,11 @@ class SceneItems {
   // applied to the selection, or to one item.
   void TransformSelectionByVerb(const std::string& verb, const std::string& arguments);
   void TransformItemByVerb(EditItem& item, const std::string& verb, const std::string& arguments);
+  // Grows the box by the bounds of every object under `item` in the group tree (items with empty bounds
+  // add nothing).
+  void GrowBoundsUnder(const EditItem* item, Vec3& lo, Vec3& hi) const;
+  // The same under the selected object.
+  void GrowGroupBounds(Vec3& lo, Vec3& hi) const { GrowBoundsUnder(selected_, lo, hi); }
   // Inverts the selected object's flag 0x40 and gives everything under it the new value.
   void ToggleHide();
 
