@@ -530,3 +530,27 @@ TEST_F(RedrawTest, RedrawingTheSelectedRecordRegeneratesItsItem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SurfaceItemSettings, ReachableThroughAnyItem) {
+  std::unique_ptr<EditItem> item = MakeItem<LatheItem>({HalfCircle(1, 40)});
+  EXPECT_GT(item->GetTriangleCount(), 0);
+  EXPECT_EQ(item->GetVertexCount(), static_cast<int>(item->GetMeshArrays(0, false).vertices.size()));
+  EXPECT_FALSE(item->HasDisplacementMap());
+  const int triangles = item->GetTriangleCount();
+  item->EnableDisplacementMap();
+  EXPECT_TRUE(item->HasDisplacementMap());
+  EXPECT_EQ(item->GetMesh()->GetResolution(), 96);
+  EXPECT_GT(item->GetTriangleCount(), triangles);
+  item->SetDisplacement(0.5f);
+  EXPECT_FLOAT_EQ(item->GetDisplacement(), 0.5f);
+  HelperGroup group;
+  EXPECT_EQ(group.GetTriangleCount(), 0);
+  EXPECT_TRUE(group.GetMeshArrays(0, false).faces.empty());
+  Vec3 p, n;
+  EXPECT_FALSE(group.EvaluateSurface(0.5f, 0.5f, p, n));
+  EXPECT_TRUE(item->EvaluateSurface(0.5f, 0.5f, p, n));
+}
+
+}  // namespace
