@@ -106,7 +106,9 @@ TEST_F(BundleTest, EachStageBundleSetsItsWholeConfiguration) {
     SetUp();
     c.apply(*device);
     Check(c.name, c.expects);
-    if (c.textureStage >= 0) EXPECT_EQ(device->CurrentState().textures[c.textureStage], a.get()) << c.name;
+    if (c.textureStage >= 0) {
+      EXPECT_EQ(device->CurrentState().textures[c.textureStage], a.get()) << c.name;
+    }
   }
   StageCameraNormalMap(*device, 2, a.get(), matrix);
   EXPECT_EQ(device->CurrentState().Transform(TextureTransformOf(2)), matrix);
