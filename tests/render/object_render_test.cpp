@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/texture_names.h"
+#include "fake_texture_names.h"
 #include "modelling/object_render.h"
 #include "modelling/scene_object.h"
 #include "platform/gfx/null/recording_device.h"
@@ -23,35 +23,6 @@ namespace {
 
 using TSS = TextureStageState;
 
-// A texture per index, each a 2 x 2 A8R8G8B8 map whose first byte is the given height.
-class FakeTextures : public TextureNames {
- public:
-  explicit FakeTextures(Device& device) : device_(device) { g_textureNames = this; }
-  ~FakeTextures() override { g_textureNames = nullptr; }
-  void Put(int index, std::string name, uint8_t height = 128) {
-    RefPtr<Texture> t;
-    device_.CreateTexture(2, 2, 1, 0, Format::A8R8G8B8, Pool::Managed, t.Put());
-    LockedRect locked;
-    t->LockRect(0, &locked, nullptr, 0);
-    for (int y = 0; y < 2; ++y) std::memset(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, height, 8);
-    t->UnlockRect(0);
-    textures_[index] = t;
-    names_[index] = std::move(name);
-    device_.CreateTexture(2, 2, 1, 0, Format::V8U8, Pool::Managed, bumps_[index].Put());
-  }
-  int AddName(std::string_view, std::string_view) override { return 0; }
-  int LoadRelative(std::string_view, std::string_view) override { return 0; }
-  std::string GetFileName(int index) const override { return names_.count(index) ? names_.at(index) : ""; }
-  bool IsLoaded(int index) const override { return textures_.count(index) != 0; }
-  Texture* GetTexture(int index) const override { return textures_.count(index) ? textures_.at(index).get() : nullptr; }
-  Texture* GetBumpTexture(int index) override { return bumps_.count(index) ? bumps_.at(index).get() : nullptr; }
-
- private:
-  Device& device_;
-  std::map<int, RefPtr<Texture>> textures_, bumps_;
-  std::map<int, std::string> names_;
-};
-
 constexpr int kIndexBase = 10;  // map kind k lives at texture index 10 + k
 
 class ObjectRenderTest : public ::testing::Test {
@@ -61,9 +32,8 @@ class ObjectRenderTest : public ::testing::Test {
     p.backBufferWidth = p.backBufferHeight = 8;
     device = CreateRecordingDevice(p);
     ASSERT_TRUE(device);
-    textures.emplace(*device);
     for (int k = 0; k < 9; ++k) {
-      textures->Put(kIndexBase + k, "maps/map" + std::to_string(k) + ".jpg");
+      PutMap(kIndexBase + k, "maps/map" + std::to_string(k) + ".jpg", 128);
       object.SetTextureIndex(k, kIndexBase + k);
     }
     ViewAxes axes;  // looking along +z, up +y, right -x
@@ -83,8 +53,15 @@ class ObjectRenderTest : public ::testing::Test {
     g.AddQuad(0, 1, 2, 3);
   }
 
-  Texture* Map(MapKind kind) const { return textures->GetTexture(kIndexBase + static_cast<int>(kind)); }
-  Texture* Bump() { return textures->GetBumpTexture(kIndexBase + static_cast<int>(MapKind::BumpMap)); }
+  // A 2 x 2 map whose first byte is `height`, with a bump texture of its own.
+  void PutMap(int index, std::string name, uint8_t height) {
+    RefPtr<Texture> bump;
+    device->CreateTexture(2, 2, 1, 0, Format::V8U8, Pool::Managed, bump.Put());
+    textures.Put(index, std::move(name), MakeTestTexture(*device, 2, 2, [&](uint32_t, uint32_t) { return uint32_t{height}; }), bump);
+  }
+
+  Texture* Map(MapKind kind) const { return textures.GetTexture(kIndexBase + static_cast<int>(kind)); }
+  Texture* Bump() { return textures.GetBumpTexture(kIndexBase + static_cast<int>(MapKind::BumpMap)); }
 
   const std::vector<RecordedDraw>& Render(ObjectPass pass) {
     device->ClearRecord();
@@ -93,7 +70,7 @@ class ObjectRenderTest : public ::testing::Test {
   }
 
   RefPtr<RecordingDevice> device;
-  std::optional<FakeTextures> textures;
+  FakeTextureNames textures;
   SceneObject object;
 };
 
@@ -332,7 +309,7 @@ TEST_F(ObjectRenderTest, DisplacementMovesOnlyForAMapOfItsOwnOrWhenPassesAreAske
       {"maps/mine.jpg", 0, 0.0f, false},
   };
   for (const Case& c : cases) {
-    textures->Put(kIndexBase + 4, c.map, 255);
+    PutMap(kIndexBase + 4, c.map, 255);
     BuildQuad({0, 0, -1});
     object.SetPassCount(c.passCount);
     object.SetProperty(0, c.amount);
