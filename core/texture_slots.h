@@ -25,6 +25,8 @@ class TextureSlots : public StreamItem {
   int32_t GetTexture(int kind) const { return slots_[Checked(kind)].index; }
   // Points the slot at a texture index; from now on the slot is saved under that index's table name.
   void SetTexture(int kind, int32_t index);
+  // Takes the other set's slot of this kind whole: index and remembered name, so a missing map stays named.
+  void CopySlot(int kind, const TextureSlots& other) { slots_[Checked(kind)] = other.slots_[Checked(kind)]; }
   // Enters a stored file name into the texture name table with the kind's fallback and remembers it.
   void LoadStoredName(int kind, std::string name);
   // The name the slot is saved under: the remembered stored name, else the table's name for its index.

@@ -134,6 +134,10 @@ TEST(TextureSlots, MissingMapShowsFallbackButIsSavedUnderItsOwnName) {
   slots.Load(body);
   EXPECT_EQ(table.GetFileName(slots.GetTexture(1)), "baselights\\default.jpg");
   EXPECT_EQ(slots.FileName(1), "baselights\\gone.jpg");
+  TextureSlots pasted;
+  pasted.CopySlot(1, slots);
+  EXPECT_EQ(pasted.GetTexture(1), slots.GetTexture(1));
+  EXPECT_EQ(pasted.FileName(1), "baselights\\gone.jpg");
   slots.SetTexture(1, slots.GetTexture(0));
   EXPECT_EQ(slots.FileName(1), "maps\\stone.jpg");  // a slot set by index saves the table's name
 }
