@@ -55,9 +55,13 @@ Scene& TheScene() {
     s.textures = std::make_unique<FakeTextureNames>();
     for (int k = 0; k < 9; ++k) {
       s.textures->Put(k + 1, "maps/bench" + std::to_string(k),
-                      MakeTestTexture(*s.device, 64, 64, [k](uint32_t x, uint32_t y) {
-                        return 0xFF000000u | ((x * 4 + uint32_t(k) * 20) & 0xFF) << 16 | ((y * 4) & 0xFF) << 8 | 0x80u;
-                      }, 0),
+                      MakeTestTexture(
+                          *s.device, 64, 64,
+                          [k](uint32_t x, uint32_t y) {
+                            return 0xFF000000u | ((x * 4 + uint32_t(k) * 20) & 0xFF) << 16 | ((y * 4) & 0xFF) << 8 |
+                                   0x80u;
+                          },
+                          0),
                       MakeTestTexture(*s.device, 64, 64, [](uint32_t, uint32_t) { return 0u; }));
     }
     for (int i = 0; i < kLathes; ++i) {
@@ -118,7 +122,8 @@ void DrawMinimal(Scene& s, Device& d) {
     const GeometryBuffer& g = object->Geometry();
     d.SetStreamSource(0, g.GetDeviceVertexBuffer(), kSurfaceVertexStride);
     d.SetIndices(g.GetDeviceIndexBuffer(), 0);
-    d.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, uint32_t(g.GetVertexCount()), 0, uint32_t(g.GetTriangleCount()));
+    d.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, uint32_t(g.GetVertexCount()), 0,
+                           uint32_t(g.GetTriangleCount()));
   }
 }
 

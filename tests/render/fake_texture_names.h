@@ -27,7 +27,9 @@ class FakeTextureNames : public TextureNames {
   platform::Texture* GetTexture(int index) const override {
     return textures_.count(index) ? textures_.at(index).get() : nullptr;
   }
-  platform::Texture* GetBumpTexture(int index) override { return bumps_.count(index) ? bumps_.at(index).get() : nullptr; }
+  platform::Texture* GetBumpTexture(int index) override {
+    return bumps_.count(index) ? bumps_.at(index).get() : nullptr;
+  }
 
  private:
   std::map<int, platform::RefPtr<platform::Texture>> textures_, bumps_;
@@ -39,8 +41,8 @@ template <class Texel>
 platform::RefPtr<platform::Texture> MakeTestTexture(platform::Device& device, uint32_t width, uint32_t height,
                                                     Texel texel, uint32_t levels = 1) {
   platform::RefPtr<platform::Texture> t;
-  if (platform::Failed(device.CreateTexture(width, height, levels, 0, platform::Format::A8R8G8B8,
-                                            platform::Pool::Managed, t.Put())))
+  if (platform::Failed(
+          device.CreateTexture(width, height, levels, 0, platform::Format::A8R8G8B8, platform::Pool::Managed, t.Put())))
     return {};
   platform::LockedRect locked;
   if (platform::Failed(t->LockRect(0, &locked, nullptr, 0))) return {};

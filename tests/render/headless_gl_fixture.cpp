@@ -38,7 +38,8 @@ std::vector<uint32_t> HeadlessGlTest::ReadBack() {
   EXPECT_EQ(back->LockRect(&locked, nullptr, Lock::ReadOnly), Status::Ok);
   std::vector<uint32_t> pixels(size_t{width} * height);
   for (uint32_t y = 0; y < height; ++y)
-    std::memcpy(&pixels[size_t{y} * width], static_cast<uint8_t*>(locked.bits) + ptrdiff_t{locked.pitch} * y, width * 4);
+    std::memcpy(&pixels[size_t{y} * width], static_cast<uint8_t*>(locked.bits) + ptrdiff_t{locked.pitch} * y,
+                width * 4);
   back->UnlockRect();
   return pixels;
 }

@@ -22,7 +22,8 @@ inline void BuildTestLathe(GeometryBuffer& geometry, int resolution, Vec3 offset
   constexpr int kProfilePoints = 48;
   for (int i = 0; i <= kProfilePoints; ++i) {
     const float t = static_cast<float>(i) / kProfilePoints;
-    profile.AddPoint({kLatheBulge * std::sin(3.1415927f * t) + kLatheRipple * std::sin(3 * 3.1415927f * t), 2 * t - 1, 0});
+    profile.AddPoint(
+        {kLatheBulge * std::sin(3.1415927f * t) + kLatheRipple * std::sin(3 * 3.1415927f * t), 2 * t - 1, 0});
   }
   RevolveSampler sampler(profile);
   const GridSize size = sampler.ChooseGridSize(resolution);
@@ -54,7 +55,8 @@ inline void BuildTestLathe(GeometryBuffer& geometry, int resolution, Vec3 offset
       // Faces point away from the axis (the y axis through the offset).
       const Vec3 middle = (vertices[a].position + vertices[e].position) * 0.5f - offset;
       const Vec3 outward{middle.x, 0, middle.z};
-      if (platform::Dot(SceneObject::FaceNormal(vertices[a].position, vertices[b].position, vertices[d].position), outward) < 0)
+      if (platform::Dot(SceneObject::FaceNormal(vertices[a].position, vertices[b].position, vertices[d].position),
+                        outward) < 0)
         std::swap(b, d);
       geometry.AddQuad(a, b, d, e);
     }

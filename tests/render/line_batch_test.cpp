@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "gui/device_render_state.h"
-#include "platform/gfx/null/recording_device.h"
 #include "platform/math/vector.h"
+#include "recording_device_helpers.h"
 #include "render/draw/view_axes.h"
 
 using namespace platform;
@@ -17,9 +17,7 @@ namespace {
 class LineBatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PresentParameters p;
-    p.backBufferWidth = p.backBufferHeight = 8;
-    device = CreateRecordingDevice(p);
+    device = MakeRecordingDevice(8, 8);
     ASSERT_TRUE(device);
     g_lineBatch.Reset();
     g_primitiveBatch.Reset();

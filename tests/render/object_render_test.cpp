@@ -1,6 +1,8 @@
 // The object passes on the recording device: which pass an object draws in, the maps and stages of each
 // draw in every render mode, the mirrored copy, the lights, software lightmap coordinates, displacement
 // and the copy-out of geometry.
+#include "modelling/object_render.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,10 +13,9 @@
 #include <vector>
 
 #include "fake_texture_names.h"
-#include "modelling/object_render.h"
 #include "modelling/scene_object.h"
-#include "platform/gfx/null/recording_device.h"
 #include "platform/math/vector.h"
+#include "recording_device_helpers.h"
 #include "render/draw/view_axes.h"
 
 using namespace platform;
@@ -28,9 +29,7 @@ constexpr int kIndexBase = 10;  // map kind k lives at texture index 10 + k
 class ObjectRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PresentParameters p;
-    p.backBufferWidth = p.backBufferHeight = 8;
-    device = CreateRecordingDevice(p);
+    device = MakeRecordingDevice(8, 8);
     ASSERT_TRUE(device);
     for (int k = 0; k < 9; ++k) {
       PutMap(kIndexBase + k, "maps/map" + std::to_string(k) + ".jpg", 128);
@@ -57,7 +56,8 @@ class ObjectRenderTest : public ::testing::Test {
   void PutMap(int index, std::string name, uint8_t height) {
     RefPtr<Texture> bump;
     device->CreateTexture(2, 2, 1, 0, Format::V8U8, Pool::Managed, bump.Put());
-    textures.Put(index, std::move(name), MakeTestTexture(*device, 2, 2, [&](uint32_t, uint32_t) { return uint32_t{height}; }), bump);
+    textures.Put(index, std::move(name),
+                 MakeTestTexture(*device, 2, 2, [&](uint32_t, uint32_t) { return uint32_t{height}; }), bump);
   }
 
   Texture* Map(MapKind kind) const { return textures.GetTexture(kIndexBase + static_cast<int>(kind)); }
@@ -79,8 +79,8 @@ TEST_F(ObjectRenderTest, AnObjectDrawsOnlyInThePassOfItsBlendMode) {
     uint32_t flags;
     int pass;
   };
-  for (const Case& c : {Case{0, 0}, Case{RenderFlag::Fog, 1}, Case{RenderFlag::Glow, 2},
-                        Case{RenderFlag::Fog | RenderFlag::Glow, 2}}) {
+  for (const Case& c :
+       {Case{0, 0}, Case{RenderFlag::Fog, 1}, Case{RenderFlag::Glow, 2}, Case{RenderFlag::Fog | RenderFlag::Glow, 2}}) {
     object.SetRenderFlags(c.flags);
     for (int pass = 0; pass < 3; ++pass) {
       ObjectPass p;
@@ -110,34 +110,63 @@ TEST_F(ObjectRenderTest, EachRenderModeBindsItsMapsOnItsStages) {
     std::vector<DrawExpect> draws;
   };
   const uint32_t normal = TexCoordIndex::CameraSpaceNormal;
-  auto at = [](StageExpect e, uint32_t stage) { e.stage = stage; return e; };
+  auto at = [](StageExpect e, uint32_t stage) {
+    e.stage = stage;
+    return e;
+  };
   const StageExpect off{0, MapKind::Detail, true};
   const std::vector<DrawExpect> sphereMaps = {
-      {{{0, MapKind::Detail, false, 0}, {1, MapKind::BaseColour, false, 1}, {2, MapKind::BaseLight, false, normal | 2},
+      {{{0, MapKind::Detail, false, 0},
+        {1, MapKind::BaseColour, false, 1},
+        {2, MapKind::BaseLight, false, normal | 2},
         at(off, 3)},
-       false, false, 0x2D2},
-      {{{0, MapKind::HighlightColour, false, 1}, {1, MapKind::Highlight, false, normal | 1}, at(off, 2)}, true, false, 0x2D2},
+       false,
+       false,
+       0x2D2},
+      {{{0, MapKind::HighlightColour, false, 1}, {1, MapKind::Highlight, false, normal | 1}, at(off, 2)},
+       true,
+       false,
+       0x2D2},
   };
   const std::vector<Case> cases = {
       {0, false, sphereMaps},
-      {0, true,
-       {{{{0, MapKind::Detail, false, 0}, {1, MapKind::BaseColour, false, 1}, {2, std::nullopt, false, 1},
+      {0,
+       true,
+       {{{{0, MapKind::Detail, false, 0},
+          {1, MapKind::BaseColour, false, 1},
+          {2, std::nullopt, false, 1},
           {3, MapKind::BaseLight, false, normal}},
-         false, false, 0x2D2},
-        {{{0, MapKind::HighlightColour, false, 1}, {1, std::nullopt, false, 1}, {2, MapKind::Highlight, false, normal},
+         false,
+         false,
+         0x2D2},
+        {{{0, MapKind::HighlightColour, false, 1},
+          {1, std::nullopt, false, 1},
+          {2, MapKind::Highlight, false, normal},
           at(off, 3)},
-         true, false, 0x2D2}}},
-      {1, false,
+         true,
+         false,
+         0x2D2}}},
+      {1,
+       false,
        {{{{0, MapKind::Detail, false, 0}, {1, MapKind::BaseColour, false, 1}, at(off, 2)}, false, true, 0x2D2}}},
       {2, false, {{{at(off, 0), at(off, 1), at(off, 2), at(off, 3)}, false, true, 0x2D2}}},
-      {3, false,
+      {3,
+       false,
        {{{{0, MapKind::BaseLight, false, 2}, at(off, 1)}, false, false, 0x3D2},
         {{{0, MapKind::Highlight, false, 2}, at(off, 1)}, true, false, 0x3D2}}},
-      {4, false,
+      {4,
+       false,
        {{{{0, MapKind::BaseLight, false, 2}, {1, MapKind::BaseColour, false, 1}, at(off, 2)}, false, false, 0x3D2},
-        {{{0, MapKind::HighlightColour, false, 1}, {1, MapKind::Highlight, false, 2}, at(off, 2)}, true, false, 0x3D2}}},
-      {5, false,
-       {{{{0, MapKind::BaseColour, false, 1}, {1, MapKind::BaseLight, false, normal | 1}, at(off, 2)}, false, false, 0x2D2},
+        {{{0, MapKind::HighlightColour, false, 1}, {1, MapKind::Highlight, false, 2}, at(off, 2)},
+         true,
+         false,
+         0x3D2}}},
+      {5,
+       false,
+       {{{{0, MapKind::BaseColour, false, 1}, {1, MapKind::BaseLight, false, normal | 1}, at(off, 2)},
+         false,
+         false,
+         0x2D2},
         sphereMaps[1]}},
   };
   for (const Case& c : cases) {
@@ -148,11 +177,13 @@ TEST_F(ObjectRenderTest, EachRenderModeBindsItsMapsOnItsStages) {
     ASSERT_EQ(draws.size(), c.draws.size()) << "mode " << c.mode << " bump " << c.bump;
     for (size_t d = 0; d < draws.size(); ++d) {
       const DeviceState& s = draws[d].state;
-      const std::string where = "mode " + std::to_string(c.mode) + (c.bump ? " bump" : "") + " draw " + std::to_string(d);
+      const std::string where =
+          "mode " + std::to_string(c.mode) + (c.bump ? " bump" : "") + " draw " + std::to_string(d);
       EXPECT_EQ(s.fvf, c.draws[d].fvf) << where;
       EXPECT_EQ(s.Get(RenderState::CullMode), uint32_t(Cull::CCW)) << where;
       EXPECT_EQ(s.On(RenderState::Lighting), c.draws[d].lit) << where;
-      EXPECT_EQ(s.Get(RenderState::DestBlend), uint32_t(c.draws[d].additive ? Blend::One : Blend::InvSrcAlpha)) << where;
+      EXPECT_EQ(s.Get(RenderState::DestBlend), uint32_t(c.draws[d].additive ? Blend::One : Blend::InvSrcAlpha))
+          << where;
       EXPECT_EQ(draws[d].type, PrimitiveType::TriangleList);
       EXPECT_EQ(draws[d].primitiveCount, 2u);
       for (const StageExpect& e : c.draws[d].stages) {
@@ -301,12 +332,9 @@ TEST_F(ObjectRenderTest, DisplacementMovesOnlyForAMapOfItsOwnOrWhenPassesAreAske
     bool moves;
   };
   const Case cases[] = {
-      {"maps/defaultkelpa.jpg", 0, 0.5f, false},
-      {"maps/defaultkelpa.jpg", 2, 0.5f, true},
-      {"maps/mine.jpg", 0, 0.5f, true},
-      {"?0,Clone?maps/defaultkelpa.jpg.BMP", 0, -0.3f, true},
-      {"maps/mine.jpg", 3, 0.5f, true},
-      {"maps/mine.jpg", 0, 0.0f, false},
+      {"maps/defaultkelpa.jpg", 0, 0.5f, false}, {"maps/defaultkelpa.jpg", 2, 0.5f, true},
+      {"maps/mine.jpg", 0, 0.5f, true},          {"?0,Clone?maps/defaultkelpa.jpg.BMP", 0, -0.3f, true},
+      {"maps/mine.jpg", 3, 0.5f, true},          {"maps/mine.jpg", 0, 0.0f, false},
   };
   for (const Case& c : cases) {
     PutMap(kIndexBase + 4, c.map, 255);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "gui/device_render_state.h"
-#include "platform/gfx/null/recording_device.h"
 #include "platform/math/vector.h"
+#include "recording_device_helpers.h"
 #include "render/draw/view_axes.h"
 
 using namespace platform;
@@ -39,9 +39,7 @@ Expect R(RenderState s, E v) {
 class BundleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PresentParameters p;
-    p.backBufferWidth = p.backBufferHeight = 8;
-    device = CreateRecordingDevice(p);
+    device = MakeRecordingDevice(8, 8);
     ASSERT_TRUE(device);
     for (RefPtr<Texture>* t : {&a, &b})
       ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, Format::A8R8G8B8, Pool::Managed, t->Put()), Status::Ok);
@@ -72,35 +70,47 @@ TEST_F(BundleTest, EachStageBundleSetsItsWholeConfiguration) {
   };
   const uint32_t mod = uint32_t(TextureOp::Modulate), tex = TextureArg::Texture;
   const std::vector<Case> cases = {
-      {"base texture", [&](Device& d) { StageBaseTexture(d, 2, a.get()); },
+      {"base texture",
+       [&](Device& d) { StageBaseTexture(d, 2, a.get()); },
        {S(2, TSS::TexCoordIndex, 0u), S(2, TSS::ColorOp, mod), S(2, TSS::ColorArg1, tex),
         S(2, TSS::ColorArg2, TextureArg::Diffuse), S(2, TSS::AlphaOp, mod), S(2, TSS::AlphaArg2, TextureArg::Diffuse),
         S(2, TSS::AddressU, TextureAddress::Wrap), S(2, TSS::AddressV, TextureAddress::Wrap), R(RenderState::Wrap2, 0u),
         S(2, TSS::TextureTransformFlags, 0u)},
        2},
-      {"lightmap", [&](Device& d) { StageLightmap(d, 1, a.get(), false); },
-       {S(1, TSS::TexCoordIndex, 1u), S(1, TSS::AddressU, TextureAddress::Wrap), S(1, TSS::AddressV, TextureAddress::Wrap),
-        R(RenderState::Wrap0, kUV), R(RenderState::Wrap1, kUV), S(1, TSS::ColorOp, mod),
-        S(1, TSS::ColorArg2, TextureArg::Current), S(1, TSS::AlphaArg2, TextureArg::Current),
+      {"lightmap",
+       [&](Device& d) { StageLightmap(d, 1, a.get(), false); },
+       {S(1, TSS::TexCoordIndex, 1u), S(1, TSS::AddressU, TextureAddress::Wrap),
+        S(1, TSS::AddressV, TextureAddress::Wrap), R(RenderState::Wrap0, kUV), R(RenderState::Wrap1, kUV),
+        S(1, TSS::ColorOp, mod), S(1, TSS::ColorArg2, TextureArg::Current), S(1, TSS::AlphaArg2, TextureArg::Current),
         S(1, TSS::TextureTransformFlags, 0u)},
        1},
-      {"mirrored lightmap", [&](Device& d) { StageLightmap(d, 0, a.get(), true); },
-       {S(0, TSS::AddressU, TextureAddress::Mirror), S(0, TSS::AddressV, TextureAddress::Wrap)}, 0},
-      {"specular lightmap", [&](Device& d) { StageLightmapSpecular(d, 0, a.get(), false); },
-       {S(0, TSS::ColorArg2, TextureArg::Specular), S(0, TSS::AlphaArg2, TextureArg::Current), S(0, TSS::TexCoordIndex, 1u)},
+      {"mirrored lightmap",
+       [&](Device& d) { StageLightmap(d, 0, a.get(), true); },
+       {S(0, TSS::AddressU, TextureAddress::Mirror), S(0, TSS::AddressV, TextureAddress::Wrap)},
        0},
-      {"camera normal map", [&](Device& d) { StageCameraNormalMap(d, 2, a.get(), matrix); },
+      {"specular lightmap",
+       [&](Device& d) { StageLightmapSpecular(d, 0, a.get(), false); },
+       {S(0, TSS::ColorArg2, TextureArg::Specular), S(0, TSS::AlphaArg2, TextureArg::Current),
+        S(0, TSS::TexCoordIndex, 1u)},
+       0},
+      {"camera normal map",
+       [&](Device& d) { StageCameraNormalMap(d, 2, a.get(), matrix); },
        {S(2, TSS::AddressU, TextureAddress::Clamp), S(2, TSS::AddressV, TextureAddress::Clamp),
         S(2, TSS::TexCoordIndex, 2u | TexCoordIndex::CameraSpaceNormal), S(2, TSS::TextureTransformFlags, 2u)},
        2},
-      {"third coordinates", [&](Device& d) { StageThirdCoordinates(d, 1, a.get()); },
-       {S(1, TSS::AddressU, TextureAddress::Clamp), S(1, TSS::TexCoordIndex, 2u), S(1, TSS::TextureTransformFlags, 0u)}, 1},
-      {"modulate current", [&](Device& d) { StageModulateCurrent(d, 3); },
+      {"third coordinates",
+       [&](Device& d) { StageThirdCoordinates(d, 1, a.get()); },
+       {S(1, TSS::AddressU, TextureAddress::Clamp), S(1, TSS::TexCoordIndex, 2u), S(1, TSS::TextureTransformFlags, 0u)},
+       1},
+      {"modulate current",
+       [&](Device& d) { StageModulateCurrent(d, 3); },
        {S(3, TSS::ColorOp, mod), S(3, TSS::ColorArg1, tex), S(3, TSS::ColorArg2, TextureArg::Current),
         S(3, TSS::AlphaOp, mod), S(3, TSS::AlphaArg2, TextureArg::Current)},
        -1},
-      {"modulate specular", [&](Device& d) { StageModulateSpecular(d, 0); },
-       {S(0, TSS::ColorArg2, TextureArg::Specular), S(0, TSS::AlphaArg2, TextureArg::Current)}, -1},
+      {"modulate specular",
+       [&](Device& d) { StageModulateSpecular(d, 0); },
+       {S(0, TSS::ColorArg2, TextureArg::Specular), S(0, TSS::AlphaArg2, TextureArg::Current)},
+       -1},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -121,23 +131,29 @@ TEST_F(BundleTest, RenderStateBundlesSetTheirGroups) {
     std::vector<Expect> expects;
   };
   const std::vector<Case> cases = {
-      {"alpha-tested blend", [](Device& d) { SetAlphaTestedBlend(d); },
+      {"alpha-tested blend",
+       [](Device& d) { SetAlphaTestedBlend(d); },
        {R(RenderState::AlphaBlendEnable, 0u), R(RenderState::AlphaFunc, Cmp::Greater), R(RenderState::AlphaRef, 128u),
         R(RenderState::AlphaTestEnable, 1u), R(RenderState::SrcBlend, Blend::SrcAlpha),
         R(RenderState::DestBlend, Blend::InvSrcAlpha), R(RenderState::ZWriteEnable, 1u), R(RenderState::ZEnable, 1u),
         R(RenderState::ZBias, 0u)}},
-      {"lighting off", [](Device& d) { LightingOff(d); },
+      {"lighting off",
+       [](Device& d) { LightingOff(d); },
        {R(RenderState::Lighting, 0u), R(RenderState::SpecularEnable, 0u)}},
-      {"opaque material", [](Device& d) { ApplyMaterialBlend(d, 0); },
+      {"opaque material",
+       [](Device& d) { ApplyMaterialBlend(d, 0); },
        {R(RenderState::ZWriteEnable, 1u), R(RenderState::AlphaRef, 128u), R(RenderState::AlphaTestEnable, 1u),
         R(RenderState::DestBlend, Blend::InvSrcAlpha)}},
-      {"transparent material", [](Device& d) { ApplyMaterialBlend(d, MaterialBlend::Transparent); },
+      {"transparent material",
+       [](Device& d) { ApplyMaterialBlend(d, MaterialBlend::Transparent); },
        {R(RenderState::ZWriteEnable, 0u), R(RenderState::AlphaBlendEnable, 1u), R(RenderState::AlphaRef, 1u),
         R(RenderState::AlphaFunc, Cmp::Greater), R(RenderState::DestBlend, Blend::InvSrcAlpha)}},
-      {"glowing material", [](Device& d) { ApplyMaterialBlend(d, MaterialBlend::Glow); },
+      {"glowing material",
+       [](Device& d) { ApplyMaterialBlend(d, MaterialBlend::Glow); },
        {R(RenderState::ZWriteEnable, 0u), R(RenderState::AlphaBlendEnable, 1u), R(RenderState::AlphaRef, 128u),
         R(RenderState::DestBlend, Blend::One)}},
-      {"transparent glow", [](Device& d) { ApplyMaterialBlend(d, MaterialBlend::Transparent | MaterialBlend::Glow); },
+      {"transparent glow",
+       [](Device& d) { ApplyMaterialBlend(d, MaterialBlend::Transparent | MaterialBlend::Glow); },
        {R(RenderState::ZWriteEnable, 0u), R(RenderState::AlphaRef, 1u), R(RenderState::SrcBlend, Blend::SrcAlpha),
         R(RenderState::DestBlend, Blend::One)}},
   };
@@ -182,8 +198,8 @@ TEST_F(BundleTest, ResetStagesLeavesEachStageOnItsOwnCoordinateSet) {
     EXPECT_EQ(s.Get(i, TSS::TextureTransformFlags), 0u);
     EXPECT_EQ(s.Get(RenderState(uint32_t(RenderState::Wrap0) + i)), 0u);
   }
-  Check("reset", {R(RenderState::CullMode, Cull::None), R(RenderState::Lighting, 0u), R(RenderState::SpecularEnable, 0u),
-                  R(RenderState::ZWriteEnable, 1u), R(RenderState::ZEnable, 1u)});
+  Check("reset", {R(RenderState::CullMode, Cull::None), R(RenderState::Lighting, 0u),
+                  R(RenderState::SpecularEnable, 0u), R(RenderState::ZWriteEnable, 1u), R(RenderState::ZEnable, 1u)});
 }
 
 TEST_F(BundleTest, DepthWritesHonourTheGuiOverride) {
@@ -213,7 +229,7 @@ TEST_F(BundleTest, BumpEnvironmentPerturbsTheStageBeforeTheLookup) {
   const Case cases[] = {
       {{0, 1, 0}, false, 0.5f, 0, 0, -0.5f},
       {{0, 1, 0}, true, -0.5f, 0, 0, -0.5f},
-      {{0, 0, 3}, false, 0.5f, 0, 0, -0.5f},  // along the view: falls back to the up vector
+      {{0, 0, 3}, false, 0.5f, 0, 0, -0.5f},    // along the view: falls back to the up vector
       {{-2, 0, 0}, false, 0, -0.5f, -0.5f, 0},  // along right: P = right, S = right x direction = (0, 1, 0)
   };
   for (const Case& c : cases) {

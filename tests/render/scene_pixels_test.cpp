@@ -60,9 +60,8 @@ class ScenePixelTest : public HeadlessGlTest {
     put(MapKind::Detail, MakeTestTexture(d, 64, 64, [](uint32_t x, uint32_t y) {
           return ((x / 8 + y / 8) % 2) ? 0xFFFFFFFFu : 0xFFC8C8C8u;
         }));
-    put(MapKind::BaseColour, MakeTestTexture(d, 64, 64, [](uint32_t x, uint32_t) {
-          return (x / 16) % 2 ? 0xFFFFE0A0u : 0xFFA0C0FFu;
-        }));
+    put(MapKind::BaseColour,
+        MakeTestTexture(d, 64, 64, [](uint32_t x, uint32_t) { return (x / 16) % 2 ? 0xFFFFE0A0u : 0xFFA0C0FFu; }));
     put(MapKind::BaseLight, MakeTestTexture(d, 64, 64, [](uint32_t x, uint32_t y) {
           const float dx = (x + 0.5f) / 32 - 1, dy = (y + 0.5f) / 32 - 1;
           const float light = std::max(0.0f, 1 - std::sqrt(dx * dx + dy * dy));
@@ -73,8 +72,8 @@ class ScenePixelTest : public HeadlessGlTest {
           const float spot = std::max(0.0f, 1 - std::sqrt(dx * dx + dy * dy) * 4);
           return Argb(255 * spot, 255 * spot, 255 * spot);
         }));
-    for (MapKind white : {MapKind::HighlightColour, MapKind::ShadowMap, MapKind::WarpMap, MapKind::KelpaMap,
-                          MapKind::BumpMap})
+    for (MapKind white :
+         {MapKind::HighlightColour, MapKind::ShadowMap, MapKind::WarpMap, MapKind::KelpaMap, MapKind::BumpMap})
       put(white, MakeTestTexture(d, 4, 4, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; }));
   }
 
@@ -114,11 +113,14 @@ class ScenePixelTest : public HeadlessGlTest {
     ASSERT_EQ(reference.height, kHeight);
     // Filtered lookups may differ by a step or two; a few edge pixels may differ more.
     size_t off = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) off += ChannelDifference(pixels[i] | 0xFF000000u, reference.pixels[i] | 0xFF000000u) > 2;
+    for (size_t i = 0; i < pixels.size(); ++i)
+      off += ChannelDifference(pixels[i] | 0xFF000000u, reference.pixels[i] | 0xFF000000u) > 2;
     EXPECT_LE(off, pixels.size() / 200) << name << ": " << off << " pixels differ from the reference";
   }
 
-  uint32_t At(const std::vector<uint32_t>& pixels, uint32_t x, uint32_t y) const { return pixels[size_t{y} * kWidth + x] | 0xFF000000u; }
+  uint32_t At(const std::vector<uint32_t>& pixels, uint32_t x, uint32_t y) const {
+    return pixels[size_t{y} * kWidth + x] | 0xFF000000u;
+  }
 
   FakeTextureNames textures;
   SceneObject object;
@@ -147,14 +149,12 @@ TEST_P(SceneReferenceTest, LatheLooksAsTheReferenceShows) {
   CompareWithReference(c.name, pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(RenderModes, SceneReferenceTest,
-                         ::testing::Values(SceneCase{"lathe_perspective_mode0", true, 0},
-                                           SceneCase{"lathe_perspective_mode2", true, 2},
-                                           SceneCase{"lathe_perspective_mode5", true, 5},
-                                           SceneCase{"lathe_front_mode0", false, 0},
-                                           SceneCase{"lathe_front_mode2", false, 2},
-                                           SceneCase{"lathe_front_mode5", false, 5}),
-                         [](const ::testing::TestParamInfo<SceneCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    RenderModes, SceneReferenceTest,
+    ::testing::Values(SceneCase{"lathe_perspective_mode0", true, 0}, SceneCase{"lathe_perspective_mode2", true, 2},
+                      SceneCase{"lathe_perspective_mode5", true, 5}, SceneCase{"lathe_front_mode0", false, 0},
+                      SceneCase{"lathe_front_mode2", false, 2}, SceneCase{"lathe_front_mode5", false, 5}),
+    [](const ::testing::TestParamInfo<SceneCase>& info) { return info.param.name; });
 
 TEST_F(ScenePixelTest, OrthogonalFrontViewShowsTheSilhouetteAtItsTrueScale) {
   if (IsSkipped() || HasFatalFailure()) return;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "headless_gl_fixture.h"
-#include "platform/gfx/null/recording_device.h"
+#include "recording_device_helpers.h"
 
 using namespace platform;
 
@@ -32,9 +32,7 @@ std::vector<TextVertex> VerticesOf(const std::vector<RecordedDraw>& draws) {
 class TextPainterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PresentParameters p;
-    p.backBufferWidth = p.backBufferHeight = 64;
-    device = CreateRecordingDevice(p);
+    device = MakeRecordingDevice(64, 64);
     ASSERT_TRUE(device);
     font = std::make_unique<FontTexture>("Arial", 8, FontTexture::kBold);
     const Status built = font->BuildAtlas(*device);
@@ -85,7 +83,9 @@ TEST_F(TextPainterTest, AtlasHoldsEveryPrintableCharacterInsideIt) {
 TEST_F(TextPainterTest, ControlCharactersAreSkippedWithoutAdvancing) {
   const std::vector<TextVertex> plain = Draw("AB");
   ASSERT_EQ(plain.size(), 12u);
-  for (const std::string& text : {std::string("A\tB"), std::string("\x01" "A\x7f" "B\x1b")}) {
+  for (const std::string& text : {std::string("A\tB"), std::string("\x01"
+                                                                   "A\x7f"
+                                                                   "B\x1b")}) {
     const std::vector<TextVertex> skipped = Draw(text);
     ASSERT_EQ(skipped.size(), plain.size()) << text;
     EXPECT_EQ(std::memcmp(skipped.data(), plain.data(), plain.size() * sizeof(TextVertex)), 0);
@@ -199,14 +199,17 @@ TEST_F(TextPixelTest, GlyphsLandTexelExactOnTheBackBuffer) {
   for (char c : text) {
     const FontTexture::GlyphRect* g = font.Glyph(c);
     const int gx = int(std::lround(g->left * float(w))), gy = int(std::lround(g->top * float(h)));
-    const int gw = int(std::lround((g->right - g->left) * float(w))), gh = int(std::lround((g->bottom - g->top) * float(h)));
+    const int gw = int(std::lround((g->right - g->left) * float(w))),
+              gh = int(std::lround((g->bottom - g->top) * float(h)));
     for (int j = 0; j < gh && c != ' '; ++j) {
       for (int i = 0; i < gw; ++i) {
-        const uint16_t texel =
-            reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(atlas.bits) + ptrdiff_t{atlas.pitch} * (gy + j))[gx + i];
+        const uint16_t texel = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(atlas.bits) +
+                                                                 ptrdiff_t{atlas.pitch} * (gy + j))[gx + i];
         const uint32_t a = (texel >> 12) * 17;
         if (a < 8 || y0 + j >= int(height) || x + i >= int(width)) continue;
-        auto channel = [&](int shift) { return uint32_t(std::lround(((colour >> shift) & 0xFF) * a / 255.0)) << shift; };
+        auto channel = [&](int shift) {
+          return uint32_t(std::lround(((colour >> shift) & 0xFF) * a / 255.0)) << shift;
+        };
         expected[size_t(y0 + j) * width + size_t(x + i)] = 0xFF000000u | channel(16) | channel(8) | channel(0);
       }
     }
