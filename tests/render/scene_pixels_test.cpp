@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,8 @@ struct SceneCase {
   bool perspective;
   int mode;
 };
+
+void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.name; }
 
 class SceneReferenceTest : public ScenePixelTest, public ::testing::WithParamInterface<SceneCase> {};
 
