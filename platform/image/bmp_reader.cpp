@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "platform/image/byte_reader.h"
@@ -124,6 +125,11 @@ std::string ReadUncompressed(const ByteReader& in, const BmpHeader& h, const std
   for (std::uint32_t fileRow = 0; fileRow < image.height; ++fileRow) {
     const std::uint8_t* src = in.Bytes(h.pixelOffset + fileRow * stride, stride).data();
     std::uint32_t* dst = &image.pixels[std::size_t{RowOf(h, fileRow, image.height)} * image.width];
+    if (implicitAlpha) {  // already B, G, R, A bytes: the in-memory layout of our pixels
+      std::memcpy(dst, src, std::size_t{image.width} * 4);
+      for (std::uint32_t x = 0; x < image.width; ++x) alphaSeen |= dst[x];
+      continue;
+    }
     for (std::uint32_t x = 0; x < image.width; ++x) {
       switch (h.bitCount) {
         case 1:
@@ -143,17 +149,16 @@ std::string ReadUncompressed(const ByteReader& in, const BmpHeader& h, const std
               h.bitCount == 16 ? std::uint32_t{src[x * 2]} | std::uint32_t{src[x * 2 + 1]} << 8
                                : std::uint32_t{src[x * 4]} | std::uint32_t{src[x * 4 + 1]} << 8 |
                                      std::uint32_t{src[x * 4 + 2]} << 16 | std::uint32_t{src[x * 4 + 3]} << 24;
-          const std::uint32_t a = implicitAlpha ? value >> 24 : alpha.Expand(value, 255);
-          alphaSeen |= a;
+          const std::uint32_t a = alpha.Expand(value, 255);
           dst[x] = PackArgb(a, red.Expand(value, 0), green.Expand(value, 0), blue.Expand(value, 0));
         }
       }
     }
   }
-  if (implicitAlpha && alphaSeen == 0) {
+  if (implicitAlpha && (alphaSeen >> 24) == 0) {
     for (std::uint32_t& p : image.pixels) p |= 0xFF000000u;
   }
-  usesAlpha = alpha.Present() || (implicitAlpha && alphaSeen != 0);
+  usesAlpha = alpha.Present() || (implicitAlpha && (alphaSeen >> 24) != 0);
   return {};
 }
 

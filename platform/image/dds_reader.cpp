@@ -65,6 +65,9 @@ std::string FourCcText(std::uint32_t code) {
 }
 
 struct Layout {
+  std::size_t dataOffset = kDataOffset;
+  bool cube = false;
+  bool volume = false;
   PixelFormat format = PixelFormat::Unknown;
   bool compressed = false;
   std::uint32_t blockBytes = 0;  // compressed: bytes per 4x4 block
@@ -72,6 +75,55 @@ struct Layout {
   bool luminance = false;        // red mask is a grey level
   std::uint32_t masks[4] = {};   // red (or luminance), green, blue, alpha
 };
+
+struct DxgiFormat {
+  std::uint32_t code;
+  PixelFormat format;
+  std::uint32_t blockBytes;  // 0: uncompressed
+  std::uint32_t bits;
+  std::uint32_t masks[4];
+};
+
+// The formats of the extended header that have a layout above; the second code of a pair is the sRGB twin.
+constexpr DxgiFormat kDxgiFormats[] = {
+    {71, PixelFormat::Dxt1, 8, 0, {}},
+    {72, PixelFormat::Dxt1, 8, 0, {}},
+    {74, PixelFormat::Dxt3, 16, 0, {}},
+    {75, PixelFormat::Dxt3, 16, 0, {}},
+    {77, PixelFormat::Dxt5, 16, 0, {}},
+    {78, PixelFormat::Dxt5, 16, 0, {}},
+    {28, PixelFormat::A8B8G8R8, 0, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}},
+    {29, PixelFormat::A8B8G8R8, 0, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}},
+    {87, PixelFormat::A8R8G8B8, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}},
+    {91, PixelFormat::A8R8G8B8, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}},
+    {88, PixelFormat::X8R8G8B8, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0}},
+    {93, PixelFormat::X8R8G8B8, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0}},
+    {85, PixelFormat::R5G6B5, 0, 16, {0xF800, 0x07E0, 0x001F, 0}},
+    {86, PixelFormat::A1R5G5B5, 0, 16, {0x7C00, 0x03E0, 0x001F, 0x8000}},
+    {115, PixelFormat::A4R4G4B4, 0, 16, {0x0F00, 0x00F0, 0x000F, 0xF000}},
+    {65, PixelFormat::A8, 0, 8, {0, 0, 0, 0xFF}},
+};
+
+// The 20-byte extension after the header: format code, dimension (4 = volume), flags (4 = cube), array size.
+std::string ReadExtendedLayout(const ByteReader& in, Layout& layout) {
+  constexpr std::size_t kExtensionBytes = 20;
+  if (!in.Has(kDataOffset, kExtensionBytes)) return "truncated extended (DX10) header";
+  const std::uint32_t code = in.U32(kDataOffset);
+  const DxgiFormat* known = nullptr;
+  for (const DxgiFormat& entry : kDxgiFormats) {
+    if (entry.code == code) known = &entry;
+  }
+  if (!known) return "unsupported extended format " + std::to_string(code);
+  layout.dataOffset = kDataOffset + kExtensionBytes;
+  layout.volume = in.U32(kDataOffset + 4) == 4;
+  layout.cube = (in.U32(kDataOffset + 8) & 0x4) != 0;
+  layout.format = known->format;
+  layout.compressed = known->blockBytes != 0;
+  layout.blockBytes = known->blockBytes;
+  layout.pixelBytes = known->bits / 8;
+  std::copy_n(known->masks, 4, layout.masks);
+  return {};
+}
 
 std::string ReadLayout(const ByteReader& in, Layout& layout) {
   const std::uint32_t flags = in.U32(kPixelFormat + 4);
@@ -88,7 +140,7 @@ std::string ReadLayout(const ByteReader& in, Layout& layout) {
         layout.blockBytes = 16;
         break;
       case kDx10:
-        return "files with the extended (DX10) header are not supported";
+        return ReadExtendedLayout(in, layout);
       default:
         return "unsupported compressed format \"" + FourCcText(fourCc) + "\"";
     }
@@ -181,13 +233,13 @@ ImageDecodeResult DecodeDds(std::span<const std::uint8_t> bytes) {
   if (std::string error = ReadLayout(in, layout); !error.empty()) return Fail(error);
 
   const std::uint64_t levelBytes = LevelBytes(layout, width, height);
-  if (!in.Has(kDataOffset, levelBytes)) {
+  if (!in.Has(layout.dataOffset, levelBytes)) {
     return Fail("truncated pixel data (" + std::to_string(levelBytes) + " bytes needed, file has " +
-                std::to_string(in.Size() - kDataOffset) + " after the header)");
+                std::to_string(in.Size() - std::min(in.Size(), layout.dataOffset)) + " after the header)");
   }
   DecodedImage decoded;
   decoded.image = MakeImage(width, height);
-  const auto data = in.Bytes(kDataOffset, levelBytes);
+  const auto data = in.Bytes(layout.dataOffset, levelBytes);
   if (layout.compressed) {
     DecodeCompressed(data, layout, decoded.image);
   } else {
@@ -202,9 +254,9 @@ ImageDecodeResult DecodeDds(std::span<const std::uint8_t> bytes) {
   decoded.info.mipLevels = std::clamp(mipCount, 1u, fullChain);
   decoded.info.format = layout.format;
   decoded.info.fileFormat = ImageFileFormat::Dds;
-  if (caps2 & kCaps2Cubemap) {
+  if ((caps2 & kCaps2Cubemap) || layout.cube) {
     decoded.info.resourceType = ImageResourceType::CubeTexture;
-  } else if ((caps2 & kCaps2Volume) && (flags & kFlagDepth)) {
+  } else if (((caps2 & kCaps2Volume) || layout.volume) && (flags & kFlagDepth)) {
     decoded.info.resourceType = ImageResourceType::VolumeTexture;
     decoded.info.depth = std::max(1u, in.U32(kHeader + 20));
   }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -37,7 +38,13 @@ enum class PixelFormat : std::uint32_t {
   Dxt5 = 0x35545844,
 };
 
-enum class ImageResourceType : std::uint32_t { Surface = 1, Volume = 2, Texture = 3, VolumeTexture = 4, CubeTexture = 5 };
+enum class ImageResourceType : std::uint32_t {
+  Surface = 1,
+  Volume = 2,
+  Texture = 3,
+  VolumeTexture = 4,
+  CubeTexture = 5
+};
 
 enum class ImageFileFormat : std::uint32_t { Bmp = 0, Jpg = 1, Tga = 2, Png = 3, Dds = 4 };
 

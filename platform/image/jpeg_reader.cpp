@@ -37,10 +37,6 @@ void OnMessage(j_common_ptr info, int level) {
   if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) errors->truncated = true;
 }
 
-struct ProgressGuard {
-  jpeg_progress_mgr base;
-};
-
 void OnProgress(j_common_ptr info) {
   auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
   if (decompress->input_scan_number > kMaxScans) {
@@ -70,12 +66,13 @@ bool ReadPixels(jpeg_decompress_struct& info, ErrorManager& errors, std::uint8_t
   return true;
 }
 
-// Adobe writes CMYK inverted; either way the colour is (255 - c) scaled by k.
+// Files with an Adobe marker store CMYK inverted (as 255 - ink); each colour is what C, M or Y and K let through.
 void CmykToArgb(const std::uint8_t* cmyk, bool inverted, std::size_t count, std::uint32_t* out) {
   for (std::size_t i = 0; i < count; ++i, cmyk += 4) {
-    auto ink = [&](int channel) -> std::uint32_t { return inverted ? cmyk[channel] : 255u - cmyk[channel]; };
-    const std::uint32_t k = ink(3);
-    out[i] = PackArgb(255, (ink(0) * k + 127) / 255, (ink(1) * k + 127) / 255, (ink(2) * k + 127) / 255);
+    // The light each ink lets through: 255 - ink, which inverted files store directly.
+    auto through = [&](int channel) -> std::uint32_t { return inverted ? cmyk[channel] : 255u - cmyk[channel]; };
+    const std::uint32_t k = through(3);
+    out[i] = PackArgb(255, (through(0) * k + 127) / 255, (through(1) * k + 127) / 255, (through(2) * k + 127) / 255);
   }
 }
 
@@ -89,8 +86,8 @@ ImageDecodeResult DecodeJpeg(std::span<const std::uint8_t> bytes) {
   info.err = jpeg_std_error(&errors.base);
   errors.base.error_exit = OnError;
   errors.base.emit_message = OnMessage;
-  ProgressGuard progress{};
-  progress.base.progress_monitor = OnProgress;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = OnProgress;
 
   struct Cleanup {
     jpeg_decompress_struct& info;
@@ -101,7 +98,7 @@ ImageDecodeResult DecodeJpeg(std::span<const std::uint8_t> bytes) {
   if (std::string error = CheckImageSize("JPEG", info.image_width, info.image_height); !error.empty()) {
     return ImageDecodeResult::Failure(error);
   }
-  info.progress = &progress.base;
+  info.progress = &progress;
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   const bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;

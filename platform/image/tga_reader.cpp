@@ -70,13 +70,14 @@ std::string ReadHeader(const ByteReader& in, TgaHeader& h) {
   h.descriptor = in.U8(17);
   if (h.colourMapType > 1) return "invalid colour map type " + std::to_string(h.colourMapType);
   if ((h.imageType & ~0x0Bu) != 0 || h.Kind() == 0) return "unsupported image type " + std::to_string(h.imageType);
+  // A colour map may come with any image type (true-colour images just skip it), but it must be readable.
+  if (h.colourMapType == 1 && h.mapDepth != 15 && h.mapDepth != 16 && h.mapDepth != 24 && h.mapDepth != 32) {
+    return "unsupported colour map depth " + std::to_string(h.mapDepth);
+  }
   switch (h.Kind()) {
     case kColourMapped:
       if (h.colourMapType != 1) return "colour-mapped image without a colour map";
       if (h.pixelDepth != 8 && h.pixelDepth != 16) return "unsupported index depth " + std::to_string(h.pixelDepth);
-      if (h.mapDepth != 15 && h.mapDepth != 16 && h.mapDepth != 24 && h.mapDepth != 32) {
-        return "unsupported colour map depth " + std::to_string(h.mapDepth);
-      }
       break;
     case kTrueColour:
       if (h.pixelDepth != 15 && h.pixelDepth != 16 && h.pixelDepth != 24 && h.pixelDepth != 32) {
@@ -115,7 +116,7 @@ ImageDecodeResult DecodeTga(std::span<const std::uint8_t> bytes) {
   }
   const bool grey = h.Kind() == kGrey;
   // Alpha is honoured when the descriptor announces it; 32-bit files that leave all of it 0 read as opaque.
-  const bool keepAlpha = h.AlphaBits() > 0 || h.pixelDepth == 32 || h.mapDepth == 32;
+  const bool keepAlpha = h.AlphaBits() > 0 || h.pixelDepth == 32 || (h.Kind() == kColourMapped && h.mapDepth == 32);
 
   std::size_t at = kHeaderSize + h.idLength;
   std::vector<std::uint32_t> map;
@@ -130,9 +131,14 @@ ImageDecodeResult DecodeTga(std::span<const std::uint8_t> bytes) {
 
   const std::size_t pixelBytes = (h.pixelDepth + 7) / 8;
   const std::uint64_t pixelCount = std::uint64_t{h.width} * h.height;
-  if (!h.RunLength() && !in.Has(at, pixelCount * pixelBytes)) {
-    return Fail("truncated pixel data (" + std::to_string(pixelCount * pixelBytes) + " bytes needed at offset " +
-                std::to_string(at) + ", file has " + std::to_string(in.Size()) + ")");
+  // A run-length packet covers at most 128 pixels and takes at least 1 + pixelBytes bytes, so even a
+  // compressed image has a least size: checked before the pixels are allocated.
+  const std::uint64_t leastBytes =
+      h.RunLength() ? (pixelCount + 127) / 128 * (1 + pixelBytes) : pixelCount * pixelBytes;
+  if (!in.Has(at, leastBytes)) {
+    return Fail(std::string(h.RunLength() ? "truncated run-length data" : "truncated pixel data") + " (at least " +
+                std::to_string(leastBytes) + " bytes needed at offset " + std::to_string(at) + ", file has " +
+                std::to_string(in.Size()) + ")");
   }
 
   DecodedImage decoded;

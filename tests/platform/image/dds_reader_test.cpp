@@ -138,6 +138,46 @@ TEST(DdsReader, PartialBlocksAtTheEdgesAreCropped) {
   EXPECT_EQ(image.At(4, 5), 0xFFFFFFFFu);
 }
 
+// The classic header announcing the extension, then the extension: format, dimension, flags, array size, 0.
+DdsSpec Extended(std::uint32_t width, std::uint32_t height, std::uint32_t dxgi, std::uint32_t dimension,
+                 std::uint32_t miscFlags, const Bytes& pixels) {
+  DdsSpec spec{width, height, 0x4, FourCc("DX10")};
+  fixtures::ByteWriter w;
+  w.U32(dxgi).U32(dimension).U32(miscFlags).U32(1).U32(0).Append(pixels);
+  spec.data = w.bytes();
+  return spec;
+}
+
+TEST(DdsReader, ReadsTheExtendedHeader) {
+  struct Case {
+    const char* name;
+    std::uint32_t dxgi;
+    Bytes pixels;
+    std::uint32_t first;
+    PixelFormat format;
+  };
+  const Case cases[] = {
+      {"B8G8R8A8", 87, {0x11, 0x22, 0x33, 0x44}, 0x44332211, PixelFormat::A8R8G8B8},
+      {"R8G8B8A8 sRGB", 29, {0x11, 0x22, 0x33, 0x44}, 0x44112233, PixelFormat::A8B8G8R8},
+      {"B8G8R8X8", 88, {0x11, 0x22, 0x33, 0x44}, 0xFF332211, PixelFormat::X8R8G8B8},
+      {"BC1", 71, ColourBlock(0xF800, 0x001F, 0), 0xFFFF0000, PixelFormat::Dxt1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImageDecodeResult result = DecodeDds(fixtures::MakeDds(Extended(1, 1, c.dxgi, 3, 0, c.pixels)));
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_EQ(result.decoded->image.pixels[0], c.first);
+    EXPECT_EQ(result.decoded->info.format, c.format);
+    EXPECT_EQ(result.decoded->info.resourceType, ImageResourceType::Texture);
+  }
+  const ImageDecodeResult cube = DecodeDds(fixtures::MakeDds(Extended(1, 1, 87, 3, 0x4, {1, 2, 3, 4})));
+  ASSERT_TRUE(cube) << cube.error;
+  EXPECT_EQ(cube.decoded->info.resourceType, ImageResourceType::CubeTexture);
+  const ImageDecodeResult modern = DecodeDds(fixtures::MakeDds(Extended(4, 4, 98, 3, 0, Bytes(16, 0))));
+  EXPECT_NE(modern.error.find("unsupported extended format 98"), std::string::npos) << modern.error;
+  ExpectEveryPrefixFails(DecodeDds, fixtures::MakeDds(Extended(2, 2, 87, 3, 0, Bytes(16, 0x5A))));
+}
+
 TEST(DdsReader, RecordReportsMipLevelsAndResourceType) {
   struct Case {
     std::uint32_t mipCount, caps2, depth;
@@ -170,7 +210,7 @@ TEST(DdsReader, RejectsUnsupportedAndHostileFilesWithClearErrors) {
     const char* text;
   };
   const Case cases[] = {
-      {"extended header", {4, 4, 0x4, FourCc("DX10")}, "extended (DX10) header"},
+      {"extended header cut off", {4, 4, 0x4, FourCc("DX10")}, "truncated extended (DX10) header"},
       {"unknown code", {4, 4, 0x4, FourCc("ATI2")}, "unsupported compressed format \"ATI2\""},
       {"bump map", {4, 4, 0x80000, 0, 16}, "du/dv"},
       {"no channels", {4, 4, 0, 0, 32}, "no colour"},

@@ -4,6 +4,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -184,7 +185,12 @@ Bytes MakeDds(const DdsSpec& spec) {
   return w.bytes();
 }
 
-Bytes MakeJpeg(const Image& image, bool greyscale, bool progressive) {
+namespace {
+
+// Compresses rows of `components` bytes a pixel that `fillRow(y, row)` provides.
+template <class FillRow>
+Bytes CompressJpeg(std::uint32_t width, std::uint32_t height, int components, J_COLOR_SPACE space, bool progressive,
+                   FillRow fillRow) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -192,26 +198,17 @@ Bytes MakeJpeg(const Image& image, bool greyscale, bool progressive) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = image.width;
-  info.image_height = image.height;
-  info.input_components = greyscale ? 1 : 3;
-  info.in_color_space = greyscale ? JCS_GRAYSCALE : JCS_RGB;
+  info.image_width = width;
+  info.image_height = height;
+  info.input_components = components;
+  info.in_color_space = space;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 95, TRUE);
   if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
-  std::vector<std::uint8_t> row(std::size_t{image.width} * 3);
+  std::vector<std::uint8_t> row(std::size_t{width} * components);
   while (info.next_scanline < info.image_height) {
-    for (std::uint32_t x = 0; x < image.width; ++x) {
-      const std::uint32_t p = image.At(x, info.next_scanline);
-      if (greyscale) {
-        row[x] = static_cast<std::uint8_t>(p >> 16);
-      } else {
-        row[x * 3] = static_cast<std::uint8_t>(p >> 16);
-        row[x * 3 + 1] = static_cast<std::uint8_t>(p >> 8);
-        row[x * 3 + 2] = static_cast<std::uint8_t>(p);
-      }
-    }
+    fillRow(info.next_scanline, row.data());
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);
   }
@@ -220,6 +217,30 @@ Bytes MakeJpeg(const Image& image, bool greyscale, bool progressive) {
   Bytes out(buffer, buffer + size);
   std::free(buffer);
   return out;
+}
+
+}  // namespace
+
+Bytes MakeJpeg(const Image& image, bool greyscale, bool progressive) {
+  return CompressJpeg(image.width, image.height, greyscale ? 1 : 3, greyscale ? JCS_GRAYSCALE : JCS_RGB, progressive,
+                      [&](std::uint32_t y, std::uint8_t* row) {
+                        for (std::uint32_t x = 0; x < image.width; ++x) {
+                          const std::uint32_t p = image.At(x, y);
+                          if (greyscale) {
+                            row[x] = static_cast<std::uint8_t>(p >> 16);
+                          } else {
+                            row[x * 3] = static_cast<std::uint8_t>(p >> 16);
+                            row[x * 3 + 1] = static_cast<std::uint8_t>(p >> 8);
+                            row[x * 3 + 2] = static_cast<std::uint8_t>(p);
+                          }
+                        }
+                      });
+}
+
+Bytes MakeCmykJpeg(std::uint32_t width, std::uint32_t height, const std::array<std::uint8_t, 4>& stored) {
+  return CompressJpeg(width, height, 4, JCS_CMYK, false, [&](std::uint32_t, std::uint8_t* row) {
+    for (std::uint32_t x = 0; x < width; ++x) std::copy(stored.begin(), stored.end(), row + x * 4);
+  });
 }
 
 namespace {

@@ -103,6 +103,8 @@ Bytes MakeDds(const DdsSpec& spec);
 
 // JPEG through libjpeg: quality 95, optional greyscale and progressive.
 Bytes MakeJpeg(const Image& image, bool greyscale, bool progressive);
+// A uniform CMYK JPEG whose every pixel stores these four bytes (libjpeg adds the Adobe marker).
+Bytes MakeCmykJpeg(std::uint32_t width, std::uint32_t height, const std::array<std::uint8_t, 4>& stored);
 
 struct PngSpec {
   PngSpec(std::uint32_t width_, std::uint32_t height_, int colourType_, int bitDepth_, bool interlaced_ = false,

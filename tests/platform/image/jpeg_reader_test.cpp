@@ -1,5 +1,6 @@
 #include "platform/image/jpeg_reader.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "tests/platform/image/image_fixture.h"
@@ -48,6 +49,24 @@ TEST(JpegReader, DecodesBaselineProgressiveAndGreyscale) {
     ExpectClose(result.decoded->image, ramp, c.greyscale, 6);
     EXPECT_EQ(result.decoded->info.format, c.format);
     EXPECT_EQ(result.decoded->info.fileFormat, ImageFileFormat::Jpg);
+  }
+}
+
+TEST(JpegReader, ConvertsInvertedCmykToColour) {
+  struct Case {
+    std::array<std::uint8_t, 4> stored;  // 255 - ink, as files with the Adobe marker hold it
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {{255, 0, 0, 255}, 0xFFFF0000},      // magenta and yellow: red
+      {{255, 255, 255, 128}, 0xFF808080},  // half black
+      {{0, 255, 255, 255}, 0xFF00FFFF},    // cyan
+  };
+  for (const Case& c : cases) {
+    const ImageDecodeResult result = DecodeJpeg(fixtures::MakeCmykJpeg(16, 8, c.stored));
+    ASSERT_TRUE(result) << result.error;
+    Image expected = MakeImage(16, 8, c.expected);
+    ExpectClose(result.decoded->image, expected, false, 3);
   }
 }
 

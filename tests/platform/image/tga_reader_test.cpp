@@ -127,6 +127,7 @@ TEST(TgaReader, RejectsBadHeadersWithClearErrors) {
       {Header(1, 4, 4, 8), "without a colour map"},
       {Header(1, 4, 4, 8, 1, 7), "unsupported colour map depth"},
       {Header(3, 4, 4, 24), "unsupported grey depth"},
+      {Header(11, 7, 5, 8, 1, 0), "unsupported colour map depth"},  // a map of zero-byte entries beside grey
       {Header(2, 4, 4, 24, 2), "invalid colour map type"},
       {Header(2, 60000, 60000, 24), "exceeds the limit"},
       {Header(2, 100, 100, 24), "truncated pixel data"},

@@ -75,6 +75,12 @@ int main(int argc, char** argv) {
     Write(dds, std::string(code) + ".dds", fixtures::MakeDds(block));
   }
 
+  fixtures::DdsSpec extended{2, 2, 0x4, 0x30315844};  // "DX10", then B8G8R8A8 in the extension
+  fixtures::ByteWriter extension;
+  extension.U32(87).U32(3).U32(0).U32(1).U32(0).Zeros(16);
+  extended.data = extension.bytes();
+  Write(dds, "dx10.dds", fixtures::MakeDds(extended));
+
   const auto jpeg = root / "image_jpeg_fuzz";
   Write(jpeg, "baseline.jpg", fixtures::MakeJpeg(opaque, false, false));
   Write(jpeg, "progressive.jpg", fixtures::MakeJpeg(opaque, false, true));
