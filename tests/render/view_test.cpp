@@ -40,8 +40,9 @@ class RecordingScene : public ViewScene {
     if (it == markers.end()) return std::nullopt;
     return it->second;
   }
-  const GeometryBuffer* SelectedSurface() const override { return nullptr; }
+  const GeometryBuffer* SelectedSurface() const override { return selected; }
 
+  const GeometryBuffer* selected = nullptr;
   std::vector<std::pair<int, bool>> passes;
   std::map<std::string, Vec3> markers;
   bool overlay = false;
@@ -378,6 +379,30 @@ TEST_F(ViewTest, BackgroundSitsBehindTheSceneAndBlendsInFront) {
   view->DrawContent(*device);
   ASSERT_FALSE(device->Draws().empty());
   EXPECT_NE(device->Draws()[0].state.fvf, 0x142u);
+}
+
+TEST_F(ViewTest, PickingUsesTheDragsLatestPointAgainstTheSelectedSurface) {
+  // A square in the plane z = 1, one unit each way, facing the front camera.
+  GeometryBuffer square;
+  square.Allocate(4, 2);
+  for (Vec3 p : {Vec3{-1, -1, 1}, Vec3{1, -1, 1}, Vec3{-1, 1, 1}, Vec3{1, 1, 1}}) {
+    GeometryVertex v;
+    v.position = p;
+    v.normal = {0, 0, -1};
+    square.AddVertex(v);
+  }
+  square.AddQuad(0, 1, 2, 3);
+  auto view = Make<OrthoView>(View::kFront);
+  view->SetupCamera(*device);
+  GeometryHit hit;
+  view->OnMouseDown(0, {200, 150});
+  EXPECT_FALSE(view->PickSelectedObject(hit)) << "no selection";
+  scene.selected = &square;
+  ASSERT_TRUE(view->PickSelectedObject(hit));
+  ExpectVecNear(hit.point, {0, 0, 1}, 1e-2f);
+  view->OnMouseMove({5, 5});  // far outside the square's few pixels
+  EXPECT_FALSE(view->PickSelectedObject(hit));
+  view->OnMouseUp({5, 5});
 }
 
 TEST(ViewTypeNames, TableEndsWithInvalid) {
