@@ -75,6 +75,9 @@ class CKelpaApp : public D3DAppFramework {
   bool RefreshRequested() const { return refreshRequested_; }
   std::size_t FramesDrawn() const { return framesDrawn_; }
   platform::Host* Host() const { return host_; }
+  // The frame that receives the host's events and the commands of popup menus.
+  void SetFrame(platform::HostClient* frame) { frame_ = frame; }
+  platform::HostClient* Frame() const { return frame_; }
 
  protected:
   uint32_t InitDeviceObjects() override;
@@ -88,6 +91,7 @@ class CKelpaApp : public D3DAppFramework {
 
   KelpaAppSeams seams_;
   CommandRouter* router_ = nullptr;
+  platform::HostClient* frame_ = nullptr;
   InputHandler* input_ = nullptr;
   std::function<std::vector<AdapterReport>()> adapterSource_;
   DeviceFactory deviceFactory_;

@@ -5,7 +5,13 @@
 #include "core/kelpa_app.h"
 
 CMainFrame::CMainFrame(CKelpaApp& app, InputHandler& input, platform::Host& host)
-    : app_(app), view_(app, input, host) {}
+    : app_(app), view_(app, input, host) {
+  app.SetFrame(this);
+}
+
+CMainFrame::~CMainFrame() {
+  if (app_.Frame() == this) app_.SetFrame(nullptr);
+}
 
 void CMainFrame::SetCommandMap(std::function<bool(int)> onCommand,
                                std::function<std::optional<platform::MenuItemState>(int)> onUpdate) {

@@ -16,6 +16,7 @@ class CMainFrame : public platform::HostClient {
   static constexpr platform::Size kCreationSize{1152, 842};
 
   CMainFrame(CKelpaApp& app, InputHandler& input, platform::Host& host);
+  ~CMainFrame() override;
 
   // The application's command map (built by the activity): handles a command id, and says
   // whether an id is handled and its check state. Unhandled ids are disabled.

@@ -1,0 +1,42 @@
+// Small dialogs and the context-menu helper.
+#include "core/small_dialogs.h"
+
+#include "core/app_commands.h"
+#include "core/input_handler.h"
+#include "core/kelpa_app.h"
+
+namespace {
+platform::MenuTable g_popupMenus;
+}
+
+bool CEditTextDlg::DoModal() {
+  platform::DialogHost* dialogs = platform::GetDialogHost();
+  if (!dialogs) return false;
+  std::optional<std::string> entered = dialogs->EnterText(kCaption, text);
+  if (!entered) return false;
+  text = entered->substr(0, platform::kMaxEnteredText);
+  return true;
+}
+
+void ShowAboutBox() {
+  if (platform::DialogHost* dialogs = platform::GetDialogHost()) dialogs->ShowAbout(kProductName, kVersionText);
+}
+
+void SetPopupMenus(platform::MenuTable submenus) { g_popupMenus = std::move(submenus); }
+
+std::optional<int> ShowPopupMenu(int position) {
+  if (position < 0 || static_cast<std::size_t>(position) >= g_popupMenus.size()) return std::nullopt;
+  if (!g_pKelpaApp || !g_pKelpaApp->Host()) return std::nullopt;
+  platform::Host& host = *g_pKelpaApp->Host();
+  platform::Point at = GetMouseScreenPoint();
+  at.x += 16;
+  const std::optional<int> chosen = host.TrackPopupMenu(g_popupMenus[position].children, at);
+  if (chosen && g_pKelpaApp->Frame()) g_pKelpaApp->Frame()->OnCommand(*chosen);
+  return chosen;
+}
+
+platform::Point GetMouseScreenPoint() {
+  const platform::Point mouse = g_mousePoint;
+  if (!g_pKelpaApp || !g_pKelpaApp->Host()) return mouse;
+  return g_pKelpaApp->Host()->RenderAreaToScreen(mouse);
+}
