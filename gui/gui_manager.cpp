@@ -314,7 +314,9 @@ int GUIManager::HitTest(platform::Point point, bool& overView) const {
     if ((*it)->IsPointerOver(point)) return kOverWidget;
   int result = 0;
   for (const View* view : VisibleViews()) {
-    if (view->IsPointerOver(point)) {
+    // Only the header widgets count as widgets; the rest of the view answers with its cursor kind.
+    const auto& headers = view->Children();
+    if (std::ranges::any_of(headers, [point](const auto& header) { return header->IsPointerOver(point); })) {
       overView = true;
       return kOverWidget;
     }
