@@ -13,7 +13,6 @@
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
 #include "core/main_frame.h"
-#include "platform/gfx/null/recording_device.h"
 #include "platform/host/gtk/gtk_host.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/virtual_keys.h"
@@ -93,9 +92,7 @@ int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   frame.SetCommandMap([&app](int id) { return HandleAppCommand(app, id); }, AppCommandState);
 
   router.Seams().renderFrameNow = [&app] { app.RenderFrameNow(); };
-  router.Seams().renderIfRequested = [&app] {
-    if (app.RenderRequested()) app.RenderFrameNow();
-  };
+  router.Seams().renderIfRequested = [&app] { app.RenderIfRequested(); };
   PlaybackControl& playback = router.GetPlaybackControl();
   playback.SetVisibilityListener([&host, &playback](bool visible) {
     host.Dialogs().ShowPlaybackControl(visible, [&playback](platform::PlaybackButton button) {
@@ -117,11 +114,17 @@ int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   };
   app.SetCommandLine(path);
 
-  // The null device stands in until the GL device can be created on the surface.
-  app.SetDeviceSource([&host] { return std::vector{ReportForRenderer("null device", false, host.ScreenSize())}; },
-                      [](D3DDeviceType, const platform::PresentParameters& params) {
-                        return platform::CreateNullDevice(params);
-                      });
+  // A window reports its renderer as it is (a software one becomes the reference device); a
+  // headless run has no display to choose and offers its renderer as the hardware device.
+  const bool headless = dynamic_cast<platform::headless::HeadlessHost*>(&host) != nullptr;
+  app.SetDeviceSource(
+      [&host, headless] {
+        platform::RenderSurface* surface = host.Surface();
+        const std::string name = surface ? surface->RendererName() : "none";
+        const bool software = !headless && surface && surface->IsSoftwareRenderer();
+        return std::vector{ReportForRenderer(name, software, host.ScreenSize())};
+      },
+      [&host](D3DDeviceType, const platform::PresentParameters& params) { return host.CreateDevice(params); });
 
   host.SetMenuBar(AppMenus());
   host.SetAccelerators({{platform::vk::kF1, false, false, false, app_command::kHelpContents}});
@@ -151,6 +154,9 @@ int main(int argc, char** argv) {
     status = RunProgram(host, options.path, failed);
   } else {
     platform::headless::HeadlessHost host(std::move(options.run), std::cerr);
+    if (const std::optional<std::string> error = host.UseOffscreenGl()) {
+      std::cerr << "kelpa: no offscreen GL context (" << *error << "); frames are not drawn" << std::endl;
+    }
     status = RunProgram(host, options.path, failed);
   }
   return status != 0 ? status : (failed ? 1 : 0);

@@ -9,8 +9,7 @@ platform::MenuTable AppMenus() {
   return {
       MenuEntry::Submenu("&File", {MenuEntry::Item("E&xit", app_command::kExit)}),
       MenuEntry::Submenu("&Help", {MenuEntry::Item("&Help Contents\tF1", app_command::kHelpContents),
-                                   MenuEntry::Separator(),
-                                   MenuEntry::Item("&About Kelpa...", app_command::kAbout)}),
+                                   MenuEntry::Separator(), MenuEntry::Item("&About Kelpa...", app_command::kAbout)}),
   };
 }
 
@@ -25,7 +24,8 @@ bool HandleAppCommand(CKelpaApp& app, int id) {
     case app_command::kHelpContents:
       if (app.Host()) app.Host()->OpenHelp(platform::ProgramFolder() / "UserGuide.html");
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 

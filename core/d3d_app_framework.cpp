@@ -22,11 +22,13 @@ std::string FrameworkErrorText(uint32_t code) {
       return "Could not initialize Direct3D. You may\nwant to check that the latest version of\nDirectX is correctly "
              "installed on your\nsystem.  Also make sure that this program\nwas compiled with header files that "
              "match\nthe installed DirectX DLLs.";
-    case kNoCompatibleDevices: return "Could not find any compatible Direct3D\ndevices.";
+    case kNoCompatibleDevices:
+      return "Could not find any compatible Direct3D\ndevices.";
     case kNoWindowableDevices:
       return "This sample cannot run in a desktop\nwindow with the current display settings.\nPlease change your "
              "desktop settings to a\n16- or 32-bit display mode and re-run this\nsample.";
-    case kNoHardwareDevice: return "No hardware-accelerated Direct3D devices\nwere found.";
+    case kNoHardwareDevice:
+      return "No hardware-accelerated Direct3D devices\nwere found.";
     case kHalNotCompatible:
       return "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator.";
     case kNoWindowedHal:
@@ -41,15 +43,20 @@ std::string FrameworkErrorText(uint32_t code) {
              "devices and modes.";
     case kNonZeroRefCount:
       return "A D3D object has a non-zero reference\ncount (meaning things were not properly\ncleaned up).";
-    case kMediaNotFound: return "Could not load required media.";
-    case kResizeFailed: return "Could not reset the Direct3D device.";
+    case kMediaNotFound:
+      return "Could not load required media.";
+    case kResizeFailed:
+      return "Could not reset the Direct3D device.";
     case kNullRefDevice:
       return "Warning: Nothing will be rendered.\nThe reference rendering device was selected, but your\ncomputer only "
              "has a reduced-functionality reference device\ninstalled.  Install the DirectX SDK to get the full\n"
              "reference device.\n";
-    case kOutOfMemory: return "Not enough memory.";
-    case kOutOfVideoMemory: return "Not enough video memory.";
-    default: return "Generic application error. Enable\ndebug output for detailed information.";
+    case kOutOfMemory:
+      return "Not enough memory.";
+    case kOutOfVideoMemory:
+      return "Not enough video memory.";
+    default:
+      return "Generic application error. Enable\ndebug output for detailed information.";
   }
 }
 
@@ -57,8 +64,7 @@ namespace {
 
 // The device's format list has no 32-bit depth format; its number is kept for the search order.
 constexpr Format kD32 = static_cast<Format>(71);
-constexpr Format kDepthCandidates[] = {Format::D16, Format::D15S1, Format::D24X8,
-                                       Format::D24S8, Format::D24X4S4, kD32};
+constexpr Format kDepthCandidates[] = {Format::D16, Format::D15S1, Format::D24X8, Format::D24S8, Format::D24X4S4, kD32};
 
 struct DepthBits {
   uint32_t depth;
@@ -67,12 +73,18 @@ struct DepthBits {
 
 DepthBits BitsOf(Format format) {
   switch (format) {
-    case Format::D16: return {16, 0};
-    case Format::D15S1: return {15, 1};
-    case Format::D24X8: return {24, 0};
-    case Format::D24S8: return {24, 8};
-    case Format::D24X4S4: return {24, 4};
-    default: return {32, 0};
+    case Format::D16:
+      return {16, 0};
+    case Format::D15S1:
+      return {15, 1};
+    case Format::D24X8:
+      return {24, 0};
+    case Format::D24S8:
+      return {24, 8};
+    case Format::D24X4S4:
+      return {24, 4};
+    default:
+      return {32, 0};
   }
 }
 
@@ -315,6 +327,7 @@ uint32_t D3DAppFramework::Initialize3DEnvironment() {
     AdjustWindowForChange();
     FillPresentParameters();
     D3DDeviceInfo& device = CurrentDevice();
+    MakeSurfaceCurrent();
     if (device.type == D3DDeviceType::Reference && adapters_[currentAdapter_].reducedReference) {
       DisplayErrorMsg(framework_error::kNullRefDevice, ErrorKind::Warning);
     }
@@ -346,8 +359,14 @@ uint32_t D3DAppFramework::Initialize3DEnvironment() {
   }
 }
 
+void D3DAppFramework::MakeSurfaceCurrent() {
+  if (!host_) return;
+  if (platform::RenderSurface* surface = host_->Surface()) surface->MakeCurrent();
+}
+
 uint32_t D3DAppFramework::Resize3DEnvironment() {
   if (!device_) return StatusCode(Status::InvalidCall);
+  MakeSurfaceCurrent();
   if (const uint32_t error = InvalidateDeviceObjects()) return error;
   const Status reset = device_->Reset(present_);
   if (platform::Failed(reset)) return StatusCode(reset);
@@ -363,6 +382,7 @@ uint32_t D3DAppFramework::Resize3DEnvironment() {
 uint32_t D3DAppFramework::Render3DEnvironment(bool* drew) {
   if (drew) *drew = false;
   if (!device_) return 0;
+  MakeSurfaceCurrent();
   const Status level = device_->TestCooperativeLevel();
   if (level == Status::DeviceLost) return 0;
   if (level == Status::DeviceNotReset) {

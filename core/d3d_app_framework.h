@@ -150,6 +150,9 @@ class D3DAppFramework {
   virtual uint32_t DeleteDeviceObjects() { return 0; }
   virtual uint32_t FinalCleanup() { return 0; }
 
+  // The device's GL context must be current on this thread for every call on it.
+  void MakeSurfaceCurrent();
+
   platform::Host* host_ = nullptr;
   std::string windowTitle_ = "D3D8 Application";
   bool useDepthBuffer_ = false;

@@ -5,9 +5,7 @@
 
 FrameTimer::FrameTimer(std::function<double()> clock) : clock_(std::move(clock)) {
   if (!clock_) {
-    clock_ = [] {
-      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    };
+    clock_ = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
   }
   base_ = lastElapsed_ = Now();
 }
@@ -41,8 +39,10 @@ double FrameTimer::Query(TimerCommand command) {
     case TimerCommand::Advance:
       stopTime_ += 0.1;
       return 0;
-    case TimerCommand::GetAbsoluteTime: return Now();
-    case TimerCommand::GetAppTime: return now - base_;
+    case TimerCommand::GetAbsoluteTime:
+      return Now();
+    case TimerCommand::GetAppTime:
+      return now - base_;
     case TimerCommand::GetElapsedTime: {
       const double elapsed = now - lastElapsed_;
       lastElapsed_ = now;

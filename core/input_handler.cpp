@@ -9,6 +9,7 @@
 
 platform::Point g_mousePoint;
 float g_wheelNotches = 0;
+bool g_panelsShown = true;
 
 namespace {
 
@@ -19,14 +20,22 @@ constexpr unsigned kMouseButtonKey[3] = {vk::kLeftButton, vk::kRightButton, vk::
 
 const char* ToolForKey(unsigned key) {
   switch (key) {
-    case 'E': return "tSelect";
-    case 'C': return "tCLathe";
-    case 'D': return "tCAdd";
-    case 'T': return "tMove";
-    case 'W': return "tWidgit";
-    case 'V': return "tOrbit";
-    case 'B': return "tPaint";
-    default: return nullptr;
+    case 'E':
+      return "tSelect";
+    case 'C':
+      return "tCLathe";
+    case 'D':
+      return "tCAdd";
+    case 'T':
+      return "tMove";
+    case 'W':
+      return "tWidgit";
+    case 'V':
+      return "tOrbit";
+    case 'B':
+      return "tPaint";
+    default:
+      return nullptr;
   }
 }
 
@@ -60,11 +69,25 @@ bool InputHandler::OnMouse(uint32_t flags, platform::Point point) {
     hasMoved_ = true;
     lastPosition_ = point;
     if (seams_.updateCursor) seams_.updateCursor(point);
+    UpdatePanelsShown(point);
   }
   // Nothing is captured while the element listeners do not exist: an unpressed rest starts the
   // tool-tip delay.
   if (flags == 0) StartKeyRepeat(0);
   return true;
+}
+
+void InputHandler::UpdatePanelsShown(platform::Point point) {
+  if (!seams_.expertGui || !seams_.expertGui()) {
+    g_panelsShown = true;
+    return;
+  }
+  // Shown while the mouse is over the panels' area, hidden once it leaves.
+  const bool over = seams_.isOverPanels && seams_.isOverPanels(point);
+  if (over == g_panelsShown) return;
+  g_panelsShown = over;
+  if (seams_.addRedrawFlags) seams_.addRedrawFlags(4);
+  RequestRender();
 }
 
 void InputHandler::OnMouseDown(int button, platform::Point point) {
@@ -97,8 +120,8 @@ void InputHandler::OnKeyDown(unsigned key) {
   if (key >= '0' && key <= '9') {
     if (seams_.currentBrush) {
       if (const std::optional<InputHandlerSeams::Brush> brush = seams_.currentBrush()) {
-        line = "!PaintBox:Set" + brush->name + "Brush:" +
-               Vec3ToString(Vec3(kBrushPresets[key - '0'], brush->second, brush->third), 3);
+        line = "!PaintBox:Set" + brush->name +
+               "Brush:" + Vec3ToString(Vec3(kBrushPresets[key - '0'], brush->second, brush->third), 3);
       }
     }
   } else if (const char* tool = ToolForKey(key)) {
@@ -107,9 +130,12 @@ void InputHandler::OnKeyDown(unsigned key) {
   } else if (key == 'L' || key == 'M' || key == 'S') {
     const std::optional<uint32_t> flags = seams_.selectedObjectFlags ? seams_.selectedObjectFlags() : std::nullopt;
     if (flags) {
-      if (key == 'L') line = "!?SelectedObject:Symmetrical:" + BoolToString((*flags & 0x1) == 0);
-      else if (key == 'M') line = "!?SelectedObject:LocalMirror:" + BoolToString((*flags & 0x2) == 0);
-      else line = "!?SelectedObject:Smooth:Curve";
+      if (key == 'L')
+        line = "!?SelectedObject:Symmetrical:" + BoolToString((*flags & 0x1) == 0);
+      else if (key == 'M')
+        line = "!?SelectedObject:LocalMirror:" + BoolToString((*flags & 0x2) == 0);
+      else
+        line = "!?SelectedObject:Smooth:Curve";
       Send("!UndoManager:SaveSelection:" + line);
     }
   }
@@ -130,6 +156,19 @@ void InputHandler::OnKeyDown(unsigned key) {
     if (seams_.updateCursor) seams_.updateCursor(mousePosition_);
     RequestRender();
   }
+}
+
+void InputHandler::OnHotkey(unsigned key) {
+  OnKeyDown(key);
+  OnKeyUp(key);
+}
+
+bool InputHandler::UpdateKeyItem(unsigned key) const {
+  if (key == vk::kTab) return seams_.arePanelsHidden && seams_.arePanelsHidden();
+  if (key >= vk::kF1 && key <= vk::kF1 + 6) {
+    return seams_.isPanelHidden && !seams_.isPanelHidden(static_cast<int>(key - vk::kF1));
+  }
+  return false;
 }
 
 void InputHandler::OnKeyUp(unsigned key) {

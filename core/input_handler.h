@@ -29,6 +29,10 @@ struct InputHandlerSeams {
   std::function<void()> selectPaintTool;
   std::function<void()> undo;
   std::function<void(platform::Point)> updateCursor;
+  // The "Expert GUI" draw option, and whether a point lies over the panels' area.
+  std::function<bool()> expertGui;
+  std::function<bool(platform::Point)> isOverPanels;
+  std::function<void(uint32_t)> addRedrawFlags;
   std::function<void(platform::Point)> showToolTip;
   std::function<void()> hideToolTip;
 };
@@ -49,6 +53,11 @@ class InputHandler {
   void OnIdle() {}
   void OnKeyDown(unsigned key);
   void OnKeyUp(unsigned key);
+  // A menu item that stands for a key: the key is pressed and released (Tab acts on the release).
+  void OnHotkey(unsigned key);
+  // The check state of such an item: Tab while the panels are hidden, F1 to F7 while panel 0 to 6
+  // shows; other keys unchecked.
+  bool UpdateKeyItem(unsigned key) const;
 
   bool KeyState(unsigned key) const { return key < 256 && keyStates_[key] != 0; }
   const std::array<uint8_t, 256>& KeyStates() const { return keyStates_; }
@@ -58,6 +67,7 @@ class InputHandler {
  private:
   void Send(const std::string& line);
   void RequestRender();
+  void UpdatePanelsShown(platform::Point point);
 
   InputHandlerSeams seams_;
   std::array<uint8_t, 256> keyStates_{};
@@ -67,6 +77,8 @@ class InputHandler {
   bool hasMoved_ = false;
 };
 
-// The last mouse position in render-area pixels, and the accumulated wheel notches.
+// The last mouse position in render-area pixels, the accumulated wheel notches, and whether the
+// panels show (always without "Expert GUI"; with it, while the mouse is over their area).
 extern platform::Point g_mousePoint;
 extern float g_wheelNotches;
+extern bool g_panelsShown;

@@ -60,6 +60,7 @@ void CKelpaApp::RequestRefresh() {
 
 bool CKelpaApp::RenderFrame(std::optional<uint32_t> flags) {
   if (!IsActive()) return false;
+  MakeSurfaceCurrent();
   const uint32_t frameFlags = flags ? *flags : (seams_.redrawFlags ? seams_.redrawFlags() : kAllRedrawFlags);
   if (seams_.prepareFrame) seams_.prepareFrame();
   if (seams_.setFrameFlags) seams_.setFrameFlags(frameFlags);
@@ -76,6 +77,11 @@ bool CKelpaApp::RenderFrame(std::optional<uint32_t> flags) {
 bool CKelpaApp::RenderFrameNow() { return RenderFrame(std::nullopt); }
 
 bool CKelpaApp::RenderWithFlags(uint32_t flags) { return RenderFrame(flags); }
+
+bool CKelpaApp::RenderIfRequested() {
+  if (!renderRequested_ || (host_ && host_->IsMinimised())) return false;
+  return RenderFrameNow();
+}
 
 bool CKelpaApp::CheckResize() {
   if (IsActive() && IsWindowed() && host_) {
@@ -144,9 +150,8 @@ bool CKelpaApp::OnIdle(long) {
 bool CKelpaApp::ConfirmExit() {
   platform::DialogHost* dialogs = platform::GetDialogHost();
   if (!dialogs) return true;
-  const platform::DialogAnswer answer =
-      dialogs->ShowMessage(kExitPrompt, windowTitle_, platform::MessageButtons::YesNoCancel,
-                           platform::MessageIcon::Question);
+  const platform::DialogAnswer answer = dialogs->ShowMessage(
+      kExitPrompt, windowTitle_, platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
   if (answer == platform::DialogAnswer::No) return true;
   if (answer != platform::DialogAnswer::Yes) return false;
   // Without a document there is nothing to lose; a save that did not happen keeps the program open.

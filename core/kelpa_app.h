@@ -3,8 +3,8 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/d3d_app_framework.h"
@@ -18,12 +18,12 @@ class InputHandler;
 // exist yet, and the step is skipped.
 struct KelpaAppSeams {
   // The activity.
-  std::function<uint32_t()> startup;                     // runs when the device is created
-  std::function<void()> prepareFrame;                    // before each frame
-  std::function<uint32_t()> drawFrame;                   // draws the frame
-  std::function<bool()> saveDocument;                    // true only when the document was saved
-  std::function<void(const std::string&)> openPath;      // a document or script named on the command line
-  std::function<void()> regenerateSelected;              // the selected item rebuilds itself
+  std::function<uint32_t()> startup;                 // runs when the device is created
+  std::function<void()> prepareFrame;                // before each frame
+  std::function<uint32_t()> drawFrame;               // draws the frame
+  std::function<bool()> saveDocument;                // true only when the document was saved
+  std::function<void(const std::string&)> openPath;  // a document or script named on the command line
+  std::function<void()> regenerateSelected;          // the selected item rebuilds itself
   // The GUI manager's redraw flags: read, add bits, and the reset after a frame (flags 0 and no
   // single-view restriction).
   std::function<uint32_t()> redrawFlags;
@@ -41,6 +41,8 @@ class CKelpaApp : public D3DAppFramework {
  public:
   static constexpr int kSettingsCount = 9;
   static constexpr uint32_t kResizePendingValue = 10;
+  // The program's profile settings live under this key of the current user's settings.
+  static constexpr const char* kProfileKey = "Software\\Vantrel\\Kelpa";
   static constexpr const char* kExitPrompt = "Do you wish to save changes before exit?";
   static constexpr const char* kSaveFailed = "The document was not saved, so the program stays open.";
 
@@ -66,6 +68,9 @@ class CKelpaApp : public D3DAppFramework {
   // Renders one frame now; false when the device drew nothing (the request then stays set).
   bool RenderFrameNow();
   bool RenderWithFlags(uint32_t flags);
+  // Draws a frame only when one was requested and the frame is not minimised; the idle work of
+  // paused playback and of modal loops that must not play script lines.
+  bool RenderIfRequested();
   bool OnIdle(long idleCount = 0);
   // False cancels the close.
   bool ConfirmExit();

@@ -4,8 +4,7 @@
 #include "core/command_router.h"
 #include "core/kelpa_app.h"
 
-CMainFrame::CMainFrame(CKelpaApp& app, InputHandler& input, platform::Host& host)
-    : app_(app), view_(app, input, host) {
+CMainFrame::CMainFrame(CKelpaApp& app, InputHandler& input, platform::Host& host) : app_(app), view_(app, input, host) {
   app.SetFrame(this);
 }
 

@@ -20,7 +20,8 @@ class CMainFrame : public platform::HostClient {
 
   // The application's command map (built by the activity): handles a command id, and says
   // whether an id is handled and its check state. Unhandled ids are disabled.
-  void SetCommandMap(std::function<bool(int id)> onCommand, std::function<std::optional<platform::MenuItemState>(int id)> onUpdate);
+  void SetCommandMap(std::function<bool(int id)> onCommand,
+                     std::function<std::optional<platform::MenuItemState>(int id)> onUpdate);
 
   CRenderView& View() { return view_; }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/curve_geometry.h"
 #include "modelling/curve.h"
 #include "platform/math/vector.h"
 
@@ -51,25 +52,6 @@ bool SameIgnoringBlanks(std::string_view a, std::string_view b) {
   }
 }
 
-struct Circle {
-  Vec3 centre;
-  float radius = 0;
-};
-
-// The circle through three points, none when they are (nearly) collinear.
-std::optional<Circle> CircleThrough3Points(const Vec3& p0, const Vec3& p1, const Vec3& p2) {
-  const Vec3 a = p1 - p0, b = p2 - p0;
-  const Vec3 n = Cross(a, b);
-  const double nn = static_cast<double>(Dot(n, n));
-  const double scale = static_cast<double>(Dot(a, a)) * static_cast<double>(Dot(b, b));
-  if (!(nn > 1e-12 * scale) || nn <= 0) return std::nullopt;
-  // Centre offset from p0: (|a|^2 (b x n) + |b|^2 (n x a)) / (2 |n|^2).
-  const Vec3 offset = (Cross(b, n) * Dot(a, a) + Cross(n, a) * Dot(b, b)) * static_cast<float>(0.5 / nn);
-  Circle c{p0 + offset, Length(offset)};
-  if (!std::isfinite(c.radius)) return std::nullopt;
-  return c;
-}
-
 // Rewrites every point as Z + cos(t) U + sin(t) V, t running from 0 to span.
 void WriteEllipse(Curve& c, const Vec3& z, const Vec3& u, const Vec3& v, float span) {
   const int n = c.GetNumPoints();
@@ -107,11 +89,11 @@ bool FitLoopCircle(Curve& p) {
   const Vec3 m = (p.GetPoint(0) + p.GetPoint(kFitPoints - 1)) * 0.5f;
   const Vec3 q1 = p.GetPointAtDistance(len * 0.33333334f);
   const Vec3 q2 = p.GetPointAtDistance(len * 0.6666667f);
-  const auto circle = CircleThrough3Points(m, q1, q2);
-  if (!circle) return false;  // collinear: stays as resampled
-  const Vec3 u = m - circle->centre;
-  const Vec3 v = SideAxis(u, q1 - circle->centre, circle->radius);
-  WriteEllipse(p, circle->centre, Normalize(u) * circle->radius, v, kTwoPi);
+  Vec3 z;
+  float r = 0, r2 = 0;
+  if (!CircleThrough3Points(m, q1, q2, z, r, r2)) return false;  // collinear: stays as resampled
+  const Vec3 u = m - z;
+  WriteEllipse(p, z, Normalize(u) * r, SideAxis(u, q1 - z, r), kTwoPi);
   p.GetPoint(kFitPoints - 1) = p.GetPoint(0);
   return true;
 }
@@ -135,11 +117,11 @@ bool FitCircleArc(Curve& p) {
   if (!ResampleForFit(p)) return false;
   const Vec3 f = p.GetPoint(0), e = p.GetPoint(kFitPoints - 1);
   const Vec3 mid = p.GetPointAtDistance(p.GetLength() / 2);
-  const auto circle = CircleThrough3Points(f, mid, e);
-  if (!circle) return false;  // collinear: stays as resampled
-  const Vec3 z = circle->centre;
-  const Vec3 u = Normalize(f - z) * circle->radius;
-  const Vec3 v = SideAxis(f - z, mid - z, circle->radius);
+  Vec3 z;
+  float r = 0, r2 = 0;
+  if (!CircleThrough3Points(f, mid, e, z, r, r2)) return false;  // collinear: stays as resampled
+  const Vec3 u = Normalize(f - z) * r;
+  const Vec3 v = SideAxis(f - z, mid - z, r);
   auto angle = [&](const Vec3& x) { return std::atan2(Dot(x, v), Dot(x, u)); };
   float span = angle(e - z) - angle(f - z);
   const float midAngle = angle(mid - z);

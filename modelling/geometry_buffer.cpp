@@ -7,9 +7,9 @@
 
 #include "core/archive.h"
 #include "core/archive_error.h"
-#include "core/bounding_box.h"
 #include "core/vec3_helpers.h"
 #include "platform/math/matrix.h"
+#include "platform/math/vector.h"
 
 namespace {
 
@@ -150,6 +150,14 @@ void GeometryBuffer::Transform(const platform::Matrix& m, const platform::Matrix
 void GeometryBuffer::SetCounts(int vertices, int triangles) {
   vertexCount_ = std::clamp(vertices, 0, GetVertexCapacity());
   triangleCount_ = std::clamp(triangles, 0, GetTriangleCapacity());
+}
+
+int GeometryBuffer::ExtendBox(BoundingBox& box) const {
+  for (const GeometryVertex& v : Vertices()) {
+    box.minimum = platform::Minimize(box.minimum, v.position);
+    box.maximum = platform::Maximize(box.maximum, v.position);
+  }
+  return vertexCount_;
 }
 
 bool GeometryBuffer::IntersectRay(const Ray& ray, GeometryHit& hit) const {

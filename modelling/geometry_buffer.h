@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "core/bounding_box.h"
 #include "core/ray.h"
 #include "core/stream_item.h"
 #include "core/vec3.h"
@@ -75,6 +76,8 @@ class GeometryBuffer {
   // The refill stays pending after any failure, so the next draw tries again.
   bool Upload(platform::Device& device, uint32_t diffuse, uint32_t specular);
 
+  // Grows the box by every vertex in use; the vertex count.
+  int ExtendBox(BoundingBox& box) const;
   // The nearest hit ahead of the ray's origin (hits behind it are ignored); false when there is none.
   bool IntersectRay(const Ray& ray, GeometryHit& hit) const;
 

@@ -9,6 +9,7 @@
 
 #include "core/archive.h"
 #include "core/archive_error.h"
+#include "core/kelpa_app.h"
 #include "core/texture_names.h"
 #include "platform/host/dialogs.h"
 #include "platform/math/vector.h"
@@ -34,37 +35,8 @@ const Tag kNameTag = MakeTag("OBJTNAME");
 const Tag kTexturesTag = MakeTag("TEXTURES");
 const Tag kColoursTag = MakeTag("CRCOLOUR");
 
-// The values every stored form carries in this order: resolution, pass count, smoothing passes, flags.
-struct ObjectCounts {
-  int32_t resolution = 32;
-  int32_t passCount = 0;
-  int32_t smoothingPasses = 0;
-  uint32_t renderFlags = 0;
-};
-
 int ClampResolution(int64_t r) {
   return static_cast<int>(std::clamp<int64_t>(r, SceneObject::kMinResolution, SceneObject::kMaxResolution));
-}
-
-// A count of values, the first four of which are taken in their order and the rest skipped.
-void ReadCounts(Archive& ar, ObjectCounts& counts) {
-  const uint16_t stored = ar.ReadU16();
-  ar.ExpectAvailable(stored, 4, "object values");
-  int32_t* targets[] = {&counts.resolution, &counts.passCount, &counts.smoothingPasses};
-  for (uint16_t i = 0; i < stored; ++i) {
-    const uint32_t value = ar.ReadU32();
-    if (i < 3) *targets[i] = static_cast<int32_t>(value);
-    if (i == 3) counts.renderFlags = value;
-  }
-  counts.resolution = ClampResolution(counts.resolution);
-}
-
-void WriteCounts(Archive& ar, const ObjectCounts& counts) {
-  ar.WriteU16(4);
-  ar.WriteI32(counts.resolution);
-  ar.WriteI32(counts.passCount);
-  ar.WriteI32(counts.smoothingPasses);
-  ar.WriteU32(counts.renderFlags);
 }
 
 // A count of properties, the first thirteen of which are taken and the rest skipped.
@@ -105,6 +77,9 @@ bool NextTagIs(Archive& ar, const Tag& expected) {
   return ar.Peek(seen) && seen == expected;
 }
 
+// Each map kind's default and last chosen file: its entry of the settings table.
+std::string& SettingsEntry(int kind) { return g_settings[static_cast<size_t>(TextureSettingsSlot(kind))]; }
+
 // Both device colours are packed after the reordering the vertex colour expects.
 uint32_t DeviceColour(const Colour& c) { return c.Swizzle().ToPacked(); }
 
@@ -118,7 +93,7 @@ platform::RgbColour ToDialogColour(const Colour& c) {
 
 SceneObject::SceneObject() {
   for (int kind = 0; kind < kSlotCount; ++kind) {
-    const std::string_view file = TextureFallbackName(kind);
+    const std::string& file = SettingsEntry(kind);
     textureSlots_.SetTexture(kind, g_textureNames ? g_textureNames->LoadRelative(file, file) : 0);
   }
   for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, kDefaultColours[i]);
@@ -131,8 +106,7 @@ void SceneObject::Save(File& file) const {
   ar.WriteU16(2);
   ar.WriteString(name_);
   ar.WriteString(secondName_);
-  WriteCounts(ar, {resolution_, passCount_, smoothingPasses_, renderFlags_});
-  WritePropertyValues(ar, properties_);
+  WriteCountsAndProperties(ar);
   ar.Close();
 }
 
@@ -146,16 +120,35 @@ void SceneObject::Load(File& file) {
     std::string text = ar.ReadString();
     if (i < 2) names[i] = std::move(text);
   }
-  ObjectCounts counts{resolution_, passCount_, smoothingPasses_, renderFlags_};
-  ReadCounts(ar, counts);
-  std::array<float, kObjectPropertyCount> properties = properties_;
-  ReadPropertyValues(ar, properties);
+  ReadCountsAndProperties(ar);
   name_ = std::move(names[0]);
   secondName_ = std::move(names[1]);
-  resolution_ = counts.resolution;
-  passCount_ = counts.passCount;
-  smoothingPasses_ = counts.smoothingPasses;
-  renderFlags_ = counts.renderFlags;
+}
+
+void SceneObject::WriteCountsAndProperties(Archive& ar) const {
+  ar.WriteU16(4);
+  ar.WriteI32(counts_.resolution);
+  ar.WriteI32(counts_.passCount);
+  ar.WriteI32(counts_.smoothingPasses);
+  ar.WriteU32(counts_.renderFlags);
+  WritePropertyValues(ar, properties_);
+}
+
+void SceneObject::ReadCountsAndProperties(Archive& ar) {
+  // Of the values the first four are taken in their order and the rest skipped.
+  Counts counts = counts_;
+  const uint16_t stored = ar.ReadU16();
+  ar.ExpectAvailable(stored, 4, "object values");
+  int32_t* targets[] = {&counts.resolution, &counts.passCount, &counts.smoothingPasses};
+  for (uint16_t i = 0; i < stored; ++i) {
+    const uint32_t value = ar.ReadU32();
+    if (i < 3) *targets[i] = static_cast<int32_t>(value);
+    if (i == 3) counts.renderFlags = value;
+  }
+  counts.resolution = ClampResolution(counts.resolution);
+  std::array<float, kObjectPropertyCount> properties = properties_;
+  ReadPropertyValues(ar, properties);
+  counts_ = counts;
   properties_ = properties;
   geometry_.SetRefillPending();
 }
@@ -170,22 +163,12 @@ StreamItem* SceneObject::GetInterface(uint32_t id) {
 
 void SceneObject::WriteProperties(Archive& ar) const {
   ar.WriteBytes(kPropertiesTag);
-  WriteCounts(ar, {resolution_, passCount_, smoothingPasses_, renderFlags_});
-  WritePropertyValues(ar, properties_);
+  WriteCountsAndProperties(ar);
 }
 
 void SceneObject::ReadProperties(Archive& ar) {
   SkipTag(ar);
-  ObjectCounts counts{resolution_, passCount_, smoothingPasses_, renderFlags_};
-  ReadCounts(ar, counts);
-  std::array<float, kObjectPropertyCount> properties = properties_;
-  ReadPropertyValues(ar, properties);
-  resolution_ = counts.resolution;
-  passCount_ = counts.passCount;
-  smoothingPasses_ = counts.smoothingPasses;
-  renderFlags_ = counts.renderFlags;
-  properties_ = properties;
-  geometry_.SetRefillPending();
+  ReadCountsAndProperties(ar);
 }
 
 void SceneObject::WriteName(Archive& ar) const {
@@ -229,7 +212,10 @@ void SceneObject::ReadTextures(Archive& ar) {
   for (size_t kind = 0; kind < names.size(); ++kind) textureSlots_.LoadStoredName(static_cast<int>(kind), names[kind]);
   geometry_.SetRefillPending();
   // Older files have no colour chunk; the end of the data counts as none.
-  if (!NextTagIs(ar, kColoursTag)) return;
+  if (NextTagIs(ar, kColoursTag)) ReadColours(ar);
+}
+
+void SceneObject::ReadColours(Archive& ar) {
   SkipTag(ar);
   const uint16_t colours = ar.ReadU16();
   ar.ExpectAvailable(colours, 20, "colour entries");
@@ -240,33 +226,40 @@ void SceneObject::ReadTextures(Archive& ar) {
   }
 }
 
+bool SceneObject::ReadFlatChunk(Archive& ar) {
+  Tag tag;
+  if (!ar.Peek(tag)) return false;
+  if (tag == kPropertiesTag)
+    ReadProperties(ar);
+  else if (tag == kNameTag)
+    ReadName(ar);
+  else if (tag == kTexturesTag)
+    ReadTextures(ar);
+  else if (tag == kColoursTag)
+    ReadColours(ar);
+  else
+    return false;
+  return true;
+}
+
 void SceneObject::CopyFrom(const SceneObject& other) {
   if (this == &other) return;
   name_ = other.name_;
   secondName_ = other.secondName_;
-  resolution_ = other.resolution_;
-  passCount_ = other.passCount_;
-  smoothingPasses_ = other.smoothingPasses_;
-  renderFlags_ = other.renderFlags_;
   foldWord_ = other.foldWord_;
-  textureSlots_ = other.textureSlots_;
-  properties_ = other.properties_;
   geometry_ = other.geometry_;
-  geometry_.SetRefillPending();
+  CopyProperties(other);
 }
 
 void SceneObject::CopyProperties(const SceneObject& other) {
   textureSlots_ = other.textureSlots_;
-  resolution_ = other.resolution_;
-  passCount_ = other.passCount_;
-  smoothingPasses_ = other.smoothingPasses_;
-  renderFlags_ = other.renderFlags_;
+  counts_ = other.counts_;
   properties_ = other.properties_;
   geometry_.SetRefillPending();
 }
 
 void SceneObject::PasteMaterial(const SceneObject& other) {
-  for (int kind : {0, 1, 2}) textureSlots_.SetTexture(kind, other.textureSlots_.GetTexture(kind));
+  for (int kind : {0, 1, 2}) textureSlots_.CopySlot(kind, other.textureSlots_);
   for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, other.textureSlots_.GetColour(i));
   for (int p : {3, 4, 5, 6}) properties_[p] = other.properties_[p];
   geometry_.SetRefillPending();
@@ -276,7 +269,7 @@ void SceneObject::CopyTextureSlots(const TextureSlots& other, bool all) {
   if (all) {
     textureSlots_ = other;
   } else {
-    for (int kind : {0, 1, 2, 5}) textureSlots_.SetTexture(kind, other.GetTexture(kind));
+    for (int kind : {0, 1, 2, 5}) textureSlots_.CopySlot(kind, other);
     for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, other.GetColour(i));
   }
   geometry_.SetRefillPending();
@@ -293,26 +286,26 @@ float SceneObject::GetProperty(int index) const {
 
 void SceneObject::SetResolutionFromSlider(float s) {
   const double r = std::isfinite(s) ? std::trunc(double{s} * s * 252.0 + 4.0) : kMinResolution;
-  resolution_ = ClampResolution(static_cast<int64_t>(std::clamp(r, 0.0, 1.0e6)));
+  counts_.resolution = ClampResolution(static_cast<int64_t>(std::clamp(r, 0.0, 1.0e6)));
 }
 
 float SceneObject::GetResolutionSlider() const {
-  return static_cast<float>(std::sqrt((resolution_ - kMinResolution) / 252.0));
+  return static_cast<float>(std::sqrt((counts_.resolution - kMinResolution) / 252.0));
 }
 
-void SceneObject::SetResolution(int resolution) { resolution_ = ClampResolution(resolution); }
+void SceneObject::SetResolution(int resolution) { counts_.resolution = ClampResolution(resolution); }
 
 void SceneObject::SetSmoothIntensity(float a) {
   if (!std::isfinite(a)) return;
   properties_[1] = a;
-  smoothingPasses_ = std::clamp(static_cast<int>(std::clamp(a * 10.0f, -1.0f, 11.0f)), 1, 10);
+  counts_.smoothingPasses = std::clamp(static_cast<int>(std::clamp(a * 10.0f, -1.0f, 11.0f)), 1, 10);
 }
 
-void SceneObject::SetRenderFlags(uint32_t flags) { renderFlags_ = flags; }
+void SceneObject::SetRenderFlags(uint32_t flags) { counts_.renderFlags = flags; }
 
 int SceneObject::GetBlendMode() const {
-  if (renderFlags_ & RenderFlag::Glow) return 2;
-  if (renderFlags_ & RenderFlag::Fog) return 1;
+  if (counts_.renderFlags & RenderFlag::Glow) return 2;
+  if (counts_.renderFlags & RenderFlag::Fog) return 1;
   return 0;
 }
 
@@ -341,13 +334,14 @@ void SceneObject::ReloadMissingTextures() {
 bool SceneObject::ChooseTexture(int kind) {
   platform::DialogHost* host = platform::GetDialogHost();
   if (!host || kind < 0 || kind >= kSlotCount || !g_textureNames) return false;
-  const std::string_view fallback = TextureFallbackName(kind);
+  std::string& entry = SettingsEntry(kind);
   platform::FileDialogRequest request;
   request.filter = kTexturesFilter;
-  request.initialPath = fallback;
+  request.initialPath = entry;
   const std::optional<std::string> path = host->ChooseFile(request);
   if (!path) return false;
-  SetTextureIndex(kind, g_textureNames->AddName(*path, fallback));
+  entry = *path;
+  SetTextureIndex(kind, g_textureNames->AddName(*path, entry));
   return true;
 }
 

@@ -52,6 +52,9 @@ class SceneObject : public StreamItem {
   // Reads "TEXTURES" and, when the next tag is "CRCOLOUR", the colours; otherwise (older files, or the end
   // of the data) the archive is left where the colour check began.
   void ReadTextures(Archive& ar);
+  // Reads whichever of the flat chunks comes next, by its tag, so either order of them is accepted; false,
+  // with nothing consumed, when the next tag is none of them.
+  bool ReadFlatChunk(Archive& ar);
 
   void CopyFrom(const SceneObject& other);
   // "Paste Properties": slots, colours, counts, render flags and all properties.
@@ -67,13 +70,13 @@ class SceneObject : public StreamItem {
   float GetProperty(int index) const;
   void SetResolutionFromSlider(float s);
   float GetResolutionSlider() const;
-  int GetResolution() const { return resolution_; }
+  int GetResolution() const { return counts_.resolution; }
   void SetResolution(int resolution);
   void SetSmoothIntensity(float a);
-  int GetSmoothingPasses() const { return smoothingPasses_; }
-  int GetPassCount() const { return passCount_; }
-  void SetPassCount(int count) { passCount_ = count; }
-  uint32_t GetRenderFlags() const { return renderFlags_; }
+  int GetSmoothingPasses() const { return counts_.smoothingPasses; }
+  int GetPassCount() const { return counts_.passCount; }
+  void SetPassCount(int count) { counts_.passCount = count; }
+  uint32_t GetRenderFlags() const { return counts_.renderFlags; }
   void SetRenderFlags(uint32_t flags);
   // 2 for glow, else 1 for fog, else 0.
   int GetBlendMode() const;
@@ -129,15 +132,24 @@ class SceneObject : public StreamItem {
   void ApplyDisplacement(platform::Texture* texture = nullptr);
 
  private:
+  // The values every stored form carries in this order.
+  struct Counts {
+    int32_t resolution = 32;
+    int32_t passCount = 0;
+    int32_t smoothingPasses = 0;
+    uint32_t renderFlags = 0;
+  };
+
+  void WriteCountsAndProperties(Archive& ar) const;
+  // Reads both whole before either changes.
+  void ReadCountsAndProperties(Archive& ar);
+  void ReadColours(Archive& ar);
   bool UploadColours(platform::Device& device, const Colour& base, const Colour& highlight);
 
   GeometryBuffer geometry_;
   std::string name_ = "NULL-NAME";
   std::string secondName_;
-  int32_t resolution_ = 32;
-  int32_t passCount_ = 0;
-  int32_t smoothingPasses_ = 0;
-  uint32_t renderFlags_ = 0;
+  Counts counts_;
   // The colours the device buffers were last filled with.
   std::array<Colour, 2> referenceColours_{};
   std::array<float, kObjectPropertyCount> properties_{};

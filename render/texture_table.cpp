@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <system_error>
 
+#include "platform/files/document_path.h"
+#include "platform/gfx/texture_from_file.h"
 #include "render/bump_texture.h"
 
 namespace {
@@ -17,32 +18,19 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-// Documents name files with either separator and in any letter case; on a case-sensitive file system the
-// file is found by matching each part of the path without regard to case.
-std::filesystem::path ResolveStoredName(const std::filesystem::path& folder, std::string_view name) {
-  std::string native(name);
-  std::ranges::replace(native, '\\', '/');
-  const std::filesystem::path given(native);
-  std::filesystem::path path = given.is_absolute() ? given : folder / given;
-  std::error_code error;
-  if (std::filesystem::exists(path, error)) return path;
-  std::filesystem::path found = path.root_path();
-  for (const std::filesystem::path& part : path.relative_path()) {
-    std::filesystem::path next = found / part;
-    if (!std::filesystem::exists(next, error)) {
-      for (const auto& entry : std::filesystem::directory_iterator(found, error)) {
-        if (EqualNoCase(entry.path().filename().string(), part.string())) {
-          next = entry.path();
-          break;
-        }
-      }
-    }
-    found = std::move(next);
-  }
-  return found;
-}
-
 }  // namespace
+
+TextureFileLoader DeviceTextureLoader() {
+  return [](platform::Device& device, const std::filesystem::path& path, uint32_t levels) -> std::optional<LoadedTexture> {
+    platform::TextureFromFileOptions options;
+    options.mipLevels = levels;
+    // Painting, raytracing and the bump builder all read 4-byte texels.
+    options.format = platform::Format::A8R8G8B8;
+    platform::TextureFromFileResult result = platform::CreateTextureFromFile(device, path, options);
+    if (!result) return std::nullopt;
+    return LoadedTexture{std::move(result.texture), result.info};
+  };
+}
 
 TextureNameTable::TextureNameTable(std::filesystem::path programFolder, TextureFileLoader loader)
     : programFolder_(std::move(programFolder)), loader_(std::move(loader)) {}
@@ -77,7 +65,7 @@ int TextureNameTable::Fallback(std::string_view name, std::string_view fallback)
 std::optional<LoadedTexture> TextureNameTable::LoadFile(std::string_view name, uint32_t levels) {
   // Clone names and names that are never entered name no file.
   if (!device_ || !loader_ || name.empty() || name.front() == '?' || name.front() == '!') return std::nullopt;
-  std::optional<LoadedTexture> loaded = loader_(*device_, ResolveStoredName(programFolder_, name), levels);
+  std::optional<LoadedTexture> loaded = loader_(*device_, platform::ResolveDocumentPath(name, programFolder_), levels);
   if (loaded && !loaded->texture) return std::nullopt;
   return loaded;
 }

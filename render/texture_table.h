@@ -24,6 +24,9 @@ struct LoadedTexture {
 using TextureFileLoader =
     std::function<std::optional<LoadedTexture>(platform::Device&, const std::filesystem::path&, uint32_t levels)>;
 
+// The loader the program uses: the device's texture-from-file helper, everything decoded to A8R8G8B8.
+TextureFileLoader DeviceTextureLoader();
+
 // Slots 0 .. count - 1 are in use and never freed one by one. Names are kept relative to the program
 // folder when the file lies below it and compared without regard to case or separator, so documents stay
 // movable with the program. A failed load gives the caller's fallback instead, or 0.
@@ -31,6 +34,8 @@ class TextureNameTable : public TextureNames {
  public:
   static constexpr int kCapacity = 100;
 
+  // The program builds one at start-up with DeviceTextureLoader(), sets its device once there is one and
+  // publishes it as g_textureNames.
   TextureNameTable(std::filesystem::path programFolder, TextureFileLoader loader);
 
   // The device textures are made on; none (the state before a device exists) makes every load fail.

@@ -68,7 +68,8 @@ std::filesystem::path ResolveDocumentPath(std::string_view stored, const std::fi
 
 std::string ToStoredPath(const std::filesystem::path& native, const std::filesystem::path& base) {
   const std::filesystem::path absolute = std::filesystem::absolute(native).lexically_normal();
-  const std::filesystem::path relative = absolute.lexically_relative(std::filesystem::absolute(base).lexically_normal());
+  const std::filesystem::path relative =
+      absolute.lexically_relative(std::filesystem::absolute(base).lexically_normal());
   if (relative.empty() || *relative.begin() == "..") return absolute.string();
   std::string text = relative.generic_string();
   std::ranges::replace(text, '/', '\\');

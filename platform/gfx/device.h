@@ -74,8 +74,8 @@ class Device : public RefCounted {
 
   // Resources; on success the caller owns one reference to *out.
   // levels 0 means the full chain down to 1x1.
-  virtual Status CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
-                               Texture** out) = 0;
+  virtual Status CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                               Pool pool, Texture** out) = 0;
   virtual Status CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool, VertexBuffer** out) = 0;
   // format: Index16 or Index32.
   virtual Status CreateIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool, IndexBuffer** out) = 0;
@@ -85,19 +85,19 @@ class Device : public RefCounted {
   // Indices are relative to the base vertex index given to SetIndices.
   virtual Status DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t numVertices, uint32_t startIndex,
                                       uint32_t primitiveCount) = 0;
-  virtual Status DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride) = 0;
-  virtual Status DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices, uint32_t primitiveCount,
-                                        const void* indices, Format indexFormat, const void* vertices, uint32_t stride) = 0;
+  virtual Status DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
+                                 uint32_t stride) = 0;
+  virtual Status DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
+                                        uint32_t primitiveCount, const void* indices, Format indexFormat,
+                                        const void* vertices, uint32_t stride) = 0;
 
   // Convenience overloads for enumerated values.
   template <class E>
-    requires std::is_enum_v<E>
-  Status SetRenderState(RenderState state, E value) {
+  requires std::is_enum_v<E> Status SetRenderState(RenderState state, E value) {
     return SetRenderState(state, uint32_t(value));
   }
   template <class E>
-    requires std::is_enum_v<E>
-  Status SetTextureStageState(uint32_t stage, TextureStageState state, E value) {
+  requires std::is_enum_v<E> Status SetTextureStageState(uint32_t stage, TextureStageState state, E value) {
     return SetTextureStageState(stage, state, uint32_t(value));
   }
 };

@@ -18,9 +18,12 @@ inline constexpr uint32_t kTransformSlots = 11;  // world, view, projection, tex
 // Slot of a transform in DeviceState::transforms; -1 for a kind the device does not keep.
 constexpr int TransformSlot(TransformKind kind) {
   switch (kind) {
-    case TransformKind::World: return 0;
-    case TransformKind::View: return 1;
-    case TransformKind::Projection: return 2;
+    case TransformKind::World:
+      return 0;
+    case TransformKind::View:
+      return 1;
+    case TransformKind::Projection:
+      return 2;
     default: {
       const uint32_t k = uint32_t(kind);
       return k >= 16 && k < 24 ? int(k - 16 + 3) : -1;

@@ -56,12 +56,17 @@ VertexLayout LayoutOfFvf(uint32_t fvf) {
 uint32_t VertexCountOf(PrimitiveType type, uint32_t primitiveCount) {
   if (primitiveCount == 0) return 0;
   switch (type) {
-    case PrimitiveType::PointList: return primitiveCount;
-    case PrimitiveType::LineList: return primitiveCount * 2;
-    case PrimitiveType::LineStrip: return primitiveCount + 1;
-    case PrimitiveType::TriangleList: return primitiveCount * 3;
+    case PrimitiveType::PointList:
+      return primitiveCount;
+    case PrimitiveType::LineList:
+      return primitiveCount * 2;
+    case PrimitiveType::LineStrip:
+      return primitiveCount + 1;
+    case PrimitiveType::TriangleList:
+      return primitiveCount * 3;
     case PrimitiveType::TriangleStrip:
-    case PrimitiveType::TriangleFan: return primitiveCount + 2;
+    case PrimitiveType::TriangleFan:
+      return primitiveCount + 2;
   }
   return 0;
 }

@@ -128,8 +128,8 @@ enum class TextureStageState : uint32_t {
   ResultArg = 28,
 };
 inline constexpr uint32_t kTextureStageStateCount = 29;  // one past the largest state number
-inline constexpr uint32_t kMaxTextureStages = 8;          // states are kept for 8 stages
-inline constexpr uint32_t kCombinerStages = 4;            // the combiner runs the first 4
+inline constexpr uint32_t kMaxTextureStages = 8;         // states are kept for 8 stages
+inline constexpr uint32_t kCombinerStages = 4;           // the combiner runs the first 4
 
 enum class TextureOp : uint32_t {
   Disable = 1,
@@ -215,11 +215,29 @@ enum class Blend : uint32_t {
   SrcAlphaSat = 11,
 };
 enum class BlendOp : uint32_t { Add = 1, Subtract = 2, RevSubtract = 3, Min = 4, Max = 5 };
-enum class Cmp : uint32_t { Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5, NotEqual = 6, GreaterEqual = 7, Always = 8 };
+enum class Cmp : uint32_t {
+  Never = 1,
+  Less = 2,
+  Equal = 3,
+  LessEqual = 4,
+  Greater = 5,
+  NotEqual = 6,
+  GreaterEqual = 7,
+  Always = 8
+};
 enum class Cull : uint32_t { None = 1, CW = 2, CCW = 3 };
 enum class Fill : uint32_t { Point = 1, Wireframe = 2, Solid = 3 };
 enum class Shade : uint32_t { Flat = 1, Gouraud = 2, Phong = 3 };
-enum class StencilOp : uint32_t { Keep = 1, Zero = 2, Replace = 3, IncrSat = 4, DecrSat = 5, Invert = 6, Incr = 7, Decr = 8 };
+enum class StencilOp : uint32_t {
+  Keep = 1,
+  Zero = 2,
+  Replace = 3,
+  IncrSat = 4,
+  DecrSat = 5,
+  Invert = 6,
+  Incr = 7,
+  Decr = 8
+};
 enum class ZBufferType : uint32_t { False = 0, True = 1, UseW = 2 };
 enum class MaterialSource : uint32_t { Material = 0, Color1 = 1, Color2 = 2 };
 enum class FogMode : uint32_t { None = 0, Exp = 1, Exp2 = 2, Linear = 3 };
@@ -239,7 +257,14 @@ enum class TransformKind : uint32_t {
 };
 constexpr TransformKind TextureTransformOf(uint32_t stage) { return TransformKind(16 + stage); }
 
-enum class PrimitiveType : uint32_t { PointList = 1, LineList = 2, LineStrip = 3, TriangleList = 4, TriangleStrip = 5, TriangleFan = 6 };
+enum class PrimitiveType : uint32_t {
+  PointList = 1,
+  LineList = 2,
+  LineStrip = 3,
+  TriangleList = 4,
+  TriangleStrip = 5,
+  TriangleFan = 6
+};
 
 enum class Format : uint32_t {
   Unknown = 0,
@@ -271,15 +296,26 @@ enum class Format : uint32_t {
 constexpr uint32_t BytesPerTexel(Format f) {
   switch (f) {
     case Format::A8R8G8B8:
-    case Format::X8R8G8B8: return 4;
+    case Format::X8R8G8B8:
+      return 4;
     case Format::A4R4G4B4:
-    case Format::V8U8: return 2;
-    default: return 0;
+    case Format::V8U8:
+      return 2;
+    default:
+      return 0;
   }
 }
 
 enum class Pool : uint32_t { Default = 0, Managed = 1, SystemMem = 2, Scratch = 3 };
-enum class ResourceType : uint32_t { Surface = 1, Volume = 2, Texture = 3, VolumeTexture = 4, CubeTexture = 5, VertexBuffer = 6, IndexBuffer = 7 };
+enum class ResourceType : uint32_t {
+  Surface = 1,
+  Volume = 2,
+  Texture = 3,
+  VolumeTexture = 4,
+  CubeTexture = 5,
+  VertexBuffer = 6,
+  IndexBuffer = 7
+};
 
 namespace Usage {
 inline constexpr uint32_t RenderTarget = 0x1;

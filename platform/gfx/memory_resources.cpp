@@ -154,7 +154,8 @@ Status MemorySurface::Allocate(uint32_t width, uint32_t height, Format format) {
 
 Status MemorySurface::GetDesc(SurfaceDesc* desc) {
   if (!desc) return Status::InvalidCall;
-  *desc = {format_, ResourceType::Surface, Usage::RenderTarget, Pool::Default, uint32_t(bytes_.size()), width_, height_};
+  *desc = {format_, ResourceType::Surface, Usage::RenderTarget, Pool::Default, uint32_t(bytes_.size()), width_,
+           height_};
   return Status::Ok;
 }
 

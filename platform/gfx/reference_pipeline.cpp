@@ -84,15 +84,21 @@ Vector4 StageCoordinates(const DeviceState& s, uint32_t stage, const VertexInput
   const uint32_t index = s.Get(stage, TextureStageState::TexCoordIndex);
   Vector4 c;
   switch (index & ~TexCoordIndex::SetMask) {
-    case TexCoordIndex::CameraSpaceNormal: c = {cameraNormal.x, cameraNormal.y, cameraNormal.z, 1}; break;
-    case TexCoordIndex::CameraSpacePosition: c = {cameraPos.x, cameraPos.y, cameraPos.z, 1}; break;
+    case TexCoordIndex::CameraSpaceNormal:
+      c = {cameraNormal.x, cameraNormal.y, cameraNormal.z, 1};
+      break;
+    case TexCoordIndex::CameraSpacePosition:
+      c = {cameraPos.x, cameraPos.y, cameraPos.z, 1};
+      break;
     case TexCoordIndex::CameraSpaceReflectionVector: {
       const Vector3 n = Normalized(cameraNormal), e = Normalized(-cameraPos);
       const Vector3 r = n * (2 * Dot(n, e)) - e;
       c = {r.x, r.y, r.z, 1};
       break;
     }
-    default: c = v.texCoord[std::min<uint32_t>(index & TexCoordIndex::SetMask, 7)]; break;
+    default:
+      c = v.texCoord[std::min<uint32_t>(index & TexCoordIndex::SetMask, 7)];
+      break;
   }
   if ((s.Get(stage, TextureStageState::TextureTransformFlags) & 0xFF) == 0) return c;
   return Transform(c, s.Transform(TextureTransformOf(stage)));
@@ -110,7 +116,8 @@ VertexInput ReadVertex(uint32_t fvf, const uint8_t* bytes) {
   VertexInput v;
   if (l.position >= 0) v.position = {ReadFloat(bytes), ReadFloat(bytes + 4), ReadFloat(bytes + 8)};
   if (l.rhw >= 0) v.rhw = ReadFloat(bytes + l.rhw);
-  if (l.normal >= 0) v.normal = {ReadFloat(bytes + l.normal), ReadFloat(bytes + l.normal + 4), ReadFloat(bytes + l.normal + 8)};
+  if (l.normal >= 0)
+    v.normal = {ReadFloat(bytes + l.normal), ReadFloat(bytes + l.normal + 4), ReadFloat(bytes + l.normal + 8)};
   if (l.diffuse >= 0) std::memcpy(&v.diffuse, bytes + l.diffuse, 4);
   if (l.specular >= 0) std::memcpy(&v.specular, bytes + l.specular, 4);
   for (uint32_t set = 0; set < 8; ++set) {
@@ -172,13 +179,27 @@ ColorValue Argument(uint32_t arg, const ColorValue& current, const ColorValue& t
                     const PixelInputs& in, const DeviceState& s) {
   ColorValue c;
   switch (arg & TextureArg::SelectMask) {
-    case TextureArg::Diffuse: c = in.diffuse; break;
-    case TextureArg::Current: c = current; break;
-    case TextureArg::Texture: c = texel; break;
-    case TextureArg::TFactor: c = UnpackColor(s.Get(RenderState::TextureFactor)); break;
-    case TextureArg::Specular: c = in.specular; break;
-    case TextureArg::Temp: c = temp; break;
-    default: c = current; break;
+    case TextureArg::Diffuse:
+      c = in.diffuse;
+      break;
+    case TextureArg::Current:
+      c = current;
+      break;
+    case TextureArg::Texture:
+      c = texel;
+      break;
+    case TextureArg::TFactor:
+      c = UnpackColor(s.Get(RenderState::TextureFactor));
+      break;
+    case TextureArg::Specular:
+      c = in.specular;
+      break;
+    case TextureArg::Temp:
+      c = temp;
+      break;
+    default:
+      c = current;
+      break;
   }
   if (arg & TextureArg::Complement) c = {1 - c.r, 1 - c.g, 1 - c.b, 1 - c.a};
   if (arg & TextureArg::AlphaReplicate) c = {c.a, c.a, c.a, c.a};
@@ -189,18 +210,30 @@ ColorValue Argument(uint32_t arg, const ColorValue& current, const ColorValue& t
 float Operate(TextureOp op, float a1, float a2, float diffuseAlpha, float textureAlpha, float factorAlpha,
               float currentAlpha) {
   switch (op) {
-    case TextureOp::SelectArg2: return a2;
-    case TextureOp::Modulate: return a1 * a2;
-    case TextureOp::Modulate2x: return 2 * a1 * a2;
-    case TextureOp::Modulate4x: return 4 * a1 * a2;
-    case TextureOp::Add: return a1 + a2;
-    case TextureOp::AddSigned: return a1 + a2 - 0.5f;
-    case TextureOp::Subtract: return a1 - a2;
-    case TextureOp::BlendDiffuseAlpha: return a1 * diffuseAlpha + a2 * (1 - diffuseAlpha);
-    case TextureOp::BlendTextureAlpha: return a1 * textureAlpha + a2 * (1 - textureAlpha);
-    case TextureOp::BlendFactorAlpha: return a1 * factorAlpha + a2 * (1 - factorAlpha);
-    case TextureOp::BlendCurrentAlpha: return a1 * currentAlpha + a2 * (1 - currentAlpha);
-    default: return a1;  // SelectArg1 and any operation the device does not offer
+    case TextureOp::SelectArg2:
+      return a2;
+    case TextureOp::Modulate:
+      return a1 * a2;
+    case TextureOp::Modulate2x:
+      return 2 * a1 * a2;
+    case TextureOp::Modulate4x:
+      return 4 * a1 * a2;
+    case TextureOp::Add:
+      return a1 + a2;
+    case TextureOp::AddSigned:
+      return a1 + a2 - 0.5f;
+    case TextureOp::Subtract:
+      return a1 - a2;
+    case TextureOp::BlendDiffuseAlpha:
+      return a1 * diffuseAlpha + a2 * (1 - diffuseAlpha);
+    case TextureOp::BlendTextureAlpha:
+      return a1 * textureAlpha + a2 * (1 - textureAlpha);
+    case TextureOp::BlendFactorAlpha:
+      return a1 * factorAlpha + a2 * (1 - factorAlpha);
+    case TextureOp::BlendCurrentAlpha:
+      return a1 * currentAlpha + a2 * (1 - currentAlpha);
+    default:
+      return a1;  // SelectArg1 and any operation the device does not offer
   }
 }
 
@@ -225,8 +258,10 @@ ColorValue CombineStages(const DeviceState& s, const PixelInputs& in, const Stag
     }
     if (bumped) {
       const uint32_t b = stage - 1;
-      u += s.GetFloat(b, TextureStageState::BumpEnvMat00) * bumpDu + s.GetFloat(b, TextureStageState::BumpEnvMat10) * bumpDv;
-      v += s.GetFloat(b, TextureStageState::BumpEnvMat01) * bumpDu + s.GetFloat(b, TextureStageState::BumpEnvMat11) * bumpDv;
+      u += s.GetFloat(b, TextureStageState::BumpEnvMat00) * bumpDu +
+           s.GetFloat(b, TextureStageState::BumpEnvMat10) * bumpDv;
+      v += s.GetFloat(b, TextureStageState::BumpEnvMat01) * bumpDu +
+           s.GetFloat(b, TextureStageState::BumpEnvMat11) * bumpDv;
     }
     const ColorValue texel = s.textures[stage] ? sample(stage, u, v) : ColorValue{0, 0, 0, 1};
     bumped = colorOp == TextureOp::BumpEnvMap;
@@ -234,13 +269,12 @@ ColorValue CombineStages(const DeviceState& s, const PixelInputs& in, const Stag
     bumpDv = texel.g;
 
     const ColorValue factor = UnpackColor(s.Get(RenderState::TextureFactor));
-    auto arg = [&](TextureStageState which) {
-      return Argument(s.Get(stage, which), current, temp, texel, in, s);
-    };
+    auto arg = [&](TextureStageState which) { return Argument(s.Get(stage, which), current, temp, texel, in, s); };
     ColorValue result = current;
     if (colorOp == TextureOp::DotProduct3) {
       const ColorValue a = arg(TextureStageState::ColorArg1), b = arg(TextureStageState::ColorArg2);
-      const float d = Clamp01(4 * ((a.r - 0.5f) * (b.r - 0.5f) + (a.g - 0.5f) * (b.g - 0.5f) + (a.b - 0.5f) * (b.b - 0.5f)));
+      const float d =
+          Clamp01(4 * ((a.r - 0.5f) * (b.r - 0.5f) + (a.g - 0.5f) * (b.g - 0.5f) + (a.b - 0.5f) * (b.b - 0.5f)));
       result = {d, d, d, d};
     } else {
       if (colorOp != TextureOp::BumpEnvMap) {
@@ -274,14 +308,22 @@ bool AlphaTestPasses(const DeviceState& s, float alpha) {
   const int a = int(std::floor(Clamp01(alpha) * 255.0f + 0.5f));
   const int ref = int(s.Get(RenderState::AlphaRef) & 0xFF);
   switch (Cmp(s.Get(RenderState::AlphaFunc))) {
-    case Cmp::Never: return false;
-    case Cmp::Less: return a < ref;
-    case Cmp::Equal: return a == ref;
-    case Cmp::LessEqual: return a <= ref;
-    case Cmp::Greater: return a > ref;
-    case Cmp::NotEqual: return a != ref;
-    case Cmp::GreaterEqual: return a >= ref;
-    default: return true;
+    case Cmp::Never:
+      return false;
+    case Cmp::Less:
+      return a < ref;
+    case Cmp::Equal:
+      return a == ref;
+    case Cmp::LessEqual:
+      return a <= ref;
+    case Cmp::Greater:
+      return a > ref;
+    case Cmp::NotEqual:
+      return a != ref;
+    case Cmp::GreaterEqual:
+      return a >= ref;
+    default:
+      return true;
   }
 }
 
@@ -290,12 +332,16 @@ ColorValue ReadTexel(const MemoryTexture& texture, uint32_t level, uint32_t x, u
   const uint32_t bpp = BytesPerTexel(texture.format());
   const uint8_t* p = l.bytes.data() + (size_t(y) * l.width + x) * bpp;
   switch (texture.format()) {
-    case Format::A8R8G8B8: return {p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, p[3] / 255.0f};
-    case Format::X8R8G8B8: return {p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, 1};
-    case Format::A4R4G4B4: return {(p[1] & 15) / 15.0f, (p[0] >> 4) / 15.0f, (p[0] & 15) / 15.0f, (p[1] >> 4) / 15.0f};
+    case Format::A8R8G8B8:
+      return {p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, p[3] / 255.0f};
+    case Format::X8R8G8B8:
+      return {p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, 1};
+    case Format::A4R4G4B4:
+      return {(p[1] & 15) / 15.0f, (p[0] >> 4) / 15.0f, (p[0] & 15) / 15.0f, (p[1] >> 4) / 15.0f};
     case Format::V8U8:
       return {std::max(-1.0f, int8_t(p[0]) / 127.0f), std::max(-1.0f, int8_t(p[1]) / 127.0f), 0, 1};
-    default: return {0, 0, 0, 1};
+    default:
+      return {0, 0, 0, 1};
   }
 }
 
@@ -310,8 +356,10 @@ int Address(int i, int size, TextureAddress mode) {
     }
     case TextureAddress::Clamp:
     case TextureAddress::Border:
-    case TextureAddress::MirrorOnce: return std::clamp(i, 0, size - 1);
-    default: return ((i % size) + size) % size;
+    case TextureAddress::MirrorOnce:
+      return std::clamp(i, 0, size - 1);
+    default:
+      return ((i % size) + size) % size;
   }
 }
 

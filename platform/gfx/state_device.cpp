@@ -25,18 +25,42 @@ struct StateDevice::StateBlock {
 namespace {
 
 constexpr RenderState kVertexRenderStates[] = {
-    RenderState::ShadeMode,        RenderState::CullMode,           RenderState::FogEnable,
-    RenderState::FogColor,         RenderState::FogTableMode,       RenderState::FogStart,
-    RenderState::FogEnd,           RenderState::FogDensity,         RenderState::RangeFogEnable,
-    RenderState::Lighting,         RenderState::Ambient,            RenderState::FogVertexMode,
-    RenderState::ColorVertex,      RenderState::LocalViewer,        RenderState::NormalizeNormals,
-    RenderState::DiffuseMaterialSource, RenderState::SpecularMaterialSource, RenderState::AmbientMaterialSource,
-    RenderState::EmissiveMaterialSource, RenderState::VertexBlend,  RenderState::ClipPlaneEnable,
-    RenderState::SoftwareVertexProcessing, RenderState::PointSize,  RenderState::PointSizeMin,
-    RenderState::PointSpriteEnable, RenderState::PointScaleEnable,  RenderState::PointScaleA,
-    RenderState::PointScaleB,      RenderState::PointScaleC,        RenderState::MultisampleAntialias,
-    RenderState::MultisampleMask,  RenderState::PatchEdgeStyle,     RenderState::PatchSegments,
-    RenderState::PointSizeMax,     RenderState::IndexedVertexBlendEnable, RenderState::TweenFactor,
+    RenderState::ShadeMode,
+    RenderState::CullMode,
+    RenderState::FogEnable,
+    RenderState::FogColor,
+    RenderState::FogTableMode,
+    RenderState::FogStart,
+    RenderState::FogEnd,
+    RenderState::FogDensity,
+    RenderState::RangeFogEnable,
+    RenderState::Lighting,
+    RenderState::Ambient,
+    RenderState::FogVertexMode,
+    RenderState::ColorVertex,
+    RenderState::LocalViewer,
+    RenderState::NormalizeNormals,
+    RenderState::DiffuseMaterialSource,
+    RenderState::SpecularMaterialSource,
+    RenderState::AmbientMaterialSource,
+    RenderState::EmissiveMaterialSource,
+    RenderState::VertexBlend,
+    RenderState::ClipPlaneEnable,
+    RenderState::SoftwareVertexProcessing,
+    RenderState::PointSize,
+    RenderState::PointSizeMin,
+    RenderState::PointSpriteEnable,
+    RenderState::PointScaleEnable,
+    RenderState::PointScaleA,
+    RenderState::PointScaleB,
+    RenderState::PointScaleC,
+    RenderState::MultisampleAntialias,
+    RenderState::MultisampleMask,
+    RenderState::PatchEdgeStyle,
+    RenderState::PatchSegments,
+    RenderState::PointSizeMax,
+    RenderState::IndexedVertexBlendEnable,
+    RenderState::TweenFactor,
 };
 constexpr TextureStageState kVertexStageStates[] = {TextureStageState::TexCoordIndex,
                                                     TextureStageState::TextureTransformFlags};
@@ -65,10 +89,10 @@ Caps FixedFunctionCaps() {
   caps.maxVertexIndex = 0x00FFFFFF;
   caps.maxPrimitiveCount = 0x00FFFFFF;
   caps.stencilBits = 8;
-  for (TextureOp op : {TextureOp::Disable, TextureOp::SelectArg1, TextureOp::SelectArg2, TextureOp::Modulate,
-                       TextureOp::Modulate2x, TextureOp::Modulate4x, TextureOp::Add, TextureOp::AddSigned,
-                       TextureOp::Subtract, TextureOp::BlendDiffuseAlpha, TextureOp::BlendTextureAlpha,
-                       TextureOp::BlendCurrentAlpha, TextureOp::BumpEnvMap, TextureOp::DotProduct3})
+  for (TextureOp op :
+       {TextureOp::Disable, TextureOp::SelectArg1, TextureOp::SelectArg2, TextureOp::Modulate, TextureOp::Modulate2x,
+        TextureOp::Modulate4x, TextureOp::Add, TextureOp::AddSigned, TextureOp::Subtract, TextureOp::BlendDiffuseAlpha,
+        TextureOp::BlendTextureAlpha, TextureOp::BlendCurrentAlpha, TextureOp::BumpEnvMap, TextureOp::DotProduct3})
     caps.textureOps |= uint64_t(1) << uint32_t(op);
   caps.texGenCameraSpaceNormal = true;
   caps.tempArgument = true;
@@ -495,8 +519,12 @@ Status StateDevice::Draw(const DrawCall& draw) {
 
 Status StateDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
   Note("DrawPrimitive", {uint32_t(type), startVertex, primitiveCount});
-  DrawCall d{.name = "DrawPrimitive", .type = type, .primitiveCount = primitiveCount,
-             .vertexCount = VertexCountOf(type, primitiveCount), .stride = state_.streamStride, .startVertex = startVertex};
+  DrawCall d{.name = "DrawPrimitive",
+             .type = type,
+             .primitiveCount = primitiveCount,
+             .vertexCount = VertexCountOf(type, primitiveCount),
+             .stride = state_.streamStride,
+             .startVertex = startVertex};
   if (!stream_ || d.vertexCount == 0 || d.stride == 0) return Status::InvalidCall;
   VertexBufferDesc desc;
   stream_->GetDesc(&desc);
@@ -510,10 +538,17 @@ Status StateDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, 
   if (!stream_ || !indices_) return Status::InvalidCall;
   IndexBufferDesc idesc;
   indices_->GetDesc(&idesc);
-  DrawCall d{.name = "DrawIndexedPrimitive", .type = type, .primitiveCount = primitiveCount,
-             .vertexCount = VertexCountOf(type, primitiveCount), .stride = state_.streamStride, .indexed = true,
-             .indexFormat = idesc.format, .startIndex = startIndex, .baseVertex = state_.baseVertexIndex,
-             .minIndex = minIndex, .numVertices = numVertices};
+  DrawCall d{.name = "DrawIndexedPrimitive",
+             .type = type,
+             .primitiveCount = primitiveCount,
+             .vertexCount = VertexCountOf(type, primitiveCount),
+             .stride = state_.streamStride,
+             .indexed = true,
+             .indexFormat = idesc.format,
+             .startIndex = startIndex,
+             .baseVertex = state_.baseVertexIndex,
+             .minIndex = minIndex,
+             .numVertices = numVertices};
   if (d.vertexCount == 0 || d.stride == 0) return Status::InvalidCall;
   if (uint64_t(startIndex + uint64_t(d.vertexCount)) * IndexSize(idesc.format) > idesc.size) return Status::InvalidCall;
   VertexBufferDesc vdesc;
@@ -523,23 +558,35 @@ Status StateDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, 
   return Draw(d);
 }
 
-Status StateDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride) {
+Status StateDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
+                                    uint32_t stride) {
   Note("DrawPrimitiveUP", {uint32_t(type), primitiveCount, stride});
   if (!vertices) return Status::InvalidCall;
-  return Draw({.name = "DrawPrimitiveUP", .type = type, .primitiveCount = primitiveCount,
+  return Draw({.name = "DrawPrimitiveUP",
+               .type = type,
+               .primitiveCount = primitiveCount,
                .vertexCount = VertexCountOf(type, primitiveCount),
-               .userVertices = static_cast<const uint8_t*>(vertices), .stride = stride});
+               .userVertices = static_cast<const uint8_t*>(vertices),
+               .stride = stride});
 }
 
 Status StateDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
                                            uint32_t primitiveCount, const void* indices, Format indexFormat,
                                            const void* vertices, uint32_t stride) {
-  Note("DrawIndexedPrimitiveUP", {uint32_t(type), minIndex, numVertices, primitiveCount, uint32_t(indexFormat), stride});
+  Note("DrawIndexedPrimitiveUP",
+       {uint32_t(type), minIndex, numVertices, primitiveCount, uint32_t(indexFormat), stride});
   if (!vertices || !indices || IndexSize(indexFormat) == 0 || numVertices == 0) return Status::InvalidCall;
-  return Draw({.name = "DrawIndexedPrimitiveUP", .type = type, .primitiveCount = primitiveCount,
+  return Draw({.name = "DrawIndexedPrimitiveUP",
+               .type = type,
+               .primitiveCount = primitiveCount,
                .vertexCount = VertexCountOf(type, primitiveCount),
-               .userVertices = static_cast<const uint8_t*>(vertices), .stride = stride, .indexed = true,
-               .userIndices = indices, .indexFormat = indexFormat, .minIndex = minIndex, .numVertices = numVertices});
+               .userVertices = static_cast<const uint8_t*>(vertices),
+               .stride = stride,
+               .indexed = true,
+               .userIndices = indices,
+               .indexFormat = indexFormat,
+               .minIndex = minIndex,
+               .numVertices = numVertices});
 }
 
 }  // namespace platform

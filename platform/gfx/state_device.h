@@ -82,7 +82,8 @@ class StateDevice : public Device {
                               uint32_t primitiveCount) override;
   Status DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride) override;
   Status DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices, uint32_t primitiveCount,
-                                const void* indices, Format indexFormat, const void* vertices, uint32_t stride) override;
+                                const void* indices, Format indexFormat, const void* vertices,
+                                uint32_t stride) override;
 
  protected:
   explicit StateDevice(const PresentParameters& params);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/device.h"
 #include "platform/host/dialogs.h"
 
 namespace platform {
@@ -147,6 +148,9 @@ class Host {
   virtual void InvalidateRenderArea() = 0;
   // Null until the area can carry a device (before the first OnPaint).
   virtual RenderSurface* Surface() = 0;
+  // The device on the render area: the GL device on the surface's context, or the null device
+  // when the host has no GL context.
+  virtual DeviceResult CreateDevice(const PresentParameters& params) = 0;
 
   virtual DialogHost& Dialogs() = 0;
   // Shows a help document in the desktop's viewer; a missing document or viewer is ignored.

@@ -84,8 +84,7 @@ std::string DecodeValueName(std::string_view entry) {
   if (entry == "@") return {};
   std::string out;
   for (std::size_t i = 0; i < entry.size(); ++i) {
-    if (entry[i] == '%' && i + 2 < entry.size() && g_ascii_isxdigit(entry[i + 1]) &&
-        g_ascii_isxdigit(entry[i + 2])) {
+    if (entry[i] == '%' && i + 2 < entry.size() && g_ascii_isxdigit(entry[i + 1]) && g_ascii_isxdigit(entry[i + 2])) {
       out += static_cast<char>(g_ascii_xdigit_value(entry[i + 1]) * 16 + g_ascii_xdigit_value(entry[i + 2]));
       i += 2;
     } else {
@@ -97,9 +96,12 @@ std::string DecodeValueName(std::string_view entry) {
 
 const char* RootFileName(SettingsRoot root) {
   switch (root) {
-    case SettingsRoot::CurrentUser: return "user.ini";
-    case SettingsRoot::ClassesRoot: return "classes.ini";
-    case SettingsRoot::LocalMachine: return "machine.ini";
+    case SettingsRoot::CurrentUser:
+      return "user.ini";
+    case SettingsRoot::ClassesRoot:
+      return "classes.ini";
+    case SettingsRoot::LocalMachine:
+      return "machine.ini";
   }
   return "user.ini";
 }
@@ -107,8 +109,7 @@ const char* RootFileName(SettingsRoot root) {
 // One root's file, loaded for one operation.
 class RootFile {
  public:
-  explicit RootFile(SettingsRoot root)
-      : path_(SettingsFolder() / RootFileName(root)), file_(g_key_file_new()) {
+  explicit RootFile(SettingsRoot root) : path_(SettingsFolder() / RootFileName(root)), file_(g_key_file_new()) {
     g_key_file_load_from_file(file_.get(), path_.c_str(), G_KEY_FILE_KEEP_COMMENTS, nullptr);
   }
 

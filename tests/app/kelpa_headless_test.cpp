@@ -1,7 +1,6 @@
 // End-to-end runs of `kelpa --headless` with scripts, answers and events: what it prints to
 // standard error and its exit status.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,9 +14,9 @@ namespace {
 class KelpaHeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kelpa_e2e_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        std::filesystem::temp_directory_path() / ("kelpa_e2e_" + std::to_string(::getpid()) + "_" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -111,8 +110,7 @@ TEST_F(KelpaHeadlessTest, BadCommandLinesFailWithClearErrors) {
     EXPECT_EQ(result.status, c.status) << c.arguments;
     EXPECT_EQ(result.errors.substr(0, result.errors.find('\n')), c.firstLine) << c.arguments;
   }
-  EXPECT_NE(Run("--headless /nonexistent/script.txt").errors.find("kelpa: cannot open the script"),
-            std::string::npos);
+  EXPECT_NE(Run("--headless /nonexistent/script.txt").errors.find("kelpa: cannot open the script"), std::string::npos);
 }
 
 }  // namespace

@@ -64,8 +64,9 @@ TEST_F(FrameworkTest, ModesBelow640By400AreDroppedAndNoUsableAdapterFails) {
 }
 
 TEST_F(FrameworkTest, ModesAreDedupedSortedAndCappedPerDevice) {
-  std::vector<DisplayMode> modes = {{1024, 768}, {640, 480}, {800, 600}, {640, 480}, {640, 480, Format::R5G6B5},
-                                    {640, 480, Format::A8R8G8B8}, {640, 400}};
+  std::vector<DisplayMode> modes = {
+      {1024, 768}, {640, 480}, {800, 600}, {640, 480}, {640, 480, Format::R5G6B5}, {640, 480, Format::A8R8G8B8},
+      {640, 400}};
   for (uint32_t i = 0; i < 400; ++i) modes.push_back({700 + i, 500});
   AdapterReport report = Report(true, modes);
   ASSERT_EQ(Create({report}), 0u);
@@ -99,9 +100,10 @@ TEST_F(FrameworkTest, DepthStencilIsTheFirstCandidateTheDeviceAccepts) {
     fresh.useDepthBuffer_ = true;
     AdapterReport report = Report(true, {{640, 480}});
     report.depthStencilFormats = c.accepted;
-    ASSERT_EQ(fresh.Create({report}, [](D3DDeviceType, const platform::PresentParameters& p) {
-      return platform::CreateNullDevice(p);
-    }), 0u);
+    ASSERT_EQ(
+        fresh.Create({report},
+                     [](D3DDeviceType, const platform::PresentParameters& p) { return platform::CreateNullDevice(p); }),
+        0u);
     EXPECT_EQ(fresh.Adapters()[0].devices[0].modes[0].depthStencilFormat, c.expected);
   }
 }
@@ -135,9 +137,10 @@ TEST_F(FrameworkTest, ReferenceDeviceChoiceExplainsWhy) {
     log.str("");
     Framework fresh;
     fresh.SetHost(host.get());
-    ASSERT_EQ(fresh.Create(c.reports, [](D3DDeviceType, const platform::PresentParameters& p) {
-      return platform::CreateNullDevice(p);
-    }), 0u);
+    ASSERT_EQ(
+        fresh.Create(c.reports,
+                     [](D3DDeviceType, const platform::PresentParameters& p) { return platform::CreateNullDevice(p); }),
+        0u);
     std::string expected = c.text;
     for (std::size_t at = 0; (at = expected.find('\n', at)) != std::string::npos;) expected.replace(at, 1, "\\n");
     EXPECT_EQ(log.str(), "dialog: " + expected + switching + "\n");

@@ -37,8 +37,9 @@ class InputTest : public ShellTest {
 
 TEST_F(InputTest, ToolKeysSendTheirToolLine) {
   Log(tools);
-  const std::vector<std::string> lines = Run("key down E\nkey up E\nkey down C\nkey down D\nkey down T\n"
-                                             "key down W\nkey down V\nkey down B\nkey down Q\n");
+  const std::vector<std::string> lines =
+      Run("key down E\nkey up E\nkey down C\nkey down D\nkey down T\n"
+          "key down W\nkey down V\nkey down B\nkey down Q\n");
   EXPECT_EQ(lines, (std::vector<std::string>{"ToolManager:SetTool:tSelect", "ToolManager:SetTool:tCLathe",
                                              "ToolManager:SetTool:tCAdd", "ToolManager:SetTool:tMove",
                                              "ToolManager:SetTool:tWidgit", "ToolManager:SetTool:tOrbit",
@@ -72,12 +73,10 @@ TEST_F(InputTest, SelectionKeysAreUndoableAndNeedASelection) {
   };
   input.Seams().selectedObjectFlags = [] { return std::optional<uint32_t>(0x1); };
   host->Run(*frame);
-  EXPECT_EQ(sent, (std::vector<std::string>{"UndoManager:SaveSelection:!?SelectedObject:Smooth:Curve",
-                                            "SelectedObject:Smooth:Curve",
-                                            "UndoManager:SaveSelection:!?SelectedObject:Symmetrical:0",
-                                            "SelectedObject:Symmetrical:0",
-                                            "UndoManager:SaveSelection:!?SelectedObject:LocalMirror:1",
-                                            "SelectedObject:LocalMirror:1"}));
+  EXPECT_EQ(sent, (std::vector<std::string>{
+                      "UndoManager:SaveSelection:!?SelectedObject:Smooth:Curve", "SelectedObject:Smooth:Curve",
+                      "UndoManager:SaveSelection:!?SelectedObject:Symmetrical:0", "SelectedObject:Symmetrical:0",
+                      "UndoManager:SaveSelection:!?SelectedObject:LocalMirror:1", "SelectedObject:LocalMirror:1"}));
 }
 
 TEST_F(InputTest, DigitKeysSetTheCurrentBrushPreset) {
@@ -151,6 +150,24 @@ TEST_F(InputTest, RestingMouseStartsToolTipDelayAndItsTimerShowsAtThePoint) {
   EXPECT_FALSE(host->TimerRunning(CRenderView::kToolTipTimer));
 }
 
+TEST_F(InputTest, ExpertGuiShowsPanelsOnlyWhileTheMouseIsOverThem) {
+  Build("", "mouse move 10 10\nmouse move 900 10\nmouse move 901 10\nmouse move 20 10\n");
+  bool expert = true;
+  std::vector<bool> shown;
+  input.Seams().expertGui = [&] { return expert; };
+  input.Seams().isOverPanels = [](platform::Point p) { return p.x > 800; };
+  input.Seams().addRedrawFlags = [&](uint32_t flags) {
+    EXPECT_EQ(flags, 4u);
+    shown.push_back(g_panelsShown);
+  };
+  g_panelsShown = true;
+  host->Run(*frame);
+  EXPECT_EQ(shown, (std::vector<bool>{false, true, false}));
+  expert = false;
+  input.OnMouse(0, {30, 10});
+  EXPECT_TRUE(g_panelsShown);
+}
+
 TEST_F(InputTest, WheelAccumulatesNotchesAndRequestsAFrame) {
   Build("", "wheel -2 5 5\nwheel 1 5 5\n");
   g_wheelNotches = 0;
@@ -167,6 +184,22 @@ TEST_F(InputTest, EveryInputEventEndsInOneFrame) {
 TEST_F(InputTest, CommandEventGoesThroughTheRouter) {
   Log(scene);
   EXPECT_EQ(Run("command !Scene:Delete:Selected\n"), (std::vector<std::string>{"Scene:Delete:Selected"}));
+}
+
+TEST_F(InputTest, HotkeyPressesAndReleasesAndKeyItemsShowPanelState) {
+  Log(gui);
+  Build();
+  input.Seams().isPanelHidden = [](int panel) { return panel == 2; };
+  input.Seams().arePanelsHidden = [] { return true; };
+  input.OnHotkey(platform::vk::kTab);
+  EXPECT_EQ(sent, (std::vector<std::string>{"GUIManager:HidePanels:0"}));
+  EXPECT_FALSE(input.KeyState(platform::vk::kTab));
+  const struct {
+    unsigned key;
+    bool checked;
+  } cases[] = {{platform::vk::kTab, true},    {platform::vk::kF1, true},      {platform::vk::kF1 + 2, false},
+               {platform::vk::kF1 + 6, true}, {platform::vk::kF1 + 7, false}, {'E', false}};
+  for (const auto& c : cases) EXPECT_EQ(input.UpdateKeyItem(c.key), c.checked) << c.key;
 }
 
 TEST_F(InputTest, KeysOutsideTheTableAreIgnored) {

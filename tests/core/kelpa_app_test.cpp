@@ -90,6 +90,40 @@ TEST_F(ShellTest, MinimisedFrameRendersNothingButKeepsTheRequest) {
   EXPECT_EQ(Draws(), before + 1);
 }
 
+TEST_F(ShellTest, RenderIfRequestedDrawsOnlyRequestedVisibleFrames) {
+  Build();
+  host->Run(*frame);
+  const int before = Draws();
+  EXPECT_FALSE(app->RenderIfRequested());
+  app->RequestRender();
+  host->SetMinimised(true);
+  EXPECT_FALSE(app->RenderIfRequested());
+  host->SetMinimised(false);
+  EXPECT_TRUE(app->RenderIfRequested());
+  EXPECT_EQ(Draws(), before + 1);
+}
+
+TEST_F(ShellTest, PausedPlaybackReadsNoLineButDrawsRequestedFrames) {
+  Build();
+  LoggingTarget target("Scene");
+  router.RegisterTarget("Scene", &target);
+  router.Seams().renderIfRequested = [this] { app->RenderIfRequested(); };
+  host->Run(*frame);
+  const std::filesystem::path script = WriteScript("paused.txt", "SetListener:Scene\nA:1\n");
+  ASSERT_TRUE(router.StartPlayback(script.string()));
+  router.GetPlaybackControl().Press(PlaybackButton::Pause);
+  const int before = Draws();
+  app->RequestRender();
+  EXPECT_FALSE(app->OnIdle());
+  EXPECT_EQ(Draws(), before + 1);
+  EXPECT_TRUE(target.received.empty());
+  router.GetPlaybackControl().Press(PlaybackButton::Play);
+  while (app->OnIdle()) {
+  }
+  EXPECT_EQ(target.received.size(), 1u);
+  std::filesystem::remove(script);
+}
+
 TEST_F(ShellTest, PlayingScriptAdvancesOneLinePerPassAndPacesFrames) {
   Build();
   LoggingTarget target("Scene");

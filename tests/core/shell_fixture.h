@@ -21,6 +21,9 @@ class ShellTest : public ::testing::Test {
  protected:
   // Builds the program on a headless host with these answers and events.
   void Build(const std::string& answers = "", const std::string& events = "", bool hardware = true) {
+    // A rebuild drops the old program in the order it hangs together.
+    frame.reset();
+    app.reset();
     platform::headless::HeadlessOptions options;
     options.size = {640, 480};
     options.answers = platform::headless::ParseAnswers(answers, "answers").answers;
@@ -43,10 +46,16 @@ class ShellTest : public ::testing::Test {
         });
     // Every clock reading moves on, so no frame is skipped for want of elapsed time.
     app->SetTimerClock([this] { return clock += 0.01; });
-    app->Seams().startup = [this] { calls.push_back("startup"); return 0u; };
+    app->Seams().startup = [this] {
+      calls.push_back("startup");
+      return 0u;
+    };
     app->Seams().openPath = [this](const std::string& path) { calls.push_back("open " + path); };
     app->Seams().prepareFrame = [this] { calls.push_back("prepare"); };
-    app->Seams().drawFrame = [this] { calls.push_back("draw"); return 0u; };
+    app->Seams().drawFrame = [this] {
+      calls.push_back("draw");
+      return 0u;
+    };
     app->Seams().addRedrawFlags = [this](uint32_t flags) { redrawFlags |= flags; };
     app->Seams().redrawFlags = [this] { return redrawFlags; };
     app->Seams().clearRedraw = [this] { redrawFlags = 0; };

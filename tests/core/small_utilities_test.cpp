@@ -124,7 +124,8 @@ TEST_F(BumpTextureTest, VerticalSlopeUsesRowsAboveAndBelow) {
 
 TEST_F(BumpTextureTest, OtherTexelSizesGiveNoTexture) {
   platform::RefPtr<platform::Texture> wrong;
-  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, Format::V8U8, platform::Pool::Managed, wrong.Put()), platform::Status::Ok);
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, Format::V8U8, platform::Pool::Managed, wrong.Put()),
+            platform::Status::Ok);
   EXPECT_FALSE(D3DUtil_CreateBumpTexture(*device, *wrong));
   BumpTextureHolder holder;
   EXPECT_FALSE(holder.Rebuild(*device, *wrong));

@@ -223,6 +223,20 @@ TEST(GeometryBuffer, IntersectRayFindsTheNearestHitAheadOnly) {
   }
 }
 
+TEST(GeometryBuffer, ExtendBoxGrowsByTheVerticesInUse) {
+  GeometryBuffer g;
+  g.Allocate(3, 0);
+  g.AddVertex(Vertex(-1, 2, 0.5f));
+  g.AddVertex(Vertex(3, -4, 0));
+  BoundingBox box;
+  EXPECT_EQ(g.ExtendBox(box), 2);
+  EXPECT_EQ(box.minimum, (Vec3{-1, -4, 0}));
+  EXPECT_EQ(box.maximum, (Vec3{3, 2, 0.5f}));
+  BoundingBox empty;
+  EXPECT_EQ(GeometryBuffer().ExtendBox(empty), 0);
+  EXPECT_GT(empty.minimum.x, empty.maximum.x);
+}
+
 TEST(GeometryBuffer, MakeRect2DWritesEveryElement) {
   const platform::Matrix m = MakeRect2D(0.25f, 0.5f, 0.75f, 1.0f);
   const float expected[4][4] = {{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0.25f, 0.5f, 0, 0}, {0, 0, 0, 0}};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/archive.h"
+#include "core/kelpa_app.h"
 #include "core/memory_file.h"
 #include "core/texture_names.h"
 #include "platform/gfx/null/recording_device.h"
@@ -54,6 +55,9 @@ class NameTable : public TextureNames {
 
 class SceneObjectTest : public ::testing::Test {
  protected:
+  ~SceneObjectTest() override { g_settings = settings; }
+
+  const std::array<std::string, CKelpaApp::kSettingsCount> settings = g_settings;
   NameTable table;
   platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({64, 64});
 };
@@ -156,6 +160,29 @@ TEST_F(SceneObjectTest, PasteMaterialCopiesOnlyTheMaterial) {
   EXPECT_EQ(object.GetResolution(), 32);
 }
 
+TEST_F(SceneObjectTest, PastedMapsKeepTheNameOfAMissingFile) {
+  // A document names a Detail Map that cannot be found: the slot shows the fallback but keeps the name.
+  SceneObject source;
+  MemoryFile file;
+  {
+    Archive ar(file, Archive::Mode::Store);
+    ar.WriteBytes(std::as_bytes(std::span("TEXTURES", 8)));
+    ar.WriteU16(1);
+    ar.WriteI32(0);
+    ar.WriteString("missing\\rock.jpg");
+    ar.Close();
+  }
+  file.Seek(0);
+  Archive ar(file, Archive::Mode::Load);
+  source.ReadTextures(ar);
+  ASSERT_EQ(source.GetTextureSlots().FileName(0), "missing\\rock.jpg");
+  SceneObject pasted, copied;
+  pasted.PasteMaterial(source);
+  copied.CopyTextureSlots(source.GetTextureSlots(), false);
+  EXPECT_EQ(pasted.GetTextureSlots().FileName(0), "missing\\rock.jpg");
+  EXPECT_EQ(copied.GetTextureSlots().FileName(0), "missing\\rock.jpg");
+}
+
 TEST_F(SceneObjectTest, CopyTextureSlotsKeepsTheOwnMapsUnlessAll) {
   const SceneObject fresh;
   const SceneObject other = Distinct();
@@ -211,6 +238,12 @@ TEST_F(SceneObjectTest, SmoothingPullsASpikeInAndIgnoresLowIntensity) {
   wild.SetProperty(1, 100);
   wild.SmoothGeometry();
   for (const GeometryVertex& v : wild.Geometry().Vertices()) EXPECT_LT(std::fabs(v.position.y), 1.01f);
+}
+
+TEST(SceneObjectFaceNormal, FollowsTheWindingAndNeverGivesNaN) {
+  EXPECT_EQ(SceneObject::FaceNormal({0, 0, 0}, {1, 0, 0}, {0, 0, 1}), (Vec3{0, -1, 0}));
+  EXPECT_EQ(SceneObject::FaceNormal({0, 0, 1}, {1, 0, 0}, {0, 0, 0}), (Vec3{0, 1, 0}));
+  EXPECT_EQ(SceneObject::FaceNormal({0, 0, 0}, {2, 2, 2}, {1, 1, 1}), Vec3{});
 }
 
 TEST_F(SceneObjectTest, NearestVertexUVAndPickPoint) {
@@ -351,6 +384,9 @@ TEST_F(SceneObjectTest, ChoosingAColourOrMapAndCancelling) {
   dialogs.file = "maps/stone.jpg";
   ASSERT_TRUE(object.ChooseTexture(3));
   EXPECT_EQ(table.GetFileName(object.GetTextureIndex(3)), "maps/stone.jpg");
+  // The choice is remembered for the kind: the next dialog starts there and new objects take it.
+  EXPECT_EQ(g_settings[3], "maps/stone.jpg");
+  EXPECT_EQ(table.GetFileName(SceneObject().GetTextureIndex(6)), "maps/stone.jpg");
 }
 
 TEST_F(SceneObjectTest, StoredPartRoundTripsByteForByte) {
@@ -464,6 +500,30 @@ TEST_F(SceneObjectTest, FlatChunksRoundTrip) {
   EXPECT_EQ(read.GetName(), "Flat");
   EXPECT_EQ(read.GetColour(1), original.GetColour(1));
   EXPECT_EQ(FlatBytes(read), bytes);
+}
+
+TEST_F(SceneObjectTest, FlatChunksAreReadByTagInEitherOrder) {
+  SceneObject original = Distinct();
+  original.SetName("Either");
+  MemoryFile file;
+  {
+    // The other order: properties, name, then textures with colours.
+    Archive ar(file, Archive::Mode::Store);
+    original.WriteProperties(ar);
+    original.WriteName(ar);
+    original.WriteTextures(ar);
+    ar.WriteU32(0x12345678);
+    ar.Close();
+  }
+  for (const auto& bytes : {file.bytes(), FlatBytes(original)}) {
+    MemoryFile input(bytes);
+    Archive ar(input, Archive::Mode::Load);
+    SceneObject read;
+    int chunks = 0;
+    while (read.ReadFlatChunk(ar)) ++chunks;
+    EXPECT_EQ(chunks, 3);
+    EXPECT_EQ(FlatBytes(read), FlatBytes(original));
+  }
 }
 
 // "TEXTURES" with `entries` names and no colour chunk, then whatever follows.

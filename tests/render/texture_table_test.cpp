@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gfx/null/recording_device.h"
+#include "platform/image/bmp_writer.h"
 
 namespace {
 
@@ -158,6 +159,39 @@ TEST_F(TextureTableTest, BumpTexturesAreBuiltOnceAndReleasedOnReload) {
   EXPECT_EQ(device->CallCount("CreateTexture"), 4u);
   ASSERT_NE(table.GetBumpTexture(slot), nullptr);
   EXPECT_EQ(device->CallCount("CreateTexture"), 5u);
+}
+
+TEST(TextureTableFiles, LoadsImageFilesThroughTheDevice) {
+  const fs::path folder = fs::path(KELPA_BINARY_DIR) / "texture_table_files";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "maps");
+  platform::Image image;
+  image.width = 6;
+  image.height = 3;
+  image.pixels.assign(18, 0xFF336699);
+  ASSERT_TRUE(platform::WriteBmpFile(folder / "maps" / "blue.bmp", platform::ViewOf(image), platform::BmpDepth::Bits24).ok);
+  platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({64, 64});
+  TextureNameTable table(folder, DeviceTextureLoader());
+  table.SetDevice(device.get());
+  const int slot = table.AddName("maps\\blue.bmp", "maps\\none.bmp");
+  ASSERT_TRUE(table.IsLoaded(slot));
+  EXPECT_EQ(table.GetImageInfo(slot).width, 6u);
+  EXPECT_EQ(table.GetImageInfo(slot).height, 3u);
+  EXPECT_EQ(table.GetImageInfo(slot).fileFormat, platform::ImageFileFormat::Bmp);
+  EXPECT_GT(table.GetTexture(slot)->GetLevelCount(), 1u);
+  const int clone = table.Clone(slot);
+  ASSERT_NE(clone, 0);
+  platform::SurfaceDesc desc;
+  table.GetTexture(clone)->GetLevelDesc(0, &desc);
+  EXPECT_EQ(desc.format, platform::Format::A8R8G8B8);
+  EXPECT_EQ(table.GetTexture(clone)->GetLevelCount(), 1u);
+  platform::LockedRect locked;
+  ASSERT_EQ(table.GetTexture(clone)->LockRect(0, &locked, nullptr, platform::Lock::ReadOnly), platform::Status::Ok);
+  EXPECT_EQ(static_cast<const uint32_t*>(locked.bits)[0], 0xFF336699u);
+  table.GetTexture(clone)->UnlockRect(0);
+  // Neither a missing file nor its missing fallback gives anything but 0.
+  EXPECT_EQ(table.AddName("maps\\none.bmp", "maps\\none.bmp"), 0);
+  fs::remove_all(folder);
 }
 
 TEST(TextureTablePaths, FilesAreFoundWithoutRegardToCase) {

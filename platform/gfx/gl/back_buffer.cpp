@@ -24,7 +24,8 @@ bool BackBufferTarget::Resize(uint32_t width, uint32_t height, Format format) {
   format_ = format;
   GL_CALL(glGenTextures(1, &color_));
   GL_CALL(glBindTexture(GL_TEXTURE_2D, color_));
-  GL_CALL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr));
+  GL_CALL(
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr));
   GL_CALL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
   GL_CALL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
   GL_CALL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0));
@@ -56,7 +57,8 @@ void BackBufferTarget::BlitTo(GLuint framebuffer) const {
   GL_CALL(glDisable(GL_SCISSOR_TEST));
   GL_CALL(glBlitFramebuffer(0, 0, GLint(width_), GLint(height_), 0, GLint(height_), GLint(width_), 0,
                             GL_COLOR_BUFFER_BIT, GL_NEAREST));
-  Bind();
+  // Leave the window's framebuffer bound for the toolkit; draws bind the back buffer again.
+  GL_CALL(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer));
 }
 
 void BackBufferTarget::Read(std::vector<uint8_t>& pixels) const {
@@ -82,8 +84,13 @@ void BackBufferTarget::Write(const std::vector<uint8_t>& pixels) const {
 
 Status BackBufferSurface::GetDesc(SurfaceDesc* desc) {
   if (!desc) return Status::InvalidCall;
-  *desc = {target_->format(), ResourceType::Surface, Usage::RenderTarget, Pool::Default,
-           target_->width() * target_->height() * 4, target_->width(), target_->height()};
+  *desc = {target_->format(),
+           ResourceType::Surface,
+           Usage::RenderTarget,
+           Pool::Default,
+           target_->width() * target_->height() * 4,
+           target_->width(),
+           target_->height()};
   return Status::Ok;
 }
 
@@ -103,7 +110,8 @@ Status BackBufferSurface::UnlockRect() {
   if (!locked_) return Status::InvalidCall;
   locked_ = false;
   // A reset while locked changed the size: the old pixels no longer fit.
-  if (writable_ && target_->alive() && pixels_.size() == size_t(target_->width()) * target_->height() * 4) target_->Write(pixels_);
+  if (writable_ && target_->alive() && pixels_.size() == size_t(target_->width()) * target_->height() * 4)
+    target_->Write(pixels_);
   return Status::Ok;
 }
 

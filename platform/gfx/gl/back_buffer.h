@@ -21,7 +21,8 @@ class BackBufferTarget {
   // (Re)creates the colour texture and depth-stencil buffer; false when the framebuffer is incomplete.
   bool Resize(uint32_t width, uint32_t height, Format format);
   void Bind() const;
-  // Copies to `framebuffer`, flipped so the top row lands at the window's top.
+  // Copies to `framebuffer`, flipped so the top row lands at the window's top, and leaves
+  // `framebuffer` bound.
   void BlitTo(GLuint framebuffer) const;
   // B, G, R, A bytes, rows top to bottom.
   void Read(std::vector<uint8_t>& pixels) const;

@@ -36,11 +36,13 @@ EglOffscreenContext::Result EglOffscreenContext::Create() {
   std::unique_ptr<EglOffscreenContext> result(new EglOffscreenContext);
   result->display_ = display;
   const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
-  if (!HasExtension(extensions, "EGL_KHR_no_config_context") || !HasExtension(extensions, "EGL_KHR_surfaceless_context"))
+  if (!HasExtension(extensions, "EGL_KHR_no_config_context") ||
+      !HasExtension(extensions, "EGL_KHR_surfaceless_context"))
     return {nullptr, "the EGL display offers no configless, surfaceless contexts"};
   if (!eglBindAPI(EGL_OPENGL_API)) return {nullptr, "EGL cannot bind the OpenGL API"};
-  const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                               EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  const EGLint attributes[] = {
+      EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
   if (context == EGL_NO_CONTEXT) return {nullptr, "no OpenGL 3.3 core context"};
   result->context_ = context;

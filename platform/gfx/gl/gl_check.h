@@ -13,9 +13,9 @@ unsigned GlErrorCount();
 #ifdef NDEBUG
 #define GL_CALL(call) call
 #else
-#define GL_CALL(call)                                     \
-  do {                                                    \
-    call;                                                 \
-    ::platform::CheckGlError(#call, __FILE__, __LINE__);  \
+#define GL_CALL(call)                                    \
+  do {                                                   \
+    call;                                                \
+    ::platform::CheckGlError(#call, __FILE__, __LINE__); \
   } while (0)
 #endif

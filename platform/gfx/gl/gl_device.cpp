@@ -24,12 +24,18 @@ namespace {
 
 GLenum PrimitiveMode(PrimitiveType type) {
   switch (type) {
-    case PrimitiveType::PointList: return GL_POINTS;
-    case PrimitiveType::LineList: return GL_LINES;
-    case PrimitiveType::LineStrip: return GL_LINE_STRIP;
-    case PrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
-    case PrimitiveType::TriangleFan: return GL_TRIANGLE_FAN;
-    default: return GL_TRIANGLES;
+    case PrimitiveType::PointList:
+      return GL_POINTS;
+    case PrimitiveType::LineList:
+      return GL_LINES;
+    case PrimitiveType::LineStrip:
+      return GL_LINE_STRIP;
+    case PrimitiveType::TriangleStrip:
+      return GL_TRIANGLE_STRIP;
+    case PrimitiveType::TriangleFan:
+      return GL_TRIANGLE_FAN;
+    default:
+      return GL_TRIANGLES;
   }
 }
 
@@ -106,7 +112,10 @@ class GlDevice final : public StateDevice {
         caps_(caps),
         token_(std::make_shared<bool>(true)),
         backBuffer_(std::make_shared<BackBufferTarget>(token_)),
-        shaders_(token_, caps.hasClipControl) {}
+        shaders_(token_, caps.hasClipControl && options.useClipControl),
+        raster_(!caps.hasClipControl     ? GlRasterState::DepthConvention::Unavailable
+                : options.useClipControl ? GlRasterState::DepthConvention::ZeroToOne
+                                         : GlRasterState::DepthConvention::MinusOneToOne) {}
 
   ~GlDevice() override {
     glDeleteVertexArrays(1, &vertexArray_);
@@ -128,7 +137,6 @@ class GlDevice final : public StateDevice {
     GL_CALL(glGenSamplers(GLsizei(kCombinerStages), samplers_));
     GL_CALL(glBindBuffer(GL_UNIFORM_BUFFER, uniformBuffer_));
     GL_CALL(glBufferData(GL_UNIFORM_BUFFER, sizeof(FixedFunctionUniforms), nullptr, GL_DYNAMIC_DRAW));
-    if (caps_.hasClipControl) GL_CALL(glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE));
     if (!backBuffer_->Resize(params().backBufferWidth, params().backBufferHeight, params().backBufferFormat))
       return "the back buffer framebuffer is incomplete";
     return {};
@@ -137,7 +145,8 @@ class GlDevice final : public StateDevice {
   Status Reset(const PresentParameters& p) override {
     Note("Reset", {p.backBufferWidth, p.backBufferHeight, uint32_t(p.backBufferFormat)});
     if (!ValidBackBuffer(p)) return Status::InvalidCall;
-    if (!backBuffer_->Resize(p.backBufferWidth, p.backBufferHeight, p.backBufferFormat)) return Status::OutOfVideoMemory;
+    if (!backBuffer_->Resize(p.backBufferWidth, p.backBufferHeight, p.backBufferFormat))
+      return Status::OutOfVideoMemory;
     ResetState(p);
     ForgetGlState();
     return Status::Ok;
@@ -190,7 +199,8 @@ class GlDevice final : public StateDevice {
   Status GetDeviceCaps(Caps* caps) override {
     if (!caps) return Status::InvalidCall;
     *caps = FixedFunctionCaps();
-    caps->maxTextureWidth = caps->maxTextureHeight = std::min<uint32_t>(kMaxTextureSize, uint32_t(caps_.maxTextureSize));
+    caps->maxTextureWidth = caps->maxTextureHeight =
+        std::min<uint32_t>(kMaxTextureSize, uint32_t(caps_.maxTextureSize));
     caps->maxUserClipPlanes = std::min<uint32_t>(kMaxClipPlanes, uint32_t(caps_.maxClipDistances));
     return Status::Ok;
   }
@@ -303,11 +313,16 @@ class GlDevice final : public StateDevice {
 
   GLint AddressMode(uint32_t mode) const {
     switch (TextureAddress(mode)) {
-      case TextureAddress::Mirror: return GL_MIRRORED_REPEAT;
-      case TextureAddress::Clamp: return GL_CLAMP_TO_EDGE;
-      case TextureAddress::Border: return GL_CLAMP_TO_BORDER;
-      case TextureAddress::MirrorOnce: return caps_.hasMirrorClampToEdge ? GL_MIRROR_CLAMP_TO_EDGE : GL_CLAMP_TO_EDGE;
-      default: return GL_REPEAT;
+      case TextureAddress::Mirror:
+        return GL_MIRRORED_REPEAT;
+      case TextureAddress::Clamp:
+        return GL_CLAMP_TO_EDGE;
+      case TextureAddress::Border:
+        return GL_CLAMP_TO_BORDER;
+      case TextureAddress::MirrorOnce:
+        return caps_.hasMirrorClampToEdge ? GL_MIRROR_CLAMP_TO_EDGE : GL_CLAMP_TO_EDGE;
+      default:
+        return GL_REPEAT;
     }
   }
 
@@ -316,9 +331,9 @@ class GlDevice final : public StateDevice {
       if (!key.stages[i].hasTexture) continue;
       GL_CALL(glActiveTexture(GL_TEXTURE0 + i));
       GL_CALL(glBindTexture(GL_TEXTURE_2D, static_cast<GlTexture*>(s.textures[i])->Sync()));
-      const SamplerState want{s.Get(i, TextureStageState::AddressU),  s.Get(i, TextureStageState::AddressV),
-                              s.Get(i, TextureStageState::MinFilter), s.Get(i, TextureStageState::MagFilter),
-                              s.Get(i, TextureStageState::MipFilter), s.Get(i, TextureStageState::MipMapLodBias),
+      const SamplerState want{s.Get(i, TextureStageState::AddressU),    s.Get(i, TextureStageState::AddressV),
+                              s.Get(i, TextureStageState::MinFilter),   s.Get(i, TextureStageState::MagFilter),
+                              s.Get(i, TextureStageState::MipFilter),   s.Get(i, TextureStageState::MipMapLodBias),
                               s.Get(i, TextureStageState::MaxMipLevel), s.Get(i, TextureStageState::BorderColor)};
       if (!(want == samplerState_[i])) {
         ApplySampler(samplers_[i], want);

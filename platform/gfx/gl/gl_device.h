@@ -13,6 +13,9 @@ struct GlDeviceOptions {
   // The framebuffer Present copies the back buffer into, asked at each Present (a GtkGLArea
   // binds its own). Empty: Present copies nothing (headless).
   std::function<uint32_t()> windowFramebuffer;
+  // Take clip-space depth 0..w directly when the context can; false remaps it in the shaders,
+  // as on contexts without that ability.
+  bool useClipControl = true;
 };
 
 // Creates the device on the GL context current on this thread, which must stay current for

@@ -13,53 +13,85 @@ namespace {
 
 GLenum CompareFunc(uint32_t f) {
   switch (Cmp(f)) {
-    case Cmp::Never: return GL_NEVER;
-    case Cmp::Less: return GL_LESS;
-    case Cmp::Equal: return GL_EQUAL;
-    case Cmp::LessEqual: return GL_LEQUAL;
-    case Cmp::Greater: return GL_GREATER;
-    case Cmp::NotEqual: return GL_NOTEQUAL;
-    case Cmp::GreaterEqual: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+    case Cmp::Never:
+      return GL_NEVER;
+    case Cmp::Less:
+      return GL_LESS;
+    case Cmp::Equal:
+      return GL_EQUAL;
+    case Cmp::LessEqual:
+      return GL_LEQUAL;
+    case Cmp::Greater:
+      return GL_GREATER;
+    case Cmp::NotEqual:
+      return GL_NOTEQUAL;
+    case Cmp::GreaterEqual:
+      return GL_GEQUAL;
+    default:
+      return GL_ALWAYS;
   }
 }
 
 GLenum BlendFactor(uint32_t b) {
   switch (Blend(b)) {
-    case Blend::Zero: return GL_ZERO;
-    case Blend::SrcColor: return GL_SRC_COLOR;
-    case Blend::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-    case Blend::SrcAlpha: return GL_SRC_ALPHA;
-    case Blend::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case Blend::DestAlpha: return GL_DST_ALPHA;
-    case Blend::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
-    case Blend::DestColor: return GL_DST_COLOR;
-    case Blend::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
-    case Blend::SrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
+    case Blend::Zero:
+      return GL_ZERO;
+    case Blend::SrcColor:
+      return GL_SRC_COLOR;
+    case Blend::InvSrcColor:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case Blend::SrcAlpha:
+      return GL_SRC_ALPHA;
+    case Blend::InvSrcAlpha:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case Blend::DestAlpha:
+      return GL_DST_ALPHA;
+    case Blend::InvDestAlpha:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case Blend::DestColor:
+      return GL_DST_COLOR;
+    case Blend::InvDestColor:
+      return GL_ONE_MINUS_DST_COLOR;
+    case Blend::SrcAlphaSat:
+      return GL_SRC_ALPHA_SATURATE;
+    default:
+      return GL_ONE;
   }
 }
 
 GLenum BlendEquation(uint32_t op) {
   switch (BlendOp(op)) {
-    case BlendOp::Subtract: return GL_FUNC_SUBTRACT;
-    case BlendOp::RevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
-    case BlendOp::Min: return GL_MIN;
-    case BlendOp::Max: return GL_MAX;
-    default: return GL_FUNC_ADD;
+    case BlendOp::Subtract:
+      return GL_FUNC_SUBTRACT;
+    case BlendOp::RevSubtract:
+      return GL_FUNC_REVERSE_SUBTRACT;
+    case BlendOp::Min:
+      return GL_MIN;
+    case BlendOp::Max:
+      return GL_MAX;
+    default:
+      return GL_FUNC_ADD;
   }
 }
 
 GLenum StencilAction(uint32_t op) {
   switch (StencilOp(op)) {
-    case StencilOp::Zero: return GL_ZERO;
-    case StencilOp::Replace: return GL_REPLACE;
-    case StencilOp::IncrSat: return GL_INCR;
-    case StencilOp::DecrSat: return GL_DECR;
-    case StencilOp::Invert: return GL_INVERT;
-    case StencilOp::Incr: return GL_INCR_WRAP;
-    case StencilOp::Decr: return GL_DECR_WRAP;
-    default: return GL_KEEP;
+    case StencilOp::Zero:
+      return GL_ZERO;
+    case StencilOp::Replace:
+      return GL_REPLACE;
+    case StencilOp::IncrSat:
+      return GL_INCR;
+    case StencilOp::DecrSat:
+      return GL_DECR;
+    case StencilOp::Invert:
+      return GL_INVERT;
+    case StencilOp::Incr:
+      return GL_INCR_WRAP;
+    case StencilOp::Decr:
+      return GL_DECR_WRAP;
+    default:
+      return GL_KEEP;
   }
 }
 
@@ -93,9 +125,15 @@ GlRasterState::Values GlRasterState::Translate(const DeviceState& s, bool pretra
   v.cull = cull == Cull::CW || cull == Cull::CCW;
   v.cullFace = cull == Cull::CW ? GL_FRONT : GL_BACK;
   switch (Fill(s.Get(RenderState::FillMode))) {
-    case Fill::Point: v.polygonMode = GL_POINT; break;
-    case Fill::Wireframe: v.polygonMode = GL_LINE; break;
-    default: v.polygonMode = GL_FILL; break;
+    case Fill::Point:
+      v.polygonMode = GL_POINT;
+      break;
+    case Fill::Wireframe:
+      v.polygonMode = GL_LINE;
+      break;
+    default:
+      v.polygonMode = GL_FILL;
+      break;
   }
   v.clipMask = pretransformed ? 0 : s.Get(RenderState::ClipPlaneEnable) & ((1u << kMaxClipPlanes) - 1);
   v.colorMask = s.Get(RenderState::ColorWriteEnable) & 0xF;
@@ -131,6 +169,9 @@ void GlRasterState::Apply(const DeviceState& s, bool pretransformed) {
   GL_CALL(glViewport(GLint(v.viewport[0]), GLint(v.viewport[1]), GLsizei(v.viewport[2]), GLsizei(v.viewport[3])));
   GL_CALL(glDepthRange(v.depthRange[0], v.depthRange[1]));
   GL_CALL(glDisable(GL_SCISSOR_TEST));
+  if (depth_ != DepthConvention::Unavailable)
+    GL_CALL(
+        glClipControl(GL_LOWER_LEFT, depth_ == DepthConvention::ZeroToOne ? GL_ZERO_TO_ONE : GL_NEGATIVE_ONE_TO_ONE));
   applied_ = v;
   valid_ = true;
 }

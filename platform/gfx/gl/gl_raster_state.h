@@ -10,6 +10,10 @@ namespace platform {
 
 class GlRasterState {
  public:
+  // How the context takes clip-space depth; Unavailable leaves the context's setting alone.
+  enum class DepthConvention { Unavailable, ZeroToOne, MinusOneToOne };
+  explicit GlRasterState(DepthConvention depth) : depth_(depth) {}
+
   void Apply(const DeviceState& state, bool pretransformed);
   // Makes the next Apply set everything (someone else touched GL state).
   void Forget() { valid_ = false; }
@@ -29,6 +33,7 @@ class GlRasterState {
   static Values Translate(const DeviceState& state, bool pretransformed);
 
  private:
+  DepthConvention depth_;
   Values applied_;
   bool valid_ = false;
 };

@@ -14,9 +14,12 @@ struct GlTexelFormat {
 
 GlTexelFormat TexelFormatOf(Format f) {
   switch (f) {
-    case Format::A4R4G4B4: return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
-    case Format::V8U8: return {GL_RG8_SNORM, GL_RG, GL_BYTE};
-    default: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+    case Format::A4R4G4B4:
+      return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
+    case Format::V8U8:
+      return {GL_RG8_SNORM, GL_RG, GL_BYTE};
+    default:
+      return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
   }
 }
 
@@ -28,6 +31,7 @@ GLuint GlTexture::Sync() {
   const bool create = name_ == 0;
   if (create) GL_CALL(glGenTextures(1, &name_));
   GL_CALL(glBindTexture(GL_TEXTURE_2D, name_));
+  GL_CALL(glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0));
   GL_CALL(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
   GL_CALL(glPixelStorei(GL_UNPACK_ROW_LENGTH, 0));
   if (create) {
@@ -38,8 +42,8 @@ GLuint GlTexture::Sync() {
   for (uint32_t i = 0; i < levelCount(); ++i) {
     const Level& l = level(i);
     if (create)
-      GL_CALL(glTexImage2D(GL_TEXTURE_2D, GLint(i), f.internal, GLsizei(l.width), GLsizei(l.height), 0, f.format, f.type,
-                           l.bytes.data()));
+      GL_CALL(glTexImage2D(GL_TEXTURE_2D, GLint(i), f.internal, GLsizei(l.width), GLsizei(l.height), 0, f.format,
+                           f.type, l.bytes.data()));
     else
       GL_CALL(glTexSubImage2D(GL_TEXTURE_2D, GLint(i), 0, 0, GLsizei(l.width), GLsizei(l.height), f.format, f.type,
                               l.bytes.data()));

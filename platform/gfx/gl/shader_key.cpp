@@ -18,10 +18,14 @@ uint8_t ResolvedSource(const DeviceState& s, uint32_t fvf, RenderState state) {
 
 TexGen TexGenOf(uint32_t index) {
   switch (index & ~TexCoordIndex::SetMask) {
-    case TexCoordIndex::CameraSpaceNormal: return TexGen::CameraNormal;
-    case TexCoordIndex::CameraSpacePosition: return TexGen::CameraPosition;
-    case TexCoordIndex::CameraSpaceReflectionVector: return TexGen::CameraReflection;
-    default: return TexGen::PassThru;
+    case TexCoordIndex::CameraSpaceNormal:
+      return TexGen::CameraNormal;
+    case TexCoordIndex::CameraSpacePosition:
+      return TexGen::CameraPosition;
+    case TexCoordIndex::CameraSpaceReflectionVector:
+      return TexGen::CameraReflection;
+    default:
+      return TexGen::PassThru;
   }
 }
 
@@ -55,8 +59,8 @@ ShaderKey MakeShaderKey(const DeviceState& s, PrimitiveType type) {
       if (s.lightEnabled[i]) k.lightMask |= uint8_t(1u << i);
   }
   if (s.On(RenderState::AlphaTestEnable)) k.alphaFunc = uint8_t(s.Get(RenderState::AlphaFunc));
-  k.triangles = type == PrimitiveType::TriangleList || type == PrimitiveType::TriangleStrip ||
-                type == PrimitiveType::TriangleFan;
+  k.triangles =
+      type == PrimitiveType::TriangleList || type == PrimitiveType::TriangleStrip || type == PrimitiveType::TriangleFan;
   for (uint32_t i = 0; i < kCombinerStages; ++i) {
     if (TextureOp(s.Get(i, TextureStageState::ColorOp)) == TextureOp::Disable) break;
     StageKey& st = k.stages[i];

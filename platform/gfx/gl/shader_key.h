@@ -31,7 +31,7 @@ struct ShaderKey {
   uint8_t lighting = 0, specularEnable = 0, localViewer = 0, normalizeNormals = 0;
   uint8_t materialSource[4] = {};  // diffuse, ambient, specular, emissive: MaterialSource after fvf and ColorVertex
   uint8_t lightMask = 0;
-  uint8_t alphaFunc = 0;  // 0 when the alpha test is off, else Cmp
+  uint8_t alphaFunc = 0;   // 0 when the alpha test is off, else Cmp
   uint8_t stageCount = 0;  // stages before the first disabled one
   uint8_t triangles = 0;
   StageKey stages[kCombinerStages];

@@ -33,10 +33,14 @@ std::string PaddedSet(const VertexLayout& layout, uint32_t set) {
   if (set >= layout.texCoordCount) return "vec4(0.0)";
   const std::string t = "inTex" + Str(set);
   switch (layout.texCoordSize[set]) {
-    case 1: return "vec4(" + t + ".x, 1.0, 0.0, 0.0)";
-    case 2: return "vec4(" + t + ".xy, 1.0, 0.0)";
-    case 3: return "vec4(" + t + ".xyz, 1.0)";
-    default: return t;
+    case 1:
+      return "vec4(" + t + ".x, 1.0, 0.0, 0.0)";
+    case 2:
+      return "vec4(" + t + ".xy, 1.0, 0.0)";
+    case 3:
+      return "vec4(" + t + ".xyz, 1.0)";
+    default:
+      return t;
   }
 }
 
@@ -86,11 +90,13 @@ std::string VertexShader(const ShaderKey& k, bool clipControl) {
   o << "void main() {\n";
   if (pre) {
     o << "  float w = inPosition.w != 0.0 ? 1.0 / inPosition.w : 1.0;\n"
-         "  vec2 ndc = vec2((inPosition.x - viewport.x) * viewport.z - 1.0, 1.0 - (inPosition.y - viewport.y) * viewport.w);\n"
+         "  vec2 ndc = vec2((inPosition.x - viewport.x) * viewport.z - 1.0, 1.0 - (inPosition.y - viewport.y) * "
+         "viewport.w);\n"
          "  gl_Position = ToGl(vec4(ndc * w, inPosition.z * w, w));\n";
     o << "  " << out("diffuse") << " = " << (hasDiffuse ? "inDiffuse" : "vec4(1.0)") << ";\n";
     o << "  " << out("specular") << " = " << (hasSpecular ? "inSpecular" : "vec4(0.0)") << ";\n";
-    for (uint32_t i = 0; i < k.stageCount; ++i) o << "  " << out("tex" + Str(i)) << " = " << PaddedSet(layout, k.stages[i].set) << ";\n";
+    for (uint32_t i = 0; i < k.stageCount; ++i)
+      o << "  " << out("tex" + Str(i)) << " = " << PaddedSet(layout, k.stages[i].set) << ";\n";
     o << "}\n";
     return o.str();
   }
@@ -104,7 +110,8 @@ std::string VertexShader(const ShaderKey& k, bool clipControl) {
       << "dot(clipPlanes[2], worldPos), dot(clipPlanes[3], worldPos));\n";
     o << "  " << out("clipB") << " = vec4(dot(clipPlanes[4], worldPos), dot(clipPlanes[5], worldPos), 0.0, 0.0);\n";
   } else {
-    for (uint32_t i = 0; i < kMaxClipPlanes; ++i) o << "  gl_ClipDistance[" << i << "] = dot(clipPlanes[" << i << "], worldPos);\n";
+    for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
+      o << "  gl_ClipDistance[" << i << "] = dot(clipPlanes[" << i << "], worldPos);\n";
   }
   if (k.lighting) {
     o << "  vec4 dm = " << MaterialExpr(k.materialSource[0], "materialDiffuse", hasDiffuse, hasSpecular) << ";\n";
@@ -125,7 +132,8 @@ std::string VertexShader(const ShaderKey& k, bool clipControl) {
       }
       o << "    }\n  }\n";
     }
-    o << "  " << out("diffuse") << " = clamp(vec4(em.rgb + am.rgb * ambient.rgb + dm.rgb * diffuse, dm.a), 0.0, 1.0);\n";
+    o << "  " << out("diffuse")
+      << " = clamp(vec4(em.rgb + am.rgb * ambient.rgb + dm.rgb * diffuse, dm.a), 0.0, 1.0);\n";
     o << "  " << out("specular") << " = clamp(vec4(sm.rgb * specular, sm.a), 0.0, 1.0);\n";
   } else {
     o << "  " << out("diffuse") << " = " << (hasDiffuse ? "inDiffuse" : "vec4(1.0)") << ";\n";
@@ -135,13 +143,20 @@ std::string VertexShader(const ShaderKey& k, bool clipControl) {
     const StageKey& st = k.stages[i];
     std::string input;
     switch (st.texGen) {
-      case TexGen::CameraNormal: input = "vec4(cameraNormal, 1.0)"; break;
-      case TexGen::CameraPosition: input = "vec4(cameraPos, 1.0)"; break;
-      case TexGen::CameraReflection:
-        input = "vec4(2.0 * dot(SafeNormalize(cameraNormal), SafeNormalize(-cameraPos)) * SafeNormalize(cameraNormal) - "
-                "SafeNormalize(-cameraPos), 1.0)";
+      case TexGen::CameraNormal:
+        input = "vec4(cameraNormal, 1.0)";
         break;
-      default: input = PaddedSet(layout, st.set); break;
+      case TexGen::CameraPosition:
+        input = "vec4(cameraPos, 1.0)";
+        break;
+      case TexGen::CameraReflection:
+        input =
+            "vec4(2.0 * dot(SafeNormalize(cameraNormal), SafeNormalize(-cameraPos)) * SafeNormalize(cameraNormal) - "
+            "SafeNormalize(-cameraPos), 1.0)";
+        break;
+      default:
+        input = PaddedSet(layout, st.set);
+        break;
     }
     if (st.transformCount) input = "textureMatrix[" + Str(i) + "] * " + input;
     o << "  " << out("tex" + Str(i)) << " = " << input << ";\n";
@@ -180,12 +195,24 @@ std::string GeometryShader(const ShaderKey& k) {
 std::string Argument(uint8_t arg) {
   std::string r;
   switch (arg & TextureArg::SelectMask) {
-    case TextureArg::Diffuse: r = "f_diffuse"; break;
-    case TextureArg::Texture: r = "texel"; break;
-    case TextureArg::TFactor: r = "textureFactor"; break;
-    case TextureArg::Specular: r = "f_specular"; break;
-    case TextureArg::Temp: r = "temp"; break;
-    default: r = "current"; break;
+    case TextureArg::Diffuse:
+      r = "f_diffuse";
+      break;
+    case TextureArg::Texture:
+      r = "texel";
+      break;
+    case TextureArg::TFactor:
+      r = "textureFactor";
+      break;
+    case TextureArg::Specular:
+      r = "f_specular";
+      break;
+    case TextureArg::Temp:
+      r = "temp";
+      break;
+    default:
+      r = "current";
+      break;
   }
   if (arg & TextureArg::Complement) r = "(vec4(1.0) - " + r + ")";
   if (arg & TextureArg::AlphaReplicate) r = r + ".aaaa";
@@ -195,31 +222,51 @@ std::string Argument(uint8_t arg) {
 // One operation on a swizzle of the arguments (".rgb" or ".a").
 std::string Operate(TextureOp op, const std::string& a, const std::string& b) {
   switch (op) {
-    case TextureOp::SelectArg2: return b;
-    case TextureOp::Modulate: return a + " * " + b;
-    case TextureOp::Modulate2x: return "2.0 * " + a + " * " + b;
-    case TextureOp::Modulate4x: return "4.0 * " + a + " * " + b;
-    case TextureOp::Add: return a + " + " + b;
-    case TextureOp::AddSigned: return a + " + " + b + " - 0.5";
-    case TextureOp::Subtract: return a + " - " + b;
-    case TextureOp::BlendDiffuseAlpha: return "mix(" + b + ", " + a + ", f_diffuse.a)";
-    case TextureOp::BlendTextureAlpha: return "mix(" + b + ", " + a + ", texel.a)";
-    case TextureOp::BlendFactorAlpha: return "mix(" + b + ", " + a + ", textureFactor.a)";
-    case TextureOp::BlendCurrentAlpha: return "mix(" + b + ", " + a + ", current.a)";
-    default: return a;
+    case TextureOp::SelectArg2:
+      return b;
+    case TextureOp::Modulate:
+      return a + " * " + b;
+    case TextureOp::Modulate2x:
+      return "2.0 * " + a + " * " + b;
+    case TextureOp::Modulate4x:
+      return "4.0 * " + a + " * " + b;
+    case TextureOp::Add:
+      return a + " + " + b;
+    case TextureOp::AddSigned:
+      return a + " + " + b + " - 0.5";
+    case TextureOp::Subtract:
+      return a + " - " + b;
+    case TextureOp::BlendDiffuseAlpha:
+      return "mix(" + b + ", " + a + ", f_diffuse.a)";
+    case TextureOp::BlendTextureAlpha:
+      return "mix(" + b + ", " + a + ", texel.a)";
+    case TextureOp::BlendFactorAlpha:
+      return "mix(" + b + ", " + a + ", textureFactor.a)";
+    case TextureOp::BlendCurrentAlpha:
+      return "mix(" + b + ", " + a + ", current.a)";
+    default:
+      return a;
   }
 }
 
 constexpr const char* CompareExpr(Cmp func) {
   switch (func) {
-    case Cmp::Never: return "false";
-    case Cmp::Less: return "a8 < params.y";
-    case Cmp::Equal: return "a8 == params.y";
-    case Cmp::LessEqual: return "a8 <= params.y";
-    case Cmp::Greater: return "a8 > params.y";
-    case Cmp::NotEqual: return "a8 != params.y";
-    case Cmp::GreaterEqual: return "a8 >= params.y";
-    default: return "true";
+    case Cmp::Never:
+      return "false";
+    case Cmp::Less:
+      return "a8 < params.y";
+    case Cmp::Equal:
+      return "a8 == params.y";
+    case Cmp::LessEqual:
+      return "a8 <= params.y";
+    case Cmp::Greater:
+      return "a8 > params.y";
+    case Cmp::NotEqual:
+      return "a8 != params.y";
+    case Cmp::GreaterEqual:
+      return "a8 >= params.y";
+    default:
+      return "true";
   }
 }
 
@@ -245,7 +292,8 @@ std::string FragmentShader(const ShaderKey& k) {
     }
     if (i > 0 && TextureOp(k.stages[i - 1].colorOp) == TextureOp::BumpEnvMap) {
       const std::string m = "bumpMatrix[" + Str(i - 1) + "]";
-      o << "  uv += vec2(" << m << ".x * bump.x + " << m << ".z * bump.y, " << m << ".y * bump.x + " << m << ".w * bump.y);\n";
+      o << "  uv += vec2(" << m << ".x * bump.x + " << m << ".z * bump.y, " << m << ".y * bump.x + " << m
+        << ".w * bump.y);\n";
     }
     o << "  texel = " << (st.hasTexture ? "texture(sampler" + Str(i) + ", uv)" : "vec4(0.0, 0.0, 0.0, 1.0)") << ";\n";
     o << "  bump = texel.xy;\n";
@@ -256,10 +304,11 @@ std::string FragmentShader(const ShaderKey& k) {
     } else {
       o << "  result = current;\n";
       if (colorOp != TextureOp::BumpEnvMap)
-        o << "  result.rgb = " << Operate(colorOp, Argument(st.colorArg1) + ".rgb", Argument(st.colorArg2) + ".rgb") << ";\n";
-      if (TextureOp(st.alphaOp) != TextureOp::Disable)
-        o << "  result.a = " << Operate(TextureOp(st.alphaOp), Argument(st.alphaArg1) + ".a", Argument(st.alphaArg2) + ".a")
+        o << "  result.rgb = " << Operate(colorOp, Argument(st.colorArg1) + ".rgb", Argument(st.colorArg2) + ".rgb")
           << ";\n";
+      if (TextureOp(st.alphaOp) != TextureOp::Disable)
+        o << "  result.a = "
+          << Operate(TextureOp(st.alphaOp), Argument(st.alphaArg1) + ".a", Argument(st.alphaArg2) + ".a") << ";\n";
     }
     o << "  " << (st.resultTemp ? "temp" : "current") << " = clamp(result, 0.0, 1.0);\n";
   }

@@ -99,7 +99,8 @@ Status RecordingDevice::Present() {
   return Status::Ok;
 }
 
-Status RecordingDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, Color color, float z, uint32_t stencil) {
+Status RecordingDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, Color color, float z,
+                              uint32_t stencil) {
   Note("Clear", {count, flags, color, FloatBits(z), stencil});
   if ((flags & (ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil)) == 0 || (count > 0 && !rects))
     return Status::InvalidCall;
@@ -134,14 +135,16 @@ Status RecordingDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t 
   return Adopt<Texture>(texture, texture->Allocate(width, height, levelCount, usage, format, pool), out);
 }
 
-Status RecordingDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool, VertexBuffer** out) {
+Status RecordingDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
+                                           VertexBuffer** out) {
   Note("CreateVertexBuffer", {length, usage, fvf, uint32_t(pool)});
   if (!out) return Status::InvalidCall;
   auto* buffer = new MemoryVertexBuffer;
   return Adopt<VertexBuffer>(buffer, buffer->Allocate(length, usage, fvf, pool), out);
 }
 
-Status RecordingDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool, IndexBuffer** out) {
+Status RecordingDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool,
+                                          IndexBuffer** out) {
   Note("CreateIndexBuffer", {length, usage, uint32_t(format), uint32_t(pool)});
   if (!out) return Status::InvalidCall;
   auto* buffer = new MemoryIndexBuffer;

@@ -9,11 +9,16 @@ namespace {
 
 GtkMessageType MessageTypeOf(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Information: return GTK_MESSAGE_INFO;
-    case MessageIcon::Warning: return GTK_MESSAGE_WARNING;
-    case MessageIcon::Error: return GTK_MESSAGE_ERROR;
-    case MessageIcon::Question: return GTK_MESSAGE_QUESTION;
-    case MessageIcon::None: break;
+    case MessageIcon::Information:
+      return GTK_MESSAGE_INFO;
+    case MessageIcon::Warning:
+      return GTK_MESSAGE_WARNING;
+    case MessageIcon::Error:
+      return GTK_MESSAGE_ERROR;
+    case MessageIcon::Question:
+      return GTK_MESSAGE_QUESTION;
+    case MessageIcon::None:
+      break;
   }
   return GTK_MESSAGE_OTHER;
 }
@@ -34,10 +39,9 @@ class GtkProgress : public ProgressDialog {
     gtk_box_pack_start(GTK_BOX(content), bar_, FALSE, FALSE, 6);
     cancel_ = gtk_dialog_add_button(GTK_DIALOG(dialog_), "Cancel", GTK_RESPONSE_CANCEL);
     close_ = gtk_dialog_add_button(GTK_DIALOG(dialog_), "Close", GTK_RESPONSE_CLOSE);
-    g_signal_connect(dialog_, "response", G_CALLBACK(+[](GtkDialog*, int, gpointer self) {
-                       static_cast<GtkProgress*>(self)->cancelled_ = true;
-                     }),
-                     this);
+    g_signal_connect(
+        dialog_, "response",
+        G_CALLBACK(+[](GtkDialog*, int, gpointer self) { static_cast<GtkProgress*>(self)->cancelled_ = true; }), this);
     gtk_window_set_default_size(GTK_WINDOW(dialog_), 360, -1);
     gtk_widget_show_all(dialog_);
   }
@@ -68,11 +72,13 @@ class GtkDialogs : public DialogHost {
 
   DialogAnswer ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons,
                            MessageIcon icon) override {
-    GtkWidget* box = gtk_message_dialog_new(parent_, GTK_DIALOG_MODAL, MessageTypeOf(icon), GTK_BUTTONS_NONE, "%s",
-                                            text.c_str());
+    GtkWidget* box =
+        gtk_message_dialog_new(parent_, GTK_DIALOG_MODAL, MessageTypeOf(icon), GTK_BUTTONS_NONE, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
     switch (buttons) {
-      case MessageButtons::Ok: gtk_dialog_add_button(GTK_DIALOG(box), "_OK", GTK_RESPONSE_OK); break;
+      case MessageButtons::Ok:
+        gtk_dialog_add_button(GTK_DIALOG(box), "_OK", GTK_RESPONSE_OK);
+        break;
       case MessageButtons::OkCancel:
         gtk_dialog_add_buttons(GTK_DIALOG(box), "_OK", GTK_RESPONSE_OK, "_Cancel", GTK_RESPONSE_CANCEL, nullptr);
         break;
@@ -87,9 +93,12 @@ class GtkDialogs : public DialogHost {
     const int response = gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
     switch (response) {
-      case GTK_RESPONSE_YES: return DialogAnswer::Yes;
-      case GTK_RESPONSE_NO: return DialogAnswer::No;
-      case GTK_RESPONSE_OK: return DialogAnswer::Ok;
+      case GTK_RESPONSE_YES:
+        return DialogAnswer::Yes;
+      case GTK_RESPONSE_NO:
+        return DialogAnswer::No;
+      case GTK_RESPONSE_OK:
+        return DialogAnswer::Ok;
       default:
         // Closing a box that has only OK (or Yes and No) still answers with one of its buttons.
         if (buttons == MessageButtons::Ok) return DialogAnswer::Ok;
@@ -101,8 +110,8 @@ class GtkDialogs : public DialogHost {
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
     const std::string title = request.title.empty() ? (request.save ? "Save As" : "Open") : request.title;
     GtkWidget* chooser = gtk_file_chooser_dialog_new(
-        title.c_str(), parent_, request.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
-        "_Cancel", GTK_RESPONSE_CANCEL, request.save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+        title.c_str(), parent_, request.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
+        GTK_RESPONSE_CANCEL, request.save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_do_overwrite_confirmation(files, request.overwritePrompt);
     for (const FileFilter& filter : ParseFilterString(request.filter)) {
@@ -201,8 +210,10 @@ class GtkDialogs : public DialogHost {
     onPlaybackButton_ = std::move(onButton);
     if (!playback_ && shown) BuildPlayback();
     if (!playback_) return;
-    if (shown) gtk_widget_show_all(playback_);
-    else gtk_widget_hide(playback_);
+    if (shown)
+      gtk_widget_show_all(playback_);
+    else
+      gtk_widget_hide(playback_);
   }
 
  private:
@@ -214,9 +225,10 @@ class GtkDialogs : public DialogHost {
     g_signal_connect(playback_, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
     gtk_container_set_border_width(GTK_CONTAINER(row), 6);
-    static constexpr std::pair<const char*, PlaybackButton> kButtons[] = {
-        {"Slow", PlaybackButton::Slow}, {"Pause", PlaybackButton::Pause},
-        {"Fast", PlaybackButton::Fast}, {"Play", PlaybackButton::Play}};
+    static constexpr std::pair<const char*, PlaybackButton> kButtons[] = {{"Slow", PlaybackButton::Slow},
+                                                                          {"Pause", PlaybackButton::Pause},
+                                                                          {"Fast", PlaybackButton::Fast},
+                                                                          {"Play", PlaybackButton::Play}};
     for (const auto& [label, button] : kButtons) {
       GtkWidget* widget = gtk_button_new_with_label(label);
       g_object_set_data(G_OBJECT(widget), "kelpa-button", GINT_TO_POINTER(static_cast<int>(button) + 1));

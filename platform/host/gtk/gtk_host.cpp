@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gfx/gl/gl_device.h"
+#include "platform/gfx/null/recording_device.h"
 #include "platform/host/gtk/gtk_dialogs.h"
 #include "platform/host/gtk/gtk_keys.h"
 #include "platform/host/virtual_keys.h"
@@ -98,8 +100,11 @@ struct Callbacks {
       surface->ownDraw = false;
       return TRUE;
     }
-    if (host->client_) host->client_->OnPaint();
-    host->ArmIdle();
+    // The program may show dialogs while it paints (device start-up), so it paints after the
+    // area has finished drawing rather than inside it.
+    host->Post([host] {
+      if (host->client_) host->client_->OnPaint();
+    });
     return TRUE;
   }
 
@@ -125,8 +130,7 @@ struct Callbacks {
   }
 
   static gboolean Key(GtkWidget*, GdkEventKey* event, gpointer data) {
-    return HostOf(data)->HandleKey(event->keyval, event->hardware_keycode, event->state,
-                                   event->type == GDK_KEY_PRESS);
+    return HostOf(data)->HandleKey(event->keyval, event->hardware_keycode, event->state, event->type == GDK_KEY_PRESS);
   }
 
   static gboolean Motion(GtkWidget*, GdkEventMotion* event, gpointer data) {
@@ -145,7 +149,7 @@ struct Callbacks {
     if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
     if (event->button < 1 || event->button > 3 || !host->client_) return TRUE;
     if (event->type == GDK_BUTTON_PRESS) gtk_widget_grab_focus(widget);
-    const MouseButton button = event->button == 1 ? MouseButton::Left
+    const MouseButton button = event->button == 1   ? MouseButton::Left
                                : event->button == 3 ? MouseButton::Right
                                                     : MouseButton::Middle;
     static constexpr unsigned kButtonFlag[] = {mk::kLeftButton, mk::kRightButton, mk::kMiddleButton};
@@ -165,9 +169,12 @@ struct Callbacks {
   static gboolean Scroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
     GtkHost* host = HostOf(data);
     int delta = 0;
-    if (event->direction == GDK_SCROLL_UP) delta = kWheelDelta;
-    else if (event->direction == GDK_SCROLL_DOWN) delta = -kWheelDelta;
-    else if (event->direction == GDK_SCROLL_SMOOTH) delta = static_cast<int>(-event->delta_y * kWheelDelta);
+    if (event->direction == GDK_SCROLL_UP)
+      delta = kWheelDelta;
+    else if (event->direction == GDK_SCROLL_DOWN)
+      delta = -kWheelDelta;
+    else if (event->direction == GDK_SCROLL_SMOOTH)
+      delta = static_cast<int>(-event->delta_y * kWheelDelta);
     if (delta != 0 && host->client_) {
       host->client_->OnMouseWheel(delta, MouseFlagsFromState(event->state),
                                   {static_cast<int>(event->x), static_cast<int>(event->y)});
@@ -404,8 +411,8 @@ void GtkHost::SetFullscreen(bool fullscreen) {
 Size GtkHost::ScreenSize() const {
   GdkDisplay* display = gtk_widget_get_display(widgets_->window);
   GdkWindow* window = gtk_widget_get_window(widgets_->window);
-  GdkMonitor* monitor = window ? gdk_display_get_monitor_at_window(display, window)
-                               : gdk_display_get_primary_monitor(display);
+  GdkMonitor* monitor =
+      window ? gdk_display_get_monitor_at_window(display, window) : gdk_display_get_primary_monitor(display);
   if (!monitor) monitor = gdk_display_get_monitor(display, 0);
   if (!monitor) return {1024, 768};
   GdkRectangle geometry;
@@ -456,14 +463,30 @@ void GtkHost::SetCursor(CursorShape shape) {
   if (!window) return;
   const char* name = "default";
   switch (shape) {
-    case CursorShape::Arrow: name = "default"; break;
-    case CursorShape::Hidden: name = "none"; break;
-    case CursorShape::Crosshair: name = "crosshair"; break;
-    case CursorShape::Hand: name = "pointer"; break;
-    case CursorShape::Move: name = "move"; break;
-    case CursorShape::Wait: name = "wait"; break;
-    case CursorShape::SizeAll: name = "all-scroll"; break;
-    case CursorShape::Text: name = "text"; break;
+    case CursorShape::Arrow:
+      name = "default";
+      break;
+    case CursorShape::Hidden:
+      name = "none";
+      break;
+    case CursorShape::Crosshair:
+      name = "crosshair";
+      break;
+    case CursorShape::Hand:
+      name = "pointer";
+      break;
+    case CursorShape::Move:
+      name = "move";
+      break;
+    case CursorShape::Wait:
+      name = "wait";
+      break;
+    case CursorShape::SizeAll:
+      name = "all-scroll";
+      break;
+    case CursorShape::Text:
+      name = "text";
+      break;
   }
   GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(window), name);
   gdk_window_set_cursor(window, cursor);
@@ -493,6 +516,20 @@ void GtkHost::InvalidateRenderArea() { gtk_widget_queue_draw(widgets_->area); }
 
 RenderSurface* GtkHost::Surface() { return realised_ ? surface_.get() : nullptr; }
 
+DeviceResult GtkHost::CreateDevice(const PresentParameters& params) {
+  RenderSurface* surface = Surface();
+  if (!surface || !surface->MakeCurrent()) return CreateNullDevice(params);
+  GlDeviceOptions options;
+  options.present = params;
+  // Each presented frame is copied into the area's buffer, then the area is redrawn.
+  options.windowFramebuffer = [surface] {
+    const unsigned framebuffer = surface->Framebuffer();
+    surface->QueuePresent();
+    return framebuffer;
+  };
+  return CreateGlDevice(options);
+}
+
 bool GtkHost::HandleKey(unsigned keyval, unsigned keycode, unsigned state, bool down) {
   if (!client_) return FALSE;
   // The key as it is without Shift, so a shifted digit is still its digit key.
@@ -521,7 +558,8 @@ bool GtkHost::HandleKey(unsigned keyval, unsigned keycode, unsigned state, bool 
   }
   client_->OnKeyDown(key, 1, previouslyDown);
   ArmIdle();
-  return TRUE;
+  // With Alt held the window's menu mnemonics see the key too.
+  return (state & GDK_MOD1_MASK) == 0 && key != vk::kAlt;
 }
 
 }  // namespace platform::gtk

@@ -44,6 +44,7 @@ class GtkHost : public Host {
   Point RenderAreaToScreen(Point client) const override;
   void InvalidateRenderArea() override;
   RenderSurface* Surface() override;
+  DeviceResult CreateDevice(const PresentParameters& params) override;
   DialogHost& Dialogs() override { return *dialogs_; }
   void OpenHelp(const std::filesystem::path& document) override;
 

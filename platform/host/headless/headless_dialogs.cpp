@@ -11,21 +11,30 @@ namespace {
 std::string EscapeNewlines(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '\n') out += "\\n";
-    else if (c != '\r') out += c;
+    if (c == '\n')
+      out += "\\n";
+    else if (c != '\r')
+      out += c;
   }
   return out;
 }
 
 const char* KindName(Answer::Kind kind) {
   switch (kind) {
-    case Answer::Kind::Yes: return "yes";
-    case Answer::Kind::No: return "no";
-    case Answer::Kind::Cancel: return "cancel";
-    case Answer::Kind::Ok: return "ok";
-    case Answer::Kind::File: return "file";
-    case Answer::Kind::Colour: return "colour";
-    case Answer::Kind::Text: return "text";
+    case Answer::Kind::Yes:
+      return "yes";
+    case Answer::Kind::No:
+      return "no";
+    case Answer::Kind::Cancel:
+      return "cancel";
+    case Answer::Kind::Ok:
+      return "ok";
+    case Answer::Kind::File:
+      return "file";
+    case Answer::Kind::Colour:
+      return "colour";
+    case Answer::Kind::Text:
+      return "text";
   }
   return "?";
 }
@@ -78,16 +87,28 @@ DialogAnswer HeadlessDialogs::ShowMessage(const std::string& text, const std::st
   using K = Answer::Kind;
   Answer answer;
   switch (buttons) {
-    case MessageButtons::Ok: TakeOptionalOk(); return DialogAnswer::Ok;
-    case MessageButtons::OkCancel: answer = Take(text, {K::Ok, K::Cancel}); break;
-    case MessageButtons::YesNo: answer = Take(text, {K::Yes, K::No}); break;
-    case MessageButtons::YesNoCancel: answer = Take(text, {K::Yes, K::No, K::Cancel}); break;
+    case MessageButtons::Ok:
+      TakeOptionalOk();
+      return DialogAnswer::Ok;
+    case MessageButtons::OkCancel:
+      answer = Take(text, {K::Ok, K::Cancel});
+      break;
+    case MessageButtons::YesNo:
+      answer = Take(text, {K::Yes, K::No});
+      break;
+    case MessageButtons::YesNoCancel:
+      answer = Take(text, {K::Yes, K::No, K::Cancel});
+      break;
   }
   switch (answer.kind) {
-    case K::Yes: return DialogAnswer::Yes;
-    case K::No: return DialogAnswer::No;
-    case K::Ok: return DialogAnswer::Ok;
-    default: return DialogAnswer::Cancel;
+    case K::Yes:
+      return DialogAnswer::Yes;
+    case K::No:
+      return DialogAnswer::No;
+    case K::Ok:
+      return DialogAnswer::Ok;
+    default:
+      return DialogAnswer::Cancel;
   }
 }
 
@@ -101,8 +122,8 @@ std::optional<std::string> HeadlessDialogs::ChooseFile(const FileDialogRequest& 
 }
 
 std::optional<RgbColour> HeadlessDialogs::ChooseColour(RgbColour initial) {
-  const std::string text = "Color " + std::to_string(initial.r) + "," + std::to_string(initial.g) + "," +
-                           std::to_string(initial.b);
+  const std::string text =
+      "Color " + std::to_string(initial.r) + "," + std::to_string(initial.g) + "," + std::to_string(initial.b);
   Log(text);
   const Answer answer = Take(text, {Answer::Kind::Colour, Answer::Kind::Ok, Answer::Kind::Cancel});
   if (answer.kind == Answer::Kind::Cancel) return std::nullopt;

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "platform/gfx/gl/egl_offscreen.h"
+#include "platform/gfx/gl/gl_device.h"
+#include "platform/gfx/null/recording_device.h"
 #include "platform/host/virtual_keys.h"
 
 namespace platform::headless {
@@ -20,6 +23,44 @@ class HeadlessHost::SizeOnlySurface : public RenderSurface {
  private:
   const Size& size_;
 };
+
+namespace {
+
+// An EGL context without a window; the device renders into its own back buffer, which nothing shows.
+class EglSurface : public OffscreenSurface {
+ public:
+  explicit EglSurface(std::unique_ptr<EglOffscreenContext> context) : context_(std::move(context)) {}
+  bool MakeCurrent() override { return context_->MakeCurrent(); }
+  unsigned Framebuffer() const override { return 0; }
+  Size PixelSize() const override { return size_; }
+  std::string RendererName() const override { return context_->Renderer(); }
+  bool IsSoftwareRenderer() const override {
+    const std::string name = RendererName();
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+  }
+  void QueuePresent() override {}
+  void Resize(Size size) override { size_ = size; }
+
+ private:
+  std::unique_ptr<EglOffscreenContext> context_;
+  Size size_;
+};
+
+}  // namespace
+
+std::optional<std::string> HeadlessHost::UseOffscreenGl() {
+  EglOffscreenContext::Result created = EglOffscreenContext::Create();
+  if (!created.context) return created.error;
+  SetOffscreenSurface(std::make_unique<EglSurface>(std::move(created.context)));
+  return std::nullopt;
+}
+
+DeviceResult HeadlessHost::CreateDevice(const PresentParameters& params) {
+  if (!offscreen_ || !offscreen_->MakeCurrent()) return CreateNullDevice(params);
+  GlDeviceOptions options;
+  options.present = params;
+  return CreateGlDevice(options);
+}
 
 HeadlessHost::HeadlessHost(HeadlessOptions options, std::ostream& log, HeadlessDialogs::UnansweredHandler onUnanswered)
     : log_(log),
@@ -124,9 +165,7 @@ std::optional<int> HeadlessHost::TrackPopupMenu(const MenuTable&, Point) {
   return std::nullopt;
 }
 
-Size HeadlessHost::ScreenSize() const {
-  return {std::max(size_.width, 1024), std::max(size_.height, 768)};
-}
+Size HeadlessHost::ScreenSize() const { return {std::max(size_.width, 1024), std::max(size_.height, 768)}; }
 
 unsigned HeadlessHost::MouseFlags() const {
   unsigned flags = 0;
@@ -175,8 +214,10 @@ void HeadlessHost::Deliver(const Event& event) {
     client_->OnMouseMove(MouseFlags(), move->position);
   } else if (const auto* press = std::get_if<MouseButtonEvent>(&event)) {
     buttonsDown_[static_cast<int>(press->button)] = press->down;
-    if (press->down) client_->OnMouseDown(press->button, MouseFlags(), press->position);
-    else client_->OnMouseUp(press->button, MouseFlags(), press->position);
+    if (press->down)
+      client_->OnMouseDown(press->button, MouseFlags(), press->position);
+    else
+      client_->OnMouseUp(press->button, MouseFlags(), press->position);
   } else if (const auto* wheel = std::get_if<WheelEvent>(&event)) {
     client_->OnMouseWheel(wheel->notches * kWheelDelta, MouseFlags(), wheel->position);
   } else if (const auto* menu = std::get_if<MenuEvent>(&event)) {

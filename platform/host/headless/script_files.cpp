@@ -1,6 +1,7 @@
 // Parsing of answers ("yes", "file PATH", "colour R,G,B", ...) and synthetic events ("key down 65", ...).
 #include "platform/host/headless/script_files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -41,10 +42,11 @@ std::vector<std::string> Words(std::string_view line) {
 
 // The text after the first word and the blanks that follow it.
 std::string Rest(std::string_view line) {
-  std::size_t start = line.find_first_not_of(" \t");
-  start = line.find_first_of(" \t", start);
+  constexpr const char* kBlanks = " \t\n\v\f\r";
+  std::size_t start = line.find_first_not_of(kBlanks);
+  start = line.find_first_of(kBlanks, start);
   if (start == std::string_view::npos) return {};
-  start = line.find_first_not_of(" \t", start);
+  start = line.find_first_not_of(kBlanks, start);
   return start == std::string_view::npos ? std::string() : std::string(line.substr(start));
 }
 
@@ -53,10 +55,14 @@ bool ParsePoint(const std::string& x, const std::string& y, Point& point) {
 }
 
 bool ParseButton(const std::string& word, MouseButton& button) {
-  if (word == "left") button = MouseButton::Left;
-  else if (word == "right") button = MouseButton::Right;
-  else if (word == "middle") button = MouseButton::Middle;
-  else return false;
+  if (word == "left")
+    button = MouseButton::Left;
+  else if (word == "right")
+    button = MouseButton::Right;
+  else if (word == "middle")
+    button = MouseButton::Middle;
+  else
+    return false;
   return true;
 }
 
@@ -68,9 +74,10 @@ std::string ForEachLine(const std::string& text, const std::string& fileName,
   for (std::string line; std::getline(in, line);) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
-    std::string error = parse(std::string_view(line).substr(first));
+    // Blank means any white space, as the word splitting below sees it.
+    const auto first = std::ranges::find_if_not(line, [](unsigned char c) { return std::isspace(c); });
+    if (first == line.end() || *first == '#') continue;
+    std::string error = parse(std::string_view(line).substr(static_cast<std::size_t>(first - line.begin())));
     if (!error.empty()) return fileName + ":" + std::to_string(number) + ": " + error;
   }
   return {};
@@ -89,8 +96,8 @@ std::string ParseAnswer(std::string_view line, Answer& answer) {
   const std::string& word = words[0];
   if (word == "yes" || word == "no" || word == "cancel" || word == "ok") {
     if (words.size() != 1) return "'" + word + "' takes nothing after it";
-    answer.kind = word == "yes" ? Answer::Kind::Yes
-                  : word == "no" ? Answer::Kind::No
+    answer.kind = word == "yes"      ? Answer::Kind::Yes
+                  : word == "no"     ? Answer::Kind::No
                   : word == "cancel" ? Answer::Kind::Cancel
                                      : Answer::Kind::Ok;
     return {};

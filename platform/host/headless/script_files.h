@@ -46,8 +46,8 @@ struct ResizeEvent {
 };
 struct CloseEvent {};
 
-using Event = std::variant<KeyEvent, MouseMoveEvent, MouseButtonEvent, WheelEvent, MenuEvent, CommandEvent,
-                           ResizeEvent, CloseEvent>;
+using Event = std::variant<KeyEvent, MouseMoveEvent, MouseButtonEvent, WheelEvent, MenuEvent, CommandEvent, ResizeEvent,
+                           CloseEvent>;
 
 // The entries, or the first error as "FILE:LINE: what is wrong". Blank lines and lines starting
 // with '#' are skipped; a trailing CR is dropped.

@@ -2,10 +2,9 @@
 #include "platform/files/document_path.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
-
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -13,9 +12,8 @@ namespace {
 class DocumentPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base_ = std::filesystem::temp_directory_path() /
-            ("kelpa_paths_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    base_ = std::filesystem::temp_directory_path() / ("kelpa_paths_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(base_);
     std::filesystem::create_directories(base_ / "Objects");
     std::filesystem::create_directories(base_ / "maps");

@@ -48,9 +48,8 @@ TEST(VertexCount, PerPrimitiveType) {
     PrimitiveType type;
     uint32_t primitives, vertices;
   } cases[] = {
-      {PrimitiveType::PointList, 5, 5},    {PrimitiveType::LineList, 5, 10},
-      {PrimitiveType::LineStrip, 5, 6},    {PrimitiveType::TriangleList, 5, 15},
-      {PrimitiveType::TriangleStrip, 5, 7}, {PrimitiveType::TriangleFan, 5, 7},
+      {PrimitiveType::PointList, 5, 5},     {PrimitiveType::LineList, 5, 10},     {PrimitiveType::LineStrip, 5, 6},
+      {PrimitiveType::TriangleList, 5, 15}, {PrimitiveType::TriangleStrip, 5, 7}, {PrimitiveType::TriangleFan, 5, 7},
       {PrimitiveType::TriangleList, 0, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(VertexCountOf(c.type, c.primitives), c.vertices) << int(c.type);

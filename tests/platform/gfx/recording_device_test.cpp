@@ -80,7 +80,8 @@ TEST_F(RecordingDeviceTest, StageStatesStartAtTheFixedFunctionDefaults) {
   for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
     SCOPED_TRACE(stage);
     EXPECT_EQ(Tss(stage, TextureStageState::ColorOp), uint32_t(stage == 0 ? TextureOp::Modulate : TextureOp::Disable));
-    EXPECT_EQ(Tss(stage, TextureStageState::AlphaOp), uint32_t(stage == 0 ? TextureOp::SelectArg1 : TextureOp::Disable));
+    EXPECT_EQ(Tss(stage, TextureStageState::AlphaOp),
+              uint32_t(stage == 0 ? TextureOp::SelectArg1 : TextureOp::Disable));
     EXPECT_EQ(Tss(stage, TextureStageState::ColorArg1), TextureArg::Texture);
     EXPECT_EQ(Tss(stage, TextureStageState::ColorArg2), TextureArg::Current);
     EXPECT_EQ(Tss(stage, TextureStageState::AlphaArg1), TextureArg::Texture);

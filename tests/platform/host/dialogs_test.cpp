@@ -7,10 +7,10 @@ namespace platform {
 namespace {
 
 TEST(DialogsTest, FilterStringSplitsIntoNamedPatternLists) {
-  EXPECT_EQ(ParseFilterString("Kelpa Files (*.klp)|*.klp|Images|*.jpg;*.bmp;;*.png|All Files (*.*)|*.*||"),
-            (std::vector<FileFilter>{{"Kelpa Files (*.klp)", {"*.klp"}},
-                                     {"Images", {"*.jpg", "*.bmp", "*.png"}},
-                                     {"All Files (*.*)", {"*.*"}}}));
+  EXPECT_EQ(
+      ParseFilterString("Kelpa Files (*.klp)|*.klp|Images|*.jpg;*.bmp;;*.png|All Files (*.*)|*.*||"),
+      (std::vector<FileFilter>{
+          {"Kelpa Files (*.klp)", {"*.klp"}}, {"Images", {"*.jpg", "*.bmp", "*.png"}}, {"All Files (*.*)", {"*.*"}}}));
   EXPECT_EQ(ParseFilterString("Text|*.txt"), (std::vector<FileFilter>{{"Text", {"*.txt"}}}));
   for (const char* bad : {"", "|", "||", "Name only", "Name||*.x|"}) {
     EXPECT_TRUE(ParseFilterString(bad).empty()) << bad;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -171,16 +172,39 @@ TEST(HeadlessHostTest, TitleIsLoggedOnlyWhenItChanges) {
   EXPECT_EQ(log.str(), "title: Kelpa\ntitle: Kelpa - 12 triangles\n");
 }
 
+TEST(HeadlessHostTest, DeviceIsTheGlDeviceOnTheOffscreenContextOrTheNullDevice) {
+  std::ostringstream log;
+  HeadlessHost host({}, log);
+  const PresentParameters params{64, 32};
+  DeviceResult fallback = host.CreateDevice(params);
+  ASSERT_TRUE(fallback.device) << fallback.error;
+  if (const std::optional<std::string> error = host.UseOffscreenGl()) GTEST_SKIP() << "no EGL context: " << *error;
+  EXPECT_FALSE(host.Surface()->RendererName().empty());
+  DeviceResult gl = host.CreateDevice(params);
+  ASSERT_TRUE(gl.device) << gl.error;
+  gl.device->Clear(0, nullptr, ClearFlag::Target, 0xFF204060u, 1.0f, 0);
+  RefPtr<platform::Surface> back;
+  ASSERT_EQ(gl.device->GetBackBuffer(0, BackBufferType::Mono, back.Put()), Status::Ok);
+  SurfaceDesc desc;
+  back->GetDesc(&desc);
+  EXPECT_EQ(desc.width, 64u);
+  EXPECT_EQ(desc.height, 32u);
+  LockedRect locked;
+  ASSERT_EQ(back->LockRect(&locked, nullptr, 0), Status::Ok);
+  uint32_t pixel = 0;
+  std::memcpy(&pixel, static_cast<const char*>(locked.bits) + 31 * locked.pitch + 63 * 4, 4);
+  back->UnlockRect();
+  EXPECT_EQ(pixel & 0xFFFFFFu, 0x204060u);
+}
+
 TEST(HeadlessDialogsTest, MessageBoxesTakeFittingAnswersInOrder) {
   std::ostringstream log;
   HeadlessDialogs dialogs(WithAnswers("yes\ncancel\nok\n").answers, log, ThrowUnanswered);
   EXPECT_EQ(dialogs.ShowMessage("Save?\nReally", "Kelpa", MessageButtons::YesNoCancel, MessageIcon::Question),
             DialogAnswer::Yes);
-  EXPECT_EQ(dialogs.ShowMessage("Go on?", "Kelpa", MessageButtons::OkCancel, MessageIcon::None),
-            DialogAnswer::Cancel);
+  EXPECT_EQ(dialogs.ShowMessage("Go on?", "Kelpa", MessageButtons::OkCancel, MessageIcon::None), DialogAnswer::Cancel);
   EXPECT_EQ(dialogs.ShowMessage("Done", "Kelpa", MessageButtons::Ok, MessageIcon::Information), DialogAnswer::Ok);
-  EXPECT_EQ(dialogs.ShowMessage("Done again", "Kelpa", MessageButtons::Ok, MessageIcon::Information),
-            DialogAnswer::Ok);
+  EXPECT_EQ(dialogs.ShowMessage("Done again", "Kelpa", MessageButtons::Ok, MessageIcon::Information), DialogAnswer::Ok);
   EXPECT_EQ(log.str(), "dialog: Save?\\nReally\ndialog: Go on?\ndialog: Done\ndialog: Done again\n");
   EXPECT_EQ(dialogs.AnswersLeft(), 0u);
 }
@@ -215,8 +239,10 @@ TEST(HeadlessDialogsDeathTest, DefaultHandlerExitsWithStatusThree) {
 
 TEST(HeadlessDialogsTest, FileColourAndTextDialogs) {
   std::ostringstream log;
-  HeadlessDialogs dialogs(WithAnswers("file out/scene\ncancel\ncolour 10,20,30\nok\ntext hello world\ntext " + std::string(300, 'x') + "\n").answers,
-                          log, ThrowUnanswered);
+  HeadlessDialogs dialogs(
+      WithAnswers("file out/scene\ncancel\ncolour 10,20,30\nok\ntext hello world\ntext " + std::string(300, 'x') + "\n")
+          .answers,
+      log, ThrowUnanswered);
   FileDialogRequest save;
   save.save = true;
   save.filter = "Kelpa Files (*.klp)|*.klp||";

@@ -53,13 +53,22 @@ TEST(ScriptFilesTest, ReadsEveryEventKind) {
 }
 
 TEST(ScriptFilesTest, RejectsMalformedEvents) {
-  for (const char* line : {"key down 0", "key down 256", "key sideways 5", "mouse move 1", "mouse down left x 1",
-                           "mouse down thumb 1 1", "wheel 1 2", "menu", "menu x", "command", "resize 0 10",
-                           "resize 10 99999", "close now", "jump 1"}) {
+  for (const char* line :
+       {"key down 0", "key down 256", "key sideways 5", "mouse move 1", "mouse down left x 1", "mouse down thumb 1 1",
+        "wheel 1 2", "menu", "menu x", "command", "resize 0 10", "resize 10 99999", "close now", "jump 1"}) {
     const EventsResult result = ParseEvents(line, "ev");
     EXPECT_TRUE(result.error.starts_with("ev:1: ")) << line << " -> " << result.error;
     EXPECT_TRUE(result.events.empty()) << line;
   }
+}
+
+TEST(ScriptFilesTest, LinesOfOtherWhiteSpaceAreBlank) {
+  for (const char* text : {"\f\n", "\v \t\n", "\r\n", "  \f# comment\n"}) {
+    EXPECT_EQ(ParseEvents(text, "e").error, "") << text;
+    EXPECT_TRUE(ParseEvents(text, "e").events.empty());
+    EXPECT_EQ(ParseAnswers(text, "a").error, "") << text;
+  }
+  EXPECT_EQ(ParseEvents("\fclose\n", "e").events.size(), 1u);
 }
 
 TEST(ScriptFilesTest, SizeNeedsBothSides) {

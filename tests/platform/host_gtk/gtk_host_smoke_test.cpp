@@ -1,16 +1,13 @@
 // Runs the program's shell on the GTK host under a private Xvfb: the window opens with its menu
 // bar, a frame is rendered, and the frame closes through the exit prompt.
-#include "platform/host/gtk/gtk_host.h"
-
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/app_commands.h"
 #include "core/command_router.h"
@@ -18,6 +15,7 @@
 #include "core/kelpa_app.h"
 #include "core/main_frame.h"
 #include "platform/gfx/null/recording_device.h"
+#include "platform/host/gtk/gtk_host.h"
 
 namespace {
 
@@ -88,6 +86,8 @@ TEST(GtkHostSmokeTest, OpensWithMenuBarRendersAFrameAndClosesCleanly) {
   if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
   PrivateXServer server;
   ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  // The private display has no accessibility bus to talk to.
+  setenv("NO_AT_BRIDGE", "1", 1);
   ASSERT_TRUE(platform::gtk::GtkHost::OpenDisplay(nullptr, nullptr));
 
   platform::gtk::GtkHost host(CMainFrame::kCreationSize);
@@ -104,19 +104,33 @@ TEST(GtkHostSmokeTest, OpensWithMenuBarRendersAFrameAndClosesCleanly) {
   app.SetDeviceSource(
       [&] {
         renderer = host.Surface() ? host.Surface()->RendererName() : "";
-        return std::vector{ReportForRenderer("null device", false, host.ScreenSize())};
+        return std::vector{ReportForRenderer(renderer, false, host.ScreenSize())};
       },
-      [](D3DDeviceType, const platform::PresentParameters& params) { return platform::CreateNullDevice(params); });
+      [&host](D3DDeviceType, const platform::PresentParameters& params) { return host.CreateDevice(params); });
   bool sawMenuBar = false;
-  // Once a frame is drawn, close the window as its close button would.
+  uint32_t drawnPixel = 0;
+  // The frame clears to a known colour and reads it back; then the window is closed as its
+  // close button would close it.
   app.Seams().drawFrame = [&] {
     sawMenuBar = host.HasMenuBar();
+    platform::Device* device = app.Device();
+    device->Clear(0, nullptr, platform::ClearFlag::Target, 0xFF336699u, 1.0f, 0);
+    platform::RefPtr<platform::Surface> back;
+    if (platform::Succeeded(device->GetBackBuffer(0, platform::BackBufferType::Mono, back.Put())) && back) {
+      platform::LockedRect locked;
+      const platform::Rect corner{0, 0, 1, 1};
+      if (platform::Succeeded(back->LockRect(&locked, &corner, 0))) {
+        std::memcpy(&drawnPixel, locked.bits, 4);
+        back->UnlockRect();
+      }
+    }
     host.Post([&host] { host.CloseFrame(); });
     return 0u;
   };
   // A guard against a hung display: the run ends with a failure status instead of never.
   const guint guard = g_timeout_add_seconds(
-      60, [](gpointer data) {
+      60,
+      [](gpointer data) {
         static_cast<platform::gtk::GtkHost*>(data)->Quit(4);
         return G_SOURCE_REMOVE;
       },
@@ -131,6 +145,7 @@ TEST(GtkHostSmokeTest, OpensWithMenuBarRendersAFrameAndClosesCleanly) {
   EXPECT_GE(app.FramesDrawn(), 1u);
   EXPECT_TRUE(sawMenuBar);
   EXPECT_FALSE(renderer.empty());
+  EXPECT_EQ(drawnPixel & 0xFFFFFFu, 0x336699u) << "renderer " << renderer;
   EXPECT_EQ(dialogs.shown, std::vector<std::string>{CKelpaApp::kExitPrompt});
   platform::SetDialogHost(nullptr);
   g_pCommandRouter = nullptr;

@@ -39,28 +39,39 @@ TEST_F(CombinerConformance, EveryCaseMatchesTheReferenceWithinOneStep) {
   const Color diffuse = ColorArgb(200, 180, 90, 40), specular = ColorArgb(255, 30, 60, 120);
   const CombinerCase cases[] = {
       {"DefaultStatesModulateTextureByDiffuse", 1, [](Device&) {}},
-      {"DisabledFirstStageGivesDiffuse", 1, [](Device& d) { d.SetTextureStageState(0, TSS::ColorOp, TextureOp::Disable); }},
+      {"DisabledFirstStageGivesDiffuse", 1,
+       [](Device& d) { d.SetTextureStageState(0, TSS::ColorOp, TextureOp::Disable); }},
       {"MissingTextureReadsOpaqueBlack", 0,
-       [](Device& d) { Stage(d, 0, TextureOp::Add, A::Texture, A::Diffuse, TextureOp::Modulate, A::Texture, A::Diffuse); }},
+       [](Device& d) {
+         Stage(d, 0, TextureOp::Add, A::Texture, A::Diffuse, TextureOp::Modulate, A::Texture, A::Diffuse);
+       }},
       {"DotProduct3ReplicatesToAlpha", 1,
-       [](Device& d) { Stage(d, 0, TextureOp::DotProduct3, A::Texture, A::Diffuse, TextureOp::SelectArg1, A::Diffuse, A::Diffuse); }},
+       [](Device& d) {
+         Stage(d, 0, TextureOp::DotProduct3, A::Texture, A::Diffuse, TextureOp::SelectArg1, A::Diffuse, A::Diffuse);
+       }},
       {"ComplementInvertsAnArgument", 1,
        [](Device& d) {
-         Stage(d, 0, TextureOp::SelectArg1, A::Texture | A::Complement, A::Diffuse, TextureOp::SelectArg1, A::Diffuse | A::Complement,
-               A::Diffuse);
+         Stage(d, 0, TextureOp::SelectArg1, A::Texture | A::Complement, A::Diffuse, TextureOp::SelectArg1,
+               A::Diffuse | A::Complement, A::Diffuse);
        }},
       {"AlphaReplicateSpreadsAlpha", 1,
-       [](Device& d) { Stage(d, 0, TextureOp::Modulate, A::Texture | A::AlphaReplicate, A::Diffuse, TextureOp::SelectArg1, A::Texture, A::Diffuse); }},
+       [](Device& d) {
+         Stage(d, 0, TextureOp::Modulate, A::Texture | A::AlphaReplicate, A::Diffuse, TextureOp::SelectArg1, A::Texture,
+               A::Diffuse);
+       }},
       {"TempRegisterCarriesAStageResult", 3,
        [](Device& d) {
-         Stage(d, 0, TextureOp::SelectArg1, A::Texture | A::Complement, A::Diffuse, TextureOp::SelectArg1, A::Texture, A::Diffuse);
+         Stage(d, 0, TextureOp::SelectArg1, A::Texture | A::Complement, A::Diffuse, TextureOp::SelectArg1, A::Texture,
+               A::Diffuse);
          d.SetTextureStageState(0, TSS::ResultArg, A::Temp);
          Stage(d, 1, TextureOp::Modulate, A::Temp, A::Current, TextureOp::SelectArg1, A::Temp, A::Current);
        }},
       {"TempStartsAtZero", 1,
        [](Device& d) { Stage(d, 0, TextureOp::Add, A::Temp, A::Diffuse, TextureOp::Add, A::Temp, A::Diffuse); }},
       {"AlphaOpDisabledKeepsDiffuseAlphaOnStageZero", 1,
-       [](Device& d) { Stage(d, 0, TextureOp::Modulate, A::Texture, A::Diffuse, TextureOp::Disable, A::Texture, A::Diffuse); }},
+       [](Device& d) {
+         Stage(d, 0, TextureOp::Modulate, A::Texture, A::Diffuse, TextureOp::Disable, A::Texture, A::Diffuse);
+       }},
       {"AlphaOpDisabledKeepsThePreviousAlpha", 3,
        [](Device& d) {
          Stage(d, 0, TextureOp::SelectArg1, A::Texture, A::Diffuse, TextureOp::SelectArg1, A::Texture, A::Diffuse);
@@ -72,19 +83,26 @@ TEST_F(CombinerConformance, EveryCaseMatchesTheReferenceWithinOneStep) {
          d.SetRenderState(RenderState::SpecularEnable, 1u);
        }},
       {"ModulateCurrentOnTheSecondStage", 3,
-       [](Device& d) { Stage(d, 1, TextureOp::Modulate, A::Texture, A::Current, TextureOp::Modulate, A::Texture, A::Current); }},
+       [](Device& d) {
+         Stage(d, 1, TextureOp::Modulate, A::Texture, A::Current, TextureOp::Modulate, A::Texture, A::Current);
+       }},
       {"DisabledStageEndsTheChain", 5,
-       [](Device& d) { Stage(d, 2, TextureOp::SelectArg1, A::Texture, A::Current, TextureOp::SelectArg1, A::Texture, A::Current); }},
+       [](Device& d) {
+         Stage(d, 2, TextureOp::SelectArg1, A::Texture, A::Current, TextureOp::SelectArg1, A::Texture, A::Current);
+       }},
       {"ArithmeticOperations", 7,
        [](Device& d) {
          Stage(d, 0, TextureOp::AddSigned, A::Texture, A::Diffuse, TextureOp::Subtract, A::Diffuse, A::Texture);
          Stage(d, 1, TextureOp::Modulate2x, A::Texture, A::Current, TextureOp::Add, A::Texture, A::Current);
-         Stage(d, 2, TextureOp::BlendTextureAlpha, A::Texture, A::Current, TextureOp::SelectArg2, A::Texture, A::Current);
+         Stage(d, 2, TextureOp::BlendTextureAlpha, A::Texture, A::Current, TextureOp::SelectArg2, A::Texture,
+               A::Current);
        }},
       {"BlendsByDiffuseAndCurrentAlpha", 3,
        [](Device& d) {
-         Stage(d, 0, TextureOp::BlendDiffuseAlpha, A::Texture, A::Specular, TextureOp::SelectArg1, A::Texture, A::Diffuse);
-         Stage(d, 1, TextureOp::BlendCurrentAlpha, A::Diffuse, A::Texture, TextureOp::Modulate4x, A::Texture, A::Current);
+         Stage(d, 0, TextureOp::BlendDiffuseAlpha, A::Texture, A::Specular, TextureOp::SelectArg1, A::Texture,
+               A::Diffuse);
+         Stage(d, 1, TextureOp::BlendCurrentAlpha, A::Diffuse, A::Texture, TextureOp::Modulate4x, A::Texture,
+               A::Current);
        }},
       {"TextureFactorArgument", 1,
        [](Device& d) {

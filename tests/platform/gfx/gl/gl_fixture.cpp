@@ -4,7 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gfx/gl/gl_check.h"
+
 namespace platform {
+
+// LeakSanitizer's scan of dynamic thread-local storage trips over the GL driver's blocks once
+// the driver is unloaded at exit (a crash in the scanner, not a leak); those blocks hold none of
+// our allocations, so this program leaves them out of the scan.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 
 std::unique_ptr<EglOffscreenContext> GlFixture::context_;
 std::string GlFixture::skipReason_;
@@ -32,7 +39,7 @@ void GlFixture::SetUp() {
   PresentParameters p;
   p.backBufferWidth = kWidth;
   p.backBufferHeight = kHeight;
-  DeviceResult r = CreateGlDevice({p, {}});
+  DeviceResult r = CreateGlDevice({p, {}, useClipControl});
   ASSERT_TRUE(r.device) << r.error;
   gl = r.device;
   ref = CreateRecordingDevice(p);
@@ -40,6 +47,7 @@ void GlFixture::SetUp() {
 }
 
 void GlFixture::TearDown() {
+  EXPECT_EQ(GlErrorCount(), 0u) << "GL errors were reported (debug builds check every call)";
   gl.Reset();
   ref.Reset();
 }
@@ -112,16 +120,42 @@ void GlFixture::DrawWorldQuad(const WorldAttributes& at) {
   });
 }
 
-ColorValue GlFixture::ExpectedWorldQuad(uint32_t x, uint32_t y, const WorldAttributes& at) {
+PixelInputs GlFixture::WorldQuadInputs(uint32_t x, uint32_t y, const WorldAttributes& at) {
   // Pixel centres sit on whole screen coordinates; the screen's y runs down.
   const WorldVertex v = at(2.0f * x / kWidth - 1.0f, 1.0f - 2.0f * y / kHeight);
-  const DeviceState& s = ref->CurrentState();
-  const VertexOutput out = ProcessVertex(s, kWorldFvf, ReadVertex(kWorldFvf, reinterpret_cast<const uint8_t*>(&v)));
+  const VertexOutput out =
+      ProcessVertex(ref->CurrentState(), kWorldFvf, ReadVertex(kWorldFvf, reinterpret_cast<const uint8_t*>(&v)));
   PixelInputs in;
   in.diffuse = out.diffuse;
   in.specular = out.specular;
   std::copy(std::begin(out.texCoord), std::end(out.texCoord), std::begin(in.texCoord));
-  return CombineStages(s, in, Sampler());
+  return in;
+}
+
+ColorValue GlFixture::ExpectedWorldQuad(uint32_t x, uint32_t y, const WorldAttributes& at) {
+  return CombineStages(ref->CurrentState(), WorldQuadInputs(x, y, at), Sampler());
+}
+
+void GlFixture::ExpectWorldQuadMatches(const WorldAttributes& at, uint32_t textureSize, int tolerance) {
+  const std::vector<uint32_t> pixels = ReadBack();
+  int compared = 0;
+  for (uint32_t y = 0; y < kHeight; ++y)
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      const PixelInputs in = WorldQuadInputs(x, y, at);
+      auto nearEdge = [&](float c) {
+        const float t = c * float(textureSize);
+        return std::abs(t - std::round(t)) < 0.05f;
+      };
+      bool skip = false;
+      for (uint32_t stage = 0; stage < kCombinerStages; ++stage)
+        if (ref->CurrentState().textures[stage])
+          skip = skip || nearEdge(in.texCoord[stage].x) || nearEdge(in.texCoord[stage].y);
+      if (textureSize && skip) continue;
+      ++compared;
+      const ColorValue want = CombineStages(ref->CurrentState(), in, Sampler());
+      EXPECT_PIXEL_NEAR(pixels[y * kWidth + x], want, tolerance) << "at " << x << "," << y;
+    }
+  EXPECT_GT(compared, int(kWidth * kHeight / 2)) << "too few pixels away from texel edges";
 }
 
 }  // namespace platform

@@ -55,8 +55,12 @@ class GlFixture : public ::testing::Test {
   // With identity transforms, draws a quad a little larger than the clip square, so every
   // pixel centre is inside.
   void DrawWorldQuad(const WorldAttributes& at);
-  // The reference colour at pixel (x, y) of DrawWorldQuad with the current states.
+  // The reference inputs and colour at pixel (x, y) of DrawWorldQuad with the current states.
+  PixelInputs WorldQuadInputs(uint32_t x, uint32_t y, const WorldAttributes& at);
   ColorValue ExpectedWorldQuad(uint32_t x, uint32_t y, const WorldAttributes& at);
+  // Compares every pixel of a DrawWorldQuad with the reference, skipping pixels whose stage
+  // coordinates lie within a small margin of a texel edge of a size x size point-sampled texture.
+  void ExpectWorldQuadMatches(const WorldAttributes& at, uint32_t textureSize, int tolerance);
   // Back-buffer pixels as ARGB, top row first.
   std::vector<uint32_t> ReadBack();
   // The reference colour at pixel (x, y) of DrawScreenQuad with the current states.
@@ -64,6 +68,8 @@ class GlFixture : public ::testing::Test {
   // Reference sampler over the recording device's textures.
   StageSampler Sampler();
 
+  // Whether SetUp's GL device takes clip-space depth as it is (see GlDeviceOptions).
+  bool useClipControl = true;
   static std::unique_ptr<EglOffscreenContext> context_;
   static std::string skipReason_;
   RefPtr<Device> gl;
@@ -73,8 +79,8 @@ class GlFixture : public ::testing::Test {
 // Per-channel difference of an ARGB pixel from a colour, as 8-bit steps.
 int ChannelError(uint32_t argb, const ColorValue& expected);
 
-#define EXPECT_PIXEL_NEAR(argb, expected, tolerance)                                                           \
-  EXPECT_LE(::platform::ChannelError(argb, expected), tolerance)                                               \
+#define EXPECT_PIXEL_NEAR(argb, expected, tolerance)                                                                 \
+  EXPECT_LE(::platform::ChannelError(argb, expected), tolerance)                                                     \
       << std::hex << "got 0x" << (argb) << std::dec << " want (" << (expected).r * 255 << ", " << (expected).g * 255 \
       << ", " << (expected).b * 255 << ", " << (expected).a * 255 << ")"
 

@@ -14,8 +14,8 @@ class RasterConformance : public GlFixture {
   // A pre-transformed, untextured triangle list in screen pixels.
   void DrawScreenTriangles(std::vector<ScreenVertex> vertices, PrimitiveType type = PrimitiveType::TriangleList) {
     const uint32_t count = type == PrimitiveType::TriangleList ? uint32_t(vertices.size() / 3)
-                           : type == PrimitiveType::LineList  ? uint32_t(vertices.size() / 2)
-                                                              : uint32_t(vertices.size());
+                           : type == PrimitiveType::LineList   ? uint32_t(vertices.size() / 2)
+                                                               : uint32_t(vertices.size());
     Both([&](Device& d) {
       d.SetTexture(0, nullptr);
       d.SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::SelectArg1);
@@ -57,8 +57,8 @@ TEST_F(RasterConformance, AlphaTestComparesEightBitAlpha) {
     uint32_t ref, alpha;
     bool drawn;
   } cases[] = {
-      {Cmp::Greater, 128, 128, false},      {Cmp::Greater, 128, 129, true},  {Cmp::GreaterEqual, 8, 8, true},
-      {Cmp::GreaterEqual, 8, 7, false},     {Cmp::Greater, 1, 1, false},     {Cmp::Greater, 1, 2, true},
+      {Cmp::Greater, 128, 128, false},  {Cmp::Greater, 128, 129, true}, {Cmp::GreaterEqual, 8, 8, true},
+      {Cmp::GreaterEqual, 8, 7, false}, {Cmp::Greater, 1, 1, false},    {Cmp::Greater, 1, 2, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "ref " << c.ref << " alpha " << c.alpha);
@@ -127,41 +127,49 @@ TEST_F(RasterConformance, StencilLimitsDrawingToTheMarkedRectangle) {
 }
 
 TEST_F(RasterConformance, DepthFunctionAndWrites) {
-  const struct {
-    Cmp func;
-    bool write;
-    float secondZ;
-    uint32_t expected;
-  } cases[] = {
-      {Cmp::LessEqual, true, 0.7f, 0xFFFF0000},  {Cmp::LessEqual, true, 0.3f, 0xFF00FF00},
-      {Cmp::Always, true, 0.7f, 0xFF00FF00},     {Cmp::LessEqual, true, 0.5f, 0xFF00FF00},
-  };
-  for (const auto& c : cases) {
+  for (bool clipControl : {true, false}) {
+    SCOPED_TRACE(clipControl ? "depth taken as it is" : "depth remapped in the shaders");
+    useClipControl = clipControl;
+    const struct {
+      Cmp func;
+      float secondZ;
+      uint32_t expected;
+    } cases[] = {
+        {Cmp::LessEqual, 0.7f, 0xFFFF0000},
+        {Cmp::LessEqual, 0.3f, 0xFF00FF00},
+        {Cmp::Always, 0.7f, 0xFF00FF00},
+        {Cmp::LessEqual, 0.5f, 0xFF00FF00},
+    };
+    for (const auto& c : cases) {
+      SetUp();
+      DrawScreenTriangles(Quad(0, 0, kWidth, kHeight, 0.5f, 0xFFFF0000));
+      Both([&](Device& d) { d.SetRenderState(RenderState::ZFunc, c.func); });
+      DrawScreenTriangles(Quad(0, 0, kWidth, kHeight, c.secondZ, 0xFF00FF00));
+      EXPECT_EQ(ReadBack()[8 * kWidth + 8], c.expected) << "func " << uint32_t(c.func) << " z " << c.secondZ;
+    }
     SetUp();
-    DrawScreenTriangles(Quad(0, 0, kWidth, kHeight, 0.5f, 0xFFFF0000));
-    Both([&](Device& d) { d.SetRenderState(RenderState::ZFunc, c.func); });
-    DrawScreenTriangles(Quad(0, 0, kWidth, kHeight, c.secondZ, 0xFF00FF00));
-    EXPECT_EQ(ReadBack()[8 * kWidth + 8], c.expected) << "func " << uint32_t(c.func) << " z " << c.secondZ;
+    Both([](Device& d) { d.SetRenderState(RenderState::ZWriteEnable, 0u); });
+    DrawScreenTriangles(Quad(0, 0, kWidth, kHeight, 0.2f, 0xFFFF0000));
+    DrawScreenTriangles(Quad(0, 0, kWidth, kHeight, 0.7f, 0xFF00FF00));
+    EXPECT_EQ(ReadBack()[8 * kWidth + 8], 0xFF00FF00u) << "the first quad wrote no depth";
   }
-  SetUp();
-  Both([](Device& d) { d.SetRenderState(RenderState::ZWriteEnable, 0u); });
-  DrawScreenTriangles(Quad(0, 0, kWidth, kHeight, 0.2f, 0xFFFF0000));
-  DrawScreenTriangles(Quad(0, 0, kWidth, kHeight, 0.7f, 0xFF00FF00));
-  EXPECT_EQ(ReadBack()[8 * kWidth + 8], 0xFF00FF00u) << "the first quad wrote no depth";
 }
 
 TEST_F(RasterConformance, DepthBiasLiftsLinesAndPointsOverCoplanarFaces) {
-  for (uint32_t bias : {0u, 2u, 14u}) {
-    SetUp();
-    Both([](Device& d) { d.SetRenderState(RenderState::ZFunc, Cmp::Less); });
-    DrawScreenTriangles(Quad(0, 0, kWidth, kHeight, 0.5f, 0xFFFF0000));
-    Both([&](Device& d) { d.SetRenderState(RenderState::ZBias, bias); });
-    DrawScreenTriangles({V(0, 8, 0.5f, 0xFF00FF00), V(16, 8, 0.5f, 0xFF00FF00)}, PrimitiveType::LineList);
-    DrawScreenTriangles({V(3, 3, 0.5f, 0xFF0000FF)}, PrimitiveType::PointList);
-    const std::vector<uint32_t> pixels = ReadBack();
-    EXPECT_EQ(pixels[8 * kWidth + 5], bias ? 0xFF00FF00u : 0xFFFF0000u) << "bias " << bias;
-    EXPECT_EQ(pixels[3 * kWidth + 3], bias ? 0xFF0000FFu : 0xFFFF0000u) << "bias " << bias;
-  }
+  for (uint32_t bias : {0u, 2u, 14u})
+    for (bool clipControl : {true, false}) {
+      useClipControl = clipControl;
+      SetUp();
+      Both([](Device& d) { d.SetRenderState(RenderState::ZFunc, Cmp::Less); });
+      DrawScreenTriangles(Quad(0, 0, kWidth, kHeight, 0.5f, 0xFFFF0000));
+      Both([&](Device& d) { d.SetRenderState(RenderState::ZBias, bias); });
+      DrawScreenTriangles({V(0, 8, 0.5f, 0xFF00FF00), V(16, 8, 0.5f, 0xFF00FF00)}, PrimitiveType::LineList);
+      DrawScreenTriangles({V(3, 3, 0.5f, 0xFF0000FF)}, PrimitiveType::PointList);
+      const std::vector<uint32_t> pixels = ReadBack();
+      EXPECT_EQ(pixels[8 * kWidth + 5], bias ? 0xFF00FF00u : 0xFFFF0000u)
+          << "bias " << bias << " clip control " << clipControl;
+      EXPECT_EQ(pixels[3 * kWidth + 3], bias ? 0xFF0000FFu : 0xFFFF0000u) << "bias " << bias;
+    }
 }
 
 TEST_F(RasterConformance, WireframeDrawsEdgesOnly) {
@@ -192,7 +200,9 @@ TEST_F(RasterConformance, BlendFactorsAndTheBlendOperation) {
     });
     DrawScreenTriangles(Quad(0, 0, kWidth, kHeight, 0.5f, source));
     const ColorValue s = UnpackColor(source), d = UnpackColor(target);
-    auto factor = [&](Blend b) { return b == Blend::SrcAlpha ? s.a : b == Blend::InvSrcAlpha ? 1 - s.a : b == Blend::One ? 1.0f : 0.0f; };
+    auto factor = [&](Blend b) {
+      return b == Blend::SrcAlpha ? s.a : b == Blend::InvSrcAlpha ? 1 - s.a : b == Blend::One ? 1.0f : 0.0f;
+    };
     const float fs = factor(c.src), fd = factor(c.dest);
     const ColorValue want{s.r * fs + d.r * fd, s.g * fs + d.g * fd, s.b * fs + d.b * fd, s.a * fs + d.a * fd};
     EXPECT_PIXEL_NEAR(ReadBack()[8 * kWidth + 8], want, 1) << uint32_t(c.src) << "/" << uint32_t(c.dest);

@@ -1,0 +1,102 @@
+// Rebuilding lathes (one at resolution 256 from a 1,000-point profile; a scene of 1,000), each against
+// merely writing the same number of vertices into a geometry buffer.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "modelling/surface_items.h"
+
+namespace {
+
+// A vase-like profile of `count` points from (0.2, 0) up to (0.3, 3).
+Curve Profile(int count) {
+  Curve c;
+  for (int i = 0; i < count; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(count - 1);
+    c.AddPoint({0.2f + 0.6f * std::sin(t * 3.1415927f) + 0.1f * t, 3 * t, 0});
+  }
+  return c;
+}
+
+std::unique_ptr<LatheItem> MakeLathe(const Curve& profile, int resolution) {
+  auto lathe = std::make_unique<LatheItem>();
+  lathe->GetMesh()->SetResolution(resolution);
+  EditCurve::SetStrokeSmoothing(false);
+  lathe->AddCurve(EditCurve(profile, {0, 0, 1}));
+  return lathe;
+}
+
+// The baseline: the same number of vertices written into a geometry buffer, nothing computed.
+void WriteVertices(GeometryBuffer& buffer, int count) {
+  buffer.Allocate(count, 0);
+  GeometryVertex v;
+  for (int i = 0; i < count; ++i) {
+    v.position.x = static_cast<float>(i);
+    buffer.AddVertex(v);
+  }
+}
+
+void BM_LatheRebuild256(benchmark::State& state) {
+  auto lathe = MakeLathe(Profile(1000), 256);
+  for (auto _ : state) {
+    lathe->SetChanged(true);
+    lathe->Rebuild();
+    benchmark::DoNotOptimize(lathe->GetVertexCount());
+  }
+  state.counters["vertices"] = lathe->GetVertexCount();
+  state.SetItemsProcessed(state.iterations() * lathe->GetVertexCount());
+}
+BENCHMARK(BM_LatheRebuild256)->Unit(benchmark::kMillisecond);
+
+void BM_WriteVerticesOfLathe256(benchmark::State& state) {
+  const int count = MakeLathe(Profile(1000), 256)->GetVertexCount();
+  GeometryBuffer buffer;
+  for (auto _ : state) {
+    WriteVertices(buffer, count);
+    benchmark::DoNotOptimize(buffer.GetVertexCount());
+  }
+  state.counters["vertices"] = count;
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_WriteVerticesOfLathe256)->Unit(benchmark::kMillisecond);
+
+std::vector<std::unique_ptr<LatheItem>> Scene1000() {
+  std::vector<std::unique_ptr<LatheItem>> scene;
+  for (int i = 0; i < 1000; ++i) scene.push_back(MakeLathe(Profile(50 + i % 50), 32));
+  return scene;
+}
+
+void BM_SceneOf1000LathesRebuild(benchmark::State& state) {
+  auto scene = Scene1000();
+  int vertices = 0;
+  for (const auto& lathe : scene) vertices += lathe->GetVertexCount();
+  for (auto _ : state) {
+    for (auto& lathe : scene) {
+      lathe->SetChanged(true);
+      lathe->Rebuild();
+    }
+    benchmark::DoNotOptimize(scene.front()->GetVertexCount());
+  }
+  state.counters["vertices"] = vertices;
+  state.SetItemsProcessed(state.iterations() * vertices);
+}
+BENCHMARK(BM_SceneOf1000LathesRebuild)->Unit(benchmark::kMillisecond);
+
+void BM_WriteVerticesOfScene1000(benchmark::State& state) {
+  std::vector<int> counts;
+  for (const auto& lathe : Scene1000()) counts.push_back(lathe->GetVertexCount());
+  std::vector<GeometryBuffer> buffers(counts.size());
+  int vertices = 0;
+  for (int c : counts) vertices += c;
+  for (auto _ : state) {
+    for (size_t i = 0; i < counts.size(); ++i) WriteVertices(buffers[i], counts[i]);
+    benchmark::DoNotOptimize(buffers.front().GetVertexCount());
+  }
+  state.counters["vertices"] = vertices;
+  state.SetItemsProcessed(state.iterations() * vertices);
+}
+BENCHMARK(BM_WriteVerticesOfScene1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The receiver of the menu bar: the managers and the default menu operations.
+#include "core/activity.h"
+
+#include "core/activity_options.h"
+#include "core/app_commands.h"
+#include "core/command_text.h"
+#include "core/kelpa_app.h"
+#include "platform/gfx/device.h"
+#include "platform/host/dialogs.h"
+#include "platform/host/virtual_keys.h"
+
+InputHandler* g_pInputHandler = nullptr;
+UndoManager* g_pUndoManager = nullptr;
+
+namespace {
+
+constexpr uint32_t kRedrawScene = 2;
+constexpr uint32_t kRedrawAll = 7;
+constexpr int kKeyItemPanels = 7;
+
+platform::MenuItemState Checked(bool checked) { return {.enabled = true, .checked = checked}; }
+
+}  // namespace
+
+Activity::Activity() {
+  g_pInputHandler = &input_;
+  g_pUndoManager = &undoManager_;
+  g_pCommandRouter = &router_;
+  seams_.requestRender = [] {
+    if (g_pKelpaApp) g_pKelpaApp->RequestRender();
+  };
+  seams_.closeMainFrame = [] {
+    if (g_pKelpaApp) HandleAppCommand(*g_pKelpaApp, app_command::kExit);
+  };
+  seams_.showHelpContents = [] {
+    if (g_pKelpaApp) HandleAppCommand(*g_pKelpaApp, app_command::kHelpContents);
+  };
+  seams_.simulateKey = [this](unsigned key) { SimulateKey(key); };
+  seams_.keyItemChecked = [this](unsigned key) { return KeyItemChecked(key); };
+}
+
+Activity::~Activity() {
+  if (g_pCommandRouter == &router_) g_pCommandRouter = nullptr;
+  if (g_pUndoManager == &undoManager_) g_pUndoManager = nullptr;
+  if (g_pInputHandler == &input_) g_pInputHandler = nullptr;
+}
+
+void Activity::SimulateKey(unsigned virtualKey) {
+  input_.OnKeyDown(virtualKey);
+  input_.OnKeyUp(virtualKey);
+}
+
+bool Activity::KeyItemChecked(unsigned virtualKey) {
+  const InputHandlerSeams& gui = input_.Seams();
+  if (virtualKey == platform::vk::kTab) return gui.arePanelsHidden && gui.arePanelsHidden();
+  if (virtualKey >= platform::vk::kF1 && virtualKey < platform::vk::kF1 + kKeyItemPanels)
+    return gui.isPanelHidden && !gui.isPanelHidden(static_cast<int>(virtualKey - platform::vk::kF1));
+  return false;
+}
+
+void Activity::RequestRender() {
+  if (seams_.requestRender) seams_.requestRender();
+}
+
+void Activity::SetRedrawFlags(uint32_t flags) {
+  if (seams_.setRedrawFlags) seams_.setRedrawFlags(flags);
+}
+
+void Activity::MarkAllViewsDirty() {
+  if (seams_.markAllViewsDirty) seams_.markAllViewsDirty();
+}
+
+void Activity::PrepareFrame() {
+  if (seams_.updateCurrentView) seams_.updateCurrentView();
+  FrameStep();
+}
+
+bool Activity::DrawFrame(platform::Device& device) {
+  bool drawn = false;
+  if (platform::Succeeded(device.BeginScene())) {
+    if (seams_.renderGui) seams_.renderGui();
+    drawn = platform::Succeeded(device.EndScene());
+  }
+  if (seams_.clearViewDirty) seams_.clearViewDirty();
+  return drawn;
+}
+
+void Activity::RequestRedraw() { g_activityOptions.redrawWanted = 1; }
+
+void Activity::ChooseBackgroundColour() {
+  platform::DialogHost* host = platform::GetDialogHost();
+  if (!host) return;
+  const uint32_t current = g_activityOptions.backgroundColour;
+  const platform::RgbColour initial{static_cast<unsigned char>(current >> 16), static_cast<unsigned char>(current >> 8),
+                                    static_cast<unsigned char>(current)};
+  if (std::optional<platform::RgbColour> chosen = host->ChooseColour(initial); chosen && *chosen != initial) {
+    g_activityOptions.backgroundColour =
+        0xFF000000u | (uint32_t{chosen->r} << 16) | (uint32_t{chosen->g} << 8) | uint32_t{chosen->b};
+  }
+  MarkAllViewsDirty();
+}
+
+void Activity::Startup() { undoManager_.RegisterSelf(); }
+
+bool Activity::ToggleGeneralFlag() {
+  g_activityOptions.generalToggle = g_activityOptions.generalToggle ? 0 : 1;
+  return g_activityOptions.generalToggle != 0;
+}
+
+Activity::MenuState Activity::GeneralFlagState() { return Checked(g_activityOptions.generalToggle != 0); }
+
+void Activity::ToggleDrawEditCurves() {
+  g_activityOptions.drawEditCurves = g_activityOptions.drawEditCurves ? 0 : 1;
+  RequestRender();
+  SetRedrawFlags(kRedrawScene);
+}
+
+Activity::MenuState Activity::DrawEditCurvesState() { return Checked(g_activityOptions.drawEditCurves != 0); }
+
+bool Activity::ToggleSecondCurveFlag() {
+  g_activityOptions.secondCurveFlag = g_activityOptions.secondCurveFlag ? 0 : 1;
+  return g_activityOptions.secondCurveFlag != 0;
+}
+
+Activity::MenuState Activity::SecondCurveFlagState() { return Checked(g_activityOptions.secondCurveFlag != 0); }
+
+void Activity::SetRenderMode(int mode) {
+  if (sendingRenderMode_) {
+    // The line came back to us instead of to the toggle: apply it rather than send it again.
+    g_activityOptions.renderMode = static_cast<uint8_t>(mode);
+    SetRedrawFlags(kRedrawAll);
+    RequestRender();
+    return;
+  }
+  sendingRenderMode_ = true;
+  router_.SendCommand("!Scene:RenderMode:" + IntToString(mode));
+  sendingRenderMode_ = false;
+}
+
+Activity::MenuState Activity::RenderModeState(int mode) { return Checked(g_activityOptions.renderMode == mode); }
+
+void Activity::ToggleRenderMode(int mode) {
+  g_activityOptions.renderMode = g_activityOptions.renderMode == mode ? 0 : static_cast<uint8_t>(mode);
+  SetRedrawFlags(kRedrawAll);
+  RequestRender();
+}

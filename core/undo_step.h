@@ -1,0 +1,112 @@
+// The steps of the undo ring: each remembers enough to put one thing back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/memory_file.h"
+
+class StreamItem;
+
+// Calls the undo ring makes into the scene, the paint box and the views. Each owner installs its
+// own; an empty seam means its owner does not exist yet, and the step cannot do that part.
+struct UndoSeams {
+  // The scene: the selected object, or none.
+  std::function<StreamItem*()> selectedObject;
+  // The scene: the selected object and every object under it in the group tree, in list order.
+  std::function<std::vector<StreamItem*>()> selectionObjects;
+  // The scene: an item was given back its stored form and must rebuild what derives from it.
+  std::function<void(StreamItem& item)> itemRestored;
+  // The activity: add an item read from this stored form (a chunk) to the scene and select it.
+  std::function<void(File& storedForm)> addStoredItem;
+  // The scene: remove every object with this item number.
+  std::function<void(int32_t itemNumber)> removeItemByNumber;
+  // The paint box: write these pixels back into the image of the slot (when the size fits it).
+  std::function<void(uint32_t imageSlot, std::span<const std::byte> pixels)> writeImagePixels;
+  // The views: all dirty.
+  std::function<void()> markAllViewsDirty;
+};
+
+// One undoable step, owned by the ring.
+class UndoStep {
+ public:
+  virtual ~UndoStep() = default;
+  virtual void Restore(const UndoSeams& seams) = 0;
+  // Whether the step holds a reference to this live item.
+  virtual bool RefersTo(const StreamItem* /*item*/) const { return false; }
+  // The item is about to be destroyed: the step lets go of it and will not touch it again.
+  virtual void ForgetItem(const StreamItem* /*item*/) {}
+
+  const std::string& Label() const { return label_; }
+  void SetLabel(std::string label) { label_ = std::move(label); }
+
+ private:
+  std::string label_;
+};
+
+// A live item and its stored form (a chunk with all its children) taken before an edit.
+class ItemCopyStep : public UndoStep {
+ public:
+  // Keeps the item and its stored form; an item whose stored form cannot be written keeps nothing.
+  void Capture(StreamItem& item);
+  // Reads the stored form back into the item; nothing when no item was kept.
+  void Restore(const UndoSeams& seams) override;
+  bool RefersTo(const StreamItem* item) const override { return item != nullptr && item == item_; }
+  void ForgetItem(const StreamItem* item) override;
+
+  bool HasCopy() const { return copy_.has_value(); }
+
+ protected:
+  StreamItem* item_ = nullptr;
+  std::optional<MemoryFile> copy_;
+};
+
+// An item about to be deleted: undoing adds a copy read from its stored form back and selects it.
+class DeletedItemStep : public ItemCopyStep {
+ public:
+  // Needs only the stored form, so it still works once the deleted item is gone.
+  void Restore(const UndoSeams& seams) override;
+};
+
+// Item copies of the selected object and everything under it in the group tree.
+class SelectionCopyStep : public UndoStep {
+ public:
+  void Capture(std::span<StreamItem* const> items);
+  // Restores each copy in list order.
+  void Restore(const UndoSeams& seams) override;
+  bool RefersTo(const StreamItem* item) const override;
+  void ForgetItem(const StreamItem* item) override;
+
+  size_t Count() const { return copies_.size(); }
+
+ private:
+  std::vector<ItemCopyStep> copies_;
+};
+
+// The pixels of a painted image before a stroke.
+class ImagePixelsStep : public UndoStep {
+ public:
+  ImagePixelsStep(uint32_t imageSlot, std::span<const std::byte> pixels)
+      : imageSlot_(imageSlot), pixels_(pixels.begin(), pixels.end()) {}
+  void Restore(const UndoSeams& seams) override;
+
+ private:
+  uint32_t imageSlot_ = 0;
+  std::vector<std::byte> pixels_;
+};
+
+// An item that was created: undoing removes the item with its number.
+class CreatedItemStep : public UndoStep {
+ public:
+  void Capture(int32_t itemNumber) { itemNumber_ = itemNumber; }
+  void Restore(const UndoSeams& seams) override;
+
+ private:
+  int32_t itemNumber_ = -1;
+};

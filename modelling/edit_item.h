@@ -1,0 +1,211 @@
+// The base of everything in the scene's object list: class identity, flags and layer, link numbers,
+// bounds, the common verbs, and the factories that make items from stored class ids and tags.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/command_target.h"
+#include "core/stream_item.h"
+#include "core/vec3.h"
+#include "modelling/item_link_part.h"
+#include "platform/math/types.h"
+
+class Archive;
+class SurfaceObject;
+struct Ray;
+
+// Flag bits of an item's flags word; bits 16-23 hold the layer.
+namespace item_flags {
+inline constexpr uint32_t kSymmetrical = 0x1;
+inline constexpr uint32_t kLocalMirror = 0x2;
+inline constexpr uint32_t kFlatTextures = 0x4;
+inline constexpr uint32_t kFlatProperties = 0x8;
+inline constexpr uint32_t kFlatName = 0x10;
+inline constexpr uint32_t kFlipped = 0x20;
+inline constexpr uint32_t kExcluded = 0x40;
+inline constexpr uint32_t kClosedGroup = 0x80;
+inline constexpr uint32_t kLayerMask = 0x00FF0000;
+inline constexpr uint32_t kMarkOld = 0x1000000;       // merge/paste: an item that was there before
+inline constexpr uint32_t kMarkRemapped = 0x2000000;  // merge/paste: parent number already remapped
+inline constexpr uint32_t kMarkDelete = 0x4000000;
+inline constexpr uint32_t kSceneMarks = kMarkOld | kMarkRemapped | kMarkDelete;
+}  // namespace item_flags
+
+// Class ids of the stored edit items.
+namespace item_class {
+inline constexpr uint32_t kLathe = 0xED170001;
+inline constexpr uint32_t kLine = 0xED170002;
+inline constexpr uint32_t kLoft = 0xED170003;
+inline constexpr uint32_t kEditCurve = 0xED170004;
+inline constexpr uint32_t kMergeGroup = 0xED170005;
+inline constexpr uint32_t kHelperGroup = 0xED170006;
+inline constexpr uint32_t kEditMesh = 0xED170007;
+inline constexpr uint32_t kQMesh = 0xED170008;
+}  // namespace item_class
+
+// The distance that means "no hit" for picks and "empty" for bounds.
+inline constexpr float kNoHit = 1.0e14f;
+
+// A pick of an item by a ray: the distance from the ray and the ray parameter there.
+struct PickHit {
+  float distance = kNoHit;
+  float parameter = kNoHit;
+};
+
+class EditItem : public StreamItem {
+ public:
+  EditItem();
+  // Copies hidden, flags, the link numbers, the bounds and changed; the copy is a new command receiver.
+  EditItem(const EditItem& other);
+  EditItem& operator=(const EditItem&) = delete;
+  ~EditItem() override;
+
+  // Identity.
+  virtual uint32_t GetClassId() const = 0;
+  uint32_t GetTypeTag() const final { return GetClassId(); }
+  // Eight letters, the older flat format's class tag.
+  virtual std::string_view GetClassTag() const { return "BASECLAS"; }
+  virtual std::string GetCommandName() const { return "MiscEditItem"; }
+  // The panel caption.
+  virtual std::string GetCaption() const = 0;
+
+  // Chunked storage: children are created through QueryById.
+  StreamItem* CreateChild(uint32_t tag, uint32_t tag2) final;
+  virtual StreamItem* QueryById(uint32_t id);
+  // Older flat format.
+  virtual void WriteDocument(Archive& ar) const = 0;
+  virtual void ReadDocument(Archive& ar) = 0;
+  // The 8-byte class tag, then the flat body.
+  void Write(Archive& ar) const;
+
+  // Copies.
+  // Copies the flags word and both link numbers; hidden, bounds and changed stay.
+  virtual void CopyBase(const EditItem& other);
+  // Copies another item of the same class (undo restore, clones).
+  virtual void CopyFrom(const EditItem& other);
+  virtual std::unique_ptr<EditItem> Clone() const = 0;
+
+  // Names.
+  virtual void SetName(const std::string& name);
+  virtual std::string GetName() const { return {}; }
+  virtual void SetMaterialName(const std::string& name);
+  virtual std::string GetMaterialName() const { return {}; }
+
+  // Flags, layer and the hidden byte.
+  bool IsHidden() const { return hidden_ != 0; }
+  void SetHidden(bool hidden) { hidden_ = hidden ? 1 : 0; }
+  uint32_t GetFlags() const { return flags_; }
+  void SetFlags(uint32_t flags) { flags_ = flags; }
+  void SetFlag(uint32_t bits, bool on);
+  bool TestFlag(uint32_t bits) const { return (flags_ & bits) != 0; }
+  void SetFlag1(bool on) { SetFlag(item_flags::kSymmetrical, on); }
+  bool HasFlag1() const { return TestFlag(item_flags::kSymmetrical); }
+  void SetFlag2(bool on) { SetFlag(item_flags::kLocalMirror, on); }
+  bool HasFlag2() const { return TestFlag(item_flags::kLocalMirror); }
+  void SetFlag20(bool on) { SetFlag(item_flags::kFlipped, on); }
+  bool HasFlag20() const { return TestFlag(item_flags::kFlipped); }
+  bool HasFlag80() const { return TestFlag(item_flags::kClosedGroup); }
+  // Stores n AND 0xFF in bits 16-23, so no layer number reaches the scene marks.
+  void SetLayer(uint32_t n);
+  uint32_t GetLayer() const { return (flags_ & item_flags::kLayerMask) >> 16; }
+  void ClearSceneMarks() { flags_ &= ~item_flags::kSceneMarks; }
+
+  // Link numbers (-1 = unset).
+  ItemLinkPart& Link() { return link_; }
+  const ItemLinkPart& Link() const { return link_; }
+  int32_t GetItemNumber() const { return link_.GetValue(); }
+  void SetItemNumber(int32_t n) { link_.SetValue(n); }
+  int32_t GetParentNumber() const { return link_.GetLink(); }
+  void SetParentNumber(int32_t n) { link_.SetLink(n); }
+
+  // Bounds: empty is minimum 1e14 and maximum -1e14.
+  const Vec3& BoundsMin() const { return bounds_min_; }
+  const Vec3& BoundsMax() const { return bounds_max_; }
+  bool HasBounds() const;
+  void EmptyBounds();
+  void GrowBounds(const Vec3& lo, const Vec3& hi);
+  virtual void UpdateBounds();
+
+  // Geometry.
+  virtual PickHit IntersectRay(const Ray& ray) const = 0;
+  virtual bool HasSurface() const { return false; }
+  virtual SurfaceObject* GetMesh() { return nullptr; }
+  // `direction` (rotation only, for directions) may be null.
+  virtual void Transform(const platform::Matrix& m, const platform::Matrix* direction);
+  // Regenerates the display geometry when changed.
+  virtual void Rebuild() {}
+  virtual bool IsEmpty() const { return false; }
+  bool IsChanged() const { return changed_ != 0; }
+  void SetChanged(bool changed) { changed_ = changed ? 1 : 0; }
+
+  // Curves of the item.
+  virtual bool HasSelectedCurve() const { return false; }
+  virtual EditItem* GetSelectedCurve() { return nullptr; }
+  virtual void DeselectCurve() {}
+  virtual bool DeleteSelectedCurve() { return false; }
+  virtual void SmoothSelectedCurve() {}
+  virtual bool PickCurve(const Ray& ray);
+  // The automatic shape choice; answers the chosen shape's name or the empty text.
+  virtual std::string Beautify() { return {}; }
+  virtual void BeautifyAs(int kind);
+  // True when nothing below the item was selected, so the item itself may be deselected.
+  virtual bool CancelSubSelection() { return true; }
+
+  // The scene's selection.
+  bool IsSelected() const;
+  bool IsInSelectedGroup() const;
+
+  // Commands ("MiscEditItem"): Move, Rotate, Scale, SetName, SetMaterialName, SetLayer, SetHide,
+  // ClosedGroup, START and END. Unknown verbs do nothing.
+  virtual void HandleCommand(const std::string& verb, const std::string& arguments);
+  // The receiver face through which the router reaches this item.
+  CommandTarget& GetCommandTarget() { return face_; }
+
+  // A fresh item for a chunk class id (lathe, line, loft, edit curve, helper and merge groups); null
+  // for any other id (edit meshes and quad meshes are not made here yet).
+  static std::unique_ptr<EditItem> CreateByType(uint32_t class_id);
+
+  // Reading an item of the older flat format: its 8-byte tag, then its body.
+  enum class FlatRead {
+    Item,     // an item was read
+    Skipped,  // a bodiless tag the program writes (groups, meshes): nothing to make, reading goes on
+    Unknown,  // a tag nothing can be made from; its body cannot be skipped, so reading must stop
+  };
+  struct FlatResult {
+    FlatRead status = FlatRead::Unknown;
+    std::unique_ptr<EditItem> item;
+  };
+  static FlatResult ReadFromArchive(Archive& ar);
+
+ protected:
+  // Writes and reads the 32-bit flags word; every read clears the scene marks.
+  void WriteFlags(Archive& ar) const;
+  // Sets bits that record what a stored form carries (0x4, 0x8, 0x10); they stay set in the item.
+  void MarkStoredParts(uint32_t bits) const { flags_ |= bits; }
+  void ReadFlags(Archive& ar);
+
+ private:
+  class Face : public CommandTarget {
+   public:
+    explicit Face(EditItem& owner) : owner_(owner) {}
+    void HandleCommand(const std::string& verb, const std::string& arguments) override {
+      owner_.HandleCommand(verb, arguments);
+    }
+    std::string GetName() override { return owner_.GetCommandName(); }
+
+   private:
+    EditItem& owner_;
+  };
+
+  uint8_t hidden_ = 0;
+  // Mutable because some writers record in the item which parts its stored form carries.
+  mutable uint32_t flags_ = 0;
+  ItemLinkPart link_;
+  Vec3 bounds_min_{kNoHit, kNoHit, kNoHit};
+  Vec3 bounds_max_{-kNoHit, -kNoHit, -kNoHit};
+  uint8_t changed_ = 1;
+  Face face_{*this};
+};

@@ -1,0 +1,104 @@
+// Building and querying the group tree without recursion.
+#include "modelling/group_tree.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "modelling/edit_item.h"
+
+void GroupTree::Clear() {
+  nodes_.assign(1, GroupNode{});
+  node_of_.clear();
+  nodes_by_id_.clear();
+}
+
+void GroupTree::Rebuild(std::span<EditItem* const> items) {
+  Clear();
+  nodes_.reserve(items.size() + 1);
+  for (EditItem* item : items) Insert(item);
+}
+
+int GroupTree::FindFirst(int32_t id, bool adopted) const {
+  if (id == -1) return kRoot;
+  const auto [first, last] = nodes_by_id_.equal_range(id);
+  if (first == last) return -1;
+  if (std::next(first) == last) return !adopted || IsReachable(first->second) ? first->second : -1;
+  // Shared numbers: the first node met depth first, parent before children, children in order.
+  std::vector<int> stack{kRoot};
+  while (!stack.empty()) {
+    const int n = stack.back();
+    stack.pop_back();
+    if (n != kRoot && nodes_[static_cast<size_t>(n)].id == id) return n;
+    const auto& children = nodes_[static_cast<size_t>(n)].children;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+  }
+  return -1;
+}
+
+void GroupTree::Insert(EditItem* item) {
+  const int32_t number = item->GetItemNumber();
+  const int index = static_cast<int>(nodes_.size());
+  // Detached (parent -1) until placed.
+  nodes_.push_back(GroupNode{number, item, -1, {}});
+  node_of_.emplace(item, index);
+
+  // Items whose parent came later in the list wait under the root. An unset number adopts nothing, so
+  // an unnumbered item never swallows the top-level items.
+  if (number != -1) {
+    auto& waiting = nodes_[kRoot].children;
+    std::vector<int> kept;
+    for (int child : waiting) {
+      if (nodes_[static_cast<size_t>(child)].item->GetParentNumber() == number) {
+        nodes_[static_cast<size_t>(index)].children.push_back(child);
+        nodes_[static_cast<size_t>(child)].parent = index;
+      } else {
+        kept.push_back(child);
+      }
+    }
+    waiting = std::move(kept);
+  }
+
+  // The new node is not yet reachable from the root, so it can never land below itself.
+  int place = FindFirst(item->GetParentNumber(), !nodes_[static_cast<size_t>(index)].children.empty());
+  if (place < 0) place = kRoot;
+  nodes_[static_cast<size_t>(place)].children.push_back(index);
+  nodes_[static_cast<size_t>(index)].parent = place;
+  if (number != -1) nodes_by_id_.emplace(number, index);
+}
+
+bool GroupTree::IsReachable(int node) const {
+  // Only nodes just adopted by a node being inserted are detached, and they hang below it.
+  for (int n = node; n != kRoot; n = nodes_[static_cast<size_t>(n)].parent)
+    if (n < 0) return false;
+  return true;
+}
+
+int GroupTree::NodeOf(const EditItem* item) const {
+  const auto it = node_of_.find(item);
+  return it == node_of_.end() ? -1 : it->second;
+}
+
+bool GroupTree::IsAncestor(const EditItem* a, const EditItem* b) const {
+  if (!a || !b) return false;
+  int n = NodeOf(b);
+  if (n < 0) return false;
+  for (n = nodes_[static_cast<size_t>(n)].parent; n > kRoot; n = nodes_[static_cast<size_t>(n)].parent)
+    if (nodes_[static_cast<size_t>(n)].item == a) return true;
+  return false;
+}
+
+std::vector<EditItem*> GroupTree::ItemsUnder(const EditItem* item) const {
+  std::vector<EditItem*> result;
+  const int start = NodeOf(item);
+  if (start < 0) return result;
+  std::vector<int> stack(nodes_[static_cast<size_t>(start)].children.rbegin(),
+                         nodes_[static_cast<size_t>(start)].children.rend());
+  while (!stack.empty()) {
+    const int n = stack.back();
+    stack.pop_back();
+    result.push_back(nodes_[static_cast<size_t>(n)].item);
+    const auto& children = nodes_[static_cast<size_t>(n)].children;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+  }
+  return result;
+}

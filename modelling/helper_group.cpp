@@ -1,0 +1,58 @@
+// Helper and merge groups: naming, storage and bounds over their members.
+#include "modelling/helper_group.h"
+
+#include "core/archive.h"
+#include "modelling/scene_items.h"
+
+namespace {
+int g_groups_made = 0;
+int g_merge_groups_made = 0;
+}  // namespace
+
+HelperGroup::HelperGroup() : name_("Group" + std::to_string(++g_groups_made)) {}
+
+MergeGroup::MergeGroup() { SetName("Merge Group" + std::to_string(++g_merge_groups_made)); }
+
+void HelperGroup::Save(File& file) const {
+  MarkStoredParts(item_flags::kFlatName);
+  Archive ar(file, Archive::Mode::Store);
+  WriteFlags(ar);
+  ar.WriteString(name_);
+  ar.Close();
+}
+
+void HelperGroup::Load(File& file) {
+  Archive ar(file, Archive::Mode::Load);
+  ReadFlags(ar);
+  if (TestFlag(item_flags::kFlatName)) name_ = ar.ReadString();
+}
+
+void HelperGroup::WriteChildren(File& file) const { WriteChunk(Link(), file); }
+
+StreamItem* HelperGroup::QueryById(uint32_t id) { return id == ItemLinkPart::kClassId ? &Link() : nullptr; }
+
+void HelperGroup::CopyFrom(const EditItem& other) {
+  name_ = other.GetName();
+  CopyBase(other);
+}
+
+std::unique_ptr<EditItem> HelperGroup::Clone() const {
+  auto copy = std::make_unique<HelperGroup>();
+  copy->CopyFrom(*this);
+  return copy;
+}
+
+std::unique_ptr<EditItem> MergeGroup::Clone() const {
+  // Copied like a helper group, so undo and paste keep the name and the links.
+  auto copy = std::make_unique<MergeGroup>();
+  copy->CopyFrom(*this);
+  return copy;
+}
+
+void HelperGroup::UpdateBounds() {
+  EmptyBounds();
+  const SceneItems* scene = CurrentScene();
+  if (!scene) return;
+  for (const EditItem* member : scene->ItemsUnder(this))
+    if (member->HasBounds()) GrowBounds(member->BoundsMin(), member->BoundsMax());
+}

@@ -1,0 +1,346 @@
+// Curve records, storage, rebuilding and the verbs shared by lathe, line and loft items.
+#include "modelling/multi_line_item.h"
+
+#include "core/archive.h"
+#include "core/archive_error.h"
+#include "core/command_text.h"
+#include "modelling/beautify.h"
+#include "modelling/scene_items.h"
+#include "platform/math/vector.h"
+
+MultiLineItem::MultiLineItem(std::unique_ptr<SurfaceObject> surface) : surface_(std::move(surface)) {}
+
+MultiLineItem::~MultiLineItem() = default;
+
+void MultiLineItem::Save(File& file) const {
+  Archive ar(file, Archive::Mode::Store);
+  WriteFlags(ar);
+  ar.Close();
+}
+
+void MultiLineItem::Load(File& file) {
+  Archive ar(file, Archive::Mode::Load);
+  ReadFlags(ar);
+}
+
+void MultiLineItem::WriteChildren(File& file) const {
+  WriteChunk(*surface_, file);
+  for (const auto& record : records_) WriteChunk(*record, file);
+  WriteChunk(Link(), file);
+}
+
+StreamItem* MultiLineItem::QueryById(uint32_t id) {
+  if (id == SceneObject::kClassId) return surface_.get();
+  if (id == ItemLinkPart::kClassId) return &Link();
+  if (id == item_class::kEditCurve) {
+    records_.push_back(std::make_unique<EditCurve>());
+    return records_.back().get();
+  }
+  return nullptr;
+}
+
+bool MultiLineItem::FinishLoad() {
+  SetChanged(true);
+  Rebuild();
+  return true;
+}
+
+void MultiLineItem::WriteDocument(Archive& ar) const {
+  ar.WriteU32(static_cast<uint32_t>(records_.size()));
+  MarkStoredParts(item_flags::kFlatTextures | item_flags::kFlatProperties | item_flags::kFlatName);
+  WriteFlags(ar);
+  surface_->WriteTextures(ar);
+  surface_->WriteProperties(ar);
+  surface_->WriteName(ar);
+  for (const auto& record : records_) record->Write(ar);
+}
+
+void MultiLineItem::ReadDocument(Archive& ar) {
+  DeselectCurve();
+  SetChanged(true);
+  const uint32_t count = ar.ReadU32();
+  // Every record is at least its tag, its 17-byte head and a point count.
+  ar.ExpectAvailable(count, 8 + 17 + 4, "curve records");
+  ReadFlags(ar);
+  if (TestFlag(item_flags::kFlatTextures)) surface_->ReadTextures(ar);
+  if (TestFlag(item_flags::kFlatProperties)) surface_->ReadProperties(ar);
+  if (TestFlag(item_flags::kFlatName)) surface_->ReadName(ar);
+  for (uint32_t i = 0; i < count; ++i) {
+    EditItem::FlatResult read = EditItem::ReadFromArchive(ar);
+    auto* curve = dynamic_cast<EditCurve*>(read.item.get());
+    if (!curve)
+      throw ArchiveError(ArchiveError::Kind::BadFormat,
+                         GetTypeName() + " curve record " + std::to_string(i) + " is not an edit curve");
+    read.item.release();
+    records_.emplace_back(curve);
+  }
+  Rebuild();
+}
+
+void MultiLineItem::CopyFrom(const EditItem& other) {
+  const auto* source = dynamic_cast<const MultiLineItem*>(&other);
+  if (!source || source == this) return;
+  spare_ = source->spare_;
+  records_.clear();
+  for (const auto& record : source->records_) records_.push_back(std::make_unique<EditCurve>(*record));
+  selected_ = source->selected_;
+  CopyBase(other);
+  SetChanged(true);
+}
+
+std::string MultiLineItem::GetCaption() const {
+  if (selected_ != -1) return records_[static_cast<size_t>(selected_)]->GetCaption();
+  return "Edit " + GetTypeName();
+}
+
+PickHit MultiLineItem::IntersectRay(const Ray& ray) const {
+  PickHit best;
+  for (const auto& record : records_) {
+    const PickHit hit = record->IntersectRay(ray);
+    if (hit.distance < best.distance) best = hit;
+  }
+  return best;
+}
+
+bool MultiLineItem::PickCurve(const Ray& ray) {
+  float best = 0.1f;
+  int picked = -1;
+  for (size_t i = 0; i < records_.size(); ++i) {
+    const float d = records_[i]->IntersectRay(ray).distance;
+    if (d < best) {
+      best = d;
+      picked = static_cast<int>(i);
+    }
+  }
+  const bool changed = picked != selected_;
+  selected_ = picked;
+  return changed;
+}
+
+void MultiLineItem::UpdateBounds() {
+  EmptyBounds();
+  for (const GeometryVertex& v : surface_->Geometry().Vertices()) GrowBounds(v.position, v.position);
+}
+
+void MultiLineItem::Transform(const platform::Matrix& m, const platform::Matrix* direction) {
+  surface_->Geometry().Transform(m, direction);
+  surface_->TransformAxis(m);
+  for (auto& record : records_) {
+    record->GetCurve().Transform(m);
+    record->SetFreeDirection(false);
+  }
+  UpdateBounds();
+}
+
+bool MultiLineItem::EvaluateSurface(float u, float v, Vec3& point, Vec3& normal) const {
+  return surface_->EvaluateBase(u, v, point, normal);
+}
+
+void MultiLineItem::Rebuild() {
+  GeometryBuffer& geometry = surface_->Geometry();
+  if (IsChanged()) {
+    SetChanged(false);
+    RebuildSurface();
+    geometry.SaveVertices();
+  } else {
+    geometry.RestoreVertices();
+  }
+  // The normals saved with the vertices (or just built with them) stay right unless smoothing moves
+  // the vertices (it does from an intensity of 0.01).
+  if (surface_->GetProperty(1) >= 0.01f) {
+    surface_->SmoothGeometry();
+    surface_->GenerateMesh(surface_->GetGridSize());
+  }
+  UpdateBounds();
+}
+
+bool MultiLineItem::IsEmpty() const { return records_.empty() && !IsSelected(); }
+
+EditItem* MultiLineItem::GetSelectedCurve() {
+  return selected_ == -1 ? nullptr : records_[static_cast<size_t>(selected_)].get();
+}
+
+void MultiLineItem::DeselectCurve() {
+  selected_ = -1;
+  surface_->ClearGeometry();
+  SetChanged(true);
+}
+
+void MultiLineItem::ChangedAndRebuilt() {
+  SetChanged(true);
+  Rebuild();
+}
+
+bool MultiLineItem::DeleteSelectedCurve() {
+  if (selected_ == -1) return false;
+  records_.erase(records_.begin() + selected_);
+  selected_ = -1;
+  ChangedAndRebuilt();
+  return records_.empty();
+}
+
+void MultiLineItem::SmoothSelectedCurve() {
+  if (selected_ == -1) return;
+  Curve& curve = records_[static_cast<size_t>(selected_)]->GetCurve();
+  const int n = curve.GetNumPoints();
+  curve.Resample(((3 * n) & ~3) > 252 ? 3 * n / 4 : 64);
+  curve.SmoothPass();
+  ChangedAndRebuilt();
+}
+
+void MultiLineItem::BeautifyAs(int kind) {
+  if (selected_ == -1) return;
+  records_[static_cast<size_t>(selected_)]->BeautifyAs(kind);
+  ChangedAndRebuilt();
+}
+
+std::string MultiLineItem::Beautify() {
+  if (selected_ == -1) return {};
+  const std::string name = records_[static_cast<size_t>(selected_)]->Beautify();
+  const std::string& current = surface_->GetName();
+  if (current.empty() || current.rfind("B_", 0) == 0) surface_->SetName(name);
+  ChangedAndRebuilt();
+  return name;
+}
+
+bool MultiLineItem::CancelSubSelection() {
+  if (selected_ == -1) return true;
+  DeselectCurve();
+  return false;
+}
+
+void MultiLineItem::AddCurve(const EditCurve& stroke_item) {
+  if (stroke_item.GetCurve().GetNumPoints() < 2) return;
+  EditCurve stroke(stroke_item);
+  stroke.StrokeSmooth(EditCurve::StrokeSmoothing());
+  if (records_.empty() || surface_->AddsSeparateCurves()) {
+    records_.push_back(std::make_unique<EditCurve>(stroke));
+    selected_ = -1;
+  } else {
+    // A further rib of a lathe: the stroke's shape at the depth of the surface's axis.
+    auto rib = std::make_unique<EditCurve>(surface_->GetCurves(), Vec3{0, 1, 0});
+    EditCurve reversed(stroke);
+    reversed.GetCurve().AssignReversed(stroke.GetCurve());
+    const Curve& axis = surface_->GetCurves();
+    const bool use_reversed = reversed.GetCurve().RmsDistance(axis) < stroke.GetCurve().RmsDistance(axis);
+    rib->RedrawFrom(use_reversed ? reversed : stroke, false, false);
+    records_.push_back(std::move(rib));
+  }
+  ChangedAndRebuilt();
+}
+
+void MultiLineItem::MirrorPlane(Vec3& normal, Vec3& point) const {
+  normal = {1, 0, 0};
+  point = {};
+  if (records_.size() < 2) return;
+  const Curve& p = records_[0]->GetCurve();
+  const Curve& q = records_[1]->GetCurve();
+  if (p.GetNumPoints() < 1 || q.GetNumPoints() < 1) return;
+  const Vec3 f = (p.GetPoint(0) + q.GetPoint(0)) * 0.5f;
+  const Vec3 h = (p.GetPoint(p.GetNumPoints() - 1) + q.GetPoint(q.GetNumPoints() - 1)) * 0.5f;
+  const Vec3 pm = p.GetPoint(p.GetNumPoints() / 2), qm = q.GetPoint(q.GetNumPoints() / 2);
+  normal = platform::Normalize(platform::Cross(h - f, qm - pm));
+  // Ribs whose middles line up with the axis span no plane: any plane through the axis serves.
+  if (platform::LengthSquared(normal) == 0) normal = PerpendicularTo(h - f);
+  point = (f + h + pm + qm) * 0.25f;
+}
+
+void MultiLineItem::MirrorCurve() {
+  if (selected_ == -1) return;
+  const size_t originals = records_.size();
+  auto copy = std::make_unique<EditCurve>(*records_[static_cast<size_t>(selected_)]);
+  if (originals >= 3) {
+    Vec3 n, q;
+    MirrorPlane(n, q);
+    copy->GetCurve().MirrorAboutPlane(n, q);
+  } else {
+    copy->GetCurve().MirrorX();
+  }
+  records_.push_back(std::move(copy));
+  selected_ = static_cast<int>(records_.size()) - 1;
+  ChangedAndRebuilt();
+}
+
+std::vector<Curve> MultiLineItem::UsableCurves() const {
+  std::vector<Curve> curves;
+  for (const auto& record : records_)
+    if (record->GetCurve().GetNumPoints() >= 2) curves.push_back(record->GetCurve());
+  return curves;
+}
+
+void MultiLineItem::SetDisplacement(float value) {
+  surface_->SetProperty(0, value);
+  Rebuild();
+}
+
+void MultiLineItem::SetSmoothing(float value) {
+  surface_->SetSmoothIntensity(value);
+  Rebuild();
+}
+
+void MultiLineItem::SetResolutionSlider(float value) {
+  surface_->SetResolutionFromSlider(value);
+  ChangedAndRebuilt();
+}
+
+void MultiLineItem::HandleCommand(const std::string& verb, const std::string& arguments) {
+  SceneItems* scene = CurrentScene();
+  if (verb == "Curve" && arguments == "New") {
+    if (scene) AddCurve(scene->GetScratchCurve());
+    selected_ = -1;
+  } else if (verb == "Trans" && arguments == "Update") {
+    Rebuild();
+  } else if (verb == "Scale") {
+    const float factor = ParseFloat(arguments);
+    surface_->SetProperty(0, surface_->GetProperty(0) * factor);
+    surface_->SetProperty(12, surface_->GetProperty(12) * factor);
+    EditItem::HandleCommand(verb, arguments);
+  } else if (verb == "SetTexture") {
+    const auto [kind, index] = ParseIntPair(arguments);
+    // Nine slots, one per map kind; -1 empties a slot; the table holds 100 textures.
+    if (kind < 0 || kind > 8 || index < -1 || index > 99) return;
+    surface_->SetTextureIndex(kind, index);
+    ChangedAndRebuilt();
+  } else if (verb == "Smooth" && arguments == "Curve") {
+    SmoothSelectedCurve();
+  } else if (verb == "Beautify") {
+    if (const auto kind = BeautifyKindFromLabel(arguments)) BeautifyAs(static_cast<int>(*kind));
+  } else if (verb == "Clone" && arguments == "Curve") {
+    if (selected_ == -1) return;
+    records_.push_back(std::make_unique<EditCurve>(*records_[static_cast<size_t>(selected_)]));
+    selected_ = static_cast<int>(records_.size()) - 1;
+    ChangedAndRebuilt();
+  } else if (verb == "Clone" && arguments == "MirrorCurve") {
+    MirrorCurve();
+  } else if (verb == "LocalMirror") {
+    SetFlag2(ParseBool(arguments));
+    ChangedAndRebuilt();
+  } else if (verb == "SetTMF") {
+    const auto [bit, on] = ParseIntPair(arguments);
+    const uint32_t mask = 1u << (static_cast<uint32_t>(bit) & 31);
+    const uint32_t flags = surface_->GetRenderFlags();
+    surface_->SetRenderFlags(on ? flags | mask : flags & ~mask);
+  } else if (verb == "Symmetrical") {
+    SetFlag1(ParseBool(arguments));
+  } else if (verb == "SetKelpaDisplacement") {
+    SetDisplacement(ParseFloat(arguments));
+  } else if (verb == "SetKelpaResolution") {
+    SetResolutionSlider(ParseFloat(arguments));
+  } else if (verb == "SetOPF") {
+    const auto [n, value] = ParseUIntFloat(arguments);
+    if (n > 12) return;
+    surface_->SetProperty(static_cast<int>(n), value);
+    if (n == 0 || n == 1 || n == 12) Rebuild();
+  } else if (verb == "Paste" && (arguments == "Material" || arguments == "Properties")) {
+    EditItem* source = scene ? scene->FirstSlotObject() : nullptr;
+    SurfaceObject* from = source ? source->GetMesh() : nullptr;
+    if (!from || from == surface_.get()) return;
+    if (arguments == "Material")
+      surface_->PasteMaterial(*from);
+    else
+      surface_->CopyProperties(*from);
+    Rebuild();
+  } else {
+    EditItem::HandleCommand(verb, arguments);
+  }
+}

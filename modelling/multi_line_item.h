@@ -1,0 +1,111 @@
+// The base of items that generate a surface from curves: the curve records, the selected curve, the
+// surface member, storage, rebuilding and the "MiscMultiLine" verbs.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "modelling/edit_curve.h"
+#include "modelling/edit_item.h"
+#include "modelling/surface_object.h"
+
+class MultiLineItem : public EditItem {
+ public:
+  ~MultiLineItem() override;
+
+  std::string GetCommandName() const override { return "MiscMultiLine"; }
+  // "Lathe", "Line", "Loft".
+  virtual std::string GetTypeName() const = 0;
+  // Regenerates the surface from the curve records.
+  virtual void RebuildSurface() = 0;
+  // Whether the surface's axis curve is drawn with the item.
+  virtual bool DrawsAxis() const = 0;
+
+  // Body: the flags word. Children: the surface, every curve record, the link part.
+  void Save(File& file) const override;
+  void Load(File& file) override;
+  void WriteChildren(File& file) const override;
+  StreamItem* QueryById(uint32_t id) override;
+  bool FinishLoad() override;
+  // Flat format: record count, flags (with 0x4, 0x8 and 0x10 set for good), the surface's textures,
+  // properties and name, then every record with its tag. Records must be edit curves: anything else
+  // ends the read (ArchiveError), as its body cannot be skipped.
+  void WriteDocument(Archive& ar) const override;
+  void ReadDocument(Archive& ar) override;
+
+  void CopyFrom(const EditItem& other) override;
+  bool HasSurface() const override { return true; }
+  SurfaceObject* GetMesh() override { return surface_.get(); }
+  const SurfaceObject& Surface() const { return *surface_; }
+  std::string GetName() const override { return surface_->GetName(); }
+  void SetName(const std::string& name) override { surface_->SetName(name); }
+  std::string GetMaterialName() const override { return surface_->GetSecondName(); }
+  void SetMaterialName(const std::string& name) override { surface_->SetSecondName(name); }
+  std::string GetCaption() const override;
+
+  // Picked by its curves only, never by its surface.
+  PickHit IntersectRay(const Ray& ray) const override;
+  // The record nearest the ray within 0.1 becomes the selected curve (none when none is); true when
+  // the selection changed.
+  bool PickCurve(const Ray& ray) override;
+  void UpdateBounds() override;
+  void Transform(const platform::Matrix& m, const platform::Matrix* direction) override;
+  bool EvaluateSurface(float u, float v, Vec3& point, Vec3& normal) const;
+  // Regenerates when changed (else restores the undisplaced vertices), smooths, recomputes normals and
+  // bounds.
+  void Rebuild() override;
+  void Refresh() { Rebuild(); }
+  bool IsEmpty() const override;
+
+  // Curve records.
+  int GetCurveCount() const { return static_cast<int>(records_.size()); }
+  EditCurve& GetRecord(int i) { return *records_[static_cast<size_t>(i)]; }
+  const EditCurve& GetRecord(int i) const { return *records_[static_cast<size_t>(i)]; }
+  int GetSelectedCurveIndex() const { return selected_; }
+  bool HasSelectedCurve() const override { return selected_ != -1; }
+  EditItem* GetSelectedCurve() override;
+  void DeselectCurve() override;
+  // True when no record is left.
+  bool DeleteSelectedCurve() override;
+  void SmoothSelectedCurve() override;
+  void BeautifyAs(int kind) override;
+  // Fits the selected curve; the surface takes the shape's name when it had none or a fitted one.
+  std::string Beautify() override;
+  bool CancelSubSelection() override;
+  // Adds a stroke: a record of its own, or, for a lathe that has ribs, a new rib at the axis' depth.
+  void AddCurve(const EditCurve& stroke);
+  // Appends a mirrored copy of the selected record and selects it.
+  void MirrorCurve();
+
+  // Surface settings.
+  void SetDisplacement(float value);
+  float GetDisplacement() const { return surface_->GetProperty(0); }
+  void SetSmoothing(float value);
+  float GetSmoothing() const { return surface_->GetProperty(1); }
+  void SetResolutionSlider(float value);
+  float GetResolutionSlider() const { return surface_->GetResolutionSlider(); }
+  int GetTriangleCount() const { return surface_->Geometry().GetTriangleCount(); }
+  int GetFaceCount() const { return surface_->CountFaces(); }
+  int GetVertexCount() const { return surface_->Geometry().GetVertexCount(); }
+  MeshArrays GetMeshArrays(int index_base, bool mirrored) const { return surface_->GetMeshArrays(index_base, mirrored); }
+
+  // "MiscMultiLine" verbs; others go to the common item verbs.
+  void HandleCommand(const std::string& verb, const std::string& arguments) override;
+
+ protected:
+  explicit MultiLineItem(std::unique_ptr<SurfaceObject> surface);
+  // The records' curves of at least two points, in record order.
+  std::vector<Curve> UsableCurves() const;
+  // The plane of local mirroring from records 0 and 1: normal and point.
+  void MirrorPlane(Vec3& normal, Vec3& point) const;
+  void ChangedAndRebuilt();
+
+ private:
+  std::unique_ptr<SurfaceObject> surface_;
+  Curve spare_;
+  // Separate objects, so a record addressed as a command target stays put while others come and go.
+  std::vector<std::unique_ptr<EditCurve>> records_;
+  int selected_ = -1;
+};

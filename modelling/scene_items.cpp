@@ -1,0 +1,313 @@
+// The scene's object list, selection, clipboard, deletion and walks.
+#include "modelling/scene_items.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_set>
+
+#include "core/command_text.h"
+#include "core/transform_about.h"
+#include "modelling/edit_item.h"
+#include "platform/math/matrix.h"
+#include "platform/math/vector.h"
+
+namespace {
+
+SceneItems* g_current_scene = nullptr;
+
+struct TransformPair {
+  platform::Matrix m;
+  std::optional<platform::Matrix> direction;
+};
+
+// The matrices of a transform verb; none for other verbs and for a rotation about a zero axis (which a
+// replayed script may not have set), which would flatten the geometry.
+std::optional<TransformPair> MatricesForVerb(const SceneItems& scene, const std::string& verb,
+                                             const std::string& arguments) {
+  if (verb == "Move") {
+    const Vec3 t = ParseVector(arguments);
+    return TransformPair{MatrixTranslate(t.x, t.y, t.z), std::nullopt};
+  }
+  if (verb == "Rotate") {
+    const Vec3 axis = scene.GetVectorB();
+    if (platform::LengthSquared(axis) == 0) return std::nullopt;
+    const float angle = ParseFloat(arguments);
+    return TransformPair{MatrixRotateAbout(scene.GetVectorA(), axis, angle), platform::MatrixRotationAxis(axis, angle)};
+  }
+  if (verb == "Scale") {
+    return TransformPair{MatrixScaleAbout(scene.GetVectorA(), ParseFloat(arguments)), std::nullopt};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+SceneItems* CurrentScene() { return g_current_scene; }
+void SetCurrentScene(SceneItems* scene) { g_current_scene = scene; }
+
+SceneItems::SceneItems() { scratch_curve_.SetFlag(item_flags::kExcluded, true); }
+
+SceneItems::~SceneItems() {
+  if (g_current_scene == this) g_current_scene = nullptr;
+}
+
+EditItem* SceneItems::AddObject(std::unique_ptr<EditItem> item, bool at_front) {
+  if (!item) return nullptr;
+  if (item->GetItemNumber() == -1) item->SetItemNumber(NextItemNumber());
+  EditItem* raw = item.get();
+  if (at_front)
+    objects_.insert(objects_.begin(), std::move(item));
+  else
+    objects_.push_back(std::move(item));
+  return raw;
+}
+
+std::unique_ptr<EditItem> SceneItems::RemoveObject(const EditItem* item) {
+  const auto it = std::find_if(objects_.begin(), objects_.end(), [item](const auto& p) { return p.get() == item; });
+  if (it == objects_.end()) return nullptr;
+  std::unique_ptr<EditItem> taken = std::move(*it);
+  const size_t index = static_cast<size_t>(it - objects_.begin());
+  objects_.erase(it);
+  if (cursor_ > index) --cursor_;
+  if (selected_ == taken.get()) selected_ = nullptr;
+  return taken;
+}
+
+void SceneItems::NumberUnnumberedItems() {
+  for (auto& item : objects_)
+    if (item->GetItemNumber() == -1) item->SetItemNumber(NextItemNumber());
+}
+
+EditItem* SceneItems::GetSelectedOwner() const { return selected_ ? selected_->GetSelectedCurve() : nullptr; }
+
+bool SceneItems::IsSelection(const EditItem* x) const {
+  if (!selected_ || !x) return false;
+  return x == selected_ || x == selected_->GetSelectedCurve();
+}
+
+bool SceneItems::IsInSelectedGroup(const EditItem* x) const { return selected_ && tree_.IsAncestor(selected_, x); }
+
+void SceneItems::MarkSelectedChanged() {
+  if (selected_) selected_->SetChanged(true);
+}
+
+bool SceneItems::IsLayerVisible(const EditItem& item) const { return TestFlag(item.GetLayer()); }
+
+std::array<uint8_t, 32> SceneItems::MarkUsedLayers() const {
+  std::array<uint8_t, 32> used{};
+  for (const auto& item : objects_) used[item->GetLayer() & 31] = 1;
+  return used;
+}
+
+EditItem* SceneItems::FindObjectById(int32_t number) const {
+  for (const auto& item : objects_)
+    if (item->GetItemNumber() == number) return item.get();
+  return nullptr;
+}
+
+EditItem* SceneItems::FindObjectByName(const std::string& name) const {
+  if (name.empty()) return nullptr;
+  for (const auto& item : objects_)
+    if (item->HasSurface() && item->GetName() == name) return item.get();
+  return nullptr;
+}
+
+int32_t SceneItems::NextItemNumber() const {
+  int32_t highest = 0;
+  for (const auto& item : objects_) highest = std::max(highest, item->GetItemNumber());
+  return highest + 1;
+}
+
+EditItem* SceneItems::NextSelectionObject() {
+  while (cursor_ < objects_.size()) {
+    EditItem* item = objects_[cursor_++].get();
+    if (IsInSelectionGroup(item)) return item;
+  }
+  return nullptr;
+}
+
+EditItem* SceneItems::NextVisibleObject() {
+  while (cursor_ < objects_.size()) {
+    EditItem* item = objects_[cursor_++].get();
+    if (item->HasSurface() && !item->TestFlag(item_flags::kExcluded) && IsLayerVisible(*item)) return item;
+  }
+  return nullptr;
+}
+
+void SceneItems::RebuildGroupTree() {
+  std::vector<EditItem*> items;
+  items.reserve(objects_.size());
+  for (const auto& item : objects_) items.push_back(item.get());
+  tree_.Rebuild(items);
+}
+
+void SceneItems::SetParent(int32_t n) {
+  if (!selected_) return;
+  selected_->SetParentNumber(n);
+  RebuildGroupTree();
+}
+
+template <typename Fn>
+void SceneItems::ForEachSelectionObject(Fn fn) const {
+  if (!selected_) return;
+  // Gathered once, so a deep group costs one walk rather than one per item.
+  const std::vector<EditItem*> under = tree_.ItemsUnder(selected_);
+  const std::unordered_set<const EditItem*> group(under.begin(), under.end());
+  for (const auto& item : objects_)
+    if (IsSelection(item.get()) || group.contains(item.get())) fn(*item);
+}
+
+void SceneItems::FlagSelectionObjects(bool on) {
+  ForEachSelectionObject([on](EditItem& item) { item.SetFlag(item_flags::kExcluded, on); });
+}
+
+void SceneItems::UpdateSelectionObjects(uint32_t layer) {
+  ForEachSelectionObject([layer](EditItem& item) { item.SetLayer(layer); });
+}
+
+void SceneItems::TransformSelection(const platform::Matrix& m, const platform::Matrix* direction) {
+  if (!selected_) return;
+  if (selected_->HasSelectedCurve()) {
+    if (EditItem* curve = selected_->GetSelectedCurve()) curve->Transform(m, direction);
+    return;
+  }
+  ForEachSelectionObject([&](EditItem& item) { item.Transform(m, direction); });
+}
+
+void SceneItems::TransformSelectionByVerb(const std::string& verb, const std::string& arguments) {
+  const auto pair = MatricesForVerb(*this, verb, arguments);
+  if (pair) TransformSelection(pair->m, pair->direction ? &*pair->direction : nullptr);
+}
+
+void SceneItems::TransformItemByVerb(EditItem& item, const std::string& verb, const std::string& arguments) {
+  const auto pair = MatricesForVerb(*this, verb, arguments);
+  if (pair) item.Transform(pair->m, pair->direction ? &*pair->direction : nullptr);
+}
+
+void SceneItems::ToggleHide() {
+  if (!selected_) return;
+  const bool hide = !selected_->TestFlag(item_flags::kExcluded);
+  selected_->SetFlag(item_flags::kExcluded, hide);
+  for (EditItem* member : tree_.ItemsUnder(selected_)) member->SetFlag(item_flags::kExcluded, hide);
+}
+
+bool SceneItems::SelectEditItem(const Ray& ray) {
+  float best_distance = 0.1f;
+  EditItem* best = nullptr;
+  for (const auto& item : objects_) {
+    if (!IsLayerVisible(*item) || item->IsHidden()) continue;
+    const PickHit hit = item->IntersectRay(ray);
+    if (hit.distance < best_distance) {
+      best_distance = hit.distance;
+      best = item.get();
+    }
+  }
+  const bool changed = best != selected_;
+  selected_ = best;
+  return changed;
+}
+
+void SceneItems::Copy() {
+  if (!selected_) return;
+  clipboard_.clear();
+  for (const auto& item : objects_) {
+    if (item.get() == selected_) {
+      auto clone = item->Clone();
+      clone->SetParentNumber(-1);
+      clipboard_.insert(clipboard_.begin(), std::move(clone));
+    } else if (IsInSelectedGroup(item.get())) {
+      clipboard_.push_back(item->Clone());
+    }
+  }
+}
+
+void SceneItems::Cut() {
+  Copy();
+  DeleteSelection();
+}
+
+void SceneItems::Paste(bool mirror) {
+  selected_ = nullptr;
+  for (auto& item : objects_) {
+    item->SetFlag(item_flags::kMarkOld, true);
+    item->SetFlag(item_flags::kMarkRemapped, false);
+  }
+  const int32_t base = NextItemNumber();
+  merge_base_ = base;
+  for (const auto& source : clipboard_) {
+    auto clone = source->Clone();
+    clone->ClearSceneMarks();
+    if (mirror) {
+      clone->Transform(platform::MatrixScaling(-1, 1, 1), nullptr);
+      clone->SetFlag20(!clone->HasFlag20());
+      clone->Rebuild();
+    }
+    if (!selected_) selected_ = clone.get();
+    objects_.push_back(std::move(clone));
+  }
+  RenumberNewItems(base);
+  RebuildGroupTree();
+}
+
+void SceneItems::RenumberNewItems(int32_t base) {
+  using item_flags::kMarkOld;
+  using item_flags::kMarkRemapped;
+  int32_t next = base;
+  for (auto& item : objects_) {
+    if (item->TestFlag(kMarkOld)) continue;
+    const int32_t old = item->GetItemNumber();
+    item->SetItemNumber(next);
+    // An item that had no number names nobody's parent: remapping -1 would swallow every new
+    // top-level item, itself included.
+    if (old != -1) {
+      for (auto& other : objects_) {
+        if (other->TestFlag(kMarkOld | kMarkRemapped) || other->GetParentNumber() != old) continue;
+        other->SetParentNumber(next);
+        other->SetFlag(kMarkRemapped, true);
+      }
+    }
+    ++next;
+  }
+  for (auto& item : objects_) item->SetFlag(kMarkOld | kMarkRemapped, false);
+}
+
+void SceneItems::DeleteMarked() {
+  std::erase_if(objects_, [](const auto& item) { return item->TestFlag(item_flags::kMarkDelete); });
+  cursor_ = 0;
+  selected_ = nullptr;
+  RebuildGroupTree();
+}
+
+void SceneItems::DeleteSelection() {
+  ForEachSelectionObject([](EditItem& item) { item.SetFlag(item_flags::kMarkDelete, true); });
+  DeleteMarked();
+}
+
+void SceneItems::DeleteSelected() {
+  if (!selected_) return;
+  RemoveObject(selected_);
+  selected_ = nullptr;
+  RebuildGroupTree();
+}
+
+void SceneItems::DeleteByNumber(int32_t number) {
+  for (auto& item : objects_)
+    if (item->GetItemNumber() == number) item->SetFlag(item_flags::kMarkDelete, true);
+  DeleteMarked();
+}
+
+bool SceneItems::RemoveEmptyItems() {
+  const size_t before = objects_.size();
+  std::erase_if(objects_, [this](const auto& item) { return item.get() != selected_ && item->IsEmpty(); });
+  if (objects_.size() == before) return false;
+  cursor_ = 0;
+  RebuildGroupTree();
+  return true;
+}
+
+void SceneItems::DeleteAllObjects() {
+  selected_ = nullptr;
+  objects_.clear();
+  cursor_ = 0;
+  RebuildGroupTree();
+}

@@ -1,0 +1,143 @@
+// The scene's object list: the owned items in document order, the selection, layer visibility, the
+// clipboard, the group tree, picking and the walks over the objects.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/vec3.h"
+#include "modelling/edit_curve.h"
+#include "modelling/group_tree.h"
+#include "platform/math/types.h"
+
+class EditItem;
+struct Ray;
+
+class SceneItems {
+ public:
+  SceneItems();
+  virtual ~SceneItems();
+  SceneItems(const SceneItems&) = delete;
+  SceneItems& operator=(const SceneItems&) = delete;
+
+  // The object list.
+  // Adds at the back (or front); an unnumbered item gets the next free number. Answers the item.
+  EditItem* AddObject(std::unique_ptr<EditItem> item, bool at_front = false);
+  // Takes an item out of the list (clearing the selection when it was selected); null when absent.
+  std::unique_ptr<EditItem> RemoveObject(const EditItem* item);
+  int GetObjectCount() const { return static_cast<int>(objects_.size()); }
+  EditItem* GetObject(int index) const { return objects_[static_cast<size_t>(index)].get(); }
+  // Gives every unnumbered item a fresh number (after a document was read).
+  void NumberUnnumberedItems();
+
+  // Selection.
+  bool HasSelection() const { return selected_ != nullptr; }
+  EditItem* GetSelected() const { return selected_; }
+  void SetSelected(EditItem* item) { selected_ = item; }
+  void Deselect() { selected_ = nullptr; }
+  // The selected object's selected curve record; none without a selection.
+  EditItem* GetSelectedOwner() const;
+  // x is the selected object or the selected object's selected curve record.
+  bool IsSelection(const EditItem* x) const;
+  // x lies below the selected object in the group tree.
+  bool IsInSelectedGroup(const EditItem* x) const;
+  bool IsInSelectionGroup(const EditItem* x) const { return IsSelection(x) || IsInSelectedGroup(x); }
+  // The selected object changed its geometry: it regenerates at its next rebuild.
+  void MarkSelectedChanged();
+
+  // Layers: bit (n AND 31) of the mask.
+  uint32_t GetLayerMask() const { return layer_mask_; }
+  void SetLayerMask(uint32_t mask) { layer_mask_ = mask; }
+  bool TestFlag(uint32_t layer) const { return (layer_mask_ >> (layer & 31)) & 1; }
+  bool IsLayerVisible(const EditItem& item) const;
+  // Entry (layer AND 31) set for every object's layer.
+  std::array<uint8_t, 32> MarkUsedLayers() const;
+
+  // Lookups.
+  EditItem* FindObjectById(int32_t number) const;
+  // The first object with a surface whose name equals `name` exactly; none for the empty name.
+  EditItem* FindObjectByName(const std::string& name) const;
+  // 1 for an empty list, else the highest item number plus 1.
+  int32_t NextItemNumber() const;
+  EditItem* FirstSlotObject() const { return clipboard_.empty() ? nullptr : clipboard_.front().get(); }
+  int GetClipboardCount() const { return static_cast<int>(clipboard_.size()); }
+
+  // Walks, sharing one cursor (they do not nest).
+  void BeginObjectIteration() { cursor_ = 0; }
+  EditItem* NextSelectionObject();
+  // The next object with a surface, without flag 0x40 and on a visible layer.
+  EditItem* NextVisibleObject();
+
+  // Group tree.
+  void RebuildGroupTree();
+  bool IsAncestorInGroupTree(const EditItem* a, const EditItem* b) const { return tree_.IsAncestor(a, b); }
+  std::vector<EditItem*> ItemsUnder(const EditItem* item) const { return tree_.ItemsUnder(item); }
+  const GroupTree& GetGroupTree() const { return tree_; }
+  // The selected object's parent number = n; nothing without a selection.
+  void SetParent(int32_t n);
+
+  // Operations on the selection group (the selected object and everything under it).
+  void FlagSelectionObjects(bool on);
+  void UpdateSelectionObjects(uint32_t layer);
+  // Only the selected curve when the selected object has one; else every object of the group.
+  void TransformSelection(const platform::Matrix& m, const platform::Matrix* direction);
+  // "Move" (x,y,z), "Rotate" (angle about axis B through centre A) and "Scale" (factor about centre A)
+  // applied to the selection, or to one item.
+  void TransformSelectionByVerb(const std::string& verb, const std::string& arguments);
+  void TransformItemByVerb(EditItem& item, const std::string& verb, const std::string& arguments);
+  // Inverts the selected object's flag 0x40 and gives everything under it the new value.
+  void ToggleHide();
+
+  // Transform centre and rotation axis of the transform verbs.
+  Vec3 GetVectorA() const { return vector_a_; }
+  Vec3 GetVectorB() const { return vector_b_; }
+  void SetVectorA(const Vec3& v) { vector_a_ = v; }
+  void SetVectorB(const Vec3& v) { vector_b_ = v; }
+
+  // Picks the nearest visible, unhidden object within 0.1 of the ray; true when the selection changed.
+  bool SelectEditItem(const Ray& ray);
+
+  // Clipboard.
+  void Copy();
+  void Cut();
+  // Clones of the clipboard at the back of the list, renumbered, the first selected; mirrored in x
+  // (each inverting its own flag 0x20) when `mirror`.
+  void Paste(bool mirror);
+
+  // Deletion.
+  void DeleteSelection();
+  void DeleteSelected();
+  void DeleteByNumber(int32_t number);
+  // Removes every unselected object that is empty; true when any went.
+  bool RemoveEmptyItems();
+  void DeleteAllObjects();
+
+  // Merge and paste: items without mark 0x1000000 get numbers from `base` upward and keep their parent
+  // links among themselves; the marks are then cleared on every item.
+  void RenumberNewItems(int32_t base);
+
+  EditCurve& GetScratchCurve() { return scratch_curve_; }
+
+ private:
+  void DeleteMarked();
+  template <typename Fn>
+  void ForEachSelectionObject(Fn fn) const;
+
+  uint32_t layer_mask_ = 0xFFFFFFFF;
+  EditItem* selected_ = nullptr;
+  std::vector<std::unique_ptr<EditItem>> objects_;
+  std::vector<std::unique_ptr<EditItem>> clipboard_;
+  EditCurve scratch_curve_;
+  int32_t merge_base_ = 0;
+  GroupTree tree_;
+  size_t cursor_ = 0;
+  Vec3 vector_a_;
+  Vec3 vector_b_{0, 1, 0};
+};
+
+// The scene that items and commands act on; null before one is made current.
+SceneItems* CurrentScene();
+void SetCurrentScene(SceneItems* scene);

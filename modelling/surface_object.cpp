@@ -1,0 +1,280 @@
+// Grid surfaces: building from a sampler, normals, poles, evaluation and export.
+#include "modelling/surface_object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/math/vector.h"
+
+namespace {
+
+using platform::Normalize;
+
+struct Box {
+  Vec3 lo{1e30f, 1e30f, 1e30f};
+  Vec3 hi{-1e30f, -1e30f, -1e30f};
+  void Grow(const Vec3& p) {
+    lo = platform::Minimize(lo, p);
+    hi = platform::Maximize(hi, p);
+  }
+  Vec3 Centre() const { return (lo + hi) * 0.5f; }
+  bool SmallerThan(float t) const { return hi.x - lo.x < t && hi.y - lo.y < t && hi.z - lo.z < t; }
+};
+
+// SceneObject::FaceNormal, normalise((c - b) x (a - b)), written out so the normal pass, which takes
+// eight of them for every vertex, is not a chain of calls. A normal too short to invert is zero.
+inline Vec3 Unit(const Vec3& n) {
+  const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  const float inverse = length > 0 ? 1.0f / length : 0.0f;
+  return std::isfinite(inverse) ? n * inverse : Vec3{};
+}
+
+inline Vec3 UnitFaceNormal(const Vec3& a, const Vec3& b, const Vec3& c) {
+  const float ux = c.x - b.x, uy = c.y - b.y, uz = c.z - b.z;
+  const float vx = a.x - b.x, vy = a.y - b.y, vz = a.z - b.z;
+  return Unit({uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx});
+}
+
+inline float Distance(const Vec3& a, const Vec3& b) {
+  const Vec3 d = a - b;
+  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+}  // namespace
+
+void SurfaceObject::Build(std::span<const Curve>, bool fold, bool flip) {
+  SetFoldAndFlip(fold, flip);
+  ClearGeometry();
+}
+
+void SurfaceObject::SetFoldAndFlip(bool fold, bool flip) {
+  SetFoldWord((GetFoldWord() & ~0xFF) | (fold ? 1 : 0));
+  flip_ = flip ? 1 : 0;
+}
+
+void SurfaceObject::ClearGeometry() {
+  axis_.Clear();
+  columns_ = 0;
+  rows_ = 0;
+  pole_start_ = pole_end_ = 0;
+  Geometry().Clear();
+}
+
+int SurfaceObject::BuildGrid(GridSampler& sampler) {
+  const GridSize chosen = sampler.ChooseGridSize(GetResolution());
+  const float length = sampler.Length();
+  // The sampler may widen the grid: the arrays are sized from what it settled on.
+  sampler.SetGrid(chosen.columns, chosen.rows);
+  const GridSize grid{sampler.Columns(), sampler.Rows()};
+  GeometryBuffer& geometry = Geometry();
+  const int capacity = VertexCount(grid);
+  geometry.Allocate(capacity, TriangleCount(grid));
+  geometry.SetCounts(capacity, 0);
+  const std::span<GeometryVertex> vertices = geometry.Vertices();
+  axis_.Clear();
+
+  double total = 0;
+  int visited = 0;
+  int written = 0;
+  Vec3 centre;
+  while (sampler.NextRow(centre)) {
+    ++visited;
+    axis_.AddPoint(centre);
+    GridSample s, previous;
+    for (bool first = true; sampler.NextSample(s) && written < capacity; first = false) {
+      GeometryVertex& v = vertices[static_cast<size_t>(written++)];
+      v.position = s.point;
+      v.normal = {0, 1, 0};
+      v.u1 = v.u2 = s.u;
+      v.v1 = v.v2 = s.v;
+      if (!first) total += Distance(s.point, previous.point);
+      previous = s;
+    }
+  }
+  geometry.SetCounts(written, 0);
+  const float average = static_cast<float>(total / std::max(visited, 1));
+
+  for (GeometryVertex& v : geometry.Vertices()) {
+    float u = v.u1 > 0.5f ? 1 - v.u1 : v.u1;
+    v.u1 = u * 2 * average;
+    v.v1 *= 2 * length;
+    u = flip_ ? 1 - v.u2 : v.u2;
+    if (IsFolded()) {
+      u *= 2;
+      if (u > 1) u = 2 - u;
+    }
+    v.u2 = u;
+  }
+  columns_ = grid.columns;
+  rows_ = grid.rows;
+  BuildTriangles(grid);
+  pole_threshold_ = 0.1f * average;
+  DetectPoles();
+  GenerateMesh(grid);
+  return rows_;
+}
+
+void SurfaceObject::BuildTriangles(GridSize grid) {
+  const int w = grid.columns;
+  GeometryBuffer& geometry = Geometry();
+  geometry.SetCounts(geometry.GetVertexCount(), TriangleCount(grid));
+  const std::span<GeometryTriangle> triangles = geometry.Triangles();
+  size_t next = 0;
+  for (int r = 0; r < grid.rows; ++r)
+    for (int c = 0; c < w && next + 2 <= triangles.size(); ++c) {
+      const int c1 = (c + 1) % w;
+      triangles[next++] = {{r * w + c, (r + 1) * w + c, r * w + c1}, 3, 0};
+      triangles[next++] = {{(r + 1) * w + c1, r * w + c1, (r + 1) * w + c}, 3, 0};
+    }
+  geometry.SetCounts(geometry.GetVertexCount(), static_cast<int>(next));
+}
+
+void SurfaceObject::DetectPoles() {
+  pole_start_ = pole_end_ = 0;
+  const auto vertices = Geometry().Vertices();
+  const size_t w = static_cast<size_t>(columns_);
+  if (w == 0 || vertices.size() < w || !CanHavePoles()) return;
+  Box first, last;
+  for (size_t c = 0; c < w; ++c) {
+    first.Grow(vertices[c].position);
+    last.Grow(vertices[vertices.size() - w + c].position);
+  }
+  pole_start_ = first.SmallerThan(pole_threshold_);
+  pole_end_ = last.SmallerThan(pole_threshold_);
+}
+
+void SurfaceObject::GenerateMesh(GridSize grid) {
+  auto vertices = Geometry().Vertices();
+  const int w = grid.columns, rows = grid.rows;
+  if (vertices.empty() || w < 1 || static_cast<int>(vertices.size()) != (rows + 1) * w) return;
+  Geometry().SetRefillPending();
+  auto at = [&](int r, int c) -> const Vec3& {
+    return vertices[static_cast<size_t>(r * w + (c + w) % w)].position;
+  };
+  const auto face = UnitFaceNormal;
+  for (int r = 1; r < rows; ++r)
+    for (int c = 0; c < w; ++c) {
+      const Vec3 &l = at(r, c - 1), &rt = at(r, c + 1), &u = at(r - 1, c), &d = at(r + 1, c);
+      const Vec3 &ul = at(r - 1, c - 1), &ur = at(r - 1, c + 1), &dl = at(r + 1, c - 1), &dr = at(r + 1, c + 1);
+      const Vec3 sum = face(l, u, rt) + face(rt, d, l) + face(u, rt, d) + face(d, l, u) + face(dl, ul, ur) +
+                       face(dl, ur, dr) + face(ul, dr, dl) + face(ul, ur, dr);
+      vertices[static_cast<size_t>(r * w + c)].normal = Unit(-sum);
+    }
+  for (int c = 0; c < w && rows >= 1; ++c) {
+    vertices[static_cast<size_t>(c)].normal = vertices[static_cast<size_t>(w + c)].normal;
+    vertices[static_cast<size_t>(rows * w + c)].normal = vertices[static_cast<size_t>((rows - 1) * w + c)].normal;
+  }
+  auto collapse = [&](int r) {
+    Box box;
+    Vec3 normal_sum;
+    for (int c = 0; c < w; ++c) {
+      box.Grow(vertices[static_cast<size_t>(r * w + c)].position);
+      normal_sum += vertices[static_cast<size_t>(r * w + c)].normal;
+    }
+    const Vec3 normal = Normalize(normal_sum);
+    for (int c = 0; c < w; ++c) {
+      vertices[static_cast<size_t>(r * w + c)].position = box.Centre();
+      vertices[static_cast<size_t>(r * w + c)].normal = normal;
+    }
+  };
+  if (pole_start_) collapse(0);
+  if (pole_end_) collapse(rows);
+}
+
+template <typename Position>
+bool SurfaceObject::Interpolate(float u, float v, bool second_half, Position position, Vec3& point,
+                                Vec3& normal) const {
+  const auto vertices = Geometry().Vertices();
+  if (vertices.empty() || columns_ < 1) return false;
+  if (!std::isfinite(u)) u = 0;
+  if (!std::isfinite(v)) v = 0;
+  if (IsFolded()) {
+    u /= 2;
+    if (second_half) u = 1 - u;
+  }
+  if (flip_) u = 1 - u;
+  const int w = columns_;
+  const float g = std::clamp(u, 0.0f, 1.0f) * static_cast<float>(w);
+  int c0 = std::clamp(static_cast<int>(g), 0, w);
+  if (c0 == w) c0 = 0;
+  // A surface open in u ends at its last column instead of wrapping to the first.
+  const int c1 = IsClosedInU() ? (c0 + 1) % w : std::min(c0 + 1, w - 1);
+  const float fu = g - std::trunc(g);
+  const float h = std::clamp(v, 0.0f, 1.0f) * static_cast<float>(rows_);
+  const int r0 = std::clamp(static_cast<int>(h), 0, rows_);
+  const int r1 = std::min(rows_, r0 + 1);
+  const float fv = h - std::trunc(h);
+  auto vertex = [&](int r, int c) -> const GeometryVertex& { return vertices[static_cast<size_t>(r * w + c)]; };
+  auto blend = [&](auto get) {
+    return (get(vertex(r0, c1)) * fu + get(vertex(r0, c0)) * (1 - fu)) * (1 - fv) +
+           (get(vertex(r1, c1)) * fu + get(vertex(r1, c0)) * (1 - fu)) * fv;
+  };
+  point = blend([&](const GeometryVertex& x) { return position(x).first; });
+  normal = blend([&](const GeometryVertex& x) { return position(x).second; });
+  return true;
+}
+
+bool SurfaceObject::EvaluateAt(float u, float v, Vec3& point, Vec3& normal, bool second_half) const {
+  return Interpolate(u, v, second_half, [](const GeometryVertex& x) { return std::pair(x.position, x.normal); },
+                     point, normal);
+}
+
+bool SurfaceObject::EvaluateBase(float u, float v, Vec3& point, Vec3& normal) const {
+  return Interpolate(u, v, false, [](const GeometryVertex& x) { return std::pair(x.savedPosition, x.savedNormal); },
+                     point, normal);
+}
+
+int SurfaceObject::PoleCorners(const GeometryTriangle& t) const {
+  const int n = Geometry().GetVertexCount();
+  int k = 0;
+  for (int index : t.index) {
+    if (pole_start_ && index < columns_) ++k;
+    if (pole_end_ && index >= n - columns_) ++k;
+  }
+  return k;
+}
+
+MeshArrays SurfaceObject::GetMeshArrays(int index_base, bool mirrored) const {
+  MeshArrays out;
+  const int n = Geometry().GetVertexCount();
+  for (const GeometryTriangle& t : Geometry().Triangles()) {
+    if (PoleCorners(t) > 1) continue;
+    std::array<int32_t, 3> f{};
+    for (int i = 0; i < 3; ++i) {
+      int index = t.index[i];
+      if (pole_start_ && index < columns_) index = 0;
+      if (pole_end_ && index >= n - columns_) index = n - 1;
+      f[static_cast<size_t>(i)] = index + index_base;
+    }
+    if (mirrored) std::swap(f[0], f[1]);
+    out.faces.push_back(f);
+  }
+  const Vec3 mn = GetMirrorNormal(), mq = GetMirrorPoint();
+  out.vertices.reserve(static_cast<size_t>(n));
+  for (const GeometryVertex& v : Geometry().Vertices()) {
+    MeshVertex m{v.position, v.normal, v.u2, v.v2};
+    if (mirrored) {
+      m.position = m.position - mn * (2 * platform::Dot(m.position - mq, mn));
+      m.normal = m.normal - mn * (2 * platform::Dot(m.normal, mn));
+    }
+    out.vertices.push_back(m);
+  }
+  return out;
+}
+
+int SurfaceObject::CountFaces() const {
+  int count = 0;
+  for (const GeometryTriangle& t : Geometry().Triangles()) count += PoleCorners(t) <= 1;
+  return count;
+}
+
+void SurfaceObject::CopySurface(const SurfaceObject& other) {
+  CopyFrom(other);
+  axis_ = other.axis_;
+  flip_ = other.flip_;
+  columns_ = other.columns_;
+  rows_ = other.rows_;
+  pole_start_ = other.pole_start_;
+  pole_end_ = other.pole_end_;
+  pole_threshold_ = other.pole_threshold_;
+}

@@ -1,0 +1,520 @@
+// The menu command map: each id reaches its action, update states follow the activity, the menu bar
+// and accelerators are built from the same table.
+#include "core/command_map.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/host/virtual_keys.h"
+#include "tests/core/command_map_fixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct Binding {
+  int id;
+  Strings calls;   // activity operations
+  Strings lines;   // lines that reached a target
+  Strings events;  // seams of the application, GUI, views, input handler and scene
+};
+
+std::ostream& operator<<(std::ostream& out, const Binding& binding) { return out << "id " << binding.id; }
+
+Strings RenderModeLine(int mode) { return {"Scene:RenderMode:" + std::to_string(mode)}; }
+Strings SetRenderModeCalls(int mode) {
+  return {"SetRenderMode(" + std::to_string(mode) + ")", "ToggleRenderMode(" + std::to_string(mode) + ")"};
+}
+std::string Key(unsigned key) { return "key " + std::to_string(key); }
+
+// With an object selected that has a surface, a selected curve and is a quad mesh, so every
+// conditional command acts.
+const std::vector<Binding> kBindings = {
+    // File
+    {32772, {"NewDocument"}, {}, {}},
+    {32848, {"OpenDocument(1)"}, {}, {}},
+    {32847, {"SaveDocument"}, {}, {}},
+    {32841, {"OpenDocument(0)"}, {}, {}},
+    {33000, {"Export"}, {}, {}},
+    {32973, {"ImportObj"}, {}, {}},
+    {57665, {}, {}, {"close"}},
+    // Edit
+    {57643, {"Undo"}, {}, {}},
+    {57635, {"Cut"}, {}, {}},
+    {57634, {"Copy"}, {}, {}},
+    {57637, {"Paste"}, {}, {}},
+    {32889, {"MirrorPaste"}, {}, {}},
+    {32818, {}, {"Scene:Close:Object"}, {}},
+    {32819, {}, {"Scene:Delete:Selected"}, {}},
+    // Panels
+    {32918, {}, {}, {Key(platform::vk::kF1)}},
+    {32919, {}, {}, {Key(platform::vk::kF1 + 1)}},
+    {32920, {}, {}, {Key(platform::vk::kF1 + 2)}},
+    {32921, {}, {}, {Key(platform::vk::kF1 + 3)}},
+    {32924, {}, {}, {Key(platform::vk::kF1 + 4)}},
+    {32922, {}, {}, {Key(platform::vk::kF1 + 5)}},
+    {32923, {}, {}, {Key(platform::vk::kF1 + 6)}},
+    {32997, {}, {}, {Key(platform::vk::kF1 + 8)}},
+    {32925, {}, {}, {Key(platform::vk::kTab)}},
+    // View
+    {32990, {"ToggleDrawOption(8)"}, {}, {}},
+    {32991, {"ToggleDrawOption(9)"}, {}, {}},
+    {32986, {"ToggleDrawOption(4)", "SetDrawOption(5,0)"}, {}, {}},
+    {32987, {"ToggleDrawOption(5)", "SetDrawOption(4,0)"}, {}, {}},
+    {32988, {"ToggleDrawOption(6)"}, {}, {}},
+    {32989, {"ToggleDrawOption(7)"}, {}, {}},
+    {32886, {"ToggleDrawOption(1)"}, {}, {}},
+    {32808, {"ToggleOverlayBackdrop"}, {}, {}},
+    {32916, {"ToggleDrawOption(2)"}, {}, {}},
+    {32917, {"ToggleDrawOption(3)"}, {}, {"panels hidden", "redraw 7", "render"}},
+    {32969, {}, {}, {"screenshot"}},
+    {32851, SetRenderModeCalls(0), RenderModeLine(0), {"redraw 7", "render"}},
+    {32963, SetRenderModeCalls(5), RenderModeLine(5), {"redraw 7", "render"}},
+    {32899, SetRenderModeCalls(4), RenderModeLine(4), {"redraw 7", "render"}},
+    {32890, SetRenderModeCalls(3), RenderModeLine(3), {"redraw 7", "render"}},
+    {32849, SetRenderModeCalls(1), RenderModeLine(1), {"redraw 7", "render"}},
+    {32850, SetRenderModeCalls(2), RenderModeLine(2), {"redraw 7", "render"}},
+    {32929, {}, {"GUIManager:Reset:AllViews"}, {}},
+    // Object
+    {32928, {}, {"?SelectedObject:Paste:Properties"}, {}},
+    {32824, {}, {"?SelectedObject:Paste:Material"}, {}},
+    {32935, {}, {"PaintBox:ApplyToParent:Add"}, {}},
+    {32936, {}, {"PaintBox:ApplyToParent:Sub"}, {}},
+    {32976, {}, {"Scene:Mesh:Convert"}, {}},
+    {32957, {}, {"?SelectedObject:SetTMF:0,1"}, {}},
+    {32956, {}, {"?SelectedObject:SetTMF:1,1"}, {}},
+    {32958, {}, {"?SelectedObject:SetTMF:2,1"}, {}},
+    {32911, {}, {"?SelectedObject:SetHide:1"}, {}},
+    // Curve
+    {32783, {}, {"?SelectedObject:Smooth:Curve"}, {}},
+    {32938, {}, {"?SelectedObject:Clone:Curve"}, {}},
+    {32939, {}, {"?SelectedObject:Clone:MirrorCurve"}, {}},
+    {32940, {}, {"?SelectedObject:Beautify:Straight Line"}, {}},
+    {32941, {}, {"?SelectedObject:Beautify:Semi-Circle"}, {}},
+    {32942, {}, {"?SelectedObject:Beautify:Semi-Ellipse"}, {}},
+    {32943, {}, {"?SelectedObject:Beautify:Circle-Arc"}, {}},
+    {32944, {}, {"?SelectedObject:Beautify:Ellipse-Arc"}, {}},
+    {32945, {}, {"?SelectedObject:Beautify:Bezier-Curve"}, {}},
+    {32812, {"SetDrawOption(0,1)"}, {}, {}},
+    {32836, {"SetDrawOption(0,0)"}, {}, {}},
+    // Image
+    {32950, {}, {"PaintBox:File:Load"}, {}},
+    {32949, {}, {"PaintBox:File:Save"}, {}},
+    {32947, {}, {"PaintBox:Fill:Paint"}, {}},
+    {32954, {}, {"PaintBox:Children:Add"}, {}},
+    {32955, {}, {"PaintBox:Children:Sub"}, {}},
+    // Help (the About box is checked on its own)
+    {33004, {}, {}, {"help"}},
+    // Context menus
+    {32823, {"ReloadMaps"}, {}, {}},
+    {32878, {"PasteMaterial"}, {}, {}},
+    {32876, {"ToggleMakeSymmetrical"}, {}, {}},
+    {32877, {"ToggleShowMirrorClone"}, {}, {}},
+    {32842, {"SketchOnMap(0)"}, {}, {}},
+    {32893, {"SketchOnMap(1)"}, {}, {}},
+    {32894, {"SketchOnMap(2)"}, {}, {}},
+    {32802, {"Properties"}, {}, {}},
+    {32799, {"PickColour(0)"}, {}, {}},
+    {32800, {"PickColour(1)"}, {}, {}},
+    {32797, {"LoadMap(0)"}, {}, {}},
+    {32796, {"LoadMap(1)"}, {}, {}},
+    {32801, {"LoadMap(2)"}, {}, {}},
+    {32803, {"LoadMap(3)"}, {}, {}},
+    {32804, {"LoadMap(4)"}, {}, {}},
+    {32810, {"SetCreateMode(0)"}, {}, {}},
+    {32809, {"SetCreateMode(1)"}, {}, {}},
+    {32811, {"SetCreateMode(2)"}, {}, {}},
+    {32892, {"MaterialEditor"}, {}, {}},
+    {32839, {"FullWindowLayout"}, {}, {}},
+    {32798, {"FourViewLayout"}, {}, {}},
+    {32909, {"SetView(0)"}, {}, {}},
+    {32903, {"SetView(2)"}, {}, {}},
+    {32904, {"SetView(3)"}, {}, {}},
+    {32905, {"SetView(4)"}, {}, {}},
+    {32906, {"SetView(5)"}, {}, {}},
+    {32907, {"SetView(6)"}, {}, {}},
+    {32908, {"SetView(7)"}, {}, {}},
+    {32820, {"LoadBackdrop"}, {}, {}},
+    {32840, {"ResetView"}, {}, {}},
+    {32879, {"EditCurveDetails"}, {}, {}},
+    {32884, {"SmoothCurve"}, {}, {}},
+    {32829, {"SetCurveShape(0)"}, {}, {}},
+    {32834, {"SetCurveShape(1)"}, {}, {}},
+    {32835, {"SetCurveShape(2)"}, {}, {}},
+    {32827, {"SetCurveShape(3)"}, {}, {}},
+    {32831, {"SetCurveShape(4)"}, {}, {}},
+    {32832, {"SetCurveShape(5)"}, {}, {}},
+    {32833, {"SetCurveShape(6)"}, {}, {}},
+    {32830, {"SetCurveShape(7)"}, {}, {}},
+    {32828, {"SetCurveShape(8)"}, {}, {}},
+    {32896, {"CancelPainting"}, {}, {}},
+    {32843, {"SetPaintColour"}, {}, {}},
+    {32846, {"SetRadius"}, {}, {}},
+    {32845, {"SavePaintedImage"}, {}, {}},
+    {32912, {"ApplyChildrenToMap"}, {}, {}},
+    // Mesh commands
+    {32974, {}, {"?SelectedObject:Mesh:Extrude"}, {}},
+    {32975, {}, {"?SelectedObject:Mesh:Subdivide"}, {}},
+    {32977, {}, {"?SelectedObject:Mesh:AttachChildren"}, {}},
+    {32979, {}, {"?SelectedObject:Mesh:ExpandSelection"}, {}},
+    {32992, {}, {"?SelectedObject:Mesh:FullExpand"}, {}},
+    {32980, {}, {"?SelectedObject:Mesh:ConvertSelection"}, {}},
+    {32981, {}, {"?SelectedObject:Mesh:InvertSelection"}, {}},
+    {32982, {}, {"?SelectedObject:Mesh:SelectAlongEdges"}, {}},
+    {32993, {}, {"?SelectedObject:Mesh:SelectEdgeLoop"}, {}},
+    {32983, {}, {"?SelectedObject:Mesh:JumpToSurface"}, {}},
+    {32984, {}, {"?SelectedObject:Mesh:CloneEdges"}, {}},
+    {32994, {}, {"?SelectedObject:Mesh:ExtrudeEdges"}, {}},
+    {33001, {}, {"?SelectedObject:Mesh:Illuminate"}, {}},
+    {33003, {}, {"?SelectedObject:Mesh:MetaMergeChildren"}, {}},
+    // Paint box and scene commands in no menu
+    {32967, {}, {"PaintBox:Fill:Normals"}, {}},
+    {32968, {}, {"PaintBox:Fill:Curvature"}, {}},
+    {32971, {}, {"PaintBox:Children:Shadow"}, {}},
+    {33002, {}, {"PaintBox:Raytrace:Default"}, {}},
+    {32964, {}, {}, {}},
+    {32887, {"SetDrawOption(1,0)"}, {}, {}},
+    {32883, {}, {}, {"dirty"}},
+    {32900, {"NewGroup(0)"}, {}, {}},
+    {32901, {"NewGroup(1)"}, {}, {}},
+    // Toggles and plain operations in no menu
+    {32891, {"ToggleFlagA"}, {}, {}},
+    {32771, {"ToggleGeneralFlag"}, {}, {}},
+    {32793, {"ToggleDrawEditCurves"}, {}, {"render", "redraw 2"}},
+    {32794, {"ToggleSecondCurveFlag"}, {}, {}},
+    {32773, {"Command32773"}, {}, {}},
+    {32779, {"ToggleFlagB"}, {}, {}},
+    {32780, {"Command32780"}, {}, {}},
+    {32774, {"Command32774"}, {}, {}},
+    {32775, {"Command32775"}, {}, {}},
+    {32776, {"Command32776"}, {}, {}},
+    {32777, {"OpenOlderFormat(1)"}, {}, {}},
+    {32778, {"SaveOlderFormat"}, {}, {}},
+    {32781, {"Command32781"}, {}, {}},
+    {32782, {"Command32782"}, {}, {}},
+    {32786, {"Command32786"}, {}, {}},
+    {32787, {"Command32787"}, {}, {}},
+    {32789, {"Command32789"}, {}, {}},
+    {32788, {"Command32788"}, {}, {}},
+    {32790, {"Command32790"}, {}, {}},
+    {32791, {"Command32791"}, {}, {}},
+    {32792, {"Command32792"}, {}, {}},
+    {32822, {"FlipCurrentView"}, {}, {}},
+    {32838, {"Command32838"}, {}, {}},
+};
+
+// Commands checked by their own tests rather than the table.
+const std::set<int> kOwnTests = {32961 /* Play Script */, 57664 /* About */, 32960 /* no handler */};
+
+class CommandMapTest : public CommandMapFixture {};
+
+TEST_F(CommandMapTest, EveryCommandReachesItsAction) {
+  for (const Binding& binding : kBindings) {
+    SCOPED_TRACE(binding);
+    ClearLogs();
+    EXPECT_TRUE(ExecuteCommand(activity, binding.id));
+    EXPECT_EQ(activity.calls, binding.calls);
+    EXPECT_EQ(lines, binding.lines);
+    EXPECT_EQ(events, binding.events);
+  }
+}
+
+TEST_F(CommandMapTest, TableAndChecksCoverTheSameIdsOnce) {
+  std::set<int> mapIds;
+  for (const CommandMapEntry& entry : CommandMap()) EXPECT_TRUE(mapIds.insert(entry.id).second) << entry.id;
+  std::set<int> checkedIds = kOwnTests;
+  for (const Binding& binding : kBindings) EXPECT_TRUE(checkedIds.insert(binding.id).second) << binding.id;
+  EXPECT_EQ(mapIds, checkedIds);
+}
+
+TEST_F(CommandMapTest, UnknownAndUnhandledIdsAreDisabledAndDoNothing) {
+  for (int id : {0, 12345, 32960}) {
+    SCOPED_TRACE(id);
+    ClearLogs();
+    EXPECT_FALSE(UpdateCommand(activity, id).enabled);
+    EXPECT_FALSE(ExecuteCommand(activity, id));
+    EXPECT_TRUE(activity.calls.empty() && lines.empty() && events.empty());
+  }
+}
+
+struct EnablingCase {
+  int id;
+  bool selected;
+  bool hasOwner;
+  bool isQuadMesh;
+  bool hasSurface;
+  bool enabled;  // the menu state
+  bool acts;     // whether choosing it does something
+};
+
+std::ostream& operator<<(std::ostream& out, const EnablingCase& c) {
+  return out << "id " << c.id << " selected " << c.selected << " owner " << c.hasOwner << " mesh " << c.isQuadMesh
+             << " surface " << c.hasSurface;
+}
+
+TEST_F(CommandMapTest, ConditionsDecideEnablingAndAction) {
+  const EnablingCase cases[] = {
+      {32928, false, false, false, false, false, false},  // paste properties needs a selection
+      {32928, true, false, false, false, true, true},
+      {32954, false, false, false, false, false, false},  // apply children: a selection
+      {32967, false, false, false, false, false, false},  // fill normals: a selection
+      {32976, false, false, false, false, true, false},   // convert: enabled, acts only with a selection
+      {32976, true, false, false, false, true, true},
+      {32783, true, false, false, true, false, false},  // curve commands need a selected curve
+      {32945, true, true, false, true, true, true},
+      {32974, true, true, false, true, true, false},  // mesh commands act only on a quad mesh
+      {32974, true, false, true, true, true, true},
+      {32957, true, false, false, false, false, false},  // fog needs a surface
+      {32957, false, false, false, true, false, false},
+      {32964, true, false, false, true, true, false},  // no effect, but enabled with a surface
+      {32911, true, false, false, false, true, true},  // hide needs only a selection
+      {32911, false, false, false, true, false, false},
+      {32971, false, false, false, false, true, true},  // shadow: always
+  };
+  for (const EnablingCase& c : cases) {
+    SCOPED_TRACE(c);
+    ClearLogs();
+    activity.selected = c.selected;
+    hasOwner = c.hasOwner;
+    isQuadMesh = c.isQuadMesh;
+    objectOptions = SelectedObjectOptions{.hasSurface = c.hasSurface};
+    EXPECT_EQ(UpdateCommand(activity, c.id).enabled, c.enabled);
+    ExecuteCommand(activity, c.id);
+    EXPECT_EQ(!lines.empty(), c.acts);
+  }
+}
+
+struct StateQuery {
+  int id;
+  std::string query;
+};
+
+TEST_F(CommandMapTest, UpdateHandlersAskTheirActivityState) {
+  const StateQuery cases[] = {
+      {32990, "DrawOptionState(8,0)"},   {32991, "DrawOptionState(9,0)"}, {32986, "DrawOptionState(4,0)"},
+      {32987, "DrawOptionState(5,0)"},   {32988, "DrawOptionState(6,0)"}, {32989, "DrawOptionState(7,0)"},
+      {32886, "DrawOptionState(1,0)"},   {32916, "DrawOptionState(2,0)"}, {32917, "DrawOptionState(3,0)"},
+      {32812, "DrawOptionState(0,0)"},   {32836, "DrawOptionState(0,1)"}, {32887, "DrawOptionState(1,1)"},
+      {32851, "RenderModeState(0)"},     {32963, "RenderModeState(5)"},   {32899, "RenderModeState(4)"},
+      {32890, "RenderModeState(3)"},     {32849, "RenderModeState(1)"},   {32850, "RenderModeState(2)"},
+      {32808, "OverlayBackdropState"},   {32876, "MakeSymmetricalState"}, {32877, "ShowMirrorCloneState"},
+      {32810, "CreateModeState(0)"},     {32809, "CreateModeState(1)"},   {32811, "CreateModeState(2)"},
+      {32892, "MaterialEditorState(2)"}, {32798, "FourViewLayoutState"},  {32891, "FlagAState"},
+      {32771, "GeneralFlagState"},       {32793, "DrawEditCurvesState"},  {32794, "SecondCurveFlagState"},
+      {32773, "Command32773State"},      {32779, "FlagBState"},           {32780, "Command32780State"},
+  };
+  for (const StateQuery& c : cases) {
+    SCOPED_TRACE(c.id);
+    ClearLogs();
+    UpdateCommand(activity, c.id);
+    EXPECT_EQ(activity.queries, Strings{c.query});
+  }
+}
+
+struct CheckAfter {
+  std::vector<int> chosen;     // menu commands, in order
+  std::vector<int> checked;    // items checked afterwards
+  std::vector<int> unchecked;  // items not checked afterwards
+};
+
+TEST_F(CommandMapTest, CheckMarksFollowMenuCommands) {
+  const CheckAfter cases[] = {
+      {{}, {32963, 32793}, {32851, 32849, 32850, 32890, 32899, 32771, 32794}},  // render mode 5 at start
+      {{32851}, {32851}, {32963}},
+      {{32849}, {32849}, {32851, 32963}},
+      {{32849, 32849}, {32851}, {32849}},  // the scene's toggle: the same mode again returns to 0
+      {{32986, 32987}, {32987}, {32986}},  // points and normals exclude each other
+      {{32987, 32986}, {32986}, {32987}},
+      {{32812}, {32812}, {32836}},
+      {{32812, 32836}, {32836}, {32812}},
+      {{32886}, {32886}, {32887}},
+      {{32886, 32887}, {32887}, {32886}},
+      {{32771}, {32771}, {}},
+      {{32771, 32771}, {}, {32771}},
+      {{32793}, {}, {32793}},
+      {{32794}, {32794}, {}},
+  };
+  for (const CheckAfter& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.chosen));
+    g_activityOptions = {};
+    activity.drawOptions = {};
+    for (int id : c.chosen) ASSERT_TRUE(ExecuteCommand(activity, id));
+    for (int id : c.checked) EXPECT_TRUE(UpdateCommand(activity, id).checked) << id;
+    for (int id : c.unchecked) EXPECT_FALSE(UpdateCommand(activity, id).checked) << id;
+  }
+}
+
+TEST_F(CommandMapTest, KeyItemsAskTheInputHandlerForTheirKey) {
+  checkedKey = platform::vk::kTab;
+  EXPECT_TRUE(UpdateCommand(activity, 32925).checked);
+  EXPECT_FALSE(UpdateCommand(activity, 32918).checked);
+  checkedKey = platform::vk::kF1;
+  EXPECT_TRUE(UpdateCommand(activity, 32918).checked);
+}
+
+TEST_F(CommandMapTest, ObjectOptionsShowAndInvertTheSelectedObjectsBits) {
+  objectOptions = SelectedObjectOptions{.hasSurface = true, .hidden = true, .renderFlags = 0b010};
+  EXPECT_TRUE(UpdateCommand(activity, 32911).checked);
+  EXPECT_TRUE(UpdateCommand(activity, 32956).checked);
+  EXPECT_FALSE(UpdateCommand(activity, 32957).checked);
+  EXPECT_FALSE(UpdateCommand(activity, 32958).checked);
+  for (int id : {32911, 32956, 32957}) ExecuteCommand(activity, id);
+  EXPECT_EQ(lines, (Strings{"?SelectedObject:SetHide:0", "?SelectedObject:SetTMF:1,0", "?SelectedObject:SetTMF:0,1"}));
+}
+
+TEST_F(CommandMapTest, ExpertGuiHidesPanelsWhenSwitchedOnAndShowsThemWhenOff) {
+  ExecuteCommand(activity, 32917);
+  ExecuteCommand(activity, 32917);
+  EXPECT_EQ(events, (Strings{"panels hidden", "redraw 7", "render", "panels shown", "redraw 4", "render"}));
+}
+
+TEST_F(CommandMapTest, PlayScriptCancelledLeavesTheDocumentUntouched) {
+  EXPECT_TRUE(ExecuteCommand(activity, 32961));
+  EXPECT_EQ(dialogs.fileRequests.size(), 1u);
+  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(activity.Router().IsPlaying());
+}
+
+TEST_F(CommandMapTest, PlayScriptClearsTheSceneOnlyOnceTheChosenScriptPlays) {
+  const std::filesystem::path script = MakeTestFolder() / "play.txt";
+  WriteWholeFile(script, "SetListener:Scene\nClose:Object\n");
+  dialogs.fileAnswers.push_back(script.string());
+  ExecuteCommand(activity, 32961);
+  EXPECT_TRUE(activity.Router().IsPlaying());
+  EXPECT_EQ(events, (Strings{"layout 3", "delete all"}));
+  EXPECT_TRUE(lines.empty());  // lines play on later idle passes, after the scene was cleared
+  activity.Router().PlayNextLine();
+  activity.Router().PlayNextLine();
+  EXPECT_EQ(lines, Strings{"Scene:Close:Object"});
+}
+
+TEST_F(CommandMapTest, PlayScriptThatCannotBeOpenedIsReportedAndKeepsTheScene) {
+  dialogs.fileAnswers.push_back((MakeTestFolder() / "missing.txt").string());
+  ExecuteCommand(activity, 32961);
+  EXPECT_FALSE(activity.Router().IsPlaying());
+  EXPECT_TRUE(events.empty());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_NE(dialogs.messages[0].find("missing.txt"), std::string::npos);
+}
+
+TEST_F(CommandMapTest, AboutShowsTheProductAndVersion) {
+  EXPECT_TRUE(ExecuteCommand(activity, 57664));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_NE(dialogs.messages[0].find("Kelpa"), std::string::npos);
+  EXPECT_NE(dialogs.messages[0].find("Version:  1.5"), std::string::npos);
+}
+
+TEST_F(CommandMapTest, CommandsWithoutTheirOwnerDoNothingAndDoNotFail) {
+  activity.Seams() = {};
+  for (const CommandMapEntry& entry : CommandMap()) {
+    SCOPED_TRACE(entry.id);
+    UpdateCommand(activity, entry.id);
+    ExecuteCommand(activity, entry.id);
+  }
+  EXPECT_TRUE(events.empty());
+}
+
+// Menu bar and accelerators.
+
+const platform::MenuEntry* FindItem(const platform::MenuTable& menus, int id) {
+  for (const platform::MenuEntry& entry : menus) {
+    if (entry.kind == platform::MenuEntry::Kind::Item && entry.id == id) return &entry;
+    if (const platform::MenuEntry* inner = FindItem(entry.children, id)) return inner;
+  }
+  return nullptr;
+}
+
+TEST(CommandMapMenus, MenuBarHoldsEveryMenuItemWithItsLabelAndNoOther) {
+  const platform::MenuTable bar = BuildMenuBar();
+  for (const CommandMapEntry& entry : CommandMap()) {
+    SCOPED_TRACE(entry.id);
+    const platform::MenuEntry* item = FindItem(bar, entry.id);
+    const bool inBar = entry.place != MenuPlace::None && entry.place != MenuPlace::Context;
+    ASSERT_EQ(item != nullptr, inBar);
+    if (item) {
+      EXPECT_EQ(item->label, entry.label);
+    }
+  }
+}
+
+TEST(CommandMapMenus, MenuBarHasItsMenusAndSubmenusInOrder) {
+  const platform::MenuTable bar = BuildMenuBar();
+  Strings titles;
+  for (const platform::MenuEntry& menu : bar) titles.push_back(menu.label);
+  EXPECT_EQ(titles, (Strings{"&File", "&Edit", "&Panels", "&View", "&Object", "&Curve", "&Image", "&Help"}));
+  const platform::MenuEntry& file = bar.front();
+  ASSERT_FALSE(file.children.empty());
+  EXPECT_EQ(file.children.front().id, 32772);
+  EXPECT_EQ(file.children.back().id, 57665);
+  EXPECT_EQ(FindItem(bar[3].children, 32851)->label, "Best Rendering");
+  EXPECT_EQ(FindItem(bar[4].children, 32936)->label, "&Subtract");
+  EXPECT_EQ(FindItem(bar[6].children, 32955)->label, "Subtract");
+  for (const platform::MenuEntry& menu : bar) {
+    ASSERT_FALSE(menu.children.empty()) << menu.label;
+    EXPECT_NE(menu.children.front().kind, platform::MenuEntry::Kind::Separator) << menu.label;
+  }
+}
+
+struct AcceleratorCase {
+  unsigned key;
+  bool control, shift, alt;
+  int id;
+};
+
+TEST(CommandMapMenus, AcceleratorsSendTheirCommands) {
+  namespace vk = platform::vk;
+  const AcceleratorCase cases[] = {
+      {'S', true, false, false, 32847},
+      {vk::kBack, false, false, true, 57643},
+      {'X', true, false, false, 57635},
+      {vk::kDelete, false, true, false, 57635},
+      {'C', true, false, false, 57634},
+      {vk::kInsert, true, false, false, 57634},
+      {'V', true, false, false, 57637},
+      {vk::kInsert, false, true, false, 57637},
+      {'L', true, false, false, 32889},
+      {vk::kSpace, false, false, false, 32818},
+      {vk::kF1 + 6, false, false, false, 32997},
+      {vk::kF1 + 1, false, false, false, 32991},
+      {vk::kF1 + 2, false, false, false, 32986},
+      {vk::kF1 + 3, false, false, false, 32987},
+      {vk::kF1 + 4, false, false, false, 32989},
+      {vk::kF1 + 7, false, false, false, 32886},
+      {vk::kF1 + 8, false, false, false, 32808},
+      {vk::kF1 + 9, false, false, false, 32916},
+      {vk::kF1 + 10, false, false, false, 32917},
+      {'D', true, false, false, 32928},
+      {'F', true, false, false, 32824},
+      {'K', false, false, false, 32976},
+      {'H', false, false, false, 32911},
+      {vk::kF1, false, false, false, 33004},
+      {'R', false, false, false, 32823},
+      {vk::kEscape, false, false, false, 32896},
+      {vk::kAdd, false, false, false, 32979},
+      {vk::kAdd, false, true, false, 32992},
+      {vk::kMultiply, false, false, false, 32980},
+      {vk::kSubtract, false, false, false, 32981},
+      {vk::kDivide, true, false, false, 32982},
+      {vk::kDivide, false, false, false, 32993},
+      {vk::kReturn, false, false, false, 32983},
+      {'U', false, false, false, 32994},
+  };
+  std::vector<platform::Accelerator> accelerators = BuildAccelerators();
+  EXPECT_EQ(accelerators.size(), std::size(cases));
+  for (const AcceleratorCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    auto found = std::ranges::find_if(accelerators, [&c](const platform::Accelerator& a) {
+      return a.virtualKey == c.key && a.control == c.control && a.shift == c.shift && a.alt == c.alt;
+    });
+    ASSERT_NE(found, accelerators.end());
+    EXPECT_EQ(found->id, c.id);
+  }
+  // Undo is Alt+Backspace; Ctrl+Z is not an accelerator.
+  EXPECT_TRUE(std::ranges::none_of(accelerators, [](const platform::Accelerator& a) { return a.virtualKey == 'Z'; }));
+}
+
+}  // namespace
