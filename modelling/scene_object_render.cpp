@@ -32,10 +32,10 @@ Texture* Map(const TextureSlots& slots, MapKind kind) {
   return g_textureNames ? g_textureNames->GetTexture(slots.GetTexture(static_cast<int>(kind))) : nullptr;
 }
 
+// Stages off and back on their own coordinate sets between the two draws of a pass.
 void DisableStages(Device& device, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
-    device.SetTextureStageState(i, TSS::ColorOp, TextureOp::Disable);
-    device.SetTextureStageState(i, TSS::AlphaOp, TextureOp::Disable);
+    DisableStage(device, i);
     device.SetTextureStageState(i, TSS::TexCoordIndex, i);
   }
 }
@@ -92,7 +92,9 @@ struct PassContext {
 
 float Property(const PassContext& c, int index) { return c.object.GetProperty(index); }
 
-Texture* BaseColour(const PassContext& c) { return c.pass.replacement ? c.pass.replacement : Map(c.slots, MapKind::BaseColour); }
+Texture* BaseColour(const PassContext& c) {
+  return c.pass.replacement ? c.pass.replacement : Map(c.slots, MapKind::BaseColour);
+}
 
 void DrawTriangles(const PassContext& c) {
   const GeometryBuffer& g = c.object.Geometry();
@@ -100,15 +102,11 @@ void DrawTriangles(const PassContext& c) {
                                 static_cast<uint32_t>(g.GetTriangleCount()));
 }
 
-void DisableStage(Device& device, uint32_t stage) {
-  device.SetTextureStageState(stage, TSS::ColorOp, TextureOp::Disable);
-  device.SetTextureStageState(stage, TSS::AlphaOp, TextureOp::Disable);
-}
-
 // The Base Colour map through the object's texture range.
 void BaseColourStage(const PassContext& c, uint32_t stage) {
   StageLightmap(c.device, stage, BaseColour(c), c.pass.mirrorMaps);
-  c.device.SetTransform(TextureTransformOf(stage), MakeRect2D(Property(c, 8), Property(c, 9), Property(c, 10), Property(c, 11)));
+  c.device.SetTransform(TextureTransformOf(stage),
+                        MakeRect2D(Property(c, 8), Property(c, 9), Property(c, 10), Property(c, 11)));
   c.device.SetTextureStageState(stage, TSS::TextureTransformFlags, TextureTransform::Count2);
 }
 
@@ -257,17 +255,29 @@ void LitUntexturedPass(const PassContext& c) {
 
 void RunPass(const PassContext& c) {
   switch (c.pass.renderMode) {
-    case 1: LitTexturedPass(c); return;
-    case 2: LitUntexturedPass(c); return;
-    case 3: SoftwareLightmapPasses(c, false); return;
-    case 4: SoftwareLightmapPasses(c, true); return;
-    case 5: SphereMapPasses(c, false); return;
-    default: break;
+    case 1:
+      LitTexturedPass(c);
+      return;
+    case 2:
+      LitUntexturedPass(c);
+      return;
+    case 3:
+      SoftwareLightmapPasses(c, false);
+      return;
+    case 4:
+      SoftwareLightmapPasses(c, true);
+      return;
+    case 5:
+      SphereMapPasses(c, false);
+      return;
+    default:
+      break;
   }
   Texture* bump = nullptr;
   if (c.pass.bump) {
     bump = c.pass.bumpTexture;
-    if (!bump && g_textureNames) bump = g_textureNames->GetBumpTexture(c.slots.GetTexture(static_cast<int>(MapKind::BumpMap)));
+    if (!bump && g_textureNames)
+      bump = g_textureNames->GetBumpTexture(c.slots.GetTexture(static_cast<int>(MapKind::BumpMap)));
   }
   // Without a bump texture to perturb by, the bump pass would look up nothing: draw it unbumped.
   if (bump)
@@ -342,7 +352,9 @@ void SceneObject::Render(Device& device, const ObjectPass& pass) {
 void SceneObject::ApplyDisplacement(Texture* texture) {
   geometry_.SetRefillPending();
   const float amount = properties_[kKelpaDisplacement];
-  const std::string map = g_textureNames ? g_textureNames->GetFileName(textureSlots_.GetTexture(static_cast<int>(MapKind::KelpaMap))) : std::string();
+  const std::string map =
+      g_textureNames ? g_textureNames->GetFileName(textureSlots_.GetTexture(static_cast<int>(MapKind::KelpaMap)))
+                     : std::string();
   // A default map moves nothing unless the object asks for passes; a map of its own (or a paintable copy)
   // always gets at least one.
   const bool ownMap = map.find("default") == std::string::npos || map.find('?') != std::string::npos;

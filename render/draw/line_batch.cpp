@@ -3,6 +3,7 @@
 
 #include "gui/device_render_state.h"
 #include "platform/math/vector.h"
+#include "render/draw/render_state_bundles.h"
 #include "render/draw/view_axes.h"
 
 using namespace platform;
@@ -13,13 +14,6 @@ LineBatch g_lineBatch;
 namespace {
 
 using TSS = TextureStageState;
-
-void DisableStages(Device& device, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) {
-    device.SetTextureStageState(i, TSS::ColorOp, TextureOp::Disable);
-    device.SetTextureStageState(i, TSS::AlphaOp, TextureOp::Disable);
-  }
-}
 
 void BlendOverWithAlphaTest(Device& device) {
   device.SetRenderState(RenderState::AlphaBlendEnable, 1u);
@@ -61,7 +55,8 @@ void PrimitiveBatch::Draw(Device& device) const {
   SetDeviceRenderState(device, RenderState::ZEnable, 1u);
   device.SetRenderState(RenderState::ZFunc, Cmp::Always);
   device.SetRenderState(RenderState::ZBias, 14u);
-  if (count_ >= 2) device.DrawPrimitiveUP(PrimitiveType::LineList, count_ / 2, vertices_.data(), sizeof(ColouredVertex));
+  if (count_ >= 2)
+    device.DrawPrimitiveUP(PrimitiveType::LineList, count_ / 2, vertices_.data(), sizeof(ColouredVertex));
   device.SetRenderState(RenderState::ZBias, 0u);
   device.SetRenderState(RenderState::ZFunc, Cmp::LessEqual);
   device.SetRenderState(RenderState::Lighting, 1u);
@@ -89,20 +84,12 @@ void LineBatch::AddPoint(const Vec3& position, const Vec3& normal, Color colour)
 
 void LineBatch::Draw(Device& device, bool hideBackfaces) const {
   LightFromView(device);
-  device.SetTextureStageState(0, TSS::ColorOp, TextureOp::DotProduct3);
+  SetStageColour(device, 0, TextureOp::DotProduct3, TextureArg::Temp, TextureArg::Diffuse);
   device.SetTextureStageState(0, TSS::ColorArg0, TextureArg::Specular);
-  device.SetTextureStageState(0, TSS::ColorArg1, TextureArg::Temp);
-  device.SetTextureStageState(0, TSS::ColorArg2, TextureArg::Diffuse);
-  device.SetTextureStageState(0, TSS::AlphaOp, TextureOp::DotProduct3);
+  SetStageAlpha(device, 0, TextureOp::DotProduct3, TextureArg::Temp, TextureArg::Diffuse);
   device.SetTextureStageState(0, TSS::AlphaArg0, TextureArg::Diffuse);
-  device.SetTextureStageState(0, TSS::AlphaArg1, TextureArg::Temp);
-  device.SetTextureStageState(0, TSS::AlphaArg2, TextureArg::Diffuse);
-  device.SetTextureStageState(1, TSS::ColorArg1, TextureArg::Temp | TextureArg::Complement);
-  device.SetTextureStageState(1, TSS::ColorArg2, TextureArg::Diffuse);
-  device.SetTextureStageState(1, TSS::AlphaArg1, TextureArg::Current | TextureArg::Complement);
-  device.SetTextureStageState(1, TSS::AlphaArg2, TextureArg::Diffuse);
-  device.SetTextureStageState(1, TSS::ColorOp, TextureOp::Modulate);
-  device.SetTextureStageState(1, TSS::AlphaOp, TextureOp::Modulate);
+  SetStageColour(device, 1, TextureOp::Modulate, TextureArg::Temp | TextureArg::Complement, TextureArg::Diffuse);
+  SetStageAlpha(device, 1, TextureOp::Modulate, TextureArg::Current | TextureArg::Complement, TextureArg::Diffuse);
 
   BlendOverWithAlphaTest(device);
   device.SetVertexShader(kLitLineVertexFormat);
@@ -112,18 +99,21 @@ void LineBatch::Draw(Device& device, bool hideBackfaces) const {
   device.SetRenderState(RenderState::Lighting, hideBackfaces ? 1u : 0u);
   if (lineCount_ >= 2)
     device.DrawPrimitiveUP(PrimitiveType::LineList, lineCount_ / 2, lines_.data(), sizeof(LitLineVertex));
-  if (pointCount_ > 0) device.DrawPrimitiveUP(PrimitiveType::PointList, pointCount_, points_.data(), sizeof(LitLineVertex));
+  if (pointCount_ > 0)
+    device.DrawPrimitiveUP(PrimitiveType::PointList, pointCount_, points_.data(), sizeof(LitLineVertex));
 
   device.SetRenderState(RenderState::CullMode, Cull::None);
   device.SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
   device.SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
   device.SetRenderState(RenderState::Lighting, 0u);
-  DisableStages(device, 2);
+  DisableStage(device, 0);
+  DisableStage(device, 1);
 }
 
 void LineBatch::Draw2D(Device& device) const {
   device.SetRenderState(RenderState::Lighting, 0u);
-  DisableStages(device, 2);
+  DisableStage(device, 0);
+  DisableStage(device, 1);
   BlendOverWithAlphaTest(device);
   device.SetVertexShader(kColouredVertexFormat);
   device.SetRenderState(RenderState::CullMode, Cull::None);

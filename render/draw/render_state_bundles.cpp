@@ -16,14 +16,6 @@ void Combine(Device& device, uint32_t stage, TSS op, TSS arg1, TSS arg2, Texture
   device.SetTextureStageState(stage, arg2, a2);
 }
 
-void Colour(Device& device, uint32_t stage, TextureOp op, uint32_t a1, uint32_t a2) {
-  Combine(device, stage, TSS::ColorOp, TSS::ColorArg1, TSS::ColorArg2, op, a1, a2);
-}
-
-void Alpha(Device& device, uint32_t stage, TextureOp op, uint32_t a1, uint32_t a2) {
-  Combine(device, stage, TSS::AlphaOp, TSS::AlphaArg1, TSS::AlphaArg2, op, a1, a2);
-}
-
 void Address(Device& device, uint32_t stage, TextureAddress u, TextureAddress v) {
   device.SetTextureStageState(stage, TSS::AddressU, u);
   device.SetTextureStageState(stage, TSS::AddressV, v);
@@ -40,11 +32,12 @@ void Lightmap(Device& device, uint32_t stage, Texture* texture, bool mirror, uin
   device.SetRenderState(RenderState::Wrap1, kWrapUV);
   device.SetRenderState(RenderState::Wrap0, kWrapUV);
   device.SetTextureStageState(stage, TSS::TextureTransformFlags, TextureTransform::Disable);
-  Colour(device, stage, TextureOp::Modulate, TextureArg::Texture, colourArg2);
-  Alpha(device, stage, TextureOp::Modulate, TextureArg::Texture, TextureArg::Current);
+  SetStageColour(device, stage, TextureOp::Modulate, TextureArg::Texture, colourArg2);
+  SetStageAlpha(device, stage, TextureOp::Modulate, TextureArg::Texture, TextureArg::Current);
 }
 
-void CameraNormalLookup(Device& device, uint32_t stage, Texture* texture, uint32_t coordinateSet, const Matrix& matrix) {
+void CameraNormalLookup(Device& device, uint32_t stage, Texture* texture, uint32_t coordinateSet,
+                        const Matrix& matrix) {
   device.SetTexture(stage, texture);
   Address(device, stage, TextureAddress::Clamp, TextureAddress::Clamp);
   device.SetTextureStageState(stage, TSS::TexCoordIndex, coordinateSet | TexCoordIndex::CameraSpaceNormal);
@@ -70,11 +63,24 @@ void DepthOn(Device& device) {
 
 }  // namespace
 
+void SetStageColour(Device& device, uint32_t stage, TextureOp op, uint32_t arg1, uint32_t arg2) {
+  Combine(device, stage, TSS::ColorOp, TSS::ColorArg1, TSS::ColorArg2, op, arg1, arg2);
+}
+
+void SetStageAlpha(Device& device, uint32_t stage, TextureOp op, uint32_t arg1, uint32_t arg2) {
+  Combine(device, stage, TSS::AlphaOp, TSS::AlphaArg1, TSS::AlphaArg2, op, arg1, arg2);
+}
+
+void DisableStage(Device& device, uint32_t stage) {
+  device.SetTextureStageState(stage, TSS::ColorOp, TextureOp::Disable);
+  device.SetTextureStageState(stage, TSS::AlphaOp, TextureOp::Disable);
+}
+
 void StageBaseTexture(Device& device, uint32_t stage, Texture* texture) {
   device.SetTexture(stage, texture);
   device.SetTextureStageState(stage, TSS::TexCoordIndex, 0u);
-  Colour(device, stage, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
-  Alpha(device, stage, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+  SetStageColour(device, stage, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+  SetStageAlpha(device, stage, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
   Address(device, stage, TextureAddress::Wrap, TextureAddress::Wrap);
   device.SetRenderState(WrapOf(stage), 0u);
   device.SetTextureStageState(stage, TSS::TextureTransformFlags, TextureTransform::Disable);
@@ -111,13 +117,13 @@ void StageBumpEnvironment(Device& device, uint32_t stage, Texture* environment, 
 }
 
 void StageModulateCurrent(Device& device, uint32_t stage) {
-  Colour(device, stage, TextureOp::Modulate, TextureArg::Texture, TextureArg::Current);
-  Alpha(device, stage, TextureOp::Modulate, TextureArg::Texture, TextureArg::Current);
+  SetStageColour(device, stage, TextureOp::Modulate, TextureArg::Texture, TextureArg::Current);
+  SetStageAlpha(device, stage, TextureOp::Modulate, TextureArg::Texture, TextureArg::Current);
 }
 
 void StageModulateSpecular(Device& device, uint32_t stage) {
-  Colour(device, stage, TextureOp::Modulate, TextureArg::Texture, TextureArg::Specular);
-  Alpha(device, stage, TextureOp::Modulate, TextureArg::Texture, TextureArg::Current);
+  SetStageColour(device, stage, TextureOp::Modulate, TextureArg::Texture, TextureArg::Specular);
+  SetStageAlpha(device, stage, TextureOp::Modulate, TextureArg::Texture, TextureArg::Current);
 }
 
 void SetAlphaTestedBlend(Device& device) {
@@ -130,8 +136,7 @@ void SetAlphaTestedBlend(Device& device) {
 
 void ResetStages(Device& device, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
-    device.SetTextureStageState(i, TSS::ColorOp, TextureOp::Disable);
-    device.SetTextureStageState(i, TSS::AlphaOp, TextureOp::Disable);
+    DisableStage(device, i);
     device.SetRenderState(WrapOf(i), 0u);
     device.SetTextureStageState(i, TSS::TextureTransformFlags, TextureTransform::Disable);
     device.SetTextureStageState(i, TSS::TexCoordIndex, i);

@@ -6,6 +6,12 @@
 #include "core/vec3.h"
 #include "platform/gfx/device.h"
 
+// A stage's colour or alpha combiner: the operation and its two arguments.
+void SetStageColour(platform::Device& device, uint32_t stage, platform::TextureOp op, uint32_t arg1, uint32_t arg2);
+void SetStageAlpha(platform::Device& device, uint32_t stage, platform::TextureOp op, uint32_t arg1, uint32_t arg2);
+// Colour and alpha operations of the stage off.
+void DisableStage(platform::Device& device, uint32_t stage);
+
 // Each bundle sets one texture stage (or one group of render states) to a complete, known configuration.
 // Depth writes go through the GUI manager's gate.
 

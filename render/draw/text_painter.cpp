@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/font/glyph_font.h"
+#include "render/draw/render_state_bundles.h"
 
 using namespace platform;
 
@@ -52,8 +53,8 @@ Status FontTexture::BuildAtlas(Device& device) {
     scale_ = static_cast<float>(caps.maxTextureWidth) / static_cast<float>(size);
   }
   texture_.Reset();
-  if (const Status made = device.CreateTexture(textureWidth_, textureHeight_, 1, 0, Format::A4R4G4B4, Pool::Managed,
-                                               texture_.Put());
+  if (const Status made =
+          device.CreateTexture(textureWidth_, textureHeight_, 1, 0, Format::A4R4G4B4, Pool::Managed, texture_.Put());
       Failed(made))
     return made;
 
@@ -79,19 +80,21 @@ Status FontTexture::BuildAtlas(Device& device) {
       x = 0;
     }
     font.DrawCell(static_cast<char32_t>(c), canvas, x, y);
-    glyphs_[static_cast<size_t>(c - kFirst)] = {
-        static_cast<float>(x) / static_cast<float>(width), static_cast<float>(y) / static_cast<float>(height),
-        static_cast<float>(x + advance) / static_cast<float>(width),
-        static_cast<float>(y + cellHeight) / static_cast<float>(height)};
+    glyphs_[static_cast<size_t>(c - kFirst)] = {static_cast<float>(x) / static_cast<float>(width),
+                                                static_cast<float>(y) / static_cast<float>(height),
+                                                static_cast<float>(x + advance) / static_cast<float>(width),
+                                                static_cast<float>(y + cellHeight) / static_cast<float>(height)};
     x += advance + 1;
   }
 
   LockedRect locked;
   if (const Status lock = texture_->LockRect(0, &locked, nullptr, 0); Failed(lock)) return lock;
   for (int row = 0; row < height; ++row) {
-    auto* out = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(locked.pitch) * row);
+    auto* out =
+        reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(locked.pitch) * row);
     for (int col = 0; col < width; ++col) {
-      const uint16_t a = coverage[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(col)] >> 4;
+      const uint16_t a =
+          coverage[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(col)] >> 4;
       out[col] = a == 0 ? 0 : static_cast<uint16_t>((a << 12) | 0x0FFF);
     }
   }
@@ -117,27 +120,23 @@ Status FontTexture::RecordDrawingState(uint32_t* token) {
   d.SetRenderState(RenderState::VertexBlend, 0u);
   d.SetRenderState(RenderState::IndexedVertexBlendEnable, 0u);
   d.SetRenderState(RenderState::FogEnable, 0u);
-  d.SetTextureStageState(0, TSS::ColorOp, TextureOp::Modulate);
-  d.SetTextureStageState(0, TSS::ColorArg1, TextureArg::Texture);
-  d.SetTextureStageState(0, TSS::ColorArg2, TextureArg::Diffuse);
-  d.SetTextureStageState(0, TSS::AlphaOp, TextureOp::Modulate);
-  d.SetTextureStageState(0, TSS::AlphaArg1, TextureArg::Texture);
-  d.SetTextureStageState(0, TSS::AlphaArg2, TextureArg::Diffuse);
+  SetStageColour(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+  SetStageAlpha(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
   d.SetTextureStageState(0, TSS::MinFilter, TextureFilter::Point);
   d.SetTextureStageState(0, TSS::MagFilter, TextureFilter::Point);
   d.SetTextureStageState(0, TSS::MipFilter, TextureFilter::None);
   d.SetTextureStageState(0, TSS::TexCoordIndex, 0u);
   d.SetTextureStageState(0, TSS::TextureTransformFlags, TextureTransform::Disable);
-  d.SetTextureStageState(1, TSS::ColorOp, TextureOp::Disable);
-  d.SetTextureStageState(1, TSS::AlphaOp, TextureOp::Disable);
+  DisableStage(d, 1);
   return d.EndStateBlock(token);
 }
 
 Status FontTexture::RestoreBuffers() {
   if (!device_) return Status::InvalidCall;
   ReleaseBuffers();
-  if (const Status made = device_->CreateVertexBuffer(kBufferVertices * sizeof(TextVertex), Usage::WriteOnly | Usage::Dynamic,
-                                                      kTextVertexFormat, Pool::Default, vertices_.Put());
+  if (const Status made =
+          device_->CreateVertexBuffer(kBufferVertices * sizeof(TextVertex), Usage::WriteOnly | Usage::Dynamic,
+                                      kTextVertexFormat, Pool::Default, vertices_.Put());
       Failed(made))
     return made;
   if (const Status saved = RecordDrawingState(&savedState_); Failed(saved)) return saved;
@@ -201,8 +200,10 @@ Status FontTexture::DrawText(float x, float y, Color colour, std::string_view te
     const float w = (g->right - g->left) * texW / scale_, h = (g->bottom - g->top) * texH / scale_;
     if (c != ' ') {
       const float x0 = x - 0.5f, y0 = y - 0.5f, x1 = x + w - 0.5f, y1 = y + h - 0.5f;
-      const TextVertex bl{x0, y1, kDepth, 1, colour, g->left, g->bottom}, tl{x0, y0, kDepth, 1, colour, g->left, g->top};
-      const TextVertex br{x1, y1, kDepth, 1, colour, g->right, g->bottom}, tr{x1, y0, kDepth, 1, colour, g->right, g->top};
+      const TextVertex bl{x0, y1, kDepth, 1, colour, g->left, g->bottom},
+          tl{x0, y0, kDepth, 1, colour, g->left, g->top};
+      const TextVertex br{x1, y1, kDepth, 1, colour, g->right, g->bottom},
+          tr{x1, y0, kDepth, 1, colour, g->right, g->top};
       for (const TextVertex& v : {bl, tl, br, tr, br, tl}) out[count++] = v;
     }
     x += w;

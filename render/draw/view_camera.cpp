@@ -33,13 +33,20 @@ uint32_t ViewDirtyMask::Second() { return g_dirtySecond; }
 
 CameraType OppositeType(CameraType type) {
   switch (type) {
-    case CameraType::Front: return CameraType::Back;
-    case CameraType::Back: return CameraType::Front;
-    case CameraType::Left: return CameraType::Right;
-    case CameraType::Right: return CameraType::Left;
-    case CameraType::Top: return CameraType::Bottom;
-    case CameraType::Bottom: return CameraType::Top;
-    default: return type;
+    case CameraType::Front:
+      return CameraType::Back;
+    case CameraType::Back:
+      return CameraType::Front;
+    case CameraType::Left:
+      return CameraType::Right;
+    case CameraType::Right:
+      return CameraType::Left;
+    case CameraType::Top:
+      return CameraType::Bottom;
+    case CameraType::Bottom:
+      return CameraType::Top;
+    default:
+      return type;
   }
 }
 
@@ -55,7 +62,9 @@ ViewCamera::ViewCamera(Fractions viewport, float distance_, float pitch_, float 
       extra(extra_),
       viewport_(viewport) {}
 
-void ViewCamera::SetViewport(float left, float right, float top, float bottom) { viewport_ = {left, right, top, bottom}; }
+void ViewCamera::SetViewport(float left, float right, float top, float bottom) {
+  viewport_ = {left, right, top, bottom};
+}
 
 PixelRect ViewCamera::ViewportPixelRect() const {
   const Rect& area = g_screenLayout.viewArea;

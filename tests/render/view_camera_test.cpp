@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "modelling/geometry_buffer.h"
-#include "platform/gfx/null/recording_device.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
+#include "recording_device_helpers.h"
 #include "render/draw/view_axes.h"
 
 using namespace platform;
@@ -216,10 +216,7 @@ TEST_F(ViewCameraTest, DirtyMaskMarksViewsModuloThirtyTwo) {
 }
 
 TEST_F(ViewCameraTest, ApplyingHandsTransformsMaterialAndAmbientToTheDevice) {
-  PresentParameters params;
-  params.backBufferWidth = 420;
-  params.backBufferHeight = 330;
-  RefPtr<RecordingDevice> device = CreateRecordingDevice(params);
+  RefPtr<RecordingDevice> device = MakeRecordingDevice(420, 330);
   ASSERT_TRUE(device);
   device->SetRenderState(RenderState::FogEnable, 1u);
   ViewCamera camera = Perspective();

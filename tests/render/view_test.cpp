@@ -315,7 +315,7 @@ TEST_F(ViewTest, CameraViewFieldOfViewIsTwiceTheAngleToTheFovMarker) {
   EXPECT_NEAR(view->Place().fieldOfView, 2 * std::atan(1.0f), 1e-5f);
   scene.markers["FOV"] = {0, 5, 0};
   EXPECT_NEAR(view->Place().fieldOfView, 2 * std::atan(0.5f), 1e-5f);
-  scene.markers["FOV"] = {0, 0, 30};
+  scene.markers["FOV"] = {0, 0, -30};
   EXPECT_LT(view->Place().fieldOfView, std::numbers::pi_v<float>) << "straight behind the camera stays below a half turn";
   scene.markers["FOV"] = {0, 0, -10};
   EXPECT_FLOAT_EQ(view->Place().fieldOfView, ViewCamera::FieldOfView(1.0f, 20.0f)) << "a marker on the camera is ignored";
