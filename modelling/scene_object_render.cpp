@@ -304,7 +304,7 @@ Matrix BuildHighlightMatrix(bool mirrored, float angle) {
 
 void SceneObject::BindGeometry(Device& device) {
   SetAlphaTestedBlend(device);
-  ApplyMaterialBlend(device, renderFlags_);
+  ApplyMaterialBlend(device, counts_.renderFlags);
   device.SetVertexShader(kSurfaceVertexFormat);
   device.SetStreamSource(0, geometry_.GetDeviceVertexBuffer(), kSurfaceVertexStride);
   device.SetIndices(geometry_.GetDeviceIndexBuffer(), 0);
@@ -345,7 +345,7 @@ void SceneObject::Render(Device& device, const ObjectPass& pass) {
   else
     Refill(device);
   if (!geometry_.DeviceReady()) return;
-  if (renderFlags_ & RenderFlag::DoubleSided) RunPass({device, *this, pass, slots, true});
+  if (counts_.renderFlags & RenderFlag::DoubleSided) RunPass({device, *this, pass, slots, true});
   RunPass({device, *this, pass, slots, false});
 }
 
@@ -358,7 +358,7 @@ void SceneObject::ApplyDisplacement(Texture* texture) {
   // A default map moves nothing unless the object asks for passes; a map of its own (or a paintable copy)
   // always gets at least one.
   const bool ownMap = map.find("default") == std::string::npos || map.find('?') != std::string::npos;
-  int passes = passCount_;
+  int passes = counts_.passCount;
   if (std::fabs(amount) > kEpsilon && ownMap) passes = std::max(passes, 1);
   for (int i = 0; i < passes; ++i) Displace(amount / static_cast<float>(passes), -0.5f, texture);
 }
