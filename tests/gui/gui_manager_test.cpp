@@ -13,6 +13,8 @@
 #include "core/kelpa_app.h"
 #include "gui/gui_manager.h"
 #include "gui/tool_manager.h"
+#include "platform/gfx/gl/egl_offscreen.h"
+#include "platform/gfx/gl/gl_device.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/image/bmp_reader.h"
 #include "render/draw/view_camera.h"
@@ -433,8 +435,32 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// Writes a screenshot of a width x height back buffer and checks the file: size, padding, and each
+// pixel coming from the pass shifted by its column and row parity.
+void ExpectScreenshotOfPasses(GUIManager& gui, StandInView& perspective, platform::Device& device, uint32_t width,
+                              uint32_t height) {
+  const std::filesystem::path path = MakeTestFolder() / GUIManager::kScreenshotName;
+  const GUIManager::Fractions before = gui.ViewFractions(0);
+  perspective.contentDraws = 0;
+  ASSERT_TRUE(gui.WriteScreenshot(device, path));
+  EXPECT_EQ(gui.ViewFractions(0), before) << "the viewport comes back";
+  EXPECT_EQ(perspective.contentDraws, 4);
+
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  const size_t rowBytes = (size_t(width) * 2 * 3 + 3) / 4 * 4;
+  ASSERT_EQ(bytes.size(), 54 + rowBytes * height * 2);
+  const platform::ImageDecodeResult decoded = platform::DecodeBmp(bytes);
+  ASSERT_TRUE(decoded) << decoded.error;
+  const platform::Image& image = decoded.decoded->image;
+  ASSERT_EQ(image.width, width * 2);
+  ASSERT_EQ(image.height, height * 2);
+  for (uint32_t y = 0; y < image.height; ++y)
+    for (uint32_t x = 0; x < image.width; ++x)
+      ASSERT_EQ(image.At(x, y) & 0xFFFFFF, StandInView::PassColour(x % 2 == 1, y % 2 == 1) & 0xFFFFFF)
+          << x << "," << y;
+}
+
 TEST_F(GUIManagerTest, ScreenshotIsTwiceTheBackBufferFromFourShiftedPasses) {
-  const std::filesystem::path folder = MakeTestFolder();
   struct Case {
     uint32_t width, height;
   };
@@ -442,25 +468,19 @@ TEST_F(GUIManagerTest, ScreenshotIsTwiceTheBackBufferFromFourShiftedPasses) {
     SCOPED_TRACE(c.width);
     platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({c.width, c.height});
     ASSERT_TRUE(device);
-    const GUIManager::Fractions before = gui.ViewFractions(0);
-    const std::filesystem::path path = folder / GUIManager::kScreenshotName;
-    ASSERT_TRUE(gui.WriteScreenshot(*device, path));
-    EXPECT_EQ(gui.ViewFractions(0), before) << "the viewport comes back";
-    EXPECT_EQ(ViewAt(0).contentDraws, 4);
-    ViewAt(0).contentDraws = 0;
-
-    const std::vector<uint8_t> bytes = ReadBytes(path);
-    const size_t rowBytes = (size_t(c.width) * 2 * 3 + 3) / 4 * 4;
-    ASSERT_EQ(bytes.size(), 54 + rowBytes * c.height * 2);
-    const platform::ImageDecodeResult decoded = platform::DecodeBmp(bytes);
-    ASSERT_TRUE(decoded) << decoded.error;
-    const platform::Image& image = decoded.decoded->image;
-    ASSERT_EQ(image.width, c.width * 2);
-    for (uint32_t y = 0; y < image.height; ++y)
-      for (uint32_t x = 0; x < image.width; ++x)
-        ASSERT_EQ(image.At(x, y) & 0xFFFFFF, StandInView::PassColour(x % 2 == 1, y % 2 == 1) & 0xFFFFFF)
-            << x << "," << y;
+    ExpectScreenshotOfPasses(gui, ViewAt(0), *device, c.width, c.height);
   }
+}
+
+TEST_F(GUIManagerTest, ScreenshotOnTheGlDevice) {
+  auto made = platform::EglOffscreenContext::Create();
+  if (!made.context) GTEST_SKIP() << "no headless GL context: " << made.error;
+  platform::PresentParameters params;
+  params.backBufferWidth = 7;
+  params.backBufferHeight = 5;
+  platform::DeviceResult device = platform::CreateGlDevice({params, {}});
+  ASSERT_TRUE(device.device) << device.error;
+  ExpectScreenshotOfPasses(gui, ViewAt(0), *device.device, 7, 5);
 }
 
 TEST_F(GUIManagerTest, ScreenshotToAnUnwritablePlaceFails) {
