@@ -286,6 +286,11 @@ std::vector<GUIElement*> GUIManager::PanelsFrontToBack() const {
 }
 
 void GUIManager::LayoutPanels(platform::Device* device) {
+  // The client area is the back buffer (the render scale is 1).
+  if (platform::PresentParameters params; device && platform::Succeeded(device->GetPresentParameters(&params))) {
+    g_screenLayout.backBufferWidth = params.backBufferWidth;
+    g_screenLayout.backBufferHeight = params.backBufferHeight;
+  }
   viewArea_ = {0, 0, int32_t(g_screenLayout.backBufferWidth), int32_t(g_screenLayout.backBufferHeight)};
   g_screenLayout.viewArea = viewArea_;
   if (viewArea_ == previousViewArea_) return;

@@ -2,6 +2,7 @@
 // tool tips, redraw flags and screenshots on the recording device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -428,6 +429,22 @@ TEST_F(GUIManagerTest, RenderLeavesDepthWritesOnAndClearsThePaintStrokeMark) {
   gui.Render(*device);
   EXPECT_FALSE(g_guiFrame.redrawAllViews);
   EXPECT_EQ(device->CurrentState().renderStates[size_t(platform::RenderState::ZWriteEnable)], 1u);
+}
+
+TEST_F(GUIManagerTest, ViewAreaFollowsTheBackBufferAndClearsDepthOnlyWhenItChanges) {
+  auto depthClears = [](const platform::RecordingDevice& device) {
+    return std::count_if(device.Clears().begin(), device.Clears().end(), [](const platform::RecordedClear& clear) {
+      return clear.flags == platform::ClearFlag::ZBuffer && clear.z == 0.0f;
+    });
+  };
+  g_guiFrame.redrawFlags = redraw::kPanels;
+  platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({320, 200});
+  gui.Render(*device);
+  EXPECT_EQ(gui.ViewArea(), (Rect{0, 0, 320, 200}));
+  EXPECT_EQ(ViewAt(0).GetViewportRect(), (Rect{160, 0, 320, 100}));
+  EXPECT_EQ(depthClears(*device), 1);
+  gui.Render(*device);
+  EXPECT_EQ(depthClears(*device), 1) << "the same area clears nothing";
 }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
