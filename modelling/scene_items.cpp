@@ -8,6 +8,7 @@
 #include "core/command_text.h"
 #include "core/transform_about.h"
 #include "modelling/edit_item.h"
+#include "modelling/redraw_requests.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 
@@ -189,6 +190,7 @@ void SceneItems::ToggleHide() {
   const bool hide = !selected_->TestFlag(item_flags::kExcluded);
   selected_->SetFlag(item_flags::kExcluded, hide);
   for (EditItem* member : tree_.ItemsUnder(selected_)) member->SetFlag(item_flags::kExcluded, hide);
+  MarkAllViewsDirty();
 }
 
 bool SceneItems::SelectEditItem(const Ray& ray) {
@@ -204,6 +206,7 @@ bool SceneItems::SelectEditItem(const Ray& ray) {
   }
   const bool changed = best != selected_;
   selected_ = best;
+  MarkAllViewsDirty();
   return changed;
 }
 
@@ -247,6 +250,7 @@ void SceneItems::Paste(bool mirror) {
   }
   RenumberNewItems(base);
   RebuildGroupTree();
+  RedrawEverything();
 }
 
 void SceneItems::RenumberNewItems(int32_t base) {
@@ -276,6 +280,7 @@ void SceneItems::DeleteMarked() {
   cursor_ = 0;
   selected_ = nullptr;
   RebuildGroupTree();
+  RedrawEverything();
 }
 
 void SceneItems::DeleteSelection() {
@@ -288,6 +293,7 @@ void SceneItems::DeleteSelected() {
   RemoveObject(selected_);
   selected_ = nullptr;
   RebuildGroupTree();
+  RedrawEverything();
 }
 
 void SceneItems::DeleteByNumber(int32_t number) {
@@ -301,6 +307,7 @@ bool SceneItems::RemoveEmptyItems() {
   std::erase_if(objects_, [this](const auto& item) { return item.get() != selected_ && item->IsEmpty(); });
   if (objects_.size() == before) return false;
   cursor_ = 0;
+  MarkAllViewsDirty();
   RebuildGroupTree();
   return true;
 }
@@ -309,5 +316,7 @@ void SceneItems::DeleteAllObjects() {
   selected_ = nullptr;
   objects_.clear();
   cursor_ = 0;
+  MarkAllViewsDirty();
   RebuildGroupTree();
+  AddRedrawFlags(redraw::kAll);
 }

@@ -249,3 +249,37 @@ TEST_F(SceneTest, DeleteByNumberAndHideToggle) {
 }
 
 }  // namespace
+
+#include "core/kelpa_app.h"
+#include "modelling/redraw_requests.h"
+
+namespace {
+
+// Records the redraw flags and dirty-view marks that model changes send to the application.
+class RedrawSeams : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    app.Seams().addRedrawFlags = [this](uint32_t f) { flags |= f; };
+    app.Seams().markAllViewsDirty = [this] { ++dirty; };
+  }
+  CKelpaApp app;
+  uint32_t flags = 0;
+  int dirty = 0;
+};
+
+TEST_F(RedrawSeams, VerbsAndSceneChangesAskForTheirRedraws) {
+  EditItem* group = scene.AddObject(std::make_unique<HelperGroup>());
+  group->GetCommandTarget().HandleCommand("SetName", "Legs");
+  EXPECT_EQ(flags, redraw::kScene | redraw::kPanels);
+  flags = 0;
+  scene.SetSelected(group);
+  scene.Copy();
+  scene.Paste(false);
+  EXPECT_EQ(flags, redraw::kAll);
+  const int before = dirty;
+  scene.SelectEditItem(Ray{{0, 0, 5}, {0, 0, -1}});
+  EXPECT_GT(dirty, before);
+}
+
+}  // namespace
