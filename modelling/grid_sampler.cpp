@@ -30,6 +30,12 @@ bool GridSampler::NextSample(GridSample& sample) {
   return true;
 }
 
+size_t GridSampler::SampleRow(std::span<GridSample> out) {
+  size_t count = 0;
+  while (count < out.size() && NextSample(out[count])) ++count;
+  return count;
+}
+
 GridSize GridSampler::ChooseGridSize(int resolution) {
   constexpr GridSize kMinimum{4, 3};
   const double length = Length();

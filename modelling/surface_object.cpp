@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "modelling/grid_normals.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -20,20 +21,6 @@ struct Box {
   Vec3 Centre() const { return (lo + hi) * 0.5f; }
   bool SmallerThan(float t) const { return hi.x - lo.x < t && hi.y - lo.y < t && hi.z - lo.z < t; }
 };
-
-// SceneObject::FaceNormal, normalise((c - b) x (a - b)), written out so the normal pass, which takes
-// eight of them for every vertex, is not a chain of calls. A normal too short to invert is zero.
-inline Vec3 Unit(const Vec3& n) {
-  const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-  const float inverse = length > 0 ? 1.0f / length : 0.0f;
-  return std::isfinite(inverse) ? n * inverse : Vec3{};
-}
-
-inline Vec3 UnitFaceNormal(const Vec3& a, const Vec3& b, const Vec3& c) {
-  const float ux = c.x - b.x, uy = c.y - b.y, uz = c.z - b.z;
-  const float vx = a.x - b.x, vy = a.y - b.y, vz = a.z - b.z;
-  return Unit({uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx});
-}
 
 inline float Distance(const Vec3& a, const Vec3& b) {
   const Vec3 d = a - b;
@@ -75,23 +62,26 @@ int SurfaceObject::BuildGrid(GridSampler& sampler) {
 
   double total = 0;
   int visited = 0;
-  int written = 0;
+  size_t written = 0;
+  // One row of samples at a time, reused for every row.
+  std::vector<GridSample> row(static_cast<size_t>(grid.columns));
   Vec3 centre;
   while (sampler.NextRow(centre)) {
     ++visited;
     axis_.AddPoint(centre);
-    GridSample s, previous;
-    for (bool first = true; sampler.NextSample(s) && written < capacity; first = false) {
-      GeometryVertex& v = vertices[static_cast<size_t>(written++)];
+    const size_t count = sampler.SampleRow(std::span(row).first(std::min(row.size(), vertices.size() - written)));
+    for (size_t k = 0; k < count; ++k) {
+      GeometryVertex& v = vertices[written + k];
+      const GridSample& s = row[k];
       v.position = s.point;
       v.normal = {0, 1, 0};
       v.u1 = v.u2 = s.u;
       v.v1 = v.v2 = s.v;
-      if (!first) total += Distance(s.point, previous.point);
-      previous = s;
     }
+    for (size_t k = 1; k < count; ++k) total += Distance(row[k].point, row[k - 1].point);
+    written += count;
   }
-  geometry.SetCounts(written, 0);
+  geometry.SetCounts(static_cast<int>(written), 0);
   const float average = static_cast<float>(total / std::max(visited, 1));
 
   for (GeometryVertex& v : geometry.Vertices()) {
@@ -156,18 +146,7 @@ void SurfaceObject::GenerateMesh(GridSize grid) {
   const int w = grid.columns, rows = grid.rows;
   if (vertices.empty() || w < 1 || static_cast<int>(vertices.size()) != (rows + 1) * w) return;
   Geometry().SetRefillPending();
-  auto at = [&](int r, int c) -> const Vec3& {
-    return vertices[static_cast<size_t>(r * w + (c + w) % w)].position;
-  };
-  const auto face = UnitFaceNormal;
-  for (int r = 1; r < rows; ++r)
-    for (int c = 0; c < w; ++c) {
-      const Vec3 &l = at(r, c - 1), &rt = at(r, c + 1), &u = at(r - 1, c), &d = at(r + 1, c);
-      const Vec3 &ul = at(r - 1, c - 1), &ur = at(r - 1, c + 1), &dl = at(r + 1, c - 1), &dr = at(r + 1, c + 1);
-      const Vec3 sum = face(l, u, rt) + face(rt, d, l) + face(u, rt, d) + face(d, l, u) + face(dl, ul, ur) +
-                       face(dl, ur, dr) + face(ul, dr, dl) + face(ul, ur, dr);
-      vertices[static_cast<size_t>(r * w + c)].normal = Unit(-sum);
-    }
+  ComputeGridNormals(vertices, w, rows);
   for (int c = 0; c < w && rows >= 1; ++c) {
     vertices[static_cast<size_t>(c)].normal = vertices[static_cast<size_t>(w + c)].normal;
     vertices[static_cast<size_t>(rows * w + c)].normal = vertices[static_cast<size_t>((rows - 1) * w + c)].normal;
