@@ -45,8 +45,9 @@ struct RowView {
 };
 
 // The normals of one row from the rows above and below it; c indexes the padded rows, so c - 1 and
-// c + 1 are the wrapped neighbours.
-void RowNormals(RowView up, RowView mid, RowView down, int columns, float* __restrict nx, float* __restrict ny,
+// c + 1 are the wrapped neighbours. Built twice, picked at load time: eight lanes where the processor
+// has them, four otherwise; fused multiply-add stays off in both, so both give the same numbers.
+__attribute__((target_clones("avx2", "default"))) void RowNormals(RowView up, RowView mid, RowView down, int columns, float* __restrict nx, float* __restrict ny,
                 float* __restrict nz) {
   for (int c = 1; c <= columns; ++c) {
     const Point l = mid.At(c - 1), r = mid.At(c + 1), u = up.At(c), d = down.At(c);
