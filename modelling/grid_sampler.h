@@ -1,6 +1,7 @@
 // The grid sampler protocol that surfaces are built from, and the choice of a grid size for a resolution.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <span>
 
@@ -61,6 +62,12 @@ class GridSampler {
   int next_row_ = 0;
   int row_ = 0;
 };
+
+// The distance between two samples, written out so the per-sample walks make no call for it.
+inline float SampleDistance(const Vec3& a, const Vec3& b) {
+  const Vec3 d = a - b;
+  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
 
 // A unit vector perpendicular to the given one: crossed with the coordinate axis least parallel to it.
 Vec3 PerpendicularTo(const Vec3& axis);

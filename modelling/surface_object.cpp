@@ -22,11 +22,6 @@ struct Box {
   bool SmallerThan(float t) const { return hi.x - lo.x < t && hi.y - lo.y < t && hi.z - lo.z < t; }
 };
 
-inline float Distance(const Vec3& a, const Vec3& b) {
-  const Vec3 d = a - b;
-  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-}
-
 }  // namespace
 
 void SurfaceObject::Build(std::span<const Curve>, bool fold, bool flip) {
@@ -78,37 +73,40 @@ int SurfaceObject::BuildGrid(GridSampler& sampler) {
       v.u1 = v.u2 = s.u;
       v.v1 = v.v2 = s.v;
     }
-    for (size_t k = 1; k < count; ++k) total += Distance(row[k].point, row[k - 1].point);
+    for (size_t k = 1; k < count; ++k) total += SampleDistance(row[k].point, row[k - 1].point);
     written += count;
   }
   geometry.SetCounts(static_cast<int>(written), 0);
   const float average = static_cast<float>(total / std::max(visited, 1));
-
-  for (GeometryVertex& v : geometry.Vertices()) {
-    float u = v.u1 > 0.5f ? 1 - v.u1 : v.u1;
-    v.u1 = u * 2 * average;
-    v.v1 *= 2 * length;
-    u = flip_ ? 1 - v.u2 : v.u2;
-    if (IsFolded()) {
-      u *= 2;
-      if (u > 1) u = 2 - u;
-    }
-    v.u2 = u;
-  }
   columns_ = grid.columns;
   rows_ = grid.rows;
   BuildTriangles(grid);
   pole_threshold_ = 0.1f * average;
   DetectPoles();
   GenerateMesh(grid);
+  // Texture finishing reads and writes nothing the steps above use, so it shares the last pass over
+  // the vertices with the check below.
+  const bool folded = IsFolded();
+  bool finite = true;
+  for (GeometryVertex& v : geometry.Vertices()) {
+    float u = v.u1 > 0.5f ? 1 - v.u1 : v.u1;
+    v.u1 = u * 2 * average;
+    v.v1 *= 2 * length;
+    u = flip_ ? 1 - v.u2 : v.u2;
+    if (folded) {
+      u *= 2;
+      if (u > 1) u = 2 - u;
+    }
+    v.u2 = u;
+    finite = finite && std::isfinite(v.position.x + v.position.y + v.position.z + v.u1 + v.v1 + v.normal.x +
+                                      v.normal.y + v.normal.z);
+  }
   // Curves far out in the float range can overflow while sampled: such a surface is left empty rather
   // than carrying infinities into the document and the views.
-  for (const GeometryVertex& v : geometry.Vertices())
-    if (!std::isfinite(v.position.x + v.position.y + v.position.z + v.u1 + v.v1 + v.normal.x + v.normal.y +
-                       v.normal.z)) {
-      ClearGeometry();
-      return 0;
-    }
+  if (!finite) {
+    ClearGeometry();
+    return 0;
+  }
   return rows_;
 }
 
@@ -120,7 +118,7 @@ void SurfaceObject::BuildTriangles(GridSize grid) {
   size_t next = 0;
   for (int r = 0; r < grid.rows; ++r)
     for (int c = 0; c < w && next + 2 <= triangles.size(); ++c) {
-      const int c1 = (c + 1) % w;
+      const int c1 = c + 1 == w ? 0 : c + 1;
       triangles[next++] = {{r * w + c, (r + 1) * w + c, r * w + c1}, 3, 0};
       triangles[next++] = {{(r + 1) * w + c1, r * w + c1, (r + 1) * w + c}, 3, 0};
     }
