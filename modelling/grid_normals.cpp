@@ -1,6 +1,6 @@
 // The grid normal pass, laid out so the compiler can run it over several vertices at once: positions
-// are copied into separate x, y, z rows padded by one wrapped column on each side, and each row's
-// normals are computed in one branch-free loop over plain float arrays.
+// are copied, three rows at a time, into separate x, y, z rows padded by one wrapped column on each
+// side, and each row's normals are computed in one branch-free loop over plain float arrays.
 #include "modelling/grid_normals.h"
 
 #include <cfloat>
@@ -75,31 +75,35 @@ __attribute__((target_clones("avx2", "default"))) void RowNormals(RowView up, Ro
 void ComputeGridNormals(std::span<GeometryVertex> vertices, int columns, int rows) {
   if (columns < 1 || rows < 2 || vertices.size() != static_cast<size_t>(rows + 1) * static_cast<size_t>(columns))
     return;
-  const size_t w = static_cast<size_t>(columns), stride = w + 2, plane = stride * static_cast<size_t>(rows + 1);
-  // Reused between builds so a rebuild allocates nothing once the largest grid has been seen.
+  const size_t w = static_cast<size_t>(columns), stride = w + 2;
+  // Three padded rows in turn and one row of normals, reused between builds: a rebuild allocates
+  // nothing once the widest grid has been seen, and each vertex is read while its row is still cached.
   thread_local std::vector<float> scratch;
-  scratch.resize(3 * plane + 3 * w);
-  float* const xs = scratch.data();
-  float* const ys = xs + plane;
-  float* const zs = ys + plane;
-  float* const nx = zs + plane;
+  scratch.resize(9 * stride + 3 * w);
+  float* const nx = scratch.data() + 9 * stride;
   float* const ny = nx + w;
   float* const nz = ny + w;
-  for (size_t r = 0; r <= static_cast<size_t>(rows); ++r) {
-    const size_t row = r * stride;
+  auto slot = [&](size_t r) { return scratch.data() + (r % 3) * 3 * stride; };
+  auto load = [&](size_t r) {
+    float* const xs = slot(r);
+    float* const ys = xs + stride;
+    float* const zs = ys + stride;
     for (size_t c = 0; c < w; ++c) {
       const Vec3& p = vertices[r * w + c].position;
-      xs[row + c + 1] = p.x;
-      ys[row + c + 1] = p.y;
-      zs[row + c + 1] = p.z;
+      xs[c + 1] = p.x;
+      ys[c + 1] = p.y;
+      zs[c + 1] = p.z;
     }
     for (float* a : {xs, ys, zs}) {
-      a[row] = a[row + w];
-      a[row + w + 1] = a[row + 1];
+      a[0] = a[w];
+      a[w + 1] = a[1];
     }
-  }
-  auto view = [&](size_t r) { return RowView{xs + r * stride, ys + r * stride, zs + r * stride}; };
+  };
+  auto view = [&](size_t r) { return RowView{slot(r), slot(r) + stride, slot(r) + 2 * stride}; };
+  load(0);
+  load(1);
   for (size_t r = 1; r < static_cast<size_t>(rows); ++r) {
+    load(r + 1);
     RowNormals(view(r - 1), view(r), view(r + 1), columns, nx, ny, nz);
     for (size_t c = 0; c < w; ++c) vertices[r * w + c].normal = {nx[c], ny[c], nz[c]};
   }
