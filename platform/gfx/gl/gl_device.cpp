@@ -118,11 +118,11 @@ class GlDevice final : public StateDevice {
                                          : GlRasterState::DepthConvention::MinusOneToOne) {}
 
   ~GlDevice() override {
-    glDeleteVertexArrays(1, &vertexArray_);
-    glDeleteBuffers(1, &uniformBuffer_);
-    glDeleteBuffers(1, &streamVertices_);
-    glDeleteBuffers(1, &streamIndices_);
-    glDeleteSamplers(GLsizei(kCombinerStages), samplers_);
+    GL_CALL(glDeleteVertexArrays(1, &vertexArray_));
+    GL_CALL(glDeleteBuffers(1, &uniformBuffer_));
+    GL_CALL(glDeleteBuffers(1, &streamVertices_));
+    GL_CALL(glDeleteBuffers(1, &streamIndices_));
+    GL_CALL(glDeleteSamplers(GLsizei(kCombinerStages), samplers_));
     shaders_.Clear();
     backBuffer_->Release();
     // Resources that outlive the device must not touch GL any more.
