@@ -88,8 +88,8 @@ GUIManager::GUIManager() = default;
 
 GUIManager::~GUIManager() {
   if (g_pGUIManager == this) g_pGUIManager = nullptr;
-  for (View* view : VisibleViews())
-    if (g_guiFrame.activeView == view) g_guiFrame.activeView = nullptr;
+  for (const auto& view : views_)
+    if (view && g_guiFrame.activeView == view.get()) g_guiFrame.activeView = nullptr;
 }
 
 void GUIManager::SetRedrawFlags(uint32_t bits) { g_guiFrame.requestedFlags |= bits; }

@@ -114,7 +114,7 @@ std::string ToolManager::GetContextLabel(int context) const {
     case 0: return "File";
     case 1: return "Object";
     case 2: return "Curve";
-    case 3: return seams_.activeMapKindName ? seams_.activeMapKindName() : std::string();
+    case 3: return seams_.activeMapKindName ? seams_.activeMapKindName() : "Null";
     default: return "Null";
   }
 }

@@ -12,6 +12,7 @@
 #include "core/command_router.h"
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
+#include "gui/device_render_state.h"
 #include "gui/gui_manager.h"
 #include "gui/tool_manager.h"
 #include "platform/gfx/gl/egl_offscreen.h"
@@ -422,13 +423,24 @@ TEST_F(GUIManagerTest, SingleViewRestrictsTheFrameToThatView) {
   }
 }
 
-TEST_F(GUIManagerTest, RenderLeavesDepthWritesOnAndClearsThePaintStrokeMark) {
-  platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({600, 400});
-  g_guiFrame.redrawAllViews = true;
-  g_guiFrame.redrawFlags = redraw::kAll;
-  gui.Render(*device);
-  EXPECT_FALSE(g_guiFrame.redrawAllViews);
-  EXPECT_EQ(device->CurrentState().renderStates[size_t(platform::RenderState::ZWriteEnable)], 1u);
+TEST_F(GUIManagerTest, RenderEndsWithDepthWritesOnUnlessOverriddenAndClearsThePaintStrokeMark) {
+  struct Case {
+    bool override;
+    uint32_t overrideValue;
+    uint32_t depthWrites;
+  };
+  for (const Case c : {Case{false, 0, 1}, Case{true, 0, 0}, Case{true, 1, 1}}) {
+    platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({600, 400});
+    device->SetRenderState(platform::RenderState::ZWriteEnable, 7u);
+    g_zWriteOverride = c.override;
+    g_zWriteOverrideValue = c.overrideValue;
+    g_guiFrame.redrawAllViews = true;
+    g_guiFrame.redrawFlags = redraw::kAll;
+    gui.Render(*device);
+    EXPECT_FALSE(g_guiFrame.redrawAllViews);
+    EXPECT_EQ(device->CurrentState().renderStates[size_t(platform::RenderState::ZWriteEnable)], c.depthWrites);
+  }
+  g_zWriteOverride = false;
 }
 
 TEST_F(GUIManagerTest, ViewAreaFollowsTheBackBufferAndClearsDepthOnlyWhenItChanges) {
