@@ -9,13 +9,13 @@
 #include <string>
 
 #include "core/app_commands.h"
+#include "core/command_map.h"
 #include "core/command_router.h"
-#include "core/input_handler.h"
 #include "core/kelpa_app.h"
 #include "core/main_frame.h"
+#include "core/scene/scene.h"
 #include "platform/host/gtk/gtk_host.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/host/virtual_keys.h"
 
 namespace {
 
@@ -83,13 +83,18 @@ bool HasDisplay() {
 
 int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   platform::SetDialogHost(&host.Dialogs());
-  CommandRouter router;
-  g_pCommandRouter = &router;
-  InputHandler input;
   CKelpaApp app;
-  app.Attach(&host, &router, &input);
-  CMainFrame frame(app, input, host);
-  frame.SetCommandMap([&app](int id) { return HandleAppCommand(app, id); }, AppCommandState);
+  // The scene is the application's root: it owns the router, the input handler and the document.
+  Scene scene;
+  CommandRouter& router = scene.Router();
+  app.Attach(&host, &router, &scene.Input());
+  CMainFrame frame(app, scene.Input(), host);
+  frame.SetCommandMap(
+      [&app, &scene](int id) { return HandleAppCommand(app, id) || ExecuteCommand(scene, id); },
+      [&scene](int id) -> std::optional<platform::MenuItemState> {
+        if (std::optional<platform::MenuItemState> state = AppCommandState(id)) return state;
+        return UpdateCommand(scene, id);
+      });
 
   router.Seams().renderFrameNow = [&app] { app.RenderFrameNow(); };
   router.Seams().renderIfRequested = [&app] { app.RenderIfRequested(); };
@@ -100,16 +105,23 @@ int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
     });
   });
 
-  // Until the scene exists, the command line can only name a script to play.
-  app.Seams().openPath = [&router, &failed](const std::string& name) {
-    if (EndsWithNoCase(name, ".txt")) {
-      if (!router.StartPlayback(name)) {
-        std::cerr << "kelpa: cannot open the script " << name << std::endl;
-        failed = true;
-      }
-      return;
-    }
-    std::cerr << "kelpa: " << name << ": opening documents is not available in this build" << std::endl;
+  KelpaAppSeams& seams = app.Seams();
+  seams.startup = [&scene] {
+    scene.Startup();
+    return 0u;
+  };
+  seams.prepareFrame = [&scene] { scene.PrepareFrame(); };
+  seams.drawFrame = [&app, &scene]() -> uint32_t {
+    if (platform::Device* device = app.Device()) scene.DrawFrame(*device);
+    return 0;
+  };
+  seams.saveDocument = [&scene] { return scene.SaveDialog(); };
+  seams.openPath = [&scene, &failed](const std::string& name) {
+    if (scene.OpenByName(name)) return;
+    if (EndsWithNoCase(name, ".txt"))
+      std::cerr << "kelpa: cannot open the script " << name << std::endl;
+    else
+      std::cerr << "kelpa: the document " << name << " could not be read whole" << std::endl;
     failed = true;
   };
   app.SetCommandLine(path);
@@ -126,12 +138,11 @@ int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
       },
       [&host](D3DDeviceType, const platform::PresentParameters& params) { return host.CreateDevice(params); });
 
-  host.SetMenuBar(AppMenus());
-  host.SetAccelerators({{platform::vk::kF1, false, false, false, app_command::kHelpContents}});
+  host.SetMenuBar(BuildMenuBar());
+  host.SetAccelerators(BuildAccelerators());
   app.InitInstance(kProductName);
   const int status = host.Run(frame);
   platform::SetDialogHost(nullptr);
-  g_pCommandRouter = nullptr;
   return status;
 }
 

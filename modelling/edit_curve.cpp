@@ -11,6 +11,7 @@
 #include "core/curve_geometry.h"
 #include "core/ray.h"
 #include "modelling/beautify.h"
+#include "modelling/redraw_requests.h"
 #include "modelling/scene_items.h"
 #include "platform/math/vector.h"
 
@@ -185,7 +186,10 @@ void EditCurve::Redraw(const EditCurve& stroke, bool smooth, bool splice) {
   RedrawFrom(stroke, smooth, splice);
   if (before.free_direction_ && platform::Length(platform::Cross(before.direction_, stroke.direction_)) > 0.1f)
     RedrawFrom(before, smooth, splice);
-  if (SceneItems* scene = CurrentScene()) scene->MarkSelectedChanged();
+  if (SceneItems* scene = CurrentScene()) {
+    scene->MarkSelectedChanged();
+    scene->RegenerateSelected();
+  }
 }
 
 bool EditCurve::IsMapDrawing() { return g_map_drawing; }
@@ -194,6 +198,7 @@ void EditCurve::SetStrokeSmoothing(bool on) { g_stroke_smoothing = on; }
 
 void EditCurve::HandleCommand(const std::string& verb, const std::string& arguments) {
   SceneItems* scene = CurrentScene();
+  AddRedrawFlags(redraw::kScene);
   if (verb == "Drawing") {
     if (arguments == "Prepare" || arguments == "Prepare2D") {
       g_map_drawing = arguments == "Prepare2D";
@@ -202,6 +207,7 @@ void EditCurve::HandleCommand(const std::string& verb, const std::string& argume
     } else if (arguments == "CleanUp") {
       g_map_drawing = false;
       SetFlag(item_flags::kExcluded, true);
+      AddRedrawFlags(redraw::kViews);
     }
   } else if (verb == "SetFreeDir") {
     direction_ = ParseVector(arguments);
@@ -218,10 +224,12 @@ void EditCurve::HandleCommand(const std::string& verb, const std::string& argume
   } else if (verb == "Trim") {
     curve_.Trim(static_cast<int>(ParseUInt(arguments)));
     if (scene) scene->MarkSelectedChanged();
+    AddRedrawFlags(redraw::kAll);
   } else if (verb == "RuleStart") {
     g_rule_start = static_cast<int>(ParseUInt(arguments));
   } else if (verb == "RuleEnd") {
     curve_.RemoveBetween(g_rule_start, static_cast<int>(ParseUInt(arguments)));
     if (scene) scene->MarkSelectedChanged();
+    AddRedrawFlags(redraw::kAll);
   }
 }

@@ -8,8 +8,10 @@
 #include "core/command_text.h"
 #include "modelling/edit_curve.h"
 #include "modelling/helper_group.h"
+#include "modelling/redraw_requests.h"
 #include "modelling/scene_items.h"
 #include "modelling/surface_items.h"
+#include "modelling/surface_object.h"
 #include "platform/math/vector.h"
 
 EditItem::EditItem() = default;
@@ -48,6 +50,8 @@ void EditItem::SetName(const std::string&) {}
 void EditItem::SetMaterialName(const std::string&) {}
 void EditItem::Transform(const platform::Matrix&, const platform::Matrix*) {}
 bool EditItem::PickCurve(const Ray&) { return false; }
+bool EditItem::EvaluateSurface(float, float, Vec3&, Vec3&) const { return false; }
+MeshArrays EditItem::GetMeshArrays(int, bool) const { return {}; }
 void EditItem::BeautifyAs(int) {}
 
 void EditItem::SetFlag(uint32_t bits, bool on) {
@@ -95,18 +99,23 @@ void EditItem::ReadFlags(Archive& ar) {
 
 void EditItem::HandleCommand(const std::string& verb, const std::string& arguments) {
   SceneItems* scene = CurrentScene();
+  AddRedrawFlags(redraw::kScene);
   if (verb == "Move" || verb == "Rotate" || verb == "Scale") {
     if (scene) scene->TransformSelectionByVerb(verb, arguments);
   } else if (verb == "SetName") {
     SetName(arguments);
+    AddRedrawFlags(redraw::kPanels);
   } else if (verb == "SetMaterialName") {
     SetMaterialName(arguments);
+    AddRedrawFlags(redraw::kPanels);
   } else if (verb == "SetLayer") {
     if (scene) scene->UpdateSelectionObjects(ParseUInt(arguments));
   } else if (verb == "SetHide") {
     if (scene) scene->FlagSelectionObjects(ParseBool(arguments));
+    AddRedrawFlags(redraw::kScene | redraw::kPanels);
   } else if (verb == "ClosedGroup") {
     SetFlag(item_flags::kClosedGroup, ParseBool(arguments));
+    AddRedrawFlags(redraw::kPanels);
     if (scene) scene->RebuildGroupTree();
   }
 }

@@ -93,7 +93,9 @@ void RibSampler::SetGrid(int columns, int rows) {
     const int from = order_[k];
     const float span = k + 1 < n ? angles_[static_cast<size_t>(order_[k + 1])] - angles_[static_cast<size_t>(from)]
                                  : angles_[static_cast<size_t>(order_[0])] + kTwoPi - angles_[static_cast<size_t>(from)];
-    const int count = std::max(static_cast<int>(std::trunc(span * static_cast<float>(columns) / kTwoPi)), 1);
+    // Ribs far out in the float range give no angle: such a span gets the one column every span has.
+    const float share = span * static_cast<float>(columns) / kTwoPi;
+    const int count = std::isfinite(share) ? std::clamp(static_cast<int>(std::trunc(std::min(share, 1.0e6f))), 1, 1 << 20) : 1;
     span_columns_[static_cast<size_t>(from)] = count;
     total += count;
   }

@@ -5,6 +5,7 @@
 #include "core/archive_error.h"
 #include "core/command_text.h"
 #include "modelling/beautify.h"
+#include "modelling/redraw_requests.h"
 #include "modelling/scene_items.h"
 #include "platform/math/vector.h"
 
@@ -114,6 +115,7 @@ bool MultiLineItem::PickCurve(const Ray& ray) {
   }
   const bool changed = picked != selected_;
   selected_ = picked;
+  MarkAllViewsDirty();
   return changed;
 }
 
@@ -151,7 +153,9 @@ void MultiLineItem::Rebuild() {
     surface_->SmoothGeometry();
     surface_->GenerateMesh(surface_->GetGridSize());
   }
+  MarkAllViewsDirty();
   UpdateBounds();
+  AddRedrawFlags(redraw::kScene);
 }
 
 bool MultiLineItem::IsEmpty() const { return records_.empty() && !IsSelected(); }
@@ -204,6 +208,7 @@ std::string MultiLineItem::Beautify() {
 }
 
 bool MultiLineItem::CancelSubSelection() {
+  MarkAllViewsDirty();
   if (selected_ == -1) return true;
   DeselectCurve();
   return false;
@@ -278,6 +283,17 @@ void MultiLineItem::SetSmoothing(float value) {
   Rebuild();
 }
 
+void MultiLineItem::EnableDisplacementMap() {
+  if (surface_->GetPassCount() == 0) surface_->SetPassCount(1);
+  if (surface_->GetResolution() == 32) surface_->SetResolution(96);
+  ChangedAndRebuilt();
+}
+
+void MultiLineItem::RestoreDefaultTextures() {
+  surface_->ReloadMissingTextures();
+  Rebuild();
+}
+
 void MultiLineItem::SetResolutionSlider(float value) {
   surface_->SetResolutionFromSlider(value);
   ChangedAndRebuilt();
@@ -285,11 +301,13 @@ void MultiLineItem::SetResolutionSlider(float value) {
 
 void MultiLineItem::HandleCommand(const std::string& verb, const std::string& arguments) {
   SceneItems* scene = CurrentScene();
+  AddRedrawFlags(redraw::kScene);
   if (verb == "Curve" && arguments == "New") {
     if (scene) AddCurve(scene->GetScratchCurve());
     selected_ = -1;
   } else if (verb == "Trans" && arguments == "Update") {
     Rebuild();
+    RequestRender();
   } else if (verb == "Scale") {
     const float factor = ParseFloat(arguments);
     surface_->SetProperty(0, surface_->GetProperty(0) * factor);
@@ -320,16 +338,20 @@ void MultiLineItem::HandleCommand(const std::string& verb, const std::string& ar
     const uint32_t mask = 1u << (static_cast<uint32_t>(bit) & 31);
     const uint32_t flags = surface_->GetRenderFlags();
     surface_->SetRenderFlags(on ? flags | mask : flags & ~mask);
+    AddRedrawFlags(redraw::kScene | redraw::kPanels);
   } else if (verb == "Symmetrical") {
     SetFlag1(ParseBool(arguments));
   } else if (verb == "SetKelpaDisplacement") {
     SetDisplacement(ParseFloat(arguments));
+    AddRedrawFlags(redraw::kPanels);
   } else if (verb == "SetKelpaResolution") {
     SetResolutionSlider(ParseFloat(arguments));
+    AddRedrawFlags(redraw::kPanels);
   } else if (verb == "SetOPF") {
     const auto [n, value] = ParseUIntFloat(arguments);
     if (n > 12) return;
     surface_->SetProperty(static_cast<int>(n), value);
+    AddRedrawFlags(redraw::kScene | redraw::kPanels);
     if (n == 0 || n == 1 || n == 12) Rebuild();
   } else if (verb == "Paste" && (arguments == "Material" || arguments == "Properties")) {
     EditItem* source = scene ? scene->FirstSlotObject() : nullptr;
@@ -340,6 +362,7 @@ void MultiLineItem::HandleCommand(const std::string& verb, const std::string& ar
     else
       surface_->CopyProperties(*from);
     Rebuild();
+    AddRedrawFlags(redraw::kScene | redraw::kPanels);
   } else {
     EditItem::HandleCommand(verb, arguments);
   }

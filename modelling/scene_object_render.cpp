@@ -26,6 +26,7 @@ constexpr int kBaseLightOrientation = 3;
 constexpr int kHighlightOrientation = 4;
 constexpr int kBumpIntensity = 2;
 constexpr int kKelpaDisplacement = 0;
+constexpr int kTextureBaseU = 8, kTextureBaseV = 9, kTextureEndU = 10, kTextureEndV = 11;
 constexpr uint32_t kWrapUV = WrapCoord::U | WrapCoord::V;
 
 Texture* Map(const TextureSlots& slots, MapKind kind) {
@@ -105,8 +106,8 @@ void DrawTriangles(const PassContext& c) {
 // The Base Colour map through the object's texture range.
 void BaseColourStage(const PassContext& c, uint32_t stage) {
   StageLightmap(c.device, stage, BaseColour(c), c.pass.mirrorMaps);
-  c.device.SetTransform(TextureTransformOf(stage),
-                        MakeRect2D(Property(c, 8), Property(c, 9), Property(c, 10), Property(c, 11)));
+  c.device.SetTransform(TextureTransformOf(stage), MakeRect2D(Property(c, kTextureBaseU), Property(c, kTextureBaseV),
+                                                              Property(c, kTextureEndU), Property(c, kTextureEndV)));
   c.device.SetTextureStageState(stage, TSS::TextureTransformFlags, TextureTransform::Count2);
 }
 

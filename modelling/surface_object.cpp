@@ -111,6 +111,14 @@ int SurfaceObject::BuildGrid(GridSampler& sampler) {
   pole_threshold_ = 0.1f * average;
   DetectPoles();
   GenerateMesh(grid);
+  // Curves far out in the float range can overflow while sampled: such a surface is left empty rather
+  // than carrying infinities into the document and the views.
+  for (const GeometryVertex& v : geometry.Vertices())
+    if (!std::isfinite(v.position.x + v.position.y + v.position.z + v.u1 + v.v1 + v.normal.x + v.normal.y +
+                       v.normal.z)) {
+      ClearGeometry();
+      return 0;
+    }
   return rows_;
 }
 

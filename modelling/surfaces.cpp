@@ -2,6 +2,7 @@
 #include "modelling/surfaces.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "modelling/lathe_samplers.h"
@@ -10,11 +11,12 @@
 
 namespace {
 
-// The curves a surface can be built from: those with at least two points.
+// The curves a surface can be built from: those with at least two points and a finite length (points
+// near the float range overflow every measure).
 std::vector<Curve> UsableCurves(std::span<const Curve> curves) {
   std::vector<Curve> usable;
   for (const Curve& c : curves)
-    if (c.GetNumPoints() >= 2) usable.push_back(c);
+    if (c.GetNumPoints() >= 2 && std::isfinite(c.GetLength())) usable.push_back(c);
   return usable;
 }
 

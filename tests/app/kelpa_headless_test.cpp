@@ -78,7 +78,7 @@ TEST_F(KelpaHeadlessTest, RunsScriptsAnswersAndEvents) {
       {"mismatched answer", "", "file /tmp/x.klp\n", "menu 57665\n", 3,
        "title: Kelpa\ndialog: Do you wish to save changes before exit?\n"
        "kelpa: answer 'file' does not fit dialog: Do you wish to save changes before exit?\n"},
-      {"script before events", "// comment\nScriptSpeed:1\n", "yes\n", "menu 57665\n", 0,
+      {"script before events", "// comment\nScriptSpeed:1\n", "no\n", "menu 57665\n", 0,
        "title: Kelpa\ndialog: Playback Control\ndialog: Do you wish to save changes before exit?\n"},
   };
   for (const auto& c : cases) {

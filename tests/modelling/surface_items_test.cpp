@@ -183,6 +183,9 @@ TEST(SurfaceItems, DegenerateCurvesGiveEmptyOrMinimalSurfacesWithoutNaN) {
       {Points({{1, 1, 1}, {1, 1, 1}})},
       {Points({{0, 0, 0}, {0, 1, 0}})},  // a straight profile on its own axis
       {Points({{0, 0, 0}, {1, 1, 1}}), Points({{2, 2, 2}, {2, 2, 2}})},
+      {Points({{3e38f, 0, 0}, {-3e38f, 0, 0}})},  // its length overflows
+      {Points({{3e38f, 1, 0}, {3e38f, 2, 0}}), Points({{-3e38f, 1, 0}, {-3e38f, 2, 0}}),
+       Points({{0, 3e38f, 0}, {0, 3e38f, 1}})},  // rib sums overflow
   };
   for (const auto& curves : cases) {
     for (int kind = 0; kind < 3; ++kind) {
@@ -429,6 +432,125 @@ TEST(SurfaceItemStorage, FlatRecordsRoundTripAndForeignRecordsStopTheRead) {
   MemoryFile nested_in(nested.bytes());
   Archive nr(nested_in, Archive::Mode::Load);
   EXPECT_THROW(EditItem::ReadFromArchive(nr), ArchiveError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SurfaceItemNames, FlatDocumentsDoNotAdvanceTheDefaultNames) {
+  const int before = std::stoi(LatheItem().GetName().substr(5));
+  auto source = MakeItem<LatheItem>({HalfCircle(1, 10)});
+  MemoryFile file;
+  {
+    Archive ar(file, Archive::Mode::Store);
+    source->Write(ar);
+    ar.Close();
+  }
+  MemoryFile in(file.bytes());
+  Archive ar(in, Archive::Mode::Load);
+  EXPECT_EQ(EditItem::ReadFromArchive(ar).status, EditItem::FlatRead::Item);
+  // Two lathes were made by default construction (the probe and the source) and one read.
+  EXPECT_EQ(LatheItem().GetName(), "Lathe" + std::to_string(before + 2));
+}
+
+class RedrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetCurrentScene(&scene); }
+  void TearDown() override { SetCurrentScene(nullptr); }
+  SceneItems scene;
+};
+
+TEST_F(RedrawTest, StrokeFromTheSameViewReplacesTheCurve) {
+  EditCurve curve(Line({0, 0, 0}, {4, 0, 0}, 10), {0, 0, 1});
+  EditCurve stroke(Points({{0, 0, 0}, {2, 1, 0}, {4, 0, 0}}), {0, 0.05f, 1});
+  curve.RedrawFrom(stroke, false, false);
+  EXPECT_EQ(curve.GetCurve().GetNumPoints(), 3);
+  EXPECT_EQ(curve.GetCurve().GetPoint(1), (Vec3{2, 1, 0}));
+}
+
+TEST_F(RedrawTest, StrokeFromAnotherViewGivesADepthToTheCurve) {
+  // Drawn in the front view (looking along z) as a bump in y; redrawn from the top (looking along y)
+  // as a bump in z: the result keeps the y bump and takes the z bump.
+  EditCurve curve(Points({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}), {0, 0, 1});
+  EditCurve stroke(Points({{0, 0, 0}, {1, 0, 1}, {2, 0, 0}}), {0, 1, 0});
+  curve.RedrawFrom(stroke, false, false);
+  EXPECT_FALSE(curve.HasFreeDirection());
+  float max_y = 0, max_z = 0;
+  for (const Vec3& p : curve.GetCurve().Points()) {
+    max_y = std::max(max_y, p.y);
+    max_z = std::max(max_z, p.z);
+    ASSERT_TRUE(Finite(p));
+  }
+  EXPECT_GT(max_y, 0.5f);
+  EXPECT_GT(max_z, 0.5f);
+}
+
+TEST_F(RedrawTest, StraightCurveKeepsItsDirectionWhenItsNormalIsComputed) {
+  EditCurve curve(Line({0, 0, 0}, {4, 0, 0}, 10), {0, 0, 1});
+  curve.ComputeNormal();
+  EXPECT_EQ(curve.GetDirection(), (Vec3{0, 0, 1}));
+  EditCurve arc(HalfCircle(1, 40), {1, 0, 0});
+  arc.ComputeNormal();
+  EXPECT_NEAR(std::fabs(arc.GetDirection().z), 1, 1e-4);
+}
+
+TEST_F(RedrawTest, VisibleWalkSkipsExcludedHiddenLayersAndItemsWithoutSurface) {
+  auto* shown = scene.AddObject(MakeItem<LineItem>({Line({0, 0, 0}, {0, 1, 0}, 3)}));
+  auto* excluded = scene.AddObject(MakeItem<LineItem>({Line({0, 0, 0}, {0, 1, 0}, 3)}));
+  auto* layered = scene.AddObject(MakeItem<LineItem>({Line({0, 0, 0}, {0, 1, 0}, 3)}));
+  scene.AddObject(std::make_unique<HelperGroup>());
+  excluded->SetFlag(item_flags::kExcluded, true);
+  layered->SetLayer(33);  // tested as layer 1
+  scene.SetLayerMask(~2u);
+  scene.BeginObjectIteration();
+  EXPECT_EQ(scene.NextVisibleObject(), shown);
+  EXPECT_EQ(scene.NextVisibleObject(), nullptr);
+  EXPECT_EQ(scene.FindObjectByName(shown->GetName()), shown);
+  EXPECT_EQ(scene.FindObjectByName(""), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RedrawTest, RedrawingTheSelectedRecordRegeneratesItsItem) {
+  auto* line = static_cast<MultiLineItem*>(scene.AddObject(MakeItem<LineItem>({Line({0, 0, 0}, {0, 5, 0}, 5)})));
+  scene.SetSelected(line);
+  line->PickCurve(Ray{{0, 2, 5}, {0, 0, -1}});
+  ASSERT_TRUE(line->HasSelectedCurve());
+  const Vec3 top_before = line->Surface().GetCurves().GetPoint(line->Surface().GetCurves().GetNumPoints() - 1);
+  EditCurve& stroke = scene.GetScratchCurve();
+  stroke.GetCurve().SetPoints(std::vector<Vec3>{{0, 0, 0}, {3, 3, 0}, {6, 6, 0}});
+  stroke.SetDirection({0, 0, 1});
+  line->GetSelectedCurve()->GetCommandTarget().HandleCommand("ReDraw", "");
+  const Vec3 top_after = line->Surface().GetCurves().GetPoint(line->Surface().GetCurves().GetNumPoints() - 1);
+  EXPECT_GT(Length(top_after - top_before), 1.0f);
+  EXPECT_FALSE(line->IsChanged());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SurfaceItemSettings, ReachableThroughAnyItem) {
+  std::unique_ptr<EditItem> item = MakeItem<LatheItem>({HalfCircle(1, 40)});
+  EXPECT_GT(item->GetTriangleCount(), 0);
+  EXPECT_EQ(item->GetVertexCount(), static_cast<int>(item->GetMeshArrays(0, false).vertices.size()));
+  EXPECT_FALSE(item->HasDisplacementMap());
+  const int triangles = item->GetTriangleCount();
+  item->EnableDisplacementMap();
+  EXPECT_TRUE(item->HasDisplacementMap());
+  EXPECT_EQ(item->GetMesh()->GetResolution(), 96);
+  EXPECT_GT(item->GetTriangleCount(), triangles);
+  item->SetDisplacement(0.5f);
+  EXPECT_FLOAT_EQ(item->GetDisplacement(), 0.5f);
+  HelperGroup group;
+  EXPECT_EQ(group.GetTriangleCount(), 0);
+  EXPECT_TRUE(group.GetMeshArrays(0, false).faces.empty());
+  Vec3 p, n;
+  EXPECT_FALSE(group.EvaluateSurface(0.5f, 0.5f, p, n));
+  EXPECT_TRUE(item->EvaluateSurface(0.5f, 0.5f, p, n));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/gfx/null/recording_device.h"
 #include "platform/image/bmp_writer.h"
 #include "render/draw/gui_skin.h"
+#include "render/draw/text_painter.h"
 
 using namespace platform;
 
@@ -237,6 +238,48 @@ TEST_F(GuiSkinTest, DepthWritesGoThroughTheManagersGate) {
   skin.DrawCell(*device, 0, 0, {1, 1}, {32, 32});
   g_zWriteOverride = false;
   EXPECT_EQ(device->CurrentState().Get(RenderState::ZWriteEnable), 0u);
+}
+
+TEST_F(GuiSkinTest, TextIsOutlinedInPaletteColoursAroundItsOrigin) {
+  LoadStandardSkin();
+  const Status built = g_textPainter.RestoreDevice(*device);
+  if (built == Status::NotAvailable) GTEST_SKIP() << "no font file on this machine";
+  ASSERT_EQ(built, Status::Ok);
+  struct Layer {
+    float dx, dy;
+    int colour;
+  };
+  struct Case {
+    const char* name;
+    void (*draw)(const GUISkin&);
+    float originX, originY;  // where the text in place starts, from (20, 30)
+    std::vector<Layer> layers;
+  };
+  const Case cases[] = {
+      {"shadow", [](const GUISkin& s) { s.DrawShadowText("Ab", 20, 30); }, 0, 0, {{1, 1, 3}, {0, 0, 2}}},
+      {"caption", [](const GUISkin& s) { s.DrawCaption("Ab", 20, 30); }, 5, -1,
+       {{1, 1, 9}, {-1, 1, 9}, {-1, -1, 12}, {1, -1, 12}, {0, 0, 8}}},
+      {"tool tip", [](const GUISkin& s) { s.DrawToolTipText("Ab", 20, 30); }, 1, -1,
+       {{1, 1, 14}, {-1, 1, 14}, {-1, -1, 14}, {1, -1, 14}, {0, 0, 13}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device->ClearRecord();
+    c.draw(skin);
+    ASSERT_EQ(device->Draws().size(), c.layers.size());
+    const auto* inPlace = reinterpret_cast<const TextVertex*>(device->Draws().back().vertices.data());
+    g_textPainter.DrawText(20 + c.originX, 30 + c.originY, 0, "Ab");
+    const auto* reference = reinterpret_cast<const TextVertex*>(device->Draws().back().vertices.data());
+    EXPECT_FLOAT_EQ(inPlace[0].x, reference[0].x);
+    EXPECT_FLOAT_EQ(inPlace[0].y, reference[0].y);
+    for (size_t i = 0; i < c.layers.size(); ++i) {
+      const auto* v = reinterpret_cast<const TextVertex*>(device->Draws()[i].vertices.data());
+      EXPECT_EQ(v[0].colour, skin.Palette(c.layers[i].colour)) << i;
+      EXPECT_FLOAT_EQ(v[0].x - inPlace[0].x, c.layers[i].dx) << i;
+      EXPECT_FLOAT_EQ(v[0].y - inPlace[0].y, c.layers[i].dy) << i;
+    }
+  }
+  g_textPainter.Destroy();
 }
 
 TEST(GuiSkinData, ShippedSkinLoadsWithItsPalette) {

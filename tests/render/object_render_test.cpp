@@ -239,6 +239,23 @@ TEST_F(ObjectRenderTest, TheReplacementTextureTakesTheBaseColourStage) {
   }
 }
 
+TEST_F(ObjectRenderTest, TheBaseColourIsDrawnThroughTheObjectsTextureRange) {
+  const float range[4] = {0.25f, 0.1f, 0.75f, 0.6f};
+  for (int i = 0; i < 4; ++i) object.SetProperty(8 + i, range[i]);
+  struct Case {
+    int mode;
+    uint32_t stage;
+  };
+  for (const Case& c : {Case{0, 1}, Case{5, 0}}) {
+    ObjectPass pass;
+    pass.renderMode = c.mode;
+    const std::vector<RecordedDraw>& draws = Render(pass);
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws[0].state.Transform(TextureTransformOf(c.stage)), MakeRect2D(0.25f, 0.1f, 0.75f, 0.6f)) << c.mode;
+    EXPECT_EQ(draws[0].state.Get(c.stage, TSS::TextureTransformFlags), TextureTransform::Count2) << c.mode;
+  }
+}
+
 TEST_F(ObjectRenderTest, AMirroredCopyIsDrawnFirstWithTheOppositeCulling) {
   object.SetRenderFlags(RenderFlag::DoubleSided);
   struct Case {

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "modelling/scene_object.h"
 #include "platform/image/png_reader.h"
 #include "platform/image/png_writer.h"
+#include "render/draw/line_batch.h"
 #include "render/draw/view_axes.h"
 #include "render/draw/view_camera.h"
 
@@ -77,7 +80,7 @@ class ScenePixelTest : public HeadlessGlTest {
       put(white, MakeTestTexture(d, 4, 4, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; }));
   }
 
-  std::vector<uint32_t> DrawFrame(ViewCamera camera, int mode) {
+  std::vector<uint32_t> DrawFrame(ViewCamera camera, int mode, const std::function<void(Device&)>& overlay = {}) {
     EXPECT_TRUE(camera.SetupTransforms());
     EXPECT_EQ(device->BeginScene(), Status::Ok);
     camera.ApplyTransforms(*device);
@@ -91,6 +94,7 @@ class ScenePixelTest : public HeadlessGlTest {
       p.renderMode = mode;
       object.Render(*device, p);
     }
+    if (overlay) overlay(*device);
     EXPECT_EQ(device->EndScene(), Status::Ok);
     return ReadBack();
   }
@@ -131,6 +135,8 @@ struct SceneCase {
   bool perspective;
   int mode;
 };
+
+void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.name; }
 
 class SceneReferenceTest : public ScenePixelTest, public ::testing::WithParamInterface<SceneCase> {};
 
@@ -173,6 +179,36 @@ TEST_F(ScenePixelTest, OrthogonalFrontViewShowsTheSilhouetteAtItsTrueScale) {
   const float widest = kLatheBulge - kLatheRipple;
   EXPECT_NEAR((right + 1 - left) / 2.0f, widest * pixelsPerUnit, 2.0f);
   EXPECT_NEAR((left + right + 1) / 2.0f, kWidth / 2.0f, 1.0f);
+}
+
+TEST_F(ScenePixelTest, PrimitiveLinesShowThroughTheSurfaceInFrontOfThem) {
+  if (IsSkipped() || HasFatalFailure()) return;
+  // A red line well behind the lathe, across its middle.
+  const Vec3 a{-1.5f, 0, 1.5f}, b{1.5f, 0, 1.5f};
+  const ViewCamera front({}, 1000, 0, 0, false, CameraType::Front);
+  const std::vector<uint32_t> withBatch = DrawFrame(front, 2, [&](Device& d) {
+    g_primitiveBatch.Reset();
+    g_primitiveBatch.AddLine(a, b, 0xFFFF0000u);
+    g_primitiveBatch.Draw(d);
+    g_primitiveBatch.Reset();
+  });
+  // The same line through the ordinary depth test stays hidden behind the lathe.
+  const std::vector<uint32_t> depthTested = DrawFrame(front, 2, [&](Device& d) {
+    const ColouredVertex line[2] = {{a, 0xFFFF0000u}, {b, 0xFFFF0000u}};
+    d.SetRenderState(RenderState::Lighting, 0u);
+    d.SetRenderState(RenderState::ZFunc, Cmp::LessEqual);
+    d.SetVertexShader(kColouredVertexFormat);
+    d.DrawPrimitiveUP(PrimitiveType::LineList, 1, line, sizeof(ColouredVertex));
+  });
+  int shown = 0, hidden = 0;
+  for (uint32_t y = kHeight / 2 - 1; y <= kHeight / 2; ++y) {
+    shown += At(withBatch, kWidth / 2, y) == 0xFFFF0000u;
+    hidden += At(depthTested, kWidth / 2, y) == 0xFFFF0000u;
+  }
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(hidden, 0);
+  // Beside the lathe both lines show over the background.
+  EXPECT_TRUE(At(depthTested, 45, kHeight / 2) == 0xFFFF0000u || At(depthTested, 45, kHeight / 2 - 1) == 0xFFFF0000u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "fake_texture_names.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/math/matrix.h"
 #include "platform/math/plane.h"
@@ -33,16 +34,18 @@ void ExpectVecNear(const Vec3& got, const Vec3& want, float tolerance = 1e-4f) {
 class RecordingScene : public ViewScene {
  public:
   void DrawObjects(Device&, int pass, bool selectedOnly) override { passes.emplace_back(pass, selectedOnly); }
-  bool BackgroundOverlay() const override { return false; }
+  bool BackgroundOverlay() const override { return overlay; }
   std::optional<Vec3> NamedObjectCentre(std::string_view name) const override {
     auto it = markers.find(std::string(name));
     if (it == markers.end()) return std::nullopt;
     return it->second;
   }
-  const GeometryBuffer* SelectedSurface() const override { return nullptr; }
+  const GeometryBuffer* SelectedSurface() const override { return selected; }
 
+  const GeometryBuffer* selected = nullptr;
   std::vector<std::pair<int, bool>> passes;
   std::map<std::string, Vec3> markers;
+  bool overlay = false;
 };
 
 class ViewTest : public ::testing::Test {
@@ -333,6 +336,73 @@ TEST_F(ViewTest, BackgroundClearAndBaseVerbs) {
   ExpectVecNear(view->Camera().Eye(), eye);
   EXPECT_EQ(view->GetName(), "");
   EXPECT_EQ(view->GetCursorKind(), 3);
+}
+
+// Position, colour and one coordinate pair, as the background quad is drawn.
+struct BackgroundVertex {
+  Vec3 position;
+  Color colour;
+  float u, v;
+};
+
+TEST_F(ViewTest, BackgroundSitsBehindTheSceneAndBlendsInFront) {
+  FakeTextureNames names;
+  names.Put(4, "wide.jpg", MakeTestTexture(*device, 64, 32, [](uint32_t, uint32_t) { return 0xFF336699u; }));
+  auto view = Make<OrthoView>(View::kFront);
+  view->SetBackgroundTexture(4);
+  view->SetupCamera(*device);
+  device->ClearRecord();
+  view->DrawContent(*device);
+  ASSERT_GE(device->Draws().size(), 2u);
+  const RecordedDraw& behind = device->Draws()[0];
+  EXPECT_EQ(behind.state.fvf, 0x142u);
+  EXPECT_EQ(behind.state.Get(RenderState::ZEnable), 0u);
+  EXPECT_FALSE(behind.state.On(RenderState::AlphaBlendEnable));
+  EXPECT_FLOAT_EQ(behind.state.GetFloat(0, TextureStageState::MipMapLodBias), -1.0f);
+  const auto* quad = reinterpret_cast<const BackgroundVertex*>(behind.vertices.data());
+  // Twice as wide as high, two units from the origin behind it, spanning the view's right and up.
+  ExpectVecNear(quad[0].position, Vec3{0, 0, 2} - g_viewAxes.right * 4.0f + g_viewAxes.up * 2.0f);
+  ExpectVecNear(quad[3].position, Vec3{0, 0, 2} + g_viewAxes.right * 4.0f - g_viewAxes.up * 2.0f);
+  EXPECT_EQ(quad[0].colour, 0xFFFFFFFFu);
+  EXPECT_EQ(device->CurrentState().Get(RenderState::ZEnable), 1u);
+
+  scene.overlay = true;
+  device->ClearRecord();
+  view->DrawOverlay(*device);
+  ASSERT_FALSE(device->Draws().empty());
+  const RecordedDraw& front = device->Draws()[0];
+  EXPECT_TRUE(front.state.On(RenderState::AlphaBlendEnable));
+  EXPECT_EQ(reinterpret_cast<const BackgroundVertex*>(front.vertices.data())[0].colour, 0x81FFFFFFu);
+
+  view->SetBackgroundTexture(9);  // nothing loaded there
+  device->ClearRecord();
+  view->DrawContent(*device);
+  ASSERT_FALSE(device->Draws().empty());
+  EXPECT_NE(device->Draws()[0].state.fvf, 0x142u);
+}
+
+TEST_F(ViewTest, PickingUsesTheDragsLatestPointAgainstTheSelectedSurface) {
+  // A square in the plane z = 1, one unit each way, facing the front camera.
+  GeometryBuffer square;
+  square.Allocate(4, 2);
+  for (Vec3 p : {Vec3{-1, -1, 1}, Vec3{1, -1, 1}, Vec3{-1, 1, 1}, Vec3{1, 1, 1}}) {
+    GeometryVertex v;
+    v.position = p;
+    v.normal = {0, 0, -1};
+    square.AddVertex(v);
+  }
+  square.AddQuad(0, 1, 2, 3);
+  auto view = Make<OrthoView>(View::kFront);
+  view->SetupCamera(*device);
+  GeometryHit hit;
+  view->OnMouseDown(0, {200, 150});
+  EXPECT_FALSE(view->PickSelectedObject(hit)) << "no selection";
+  scene.selected = &square;
+  ASSERT_TRUE(view->PickSelectedObject(hit));
+  ExpectVecNear(hit.point, {0, 0, 1}, 1e-2f);
+  view->OnMouseMove({5, 5});  // far outside the square's few pixels
+  EXPECT_FALSE(view->PickSelectedObject(hit));
+  view->OnMouseUp({5, 5});
 }
 
 TEST(ViewTypeNames, TableEndsWithInvalid) {

@@ -65,20 +65,21 @@ platform::Image DrawFlat(uint32_t size, uint32_t argb) { return Canvas(size, siz
 
 platform::Image DrawSketch(uint32_t size) {
   Canvas c(size, size, Grey(250));
-  // Diagonal strokes of varying weight, wrapped at the edges so the pattern tiles.
+  // Diagonal strokes of varying weight, drawn twice a tile apart so the pattern tiles.
   uint32_t seed = 12345;
   auto next = [&seed] {
     seed = seed * 1103515245u + 12345u;
     return float(seed >> 16 & 0x7FFF) / 32767.0f;
   };
   const float spacing = 8.0f;
-  for (float offset = 0; offset < 2 * size; offset += spacing) {
+  for (float offset = 0; offset < float(size); offset += spacing) {
     float jitter = next() * 2 - 1;
     uint32_t shade = 90 + uint32_t(next() * 80);
     float width = 0.8f + next() * 0.8f;
-    for (int wrap = -1; wrap <= 0; ++wrap) {
-      float x0 = offset + jitter + wrap * float(size);
-      c.Line(x0, 0, x0 - size, float(size), width, Argb(0x90, shade, shade, shade + 10));
+    // Each stroke runs one tile down and one tile left; its copy a tile over fills the other half.
+    for (int copy = 0; copy <= 1; ++copy) {
+      float x0 = offset + jitter + float(copy * size);
+      c.Line(x0, 0, x0 - float(size), float(size), width, Argb(0x90, shade, shade, shade + 10));
     }
   }
   return c.image();

@@ -1,0 +1,71 @@
+// Reading and writing the scene's object list as a chunked document or in the older flat format.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "core/chunk_reader.h"
+#include "core/stream_item.h"
+
+class File;
+class SceneItems;
+
+// The document's root chunk: five header fields, the thumbnail, then one chunk per item in list order.
+// Reading appends the items it can make to the list; every other child (the thumbnail) is skipped.
+class DocumentRoot : public StreamItem {
+ public:
+  // "Kelp", the file's first four bytes.
+  static constexpr uint32_t kMagic = 0x706C654B;
+  static constexpr const char* kFormatText = "Kelpa3D1.5";
+
+  explicit DocumentRoot(SceneItems& items) : items_(items) {}
+
+  uint32_t GetTypeTag() const override { return kMagic; }
+  void Save(File& file) const override;
+  // The fields are read and ignored; only the magic identifies a document.
+  void Load(File& file) override;
+  void WriteChildren(File& file) const override;
+  StreamItem* CreateChild(uint32_t tag, uint32_t tag2) override;
+  bool FinishLoad() override;
+
+ private:
+  SceneItems& items_;
+};
+
+// What reading a file gave.
+struct DocumentReadResult {
+  bool opened = false;    // the file could be opened
+  bool chunked = false;   // it began with the document magic
+  int itemsRead = 0;      // items appended to the list
+  // Where reading stopped early or skipped something, one reason a line; empty for a sound file.
+  std::string problems;
+
+  bool Damaged() const { return !problems.empty(); }
+};
+
+// What a save gave; `error` says why it failed.
+struct DocumentWriteResult {
+  bool saved = false;
+  std::string error;
+};
+
+// Chunked documents, on any File. Reading stops at damage and keeps every item read before it.
+void WriteDocument(const SceneItems& items, File& file);
+DocumentReadResult ReadDocument(SceneItems& items, File& file);
+
+// The older flat format: a 32-bit item count, then each item's class tag and body. The count is bounded
+// by the bytes in the file; reading stops at an unknown tag or at the end, keeping what was read.
+void WriteFlatDocument(const SceneItems& items, File& file);
+DocumentReadResult ReadFlatDocument(SceneItems& items, File& file);
+
+// Files on disk. A document opens as chunked when it starts with the magic, else as the flat format.
+DocumentReadResult OpenDocumentFile(SceneItems& items, const std::filesystem::path& path);
+DocumentReadResult ReadOldFormatFile(SceneItems& items, const std::filesystem::path& path);
+// Both writers fill a temporary file beside the target and rename it over the target only once it
+// was written completely, so a failed save leaves the previous file as it was.
+DocumentWriteResult SaveDocumentFile(const SceneItems& items, const std::filesystem::path& path);
+DocumentWriteResult SaveOldFormatFile(const SceneItems& items, const std::filesystem::path& path);
+
+// Items the flat format writes as a bare tag and cannot read back (groups, meshes).
+int CountItemsLostInFlatFormat(const SceneItems& items);
