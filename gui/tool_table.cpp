@@ -13,8 +13,21 @@ constexpr ToolDef Def(int32_t index, std::string_view id, std::string_view name,
                       int32_t cursorId, int32_t column, int32_t row) {
   // Every tool pans under the middle button; the warp brushes subtract under the right one.
   const bool warpBrush = index >= 22;
-  return ToolDef{index, tools::kPan, warpBrush ? tools::kWarpSub : tools::kSelect, id, name, column, row, cursorId, next,
-                 ctrl, shift, both, flags, command, group};
+  return ToolDef{.index = index,
+                 .middleButtonTool = tools::kPan,
+                 .rightButtonTool = warpBrush ? tools::kWarpSub : tools::kSelect,
+                 .toolId = id,
+                 .displayName = name,
+                 .iconColumn = column,
+                 .iconRow = row,
+                 .cursorId = cursorId,
+                 .nextTool = next,
+                 .ctrlTool = ctrl,
+                 .shiftTool = shift,
+                 .ctrlShiftTool = both,
+                 .flags = flags,
+                 .command = command,
+                 .group = group};
 }
 
 constexpr auto G = ToolGroup::General;
