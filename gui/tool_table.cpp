@@ -69,7 +69,7 @@ constexpr std::array<ToolDef, tools::kCount> kTools = {{
 // Drawing tools aim with a cross, transforms and views with move shapes, brushes with a hand.
 constexpr std::array<ToolCursor, tools::kCount> kCursors = {{
     {159, {15, 15}, CursorShape::Crosshair}, {160, {15, 15}, CursorShape::Crosshair},
-    {161, {15, 15}, CursorShape::Crosshair}, {162, {0, 0}, CursorShape::Arrow},
+    {161, {15, 15}, CursorShape::Crosshair}, {162, {2, 2}, CursorShape::Arrow},
     {163, {15, 15}, CursorShape::Crosshair}, {164, {15, 15}, CursorShape::Crosshair},
     {165, {15, 15}, CursorShape::Crosshair}, {166, {15, 15}, CursorShape::Move},
     {167, {15, 15}, CursorShape::SizeAll},   {168, {15, 15}, CursorShape::SizeAll},
