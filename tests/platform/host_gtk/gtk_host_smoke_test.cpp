@@ -1,5 +1,6 @@
 // Runs the program's shell on the GTK host under a private Xvfb: the window opens with its menu
 // bar, a frame is rendered, and the frame closes through the exit prompt.
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <sys/wait.h>
@@ -48,12 +49,18 @@ class PrivateXServer {
       _exit(127);
     }
     close(fds[1]);
-    char number[32] = {};
-    const ssize_t got = pid_ > 0 ? read(fds[0], number, sizeof number - 1) : -1;
-    close(fds[0]);
-    if (got <= 0) return false;
-    std::string text(number, static_cast<std::size_t>(got));
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    // The server may write the number and its line end separately, and dies if the pipe is gone
+    // before it is done: read the whole line and keep our end open while the server runs.
+    status_fd_ = fds[0];
+    std::string text;
+    char c = 0;
+    while (pid_ > 0 && text.size() < 16) {
+      const ssize_t got = read(status_fd_, &c, 1);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0 || c == '\n') break;
+      text += c;
+    }
+    if (text.empty()) return false;
     display_ = ":" + text;
     setenv("DISPLAY", display_.c_str(), 1);
     return true;
@@ -63,10 +70,12 @@ class PrivateXServer {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+    if (status_fd_ >= 0) close(status_fd_);
   }
 
  private:
   pid_t pid_ = -1;
+  int status_fd_ = -1;
   std::string display_;
 };
 
