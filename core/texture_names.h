@@ -25,6 +25,8 @@ class TextureNames {
   virtual bool IsLoaded(int index) const = 0;
   // The texture of the index, or null; the table keeps the reference.
   virtual platform::Texture* GetTexture(int index) const = 0;
+  // The du/dv bump texture derived from the index's texture, built on first use; null when there is none.
+  virtual platform::Texture* GetBumpTexture(int /*index*/) { return nullptr; }
 };
 
 // Set by the render layer when its table is built; null before (and in code that runs without one).

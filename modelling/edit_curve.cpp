@@ -186,7 +186,10 @@ void EditCurve::Redraw(const EditCurve& stroke, bool smooth, bool splice) {
   RedrawFrom(stroke, smooth, splice);
   if (before.free_direction_ && platform::Length(platform::Cross(before.direction_, stroke.direction_)) > 0.1f)
     RedrawFrom(before, smooth, splice);
-  if (SceneItems* scene = CurrentScene()) scene->MarkSelectedChanged();
+  if (SceneItems* scene = CurrentScene()) {
+    scene->MarkSelectedChanged();
+    scene->RegenerateSelected();
+  }
 }
 
 bool EditCurve::IsMapDrawing() { return g_map_drawing; }

@@ -11,6 +11,7 @@
 #include "modelling/redraw_requests.h"
 #include "modelling/scene_items.h"
 #include "modelling/surface_items.h"
+#include "modelling/surface_object.h"
 #include "platform/math/vector.h"
 
 EditItem::EditItem() = default;
@@ -49,6 +50,8 @@ void EditItem::SetName(const std::string&) {}
 void EditItem::SetMaterialName(const std::string&) {}
 void EditItem::Transform(const platform::Matrix&, const platform::Matrix*) {}
 bool EditItem::PickCurve(const Ray&) { return false; }
+bool EditItem::EvaluateSurface(float, float, Vec3&, Vec3&) const { return false; }
+MeshArrays EditItem::GetMeshArrays(int, bool) const { return {}; }
 void EditItem::BeautifyAs(int) {}
 
 void EditItem::SetFlag(uint32_t bits, bool on) {

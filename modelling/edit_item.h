@@ -15,6 +15,7 @@
 
 class Archive;
 class SurfaceObject;
+struct MeshArrays;
 struct Ray;
 
 // Flag bits of an item's flags word; bits 16-23 hold the layer.
@@ -138,7 +139,33 @@ class EditItem : public StreamItem {
   // Regenerates the display geometry when changed.
   virtual void Rebuild() {}
   virtual bool IsEmpty() const { return false; }
+  // Rebuilds without marking the geometry changed.
+  virtual void Refresh() {}
+  // The undisplaced surface point and normal at paint-map coordinates; false without a surface.
+  virtual bool EvaluateSurface(float u, float v, Vec3& point, Vec3& normal) const;
   bool IsChanged() const { return changed_ != 0; }
+
+  // Surface settings the panels reach through any item; items without a surface ignore them.
+  virtual void SetTextureMapFlags(uint32_t) {}
+  virtual uint32_t GetTextureMapFlags() const { return 0; }
+  virtual void SetDisplacement(float) {}
+  virtual float GetDisplacement() const { return 0; }
+  virtual void SetSmoothing(float) {}
+  virtual float GetSmoothing() const { return 0; }
+  virtual void SetResolutionSlider(float) {}
+  virtual float GetResolutionSlider() const { return 0; }
+  virtual bool HasDisplacementMap() const { return false; }
+  virtual void EnableDisplacementMap() {}
+  virtual void ChooseTexture(int) {}
+  virtual void ChooseColour(int) {}
+  virtual void RestoreDefaultTextures() {}
+
+  // Exported geometry.
+  virtual int GetTriangleCount() const { return 0; }
+  virtual int GetFaceCount() const { return 0; }
+  virtual int GetVertexCount() const { return 0; }
+  // Faces with `index_base` added and vertices; mirrored about the item's mirror plane when asked.
+  virtual MeshArrays GetMeshArrays(int index_base, bool mirrored) const;
   void SetChanged(bool changed) { changed_ = changed ? 1 : 0; }
 
   // Curves of the item.

@@ -53,6 +53,7 @@ void HelperGroup::UpdateBounds() {
   EmptyBounds();
   const SceneItems* scene = CurrentScene();
   if (!scene) return;
-  for (const EditItem* member : scene->ItemsUnder(this))
-    if (member->HasBounds()) GrowBounds(member->BoundsMin(), member->BoundsMax());
+  Vec3 lo = BoundsMin(), hi = BoundsMax();
+  scene->GrowBoundsUnder(this, lo, hi);
+  GrowBounds(lo, hi);
 }

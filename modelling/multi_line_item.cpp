@@ -283,6 +283,17 @@ void MultiLineItem::SetSmoothing(float value) {
   Rebuild();
 }
 
+void MultiLineItem::EnableDisplacementMap() {
+  if (surface_->GetPassCount() == 0) surface_->SetPassCount(1);
+  if (surface_->GetResolution() == 32) surface_->SetResolution(96);
+  ChangedAndRebuilt();
+}
+
+void MultiLineItem::RestoreDefaultTextures() {
+  surface_->ReloadMissingTextures();
+  Rebuild();
+}
+
 void MultiLineItem::SetResolutionSlider(float value) {
   surface_->SetResolutionFromSlider(value);
   ChangedAndRebuilt();

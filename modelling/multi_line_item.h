@@ -52,11 +52,11 @@ class MultiLineItem : public EditItem {
   bool PickCurve(const Ray& ray) override;
   void UpdateBounds() override;
   void Transform(const platform::Matrix& m, const platform::Matrix* direction) override;
-  bool EvaluateSurface(float u, float v, Vec3& point, Vec3& normal) const;
+  bool EvaluateSurface(float u, float v, Vec3& point, Vec3& normal) const override;
   // Regenerates when changed (else restores the undisplaced vertices), smooths, recomputes normals and
   // bounds.
   void Rebuild() override;
-  void Refresh() { Rebuild(); }
+  void Refresh() override { Rebuild(); }
   bool IsEmpty() const override;
 
   // Curve records.
@@ -80,16 +80,27 @@ class MultiLineItem : public EditItem {
   void MirrorCurve();
 
   // Surface settings.
-  void SetDisplacement(float value);
-  float GetDisplacement() const { return surface_->GetProperty(0); }
-  void SetSmoothing(float value);
-  float GetSmoothing() const { return surface_->GetProperty(1); }
-  void SetResolutionSlider(float value);
-  float GetResolutionSlider() const { return surface_->GetResolutionSlider(); }
-  int GetTriangleCount() const { return surface_->Geometry().GetTriangleCount(); }
-  int GetFaceCount() const { return surface_->CountFaces(); }
-  int GetVertexCount() const { return surface_->Geometry().GetVertexCount(); }
-  MeshArrays GetMeshArrays(int index_base, bool mirrored) const { return surface_->GetMeshArrays(index_base, mirrored); }
+  void SetTextureMapFlags(uint32_t flags) override { surface_->SetRenderFlags(flags); }
+  uint32_t GetTextureMapFlags() const override { return surface_->GetRenderFlags(); }
+  // Property 0 ("Kelpa Displacement"), then a rebuild.
+  void SetDisplacement(float value) override;
+  float GetDisplacement() const override { return surface_->GetProperty(0); }
+  void SetSmoothing(float value) override;
+  float GetSmoothing() const override { return surface_->GetProperty(1); }
+  void SetResolutionSlider(float value) override;
+  float GetResolutionSlider() const override { return surface_->GetResolutionSlider(); }
+  bool HasDisplacementMap() const override { return surface_->GetPassCount() != 0; }
+  // Pass count 0 becomes 1 and a resolution of exactly 32 becomes 96; then rebuilt.
+  void EnableDisplacementMap() override;
+  void ChooseTexture(int kind) override { surface_->ChooseTexture(kind); }
+  void ChooseColour(int index) override { surface_->ChooseColour(index); }
+  void RestoreDefaultTextures() override;
+  int GetTriangleCount() const override { return surface_->Geometry().GetTriangleCount(); }
+  int GetFaceCount() const override { return surface_->CountFaces(); }
+  int GetVertexCount() const override { return surface_->Geometry().GetVertexCount(); }
+  MeshArrays GetMeshArrays(int index_base, bool mirrored) const override {
+    return surface_->GetMeshArrays(index_base, mirrored);
+  }
 
   // "MiscMultiLine" verbs; others go to the common item verbs.
   void HandleCommand(const std::string& verb, const std::string& arguments) override;

@@ -5,8 +5,10 @@
 #include <optional>
 #include <unordered_set>
 
+#include "core/activity.h"
 #include "core/command_text.h"
 #include "core/transform_about.h"
+#include "core/undo_manager.h"
 #include "modelling/edit_item.h"
 #include "modelling/redraw_requests.h"
 #include "platform/math/matrix.h"
@@ -15,6 +17,11 @@
 namespace {
 
 SceneItems* g_current_scene = nullptr;
+
+// Deleting items empties the undo ring: its steps may refer to them.
+void EmptyUndoRing() {
+  if (g_pUndoManager) g_pUndoManager->Clear();
+}
 
 struct TransformPair {
   platform::Matrix m;
@@ -90,6 +97,10 @@ bool SceneItems::IsInSelectedGroup(const EditItem* x) const { return selected_ &
 
 void SceneItems::MarkSelectedChanged() {
   if (selected_) selected_->SetChanged(true);
+}
+
+void SceneItems::RegenerateSelected() {
+  if (selected_) selected_->Rebuild();
 }
 
 bool SceneItems::IsLayerVisible(const EditItem& item) const { return TestFlag(item.GetLayer()); }
@@ -185,6 +196,15 @@ void SceneItems::TransformItemByVerb(EditItem& item, const std::string& verb, co
   if (pair) item.Transform(pair->m, pair->direction ? &*pair->direction : nullptr);
 }
 
+void SceneItems::GrowBoundsUnder(const EditItem* item, Vec3& lo, Vec3& hi) const {
+  if (!item) return;
+  for (const EditItem* member : tree_.ItemsUnder(item)) {
+    if (!member->HasBounds()) continue;
+    lo = platform::Minimize(lo, member->BoundsMin());
+    hi = platform::Maximize(hi, member->BoundsMax());
+  }
+}
+
 void SceneItems::ToggleHide() {
   if (!selected_) return;
   const bool hide = !selected_->TestFlag(item_flags::kExcluded);
@@ -275,8 +295,10 @@ void SceneItems::RenumberNewItems(int32_t base) {
   for (auto& item : objects_) item->SetFlag(kMarkOld | kMarkRemapped, false);
 }
 
-void SceneItems::DeleteMarked() {
+void SceneItems::DeleteMarked(bool empty_undo_ring) {
+  const size_t before = objects_.size();
   std::erase_if(objects_, [](const auto& item) { return item->TestFlag(item_flags::kMarkDelete); });
+  if (empty_undo_ring && objects_.size() != before) EmptyUndoRing();
   cursor_ = 0;
   selected_ = nullptr;
   RebuildGroupTree();
@@ -285,12 +307,15 @@ void SceneItems::DeleteMarked() {
 
 void SceneItems::DeleteSelection() {
   ForEachSelectionObject([](EditItem& item) { item.SetFlag(item_flags::kMarkDelete, true); });
-  DeleteMarked();
+  DeleteMarked(true);
 }
 
 void SceneItems::DeleteSelected() {
   if (!selected_) return;
-  RemoveObject(selected_);
+  std::unique_ptr<EditItem> removed = RemoveObject(selected_);
+  EmptyUndoRing();
+  if (g_pUndoManager) g_pUndoManager->SaveDeletedItem(*removed, "Delete");
+  removed.reset();
   selected_ = nullptr;
   RebuildGroupTree();
   RedrawEverything();
@@ -299,13 +324,15 @@ void SceneItems::DeleteSelected() {
 void SceneItems::DeleteByNumber(int32_t number) {
   for (auto& item : objects_)
     if (item->GetItemNumber() == number) item->SetFlag(item_flags::kMarkDelete, true);
-  DeleteMarked();
+  // Undoing a creation comes here: the rest of the ring stays.
+  DeleteMarked(false);
 }
 
 bool SceneItems::RemoveEmptyItems() {
   const size_t before = objects_.size();
   std::erase_if(objects_, [this](const auto& item) { return item.get() != selected_ && item->IsEmpty(); });
   if (objects_.size() == before) return false;
+  EmptyUndoRing();
   cursor_ = 0;
   MarkAllViewsDirty();
   RebuildGroupTree();
@@ -314,6 +341,7 @@ bool SceneItems::RemoveEmptyItems() {
 
 void SceneItems::DeleteAllObjects() {
   selected_ = nullptr;
+  if (!objects_.empty()) EmptyUndoRing();
   objects_.clear();
   cursor_ = 0;
   MarkAllViewsDirty();

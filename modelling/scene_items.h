@@ -47,6 +47,8 @@ class SceneItems {
   bool IsInSelectionGroup(const EditItem* x) const { return IsSelection(x) || IsInSelectedGroup(x); }
   // The selected object changed its geometry: it regenerates at its next rebuild.
   void MarkSelectedChanged();
+  // The selected object regenerates its display geometry now.
+  void RegenerateSelected();
 
   // Layers: bit (n AND 31) of the mask.
   uint32_t GetLayerMask() const { return layer_mask_; }
@@ -88,6 +90,11 @@ class SceneItems {
   // applied to the selection, or to one item.
   void TransformSelectionByVerb(const std::string& verb, const std::string& arguments);
   void TransformItemByVerb(EditItem& item, const std::string& verb, const std::string& arguments);
+  // Grows the box by the bounds of every object under `item` in the group tree (items with empty bounds
+  // add nothing).
+  void GrowBoundsUnder(const EditItem* item, Vec3& lo, Vec3& hi) const;
+  // The same under the selected object.
+  void GrowGroupBounds(Vec3& lo, Vec3& hi) const { GrowBoundsUnder(selected_, lo, hi); }
   // Inverts the selected object's flag 0x40 and gives everything under it the new value.
   void ToggleHide();
 
@@ -122,7 +129,8 @@ class SceneItems {
   EditCurve& GetScratchCurve() { return scratch_curve_; }
 
  private:
-  void DeleteMarked();
+  // Removes the items marked for deletion; empties the undo ring when asked and any went.
+  void DeleteMarked(bool empty_undo_ring);
   template <typename Fn>
   void ForEachSelectionObject(Fn fn) const;
 

@@ -14,6 +14,7 @@
 #include "modelling/object_properties.h"
 
 class Archive;
+struct ObjectPass;
 
 // Render-flag bits of an object.
 namespace RenderFlag {
@@ -117,6 +118,18 @@ class SceneObject : public StreamItem {
   bool Refill(platform::Device& device);
 
   static Vec3 FaceNormal(const Vec3& a, const Vec3& b, const Vec3& c);
+
+  // Draws the object when the pass matches its blend mode, the way the render mode asks; a double-sided
+  // object draws a mirrored copy first.
+  void Render(platform::Device& device, const ObjectPass& pass);
+  // Blend states, vertex format, stream and indices of the object's device buffers.
+  void BindGeometry(platform::Device& device);
+  // Writes the third coordinate set of the device vertices: the normal seen from the current view,
+  // turned by the base-light orientation. False when the buffer cannot be locked.
+  bool ComputeSoftwareLightmapCoords(bool mirroredCopy, bool face);
+  // The displacement of a rebuilt display mesh: the Kelpa Map (or `texture`) pushed along the normals in
+  // as many passes as the object asks for, at least one for a map of its own.
+  void ApplyDisplacement(platform::Texture* texture = nullptr);
 
  private:
   // The values every stored form carries in this order.

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/d3d_util.h"
 #include "platform/files/document_path.h"
 #include "platform/gfx/texture_from_file.h"
-#include "render/bump_texture.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ platform::ImageInfo TextureNameTable::GetImageInfo(int index) const {
 platform::Texture* TextureNameTable::GetBumpTexture(int index) {
   if (!IsSlot(index)) return nullptr;
   Slot& s = slots_[static_cast<size_t>(index)];
-  if (!s.bump && s.texture && device_) s.bump = CreateBumpTexture(*device_, *s.texture);
+  if (!s.bump && s.texture && device_) s.bump = D3DUtil_CreateBumpTexture(*device_, *s.texture);
   return s.bump.get();
 }
 

@@ -59,7 +59,7 @@ class TextureNameTable : public TextureNames {
 
   // The du/dv bump texture derived from the slot's texture, built on first use; null outside 0 .. 99 or
   // when the slot has no texture.
-  platform::Texture* GetBumpTexture(int index);
+  platform::Texture* GetBumpTexture(int index) override;
   void ReleaseBumpTexture(int index);
 
  private:

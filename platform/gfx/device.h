@@ -1,4 +1,8 @@
 // The fixed-function 3D device every renderer draws through, and its backends' factories.
+// Backends: CreateNullDevice and CreateRecordingDevice (platform/gfx/null/recording_device.h,
+// library kelpa_platform_gfx) and CreateGlDevice (platform/gfx/gl/gl_device.h, library
+// kelpa_platform_gfx_gl, with EglOffscreenContext in platform/gfx/gl/egl_offscreen.h for
+// running without a window).
 #pragma once
 
 #include <cstdint>
@@ -102,7 +106,7 @@ class Device : public RefCounted {
   }
 };
 
-// Vertices a draw of `count` primitives of `type` reads.
+// Vertices a draw of `count` primitives of `type` reads; 0 for none or more than the device draws.
 uint32_t VertexCountOf(PrimitiveType type, uint32_t primitiveCount);
 
 // What a factory gives back: the device, or none and the reason.

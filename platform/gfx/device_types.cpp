@@ -54,7 +54,7 @@ VertexLayout LayoutOfFvf(uint32_t fvf) {
 }
 
 uint32_t VertexCountOf(PrimitiveType type, uint32_t primitiveCount) {
-  if (primitiveCount == 0) return 0;
+  if (primitiveCount == 0 || primitiveCount > kMaxPrimitiveCount) return 0;
   switch (type) {
     case PrimitiveType::PointList:
       return primitiveCount;

@@ -449,6 +449,9 @@ struct PresentParameters {
   bool lockableBackBuffer = true;
 };
 
+// Primitives one draw may hold.
+inline constexpr uint32_t kMaxPrimitiveCount = 0x00FFFFFF;
+
 // What the device can do. The texture-op mask has bit n set when TextureOp n is supported.
 struct Caps {
   uint32_t maxTextureWidth = 0, maxTextureHeight = 0;

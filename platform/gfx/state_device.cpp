@@ -72,9 +72,9 @@ bool ValidPrimitive(PrimitiveType type) {
 uint32_t IndexSize(Format format) { return format == Format::Index32 ? 4 : format == Format::Index16 ? 2 : 0; }
 
 // Bytes a run of `count` vertices from `first` needs: the last one only needs its layout.
-uint64_t VertexBytes(uint32_t first, uint32_t count, uint32_t stride, uint32_t fvf) {
+uint64_t VertexBytes(uint64_t first, uint32_t count, uint32_t stride, uint32_t fvf) {
   const uint32_t last = std::min(stride, LayoutOfFvf(fvf).stride);
-  return uint64_t(first + count - 1) * stride + last;
+  return (first + count - 1) * stride + last;
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ Caps FixedFunctionCaps() {
   caps.maxUserClipPlanes = kMaxClipPlanes;
   caps.maxActiveLights = kMaxLights;
   caps.maxVertexIndex = 0x00FFFFFF;
-  caps.maxPrimitiveCount = 0x00FFFFFF;
+  caps.maxPrimitiveCount = kMaxPrimitiveCount;
   caps.stencilBits = 8;
   for (TextureOp op :
        {TextureOp::Disable, TextureOp::SelectArg1, TextureOp::SelectArg2, TextureOp::Modulate, TextureOp::Modulate2x,
@@ -112,7 +112,7 @@ void StateDevice::ResetState(const PresentParameters& params) {
   for (auto& t : textures_) t.Reset();
   stream_.Reset();
   indices_.Reset();
-  recording_.reset();
+  recordingBlock_.reset();
   inScene_ = false;
 }
 
@@ -153,7 +153,7 @@ Status StateDevice::SetRenderState(RenderState state, uint32_t value) {
   Note("SetRenderState", {uint32_t(state), value});
   const uint32_t i = uint32_t(state);
   if (i >= kRenderStateCount) return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->renderStates.set(i);
     b->values.renderStates[i] = value;
   } else {
@@ -172,7 +172,7 @@ Status StateDevice::SetTextureStageState(uint32_t stage, TextureStageState state
   Note("SetTextureStageState", {stage, uint32_t(state), value});
   const uint32_t i = uint32_t(state);
   if (stage >= kMaxTextureStages || i >= kTextureStageStateCount) return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->stageStates[stage].set(i);
     b->values.stageStates[stage][i] = value;
   } else {
@@ -191,7 +191,7 @@ Status StateDevice::SetTransform(TransformKind kind, const Matrix& matrix) {
   Note("SetTransform", {uint32_t(kind)});
   const int slot = TransformSlot(kind);
   if (slot < 0) return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->transforms.set(slot);
     b->values.transforms[slot] = matrix;
   } else {
@@ -212,7 +212,7 @@ Status StateDevice::SetViewport(const Viewport& viewport) {
   if (uint64_t(viewport.x) + viewport.width > params_.backBufferWidth ||
       uint64_t(viewport.y) + viewport.height > params_.backBufferHeight || viewport.width == 0 || viewport.height == 0)
     return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->viewport = true;
     b->values.viewport = viewport;
   } else {
@@ -230,7 +230,7 @@ Status StateDevice::GetViewport(Viewport* viewport) {
 Status StateDevice::SetLight(uint32_t index, const Light& light) {
   Note("SetLight", {index, uint32_t(light.type)});
   if (index >= kMaxLights) return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->lights.set(index);
     b->values.lights[index] = light;
   } else {
@@ -248,7 +248,7 @@ Status StateDevice::GetLight(uint32_t index, Light* light) {
 Status StateDevice::LightEnable(uint32_t index, bool enable) {
   Note("LightEnable", {index, enable ? 1u : 0u});
   if (index >= kMaxLights) return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->lightEnables.set(index);
     b->values.lightEnabled[index] = enable;
   } else {
@@ -265,7 +265,7 @@ Status StateDevice::GetLightEnable(uint32_t index, bool* enable) {
 
 Status StateDevice::SetMaterial(const Material& material) {
   Note("SetMaterial", {});
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->material = true;
     b->values.material = material;
   } else {
@@ -283,7 +283,7 @@ Status StateDevice::GetMaterial(Material* material) {
 Status StateDevice::SetClipPlane(uint32_t index, const Plane& plane) {
   Note("SetClipPlane", {index});
   if (index >= kMaxClipPlanes) return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->clipPlanes.set(index);
     b->values.clipPlanes[index] = plane;
   } else {
@@ -300,8 +300,8 @@ Status StateDevice::GetClipPlane(uint32_t index, Plane* plane) {
 
 Status StateDevice::SetTexture(uint32_t stage, Texture* texture) {
   Note("SetTexture", {stage, texture ? 1u : 0u});
-  if (stage >= kMaxTextureStages) return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (stage >= kMaxTextureStages || (texture && !Owns(*texture))) return Status::InvalidCall;
+  if (StateBlock* b = RecordingBlock()) {
     b->textures.set(stage);
     b->textureRefs[stage] = RefPtr<Texture>::Share(texture);
     b->values.textures[stage] = texture;
@@ -321,7 +321,7 @@ Status StateDevice::GetTexture(uint32_t stage, Texture** texture) {
 
 Status StateDevice::SetVertexShader(uint32_t fvf) {
   Note("SetVertexShader", {fvf});
-  if (StateBlock* b = Recording()) {
+  if (StateBlock* b = RecordingBlock()) {
     b->fvf = true;
     b->values.fvf = fvf;
   } else {
@@ -343,8 +343,8 @@ Status StateDevice::SetPixelShader(uint32_t handle) {
 
 Status StateDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t stride) {
   Note("SetStreamSource", {stream, buffer ? 1u : 0u, stride});
-  if (stream != 0) return Status::InvalidCall;
-  if (StateBlock* b = Recording()) {
+  if (stream != 0 || (buffer && !Owns(*buffer))) return Status::InvalidCall;
+  if (StateBlock* b = RecordingBlock()) {
     b->stream = true;
     b->streamRef = RefPtr<VertexBuffer>::Share(buffer);
     b->values.streamSource = buffer;
@@ -359,7 +359,8 @@ Status StateDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint3
 
 Status StateDevice::SetIndices(IndexBuffer* buffer, uint32_t baseVertexIndex) {
   Note("SetIndices", {buffer ? 1u : 0u, baseVertexIndex});
-  if (StateBlock* b = Recording()) {
+  if (buffer && !Owns(*buffer)) return Status::InvalidCall;
+  if (StateBlock* b = RecordingBlock()) {
     b->indices = true;
     b->indicesRef = RefPtr<IndexBuffer>::Share(buffer);
     b->values.indices = buffer;
@@ -374,22 +375,22 @@ Status StateDevice::SetIndices(IndexBuffer* buffer, uint32_t baseVertexIndex) {
 
 Status StateDevice::BeginStateBlock() {
   Note("BeginStateBlock", {});
-  if (recording_) return Status::InvalidCall;
-  recording_ = std::make_unique<StateBlock>();
+  if (recordingBlock_) return Status::InvalidCall;
+  recordingBlock_ = std::make_unique<StateBlock>();
   return Status::Ok;
 }
 
 Status StateDevice::EndStateBlock(uint32_t* token) {
   Note("EndStateBlock", {});
-  if (!recording_ || !token) return Status::InvalidCall;
+  if (!recordingBlock_ || !token) return Status::InvalidCall;
   *token = nextToken_++;
-  blocks_[*token] = std::move(recording_);
+  blocks_[*token] = std::move(recordingBlock_);
   return Status::Ok;
 }
 
 Status StateDevice::CreateStateBlock(StateBlockType type, uint32_t* token) {
   Note("CreateStateBlock", {uint32_t(type)});
-  if (!token || recording_) return Status::InvalidCall;
+  if (!token || recordingBlock_) return Status::InvalidCall;
   const bool vertex = type == StateBlockType::All || type == StateBlockType::VertexState;
   const bool pixel = type == StateBlockType::All || type == StateBlockType::PixelState;
   if (!vertex && !pixel) return Status::InvalidCall;
@@ -462,7 +463,7 @@ void StateDevice::CaptureInto(StateBlock& b) const {
 Status StateDevice::CaptureStateBlock(uint32_t token) {
   Note("CaptureStateBlock", {token});
   auto it = blocks_.find(token);
-  if (it == blocks_.end() || recording_) return Status::InvalidCall;
+  if (it == blocks_.end() || recordingBlock_) return Status::InvalidCall;
   CaptureInto(*it->second);
   return Status::Ok;
 }
@@ -470,7 +471,7 @@ Status StateDevice::CaptureStateBlock(uint32_t token) {
 Status StateDevice::ApplyStateBlock(uint32_t token) {
   Note("ApplyStateBlock", {token});
   auto it = blocks_.find(token);
-  if (it == blocks_.end() || recording_) return Status::InvalidCall;
+  if (it == blocks_.end() || recordingBlock_) return Status::InvalidCall;
   const StateBlock& b = *it->second;
   for (uint32_t i = 0; i < kRenderStateCount; ++i)
     if (b.renderStates[i]) state_.renderStates[i] = b.values.renderStates[i];
@@ -514,6 +515,8 @@ Status StateDevice::DeleteStateBlock(uint32_t token) {
 Status StateDevice::Draw(const DrawCall& draw) {
   if (!ValidPrimitive(draw.type) || draw.primitiveCount == 0 || draw.vertexCount == 0 || draw.stride == 0)
     return Status::InvalidCall;
+  if (draw.userVertices && draw.indexed && uint64_t(draw.minIndex) + draw.numVertices > kMaxPrimitiveCount * 3ull)
+    return Status::InvalidCall;
   return ExecuteDraw(draw);
 }
 
@@ -553,7 +556,8 @@ Status StateDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, 
   if (uint64_t(startIndex + uint64_t(d.vertexCount)) * IndexSize(idesc.format) > idesc.size) return Status::InvalidCall;
   VertexBufferDesc vdesc;
   stream_->GetDesc(&vdesc);
-  if (numVertices > 0 && VertexBytes(state_.baseVertexIndex + minIndex, numVertices, d.stride, state_.fvf) > vdesc.size)
+  if (numVertices > 0 &&
+      VertexBytes(uint64_t(state_.baseVertexIndex) + minIndex, numVertices, d.stride, state_.fvf) > vdesc.size)
     return Status::InvalidCall;
   return Draw(d);
 }

@@ -95,6 +95,10 @@ class StateDevice : public Device {
     (void)args;
   }
   virtual Status ExecuteDraw(const DrawCall& draw) = 0;
+  // Whether a resource is one this device can use (made by a device of the same backend).
+  virtual bool Owns(Texture& texture) const = 0;
+  virtual bool Owns(VertexBuffer& buffer) const = 0;
+  virtual bool Owns(IndexBuffer& buffer) const = 0;
 
   // Back to creation defaults for new present parameters (used by Reset).
   void ResetState(const PresentParameters& params);
@@ -106,7 +110,7 @@ class StateDevice : public Device {
 
  private:
   struct StateBlock;
-  StateBlock* Recording() const { return recording_.get(); }
+  StateBlock* RecordingBlock() const { return recordingBlock_.get(); }
   void CaptureInto(StateBlock& block) const;
   Status Draw(const DrawCall& draw);
 
@@ -115,7 +119,7 @@ class StateDevice : public Device {
   RefPtr<Texture> textures_[kMaxTextureStages];
   RefPtr<VertexBuffer> stream_;
   RefPtr<IndexBuffer> indices_;
-  std::unique_ptr<StateBlock> recording_;
+  std::unique_ptr<StateBlock> recordingBlock_;
   std::map<uint32_t, std::unique_ptr<StateBlock>> blocks_;
   uint32_t nextToken_ = 1;
   bool inScene_ = false;

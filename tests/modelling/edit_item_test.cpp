@@ -293,6 +293,12 @@ TEST_F(WithScene, CurveVerbsBuildAndCutTheStroke) {
   send("SetName", "ignored");
   send("SetLayer", "3");
   EXPECT_EQ(c.GetLayer(), 0u);
+  send("AddPoint", "nan,inf,1e39");  // non-finite text reads as 0
+  const Vec3 last = c.GetCurve().GetPoint(c.GetCurve().GetNumPoints() - 1);
+  EXPECT_TRUE(std::isfinite(last.x) && std::isfinite(last.y) && std::isfinite(last.z));
+  send("Trim", "4294967295");  // far beyond the last point: clamped, never a negative count
+  EXPECT_GE(c.GetCurve().GetNumPoints(), 1);
+  c.GetCurve().SetPoints(std::vector<Vec3>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}});
   send("SetFreeDir", "0,1,0");
   EXPECT_EQ(c.GetDirection(), (Vec3{0, 1, 0}));
   EXPECT_TRUE(c.HasFreeDirection());

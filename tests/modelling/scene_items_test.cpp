@@ -157,6 +157,26 @@ TEST_F(SceneTest, PastedUnnumberedItemIsNumberedAndAdoptsNothing) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(scene.GetGroupTree().Node(scene.GetGroupTree().NodeOf(scene.GetObject(i))).parent, 0);
 }
 
+TEST_F(SceneTest, PastingACycleNeverMakesAnItemItsOwnAncestor) {
+  EditItem* a = AddCurve(1, 2);
+  AddCurve(2, 1);
+  AddCurve(3, 3);  // its own parent
+  scene.RebuildGroupTree();
+  for (int round = 0; round < 3; ++round) {
+    scene.SetSelected(round == 2 ? scene.GetObject(2) : a);
+    scene.Copy();
+    scene.Paste(round == 1);
+  }
+  const GroupTree& tree = scene.GetGroupTree();
+  EXPECT_EQ(tree.NodeCount(), scene.GetObjectCount() + 1);
+  for (int i = 0; i < scene.GetObjectCount(); ++i) {
+    EditItem* x = scene.GetObject(i);
+    EXPECT_FALSE(scene.IsAncestorInGroupTree(x, x));
+    EXPECT_GE(tree.NodeOf(x), 1);
+    for (EditItem* below : scene.ItemsUnder(x)) EXPECT_FALSE(scene.IsAncestorInGroupTree(below, x));
+  }
+}
+
 TEST_F(SceneTest, MirrorPasteMirrorsInXAndInvertsEachItemsFlip) {
   EditItem* group = scene.AddObject(std::make_unique<HelperGroup>());
   EditCurve* a = AddCurve(2, 1, 1);
@@ -280,6 +300,47 @@ TEST_F(RedrawSeams, VerbsAndSceneChangesAskForTheirRedraws) {
   const int before = dirty;
   scene.SelectEditItem(Ray{{0, 0, 5}, {0, 0, -1}});
   EXPECT_GT(dirty, before);
+}
+
+}  // namespace
+
+#include "core/activity.h"
+#include "core/undo_manager.h"
+
+namespace {
+
+class UndoRingTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    g_pUndoManager = &undo;
+  }
+  void TearDown() override {
+    g_pUndoManager = nullptr;
+    SceneTest::TearDown();
+  }
+  int Steps() const {
+    int n = 0;
+    for (int i = 0; i < UndoManager::kRingSize; ++i) n += undo.StepAt(i) != nullptr;
+    return n;
+  }
+  UndoManager undo;
+};
+
+TEST_F(UndoRingTest, DeletionsEmptyTheRingExceptUndoingACreation) {
+  for (int i = 1; i <= 4; ++i) AddCurve(i, -1);
+  scene.RebuildGroupTree();
+  undo.SaveCreated(1);
+  undo.SaveCreated(2);
+  scene.DeleteByNumber(4);
+  EXPECT_EQ(Steps(), 2);
+  scene.SetSelected(scene.GetObject(0));
+  scene.DeleteSelected();
+  EXPECT_EQ(Steps(), 1);  // only the step that restores the deleted item
+  undo.SaveCreated(3);
+  scene.SetSelected(scene.GetObject(0));
+  scene.DeleteSelection();
+  EXPECT_EQ(Steps(), 0);
 }
 
 }  // namespace

@@ -511,3 +511,46 @@ TEST_F(RedrawTest, VisibleWalkSkipsExcludedHiddenLayersAndItemsWithoutSurface) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RedrawTest, RedrawingTheSelectedRecordRegeneratesItsItem) {
+  auto* line = static_cast<MultiLineItem*>(scene.AddObject(MakeItem<LineItem>({Line({0, 0, 0}, {0, 5, 0}, 5)})));
+  scene.SetSelected(line);
+  line->PickCurve(Ray{{0, 2, 5}, {0, 0, -1}});
+  ASSERT_TRUE(line->HasSelectedCurve());
+  const Vec3 top_before = line->Surface().GetCurves().GetPoint(line->Surface().GetCurves().GetNumPoints() - 1);
+  EditCurve& stroke = scene.GetScratchCurve();
+  stroke.GetCurve().SetPoints(std::vector<Vec3>{{0, 0, 0}, {3, 3, 0}, {6, 6, 0}});
+  stroke.SetDirection({0, 0, 1});
+  line->GetSelectedCurve()->GetCommandTarget().HandleCommand("ReDraw", "");
+  const Vec3 top_after = line->Surface().GetCurves().GetPoint(line->Surface().GetCurves().GetNumPoints() - 1);
+  EXPECT_GT(Length(top_after - top_before), 1.0f);
+  EXPECT_FALSE(line->IsChanged());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SurfaceItemSettings, ReachableThroughAnyItem) {
+  std::unique_ptr<EditItem> item = MakeItem<LatheItem>({HalfCircle(1, 40)});
+  EXPECT_GT(item->GetTriangleCount(), 0);
+  EXPECT_EQ(item->GetVertexCount(), static_cast<int>(item->GetMeshArrays(0, false).vertices.size()));
+  EXPECT_FALSE(item->HasDisplacementMap());
+  const int triangles = item->GetTriangleCount();
+  item->EnableDisplacementMap();
+  EXPECT_TRUE(item->HasDisplacementMap());
+  EXPECT_EQ(item->GetMesh()->GetResolution(), 96);
+  EXPECT_GT(item->GetTriangleCount(), triangles);
+  item->SetDisplacement(0.5f);
+  EXPECT_FLOAT_EQ(item->GetDisplacement(), 0.5f);
+  HelperGroup group;
+  EXPECT_EQ(group.GetTriangleCount(), 0);
+  EXPECT_TRUE(group.GetMeshArrays(0, false).faces.empty());
+  Vec3 p, n;
+  EXPECT_FALSE(group.EvaluateSurface(0.5f, 0.5f, p, n));
+  EXPECT_TRUE(item->EvaluateSurface(0.5f, 0.5f, p, n));
+}
+
+}  // namespace

@@ -278,6 +278,10 @@ class GlDevice final : public StateDevice {
   }
 
  private:
+  bool Owns(Texture& t) const override { return dynamic_cast<GlTexture*>(&t) != nullptr; }
+  bool Owns(VertexBuffer& b) const override { return dynamic_cast<GlVertexBuffer*>(&b) != nullptr; }
+  bool Owns(IndexBuffer& b) const override { return dynamic_cast<GlIndexBuffer*>(&b) != nullptr; }
+
   template <class T, class Made>
   static Status Finish(Made* made, Status status, T** out) {
     if (Failed(status)) {
@@ -300,7 +304,8 @@ class GlDevice final : public StateDevice {
     FillUniforms(s, u);
     GL_CALL(glBindBufferBase(GL_UNIFORM_BUFFER, 0, uniformBuffer_));
     if (uniformsValid_ && std::memcmp(&u, &uploaded_, sizeof u) == 0) return;
-    GL_CALL(glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof u, &u));
+    // Fresh storage each time (bound by glBindBufferBase above), so queued draws never wait.
+    GL_CALL(glBufferData(GL_UNIFORM_BUFFER, sizeof u, &u, GL_STREAM_DRAW));
     uploaded_ = u;
     uniformsValid_ = true;
   }

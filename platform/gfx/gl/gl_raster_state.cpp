@@ -164,6 +164,8 @@ void GlRasterState::Apply(const DeviceState& s, bool pretransformed) {
   GL_CALL(glFrontFace(GL_CCW));
   GL_CALL(glCullFace(v.cullFace));
   GL_CALL(glPolygonMode(GL_FRONT_AND_BACK, v.polygonMode));
+  // Flat shading takes each primitive's first vertex, as the device's callers expect.
+  GL_CALL(glProvokingVertex(GL_FIRST_VERTEX_CONVENTION));
   for (uint32_t i = 0; i < kMaxClipPlanes; ++i) Enable(GL_CLIP_DISTANCE0 + i, (v.clipMask >> i) & 1);
   GL_CALL(glColorMask(v.colorMask & 1, (v.colorMask >> 1) & 1, (v.colorMask >> 2) & 1, (v.colorMask >> 3) & 1));
   GL_CALL(glViewport(GLint(v.viewport[0]), GLint(v.viewport[1]), GLsizei(v.viewport[2]), GLsizei(v.viewport[3])));

@@ -48,6 +48,7 @@ ShaderKey MakeShaderKey(const DeviceState& s, PrimitiveType type) {
   const bool pretransformed = LayoutOfFvf(s.fvf).pretransformed;
   k.lighting = !pretransformed && s.On(RenderState::Lighting);
   k.specularEnable = s.On(RenderState::SpecularEnable);
+  k.flat = Shade(s.Get(RenderState::ShadeMode)) == Shade::Flat;
   if (k.lighting) {
     k.localViewer = s.On(RenderState::LocalViewer);
     k.normalizeNormals = s.On(RenderState::NormalizeNormals);

@@ -34,6 +34,8 @@ struct ShaderKey {
   uint8_t alphaFunc = 0;   // 0 when the alpha test is off, else Cmp
   uint8_t stageCount = 0;  // stages before the first disabled one
   uint8_t triangles = 0;
+  uint8_t flat = 0;       // colours from each primitive's first vertex
+  uint8_t spare[3] = {};  // explicit, so that no byte of the key is compiler padding
   StageKey stages[kCombinerStages];
 
   bool operator==(const ShaderKey& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }

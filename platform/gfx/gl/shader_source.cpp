@@ -58,8 +58,9 @@ struct Varyings {
 
 void DeclareVaryings(std::ostringstream& o, const ShaderKey& k, const char* qualifier, const Varyings& v,
                      const char* arraySuffix, bool clipVaryings) {
-  o << qualifier << " vec4 " << v("diffuse") << arraySuffix << ";\n";
-  o << qualifier << " vec4 " << v("specular") << arraySuffix << ";\n";
+  const char* colour = k.flat ? "flat " : "";
+  o << colour << qualifier << " vec4 " << v("diffuse") << arraySuffix << ";\n";
+  o << colour << qualifier << " vec4 " << v("specular") << arraySuffix << ";\n";
   for (uint32_t i = 0; i < k.stageCount; ++i) o << qualifier << " vec4 " << v("tex" + Str(i)) << arraySuffix << ";\n";
   if (clipVaryings) {
     o << qualifier << " vec4 " << v("clipA") << arraySuffix << ";\n";

@@ -8,8 +8,9 @@
 
 namespace platform {
 
-// Depth moved towards the viewer per unit of the ZBias state, as a fraction of the depth range.
-inline constexpr float kZBiasUnit = 1.0f / 65536.0f;
+// Depth moved towards the viewer per unit of the ZBias state, as a fraction of the depth range:
+// 16 steps of a 24-bit depth buffer, enough to lift a wire overlay off its own faces.
+inline constexpr float kZBiasUnit = 1.0f / 1048576.0f;
 
 // The uniform block every generated program reads (std140; every member a multiple of 16 bytes).
 struct FixedFunctionUniforms {

@@ -47,6 +47,7 @@ RefPtr<RecordingDevice> CreateRecordingDevice(const PresentParameters& params) {
 DeviceResult CreateNullDevice(const PresentParameters& params) {
   RefPtr<RecordingDevice> device = CreateRecordingDevice(params);
   if (!device) return {{}, "the back buffer size or format is not usable"};
+  device->SetRecording(false);
   return {RefPtr<Device>::Share(device.get()), {}};
 }
 
@@ -72,6 +73,7 @@ void RecordingDevice::ClearRecord() {
 }
 
 void RecordingDevice::Note(const char* name, std::initializer_list<uint32_t> args) {
+  if (!recording_) return;
   std::string line = name;
   line += '(';
   bool first = true;
@@ -107,7 +109,7 @@ Status RecordingDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags,
   RecordedClear record{ClearRects(count, rects), flags, color, z, stencil};
   if (flags & ClearFlag::Target)
     for (const Rect& r : record.rects) backBuffer_->Fill(r, color);
-  clears_.push_back(std::move(record));
+  if (recording_) clears_.push_back(std::move(record));
   return Status::Ok;
 }
 
@@ -151,7 +153,12 @@ Status RecordingDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, Forma
   return Adopt<IndexBuffer>(buffer, buffer->Allocate(length, usage, format, pool), out);
 }
 
+bool RecordingDevice::Owns(Texture& t) const { return dynamic_cast<MemoryTexture*>(&t) != nullptr; }
+bool RecordingDevice::Owns(VertexBuffer& b) const { return dynamic_cast<MemoryVertexBuffer*>(&b) != nullptr; }
+bool RecordingDevice::Owns(IndexBuffer& b) const { return dynamic_cast<MemoryIndexBuffer*>(&b) != nullptr; }
+
 Status RecordingDevice::ExecuteDraw(const DrawCall& d) {
+  if (!recording_) return Status::Ok;
   RecordedDraw r;
   r.call = d.name;
   r.type = d.type;

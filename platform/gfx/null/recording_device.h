@@ -50,6 +50,10 @@ class RecordingDevice : public StateDevice {
   // The device's state right now.
   const DeviceState& CurrentState() const { return state(); }
   void ClearRecord();
+  // Recording starts on for CreateRecordingDevice and off for CreateNullDevice (a long run
+  // would otherwise keep every draw).
+  void SetRecording(bool on) { recording_ = on; }
+  bool Recording() const { return recording_; }
 
   Status Reset(const PresentParameters& params) override;
   Status Present() override;
@@ -67,17 +71,22 @@ class RecordingDevice : public StateDevice {
   ~RecordingDevice() override;
   void Note(const char* name, std::initializer_list<uint32_t> args) override;
   Status ExecuteDraw(const DrawCall& draw) override;
+  bool Owns(Texture& texture) const override;
+  bool Owns(VertexBuffer& buffer) const override;
+  bool Owns(IndexBuffer& buffer) const override;
   Status MakeBackBuffer();
 
   std::vector<std::string> calls_;
   std::vector<RecordedDraw> draws_;
   std::vector<RecordedClear> clears_;
   RefPtr<MemorySurface> backBuffer_;
+  bool recording_ = true;
 };
 
 // Null when the size or format is unusable.
 RefPtr<RecordingDevice> CreateRecordingDevice(const PresentParameters& params);
-// The same device behind the plain interface; fails only for an unusable size or format.
+// The same device, not recording, behind the plain interface; fails only for an unusable size
+// or format.
 DeviceResult CreateNullDevice(const PresentParameters& params);
 
 }  // namespace platform

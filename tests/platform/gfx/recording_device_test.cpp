@@ -311,6 +311,21 @@ TEST_F(RecordingDeviceTest, RefusesDrawsThatReadPastTheirData) {
   EXPECT_EQ(device->Draws().size(), 1u);
 }
 
+TEST_F(RecordingDeviceTest, RefusesCountsThatWouldOverflow) {
+  float vertices[9] = {};
+  device->SetVertexShader(Fvf::Xyz);
+  EXPECT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleList, 0x55555556, vertices, 12), Status::InvalidCall);
+  RefPtr<VertexBuffer> vb;
+  device->CreateVertexBuffer(3 * 12, 0, Fvf::Xyz, Pool::Managed, vb.Put());
+  device->SetStreamSource(0, vb.get(), 12);
+  EXPECT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 0xFFFFFFFF, 1), Status::InvalidCall);
+  RefPtr<IndexBuffer> ib;
+  device->CreateIndexBuffer(3 * 4, 0, Format::Index32, Pool::Managed, ib.Put());
+  device->SetIndices(ib.get(), 0xFFFFFFF0);
+  EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0x20, 3, 0, 1), Status::InvalidCall);
+  EXPECT_TRUE(device->Draws().empty());
+}
+
 TEST_F(RecordingDeviceTest, BufferLocksAreBoundedAndSingle) {
   RefPtr<VertexBuffer> vb;
   ASSERT_EQ(device->CreateVertexBuffer(56, Usage::WriteOnly | Usage::Dynamic, 0x2D2, Pool::Default, vb.Put()),
@@ -353,6 +368,25 @@ TEST_F(RecordingDeviceTest, BoundTextureOutlivesTheCallersReference) {
   SurfaceDesc desc;
   EXPECT_EQ(bound->GetLevelDesc(0, &desc), Status::Ok);
   EXPECT_EQ(desc.width, 2u);
+}
+
+TEST_F(RecordingDeviceTest, RecordsNothingWhileRecordingIsOff) {
+  device->SetRecording(false);
+  float tri[9] = {};
+  device->SetVertexShader(Fvf::Xyz);
+  EXPECT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, tri, 12), Status::Ok);
+  EXPECT_EQ(device->Clear(0, nullptr, ClearFlag::Target, 0xFF00FF00, 1, 0), Status::Ok);
+  EXPECT_TRUE(device->Calls().empty());
+  EXPECT_TRUE(device->Draws().empty());
+  EXPECT_TRUE(device->Clears().empty());
+  RefPtr<Surface> back;
+  device->GetBackBuffer(0, BackBufferType::Mono, back.Put());
+  LockedRect lr;
+  back->LockRect(&lr, nullptr, Lock::ReadOnly);
+  uint32_t first;
+  std::memcpy(&first, lr.bits, 4);
+  back->UnlockRect();
+  EXPECT_EQ(first, 0xFF00FF00u) << "the back buffer still clears";
 }
 
 TEST(NullDeviceFactory, FailsWithAReasonForAnUnusableBackBuffer) {

@@ -2,6 +2,7 @@
 #include "gl_fixture.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gfx/gl/gl_check.h"
@@ -27,6 +28,8 @@ int ChannelError(uint32_t argb, const ColorValue& e) {
 }
 
 void GlFixture::SetUpTestSuite() {
+  // Hold the driver to the version the device promises to need, unless the caller chose one.
+  setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
   EglOffscreenContext::Result r = EglOffscreenContext::Create();
   context_ = std::move(r.context);
   skipReason_ = r.error;

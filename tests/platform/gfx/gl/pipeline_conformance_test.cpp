@@ -285,6 +285,11 @@ TEST_F(PipelineConformance, RarelyUsedVariantsBuildAndDraw) {
          d.SetTextureStageState(1, TSS::ColorOp, TextureOp::Modulate);
          d.SetRenderState(RenderState::ClipPlaneEnable, 3u);
        }},
+      {"FlatWrappedTriangles", 0x152, PrimitiveType::TriangleList,
+       [](Device& d) {
+         d.SetRenderState(RenderState::ShadeMode, Shade::Flat);
+         d.SetRenderState(RenderState::Wrap0, WrapCoord::U);
+       }},
       {"PointFill", 0x152, PrimitiveType::TriangleList,
        [](Device& d) { d.SetRenderState(RenderState::FillMode, Fill::Point); }},
       {"NeverPassingAlphaTest", 0x152, PrimitiveType::TriangleList,

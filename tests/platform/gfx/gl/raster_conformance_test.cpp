@@ -13,9 +13,10 @@ class RasterConformance : public GlFixture {
  protected:
   // A pre-transformed, untextured triangle list in screen pixels.
   void DrawScreenTriangles(std::vector<ScreenVertex> vertices, PrimitiveType type = PrimitiveType::TriangleList) {
-    const uint32_t count = type == PrimitiveType::TriangleList ? uint32_t(vertices.size() / 3)
-                           : type == PrimitiveType::LineList   ? uint32_t(vertices.size() / 2)
-                                                               : uint32_t(vertices.size());
+    const uint32_t count = type == PrimitiveType::TriangleList    ? uint32_t(vertices.size() / 3)
+                           : type == PrimitiveType::LineList      ? uint32_t(vertices.size() / 2)
+                           : type == PrimitiveType::TriangleStrip ? uint32_t(vertices.size() - 2)
+                                                                  : uint32_t(vertices.size());
     Both([&](Device& d) {
       d.SetTexture(0, nullptr);
       d.SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::SelectArg1);
@@ -170,6 +171,24 @@ TEST_F(RasterConformance, DepthBiasLiftsLinesAndPointsOverCoplanarFaces) {
           << "bias " << bias << " clip control " << clipControl;
       EXPECT_EQ(pixels[3 * kWidth + 3], bias ? 0xFF0000FFu : 0xFFFF0000u) << "bias " << bias;
     }
+}
+
+TEST_F(RasterConformance, FlatShadingTakesEachTrianglesFirstVertex) {
+  for (Shade mode : {Shade::Flat, Shade::Gouraud}) {
+    SetUp();
+    Both([&](Device& d) {
+      d.SetRenderState(RenderState::ShadeMode, mode);
+      d.SetRenderState(RenderState::CullMode, Cull::None);
+    });
+    // A strip of two triangles: the second starts at the green vertex.
+    DrawScreenTriangles({V(-0.5f, -0.5f, 0.5f, 0xFFFF0000), V(-0.5f, 15.5f, 0.5f, 0xFF00FF00),
+                         V(15.5f, -0.5f, 0.5f, 0xFF0000FF), V(15.5f, 15.5f, 0.5f, 0xFFFFFFFF)},
+                        PrimitiveType::TriangleStrip);
+    const std::vector<uint32_t> pixels = ReadBack();
+    const bool flat = mode == Shade::Flat;
+    EXPECT_EQ(pixels[2 * kWidth + 2] == 0xFFFF0000u, flat) << "first triangle";
+    EXPECT_EQ(pixels[13 * kWidth + 13] == 0xFF00FF00u, flat) << "second triangle";
+  }
 }
 
 TEST_F(RasterConformance, WireframeDrawsEdgesOnly) {

@@ -157,6 +157,21 @@ TEST_F(ResourceConformance, LevelBiasSelectsAFinerMipLevel) {
   }
 }
 
+TEST_F(ResourceConformance, RefusesResourcesOfAnotherBackend) {
+  RefPtr<Texture> texture;
+  RefPtr<VertexBuffer> vb;
+  RefPtr<IndexBuffer> ib;
+  ASSERT_EQ(ref->CreateTexture(2, 2, 1, 0, Format::A8R8G8B8, Pool::Managed, texture.Put()), Status::Ok);
+  ASSERT_EQ(ref->CreateVertexBuffer(64, 0, 0x002, Pool::Managed, vb.Put()), Status::Ok);
+  ASSERT_EQ(ref->CreateIndexBuffer(64, 0, Format::Index16, Pool::Managed, ib.Put()), Status::Ok);
+  EXPECT_EQ(gl->SetTexture(0, texture.get()), Status::InvalidCall);
+  EXPECT_EQ(gl->SetStreamSource(0, vb.get(), 12), Status::InvalidCall);
+  EXPECT_EQ(gl->SetIndices(ib.get(), 0), Status::InvalidCall);
+  RefPtr<Texture> bound;
+  gl->GetTexture(0, bound.Put());
+  EXPECT_FALSE(bound);
+}
+
 TEST_F(ResourceConformance, PresentCopiesTheBackBufferIntoTheWindowTopUp) {
   GLuint window = 0, colour = 0;
   glGenTextures(1, &colour);

@@ -1,0 +1,149 @@
+// The owner of the in-viewport interface: views and their layouts, panels, mouse routing, tool tips,
+// redraw flags and screenshots.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/command_target.h"
+#include "platform/gfx/device.h"
+#include "platform/host/host.h"
+
+class CommandRouter;
+class GUIElement;
+class InputListener;
+class View;
+class ViewCamera;
+struct InputHandlerSeams;
+struct KelpaAppSeams;
+struct ToolManagerSeams;
+
+// Calls the GUI manager makes into the paint box and the input handler. An empty seam means its owner
+// does not exist yet: no map kind becomes active, no listener is captured.
+struct GUIManagerSeams {
+  std::function<void(int mapKind)> setActiveMapKind;
+  std::function<bool()> listenerCaptured;
+};
+
+// Command target "GUIManager". One instance, built by the activity and published through
+// g_pGUIManager; the redraw word and the single view live in g_guiFrame, where the views read them.
+class GUIManager : public CommandTarget {
+ public:
+  static constexpr int kViewCount = 15;
+  static constexpr int kFirstMapView = 8;
+  static constexpr int kMaxVisibleViews = 9;
+  static constexpr int kMaxPanels = 32;
+  static constexpr int kStartLayout = 3;
+  static constexpr const char* kScreenshotName = "Screenshot.BMP";
+  static constexpr const char* kScreenshotFilter = "BMP (*.bmp) |*.bmp|All Files (*.*) |*.*||";
+  // Hit-test answer over a panel or a view's header widget.
+  static constexpr int kOverWidget = 1;
+
+  struct Fractions {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const Fractions&) const = default;
+  };
+  // Builds view n (0 .. 14); null leaves the slot empty.
+  using ViewFactory = std::function<std::unique_ptr<View>(int number)>;
+
+  GUIManager();
+  ~GUIManager() override;
+  GUIManager(const GUIManager&) = delete;
+  GUIManager& operator=(const GUIManager&) = delete;
+
+  GUIManagerSeams& Seams() { return seams_; }
+  void HandleCommand(const std::string& verb, const std::string& arguments) override;
+  std::string GetName() override { return "GUIManager"; }
+
+  // The redraw word ORs; it is cleared by the application after each frame.
+  static void SetRedrawFlags(uint32_t bits);
+  static uint32_t RedrawFlags();
+  // The one gate for render states that touch depth writes (the override holds them).
+  static platform::Status SetDeviceRenderState(platform::Device& device, platform::RenderState state, uint32_t value);
+
+  // The perspective, camera and six orthogonal views; the texture-map views are not built here yet.
+  static std::unique_ptr<View> MakeStandardView(int number);
+  // Builds the views, sets the start layout, creates the panels and registers "GUIManager".
+  void CreateViews(const ViewFactory& factory = MakeStandardView);
+  // Panels are placed, drawn and asked in the order they were added; at most 32.
+  bool AddPanel(std::unique_ptr<GUIElement> panel);
+
+  // Router, application, input handler and tool manager calls answered by this manager.
+  void InstallRouterSeams(CommandRouter& router);
+  void InstallAppSeams(KelpaAppSeams& seams);
+  void InstallInputSeams(InputHandlerSeams& seams);
+  void InstallToolSeams(ToolManagerSeams& seams);
+
+  View* GetView(int n) const;
+  int GetViewIndex(const View* view) const;
+  // A visible view whose name is exactly `name`, as its command face.
+  CommandTarget* FindViewByName(std::string_view name) const;
+  const ViewCamera* GetPerspectiveCamera() const;
+  const ViewCamera* GetCameraViewCamera() const;
+  std::span<View* const> VisibleViews() const { return {visible_.data(), std::size_t(visibleCount_)}; }
+  Fractions ViewFractions(int n) const;
+  int Layout() const { return layout_; }
+
+  int PanelCount() const { return int(panels_.size()); }
+  bool IsPanelHidden(int n) const;
+  bool PanelsHidden() const { return panelsHidden_; }
+  const platform::Rect& ViewArea() const { return viewArea_; }
+  void SetActivePopup(GUIElement* popup) { activePopup_ = popup; }
+
+  void LayoutPanels(platform::Device* device);
+  // Panels last to first (floating, then docked), then the visible views. A visible floating panel
+  // takes a press on its background: true with no listener.
+  bool DispatchMouse(platform::Point point, InputListener*& listener);
+  int HitTest(platform::Point point, bool& overView) const;
+  bool UpdateCursor(platform::Point point);
+
+  void SetViewLayout(int n);
+  void SwitchViews(int a, int b);
+  void ResetAllViews();
+  void BringMapViewIntoLayout(int mapKind);
+  void Render(platform::Device& device);
+
+  void ShowToolTip(platform::Point point);
+  void HideToolTip();
+  const std::string& ToolTipText() const { return toolTip_; }
+  // Where the tip is drawn: above the pointer, below it near the top edge, left of it near the right.
+  platform::Point ToolTipDrawPosition() const;
+
+  // Asks for a file, then writes the perspective view at twice the back-buffer size.
+  void SaveScreenshot(platform::Device& device);
+  // The four half-pixel passes and the file; false when the file cannot be written.
+  bool WriteScreenshot(platform::Device& device, const std::filesystem::path& path);
+
+ private:
+  // Panels in the order they are asked for the mouse: last to first, floating ones first.
+  std::vector<GUIElement*> PanelsFrontToBack() const;
+  void SetFractions(int n, Fractions fractions);
+  void ShowView(int n, Fractions fractions);
+  void RequestFrame(const char* reason) const;
+  void DrawToolTip() const;
+  bool IsViewNumber(int n) const { return n >= 0 && n < kViewCount; }
+
+  GUIManagerSeams seams_;
+  std::array<View*, kMaxVisibleViews> visible_{};
+  int visibleCount_ = 0;
+  std::array<std::unique_ptr<View>, kViewCount> views_;
+  std::array<Fractions, kViewCount> fractions_{};
+  std::vector<std::unique_ptr<GUIElement>> panels_;
+  platform::Rect viewArea_;
+  platform::Rect previousViewArea_;
+  bool panelsHidden_ = false;
+  std::string toolTip_;
+  platform::Point toolTipPoint_;
+  GUIElement* activePopup_ = nullptr;
+  int layout_ = 0;
+};
+
+// The one GUI manager, published by the activity that owns it.
+extern GUIManager* g_pGUIManager;

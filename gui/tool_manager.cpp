@@ -1,0 +1,120 @@
+// Tool choice, the effective tool and its cursor.
+#include "gui/tool_manager.h"
+
+#include "core/command_router.h"
+#include "core/input_handler.h"
+#include "core/kelpa_app.h"
+#include "gui/gui_manager.h"
+#include "platform/host/virtual_keys.h"
+#include "render/gui_frame.h"
+
+ToolManager* g_pToolManager = nullptr;
+
+namespace {
+
+bool IsToolIndex(int32_t tool) { return tool >= 0 && tool < tools::kCount; }
+
+}  // namespace
+
+ToolManager::ToolManager(const InputHandler* input) : input_(input) {}
+
+ToolManager::~ToolManager() {
+  if (g_pToolManager == this) g_pToolManager = nullptr;
+}
+
+void ToolManager::HandleCommand(const std::string& verb, const std::string& arguments) {
+  if (verb == "SetTool") SetTool(arguments);
+}
+
+void ToolManager::Startup() { RegisterSelf(); }
+
+void ToolManager::SetTool(const std::string& toolId) {
+  GUIManager::SetRedrawFlags(redraw::kPanels);
+  const std::optional<int32_t> tool = FindToolById(toolId);
+  if (!tool) return;
+  currentTool_ = *tool;
+  if (Tool(*tool).Has(tool_flags::kClearsSelection) && g_pCommandRouter) {
+    g_pCommandRouter->SetListener("Scene");
+    g_pCommandRouter->SendToListener("Select:None");
+  }
+}
+
+void ToolManager::SetCurrentTool(int32_t tool) {
+  if (IsToolIndex(tool)) currentTool_ = tool;
+}
+
+void ToolManager::SetFallbackTool(int32_t tool) {
+  if (IsToolIndex(tool)) fallbackTool_ = tool;
+}
+
+ToolSelection ToolManager::Selection() const { return seams_.selection ? seams_.selection() : ToolSelection{}; }
+
+bool ToolManager::KeyHeld(unsigned virtualKey) const { return input_ && input_->KeyState(virtualKey); }
+
+int32_t ToolManager::CurrentToolState() {
+  namespace vk = platform::vk;
+  using namespace tool_flags;
+  const ToolSelection sel = Selection();
+
+  int32_t t = currentTool_;
+  if (Tool(t).Has(kPaintOverMaps) && seams_.cursorKindAt && input_ &&
+      seams_.cursorKindAt(input_->MousePosition()) == kTextureViewCursorKind)
+    t = tools::kPaintBrush;
+
+  int32_t r = KeyHeld(vk::kMiddleButton) ? Tool(t).middleButtonTool
+              : KeyHeld(vk::kRightButton) ? Tool(t).rightButtonTool
+                                          : t;
+  if (Tool(r).Has(kDetailsOnCurve) && sel.curve) r = tools::kDrawDetails;
+  if (Tool(r).Has(kNeedsObject) && !sel.object) r = fallbackTool_;
+
+  const bool ctrl = KeyHeld(vk::kControl);
+  const bool shift = KeyHeld(vk::kShift);
+  if (ctrl)
+    r = shift ? Tool(r).ctrlShiftTool : Tool(r).ctrlTool;
+  else if (shift)
+    r = Tool(r).shiftTool;
+
+  const ToolDef& tool = Tool(r);
+  const bool unmet = (tool.Has(kNeedsObject) && !sel.object) || (tool.Has(kNeedsCurve) && !sel.curve) ||
+                     (tool.Has(kNeedsCurveOrWidget) && !sel.curve && !sel.widget) ||
+                     (tool.Has(kNeedsObjectOrCurve) && !sel.object && !sel.curve) ||
+                     (tool.Has(kNeedsObjectStrict) && !sel.object);
+  if (unmet) r = tools::kSelect;
+  effectiveTool_ = r;
+  return r;
+}
+
+bool ToolManager::ShowCursorOf(int32_t tool) {
+  const int32_t id = Tool(tool).cursorId;
+  const bool changed = id != cursorId_;
+  cursorId_ = id;
+  platform::Host* host = g_pKelpaApp ? g_pKelpaApp->Host() : nullptr;
+  const std::optional<ToolCursor> cursor = FindToolCursor(id);
+  if (host && cursor) host->SetCursor(cursor->shape);
+  return changed;
+}
+
+void ToolManager::UpdateCursor() {
+  if (!ShowCursorOf(CurrentToolState())) return;
+  GUIManager::SetRedrawFlags(redraw::kPanels);
+  if (g_pKelpaApp) g_pKelpaApp->RequestRender("SetCursor1");
+}
+
+void ToolManager::SetArrowCursor() { ShowCursorOf(tools::kSelect); }
+
+int ToolManager::GetMenuContext() const {
+  const ToolSelection sel = Selection();
+  if (!sel.object) return 0;
+  if (Tool(currentTool_).group == ToolGroup::Painting) return 3;
+  return sel.curve ? 2 : 1;
+}
+
+std::string ToolManager::GetContextLabel(int context) const {
+  switch (context) {
+    case 0: return "File";
+    case 1: return "Object";
+    case 2: return "Curve";
+    case 3: return seams_.activeMapKindName ? seams_.activeMapKindName() : std::string();
+    default: return "Null";
+  }
+}

@@ -1,0 +1,68 @@
+// What an item hands to its surface's render passes, and the matrices and copies the passes share.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/texture_slots.h"
+#include "core/vec3.h"
+#include "platform/gfx/device.h"
+
+class GeometryBuffer;
+
+// Map kinds: the texture slots of an object.
+enum class MapKind : int {
+  Detail = 0,
+  BaseLight = 1,
+  Highlight = 2,
+  BaseColour = 3,
+  KelpaMap = 4,
+  BumpMap = 5,
+  HighlightColour = 6,
+  ShadowMap = 7,
+  WarpMap = 8,
+};
+
+// Render modes: 0 best, 1 without lightmaps, 2 without lightmaps and textures, 3 software lightmaps,
+// 4 software lightmaps with textures, 5 without detail and bump maps.
+inline constexpr int kRenderModeCount = 6;
+
+// One call of an object's render passes.
+struct ObjectPass {
+  int pass = 0;        // the scene's pass: 0 opaque, 1 alpha-tested, 2 blended
+  int renderMode = 5;  // the menu's render mode
+  bool face = false;   // the owning item's face flag: chooses the culling direction
+  // Drawn instead of the Base Colour map (the map being painted), or null.
+  platform::Texture* replacement = nullptr;
+  // The object has a bump map of its own: render mode 0 takes the bump pass.
+  bool bump = false;
+  // Used instead of the Bump Map slot's derived bump texture (the one being painted), or null.
+  platform::Texture* bumpTexture = nullptr;
+  // The Base Colour and Highlight Colour maps are mirrored in u.
+  bool mirrorMaps = false;
+  // The maps and colours to draw with (a linked object's); null: the object's own.
+  const TextureSlots* slots = nullptr;
+};
+
+// Sphere-map matrix for camera-space normals turned by `angle`, mirrored for a mirrored copy.
+platform::Matrix BuildHighlightMatrix(bool mirrored, float angle);
+
+// Export records: position, normal and first texture coordinates.
+struct EmittedVertex {
+  Vec3 position;
+  Vec3 normal;
+  float u = 0, v = 0;
+};
+static_assert(sizeof(EmittedVertex) == 32);
+
+// A plane to mirror copied geometry across: a point on it and its unit normal.
+struct MirrorPlane {
+  Vec3 point;
+  Vec3 normal{1, 0, 0};
+};
+
+// Appends the geometry's triangles (indices plus `indexOffset`) and vertices; with a mirror plane the copy
+// is reflected across it and each triangle's first two indices swap, so the winding stays outward.
+void EmitGeometry(const GeometryBuffer& geometry, uint32_t indexOffset, const MirrorPlane* mirror,
+                  std::vector<uint32_t>& indices, std::vector<EmittedVertex>& vertices);

@@ -1,0 +1,110 @@
+// The interface skin: one bitmap of frames, icons and a colour palette, and the screen-space primitives
+// every in-viewport element draws with.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/gfx/device.h"
+
+// Pre-transformed vertex of every skin primitive: position with rhw, diffuse, specular, one pair (0x1C4).
+struct SkinVertex {
+  float x, y, z, rhw;
+  platform::Color diffuse, specular;
+  float u, v;
+};
+static_assert(sizeof(SkinVertex) == 32);
+inline constexpr uint32_t kSkinVertexFormat =
+    platform::Fvf::XyzRhw | platform::Fvf::Diffuse | platform::Fvf::Specular | platform::Fvf::Tex1;
+
+// A cell of the skin: column and row in units of the cell size.
+struct SkinCell {
+  int column = 0, row = 0;
+};
+struct SkinCellSize {
+  int width = 32, height = 32;
+};
+
+// Skin cells and sizes used across the interface.
+namespace skin_cells {
+inline constexpr SkinCell kElementFrame{1, 1};
+inline constexpr SkinCell kBorderFrame{1, 2};
+inline constexpr SkinCell kPressedOverlay{1, 7};
+inline constexpr SkinCell kEffectiveTool{1, 5};
+inline constexpr SkinCell kChosenTool{3, 7};
+inline constexpr SkinCellSize kFrameSize{32, 32};
+inline constexpr SkinCellSize kBorderSize{16, 16};
+}  // namespace skin_cells
+
+// Frame edges drawn open (no border on that side).
+namespace open_edge {
+inline constexpr uint32_t kLeft = 1, kRight = 2, kTop = 4, kBottom = 8;
+}
+
+// Loads the skin onto a device and draws with it. Without a skin the primitives draw untextured and the
+// palette keeps its earlier colours.
+class GUISkin {
+ public:
+  static constexpr int kPaletteSize = 23;
+
+  // Resolves both names in `folder` (ASCII case ignored where the spelling is missing), makes the skin
+  // texture from the colour file and merges the alpha file's first byte into its alpha. False, with
+  // LastError() saying why, when the colour file cannot be made a texture (no skin then) or the alpha file
+  // cannot be read or differs in size (the colour skin stays, unmerged).
+  bool Load(platform::Device& device, const std::filesystem::path& folder, std::string_view colourFile,
+            std::string_view alphaFile);
+  void Release();
+  const std::string& LastError() const { return error_; }
+
+  platform::Texture* Texture() const { return texture_.get(); }
+  uint32_t Width() const { return width_; }
+  uint32_t Height() const { return height_; }
+  float TexelScale() const { return texelScale_; }
+  // Palette entry n (0 .. 22), 0 outside.
+  platform::Color Palette(int n) const { return n >= 0 && n < kPaletteSize ? palette_[size_t(n)] : 0; }
+
+  void FillRectBlended(platform::Device& device, float x, float y, float width, float height, platform::Color top,
+                       platform::Color bottom) const;
+  void FillRectGradient(platform::Device& device, float x, float y, float width, float height, platform::Color left,
+                        platform::Color right) const;
+  void FillRect(platform::Device& device, float x, float y, float width, float height, platform::Color colour) const;
+  void DrawCell(platform::Device& device, float x, float y, SkinCell cell, SkinCellSize size) const;
+  // Nine parts cut from the cell in thirds: corners keep a third of the cell size, edges and middle stretch.
+  void DrawFrame(platform::Device& device, float x, float y, float width, float height, SkinCell cell,
+                 SkinCellSize size, uint32_t openEdges) const;
+  // The nine parts around the rectangle, `border` pixels outward.
+  void DrawBorderFrame(platform::Device& device, float x, float y, float width, float height, SkinCell cell,
+                       SkinCellSize size, float border) const;
+  void DrawTexturedRect(platform::Device& device, platform::Texture* texture, float x, float y, float width,
+                        float height, float u, float v, float uExtent, float vExtent) const;
+
+  void DrawShadowText(std::string_view text, float x, float y) const;
+  void DrawCaption(std::string_view text, float x, float y) const;
+  void DrawOutlinedText(std::string_view text, platform::Color colour, platform::Color outline, float x,
+                        float y) const;
+  void DrawToolTipText(std::string_view text, float x, float y) const;
+  void DrawLabelAt(platform::Device& device, std::string_view text, float x, float y, float width,
+                   float height) const;
+  void DrawLabel(std::string_view text, platform::Color colour, int x, int y) const;
+
+ private:
+  void BeginSkinQuads(platform::Device& device) const;
+  void EndSkinQuads(platform::Device& device) const;
+  void FillQuad(platform::Device& device, const std::array<SkinVertex, 4>& quad, bool blended) const;
+  // Nine parts between screen splits xs/ys and texel splits us/vs.
+  void DrawNineParts(platform::Device& device, const std::array<float, 4>& xs, const std::array<float, 4>& ys,
+                     const std::array<float, 4>& us, const std::array<float, 4>& vs) const;
+  // Text in `colour` at the four diagonal one-pixel offsets, then `colour` in place.
+  void DrawOutlined(std::string_view text, platform::Color colour, platform::Color outline, float x, float y) const;
+
+  platform::RefPtr<platform::Texture> texture_;
+  uint32_t width_ = 0, height_ = 0;
+  std::array<platform::Color, kPaletteSize> palette_{};
+  float texelScale_ = 1.0f;
+  std::string error_;
+};
+
+extern GUISkin g_guiSkin;

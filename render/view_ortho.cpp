@@ -1,0 +1,34 @@
+// Orthogonal views: per-side cameras and names.
+#include "render/view_ortho.h"
+
+#include <array>
+#include <numbers>
+
+namespace {
+constexpr std::array<const char*, 8> kViewTypeNames = {"Perspective", "Front", "Back",   "Left",
+                                                       "Right",       "Top",   "Bottom", "INVALID"};
+}  // namespace
+
+const char* ViewTypeName(int index) {
+  return index >= 0 && index < int(kViewTypeNames.size()) ? kViewTypeNames[size_t(index)] : kViewTypeNames.back();
+}
+
+OrthoView::OrthoView(int number) : View3D(number) {
+  viewName_ = "Default Orthogonal View";
+  viewType_ = kFront;
+}
+
+void OrthoView::SetViewType(int type) {
+  viewType_ = type;
+  if (type < kFront || type > kBottom) return;
+  const float halfPi = std::numbers::pi_v<float> / 2;
+  // Front, Left and Top; their opposites are the same cameras flipped.
+  const int side = kFront + (type - kFront) / 2 * 2;
+  const float pitch = side == kTop ? halfPi : 0.0f;
+  const float yaw = side == kLeft ? -halfPi : 0.0f;
+  ViewCamera camera({fractionLeft_, fractionRight_, fractionTop_, fractionBottom_}, kDistance, pitch, yaw, false,
+                    CameraType(side));
+  if (type != side) camera.FlipOpposite();
+  ReplaceCamera(camera);
+  viewName_ = ViewTypeName(type - 1);
+}

@@ -1,0 +1,75 @@
+// Perspective and camera views: their start camera, and the camera view's marker-driven set-up.
+#include "render/view_perspective.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/math/matrix.h"
+#include "platform/math/vector.h"
+#include "render/draw/view_axes.h"
+#include "render/view_scene.h"
+
+namespace {
+// A marker may widen the view past the orbit camera's limit, never to a half turn.
+constexpr float kMaxMarkerFieldOfView = 3.0f;
+constexpr float kMinFieldOfView = 1e-9f;
+// Below this length a direction is taken as none.
+constexpr float kTiny = 1e-6f;
+
+ViewCamera StartCamera() { return ViewCamera({0, 1, 0, 1}, 20.0f, 0.0f, 0.0f, true, CameraType::Perspective); }
+}  // namespace
+
+PerspectiveView::PerspectiveView(int number) : View3D(number) {
+  viewName_ = "Perspective";
+  viewType_ = kPerspective;
+}
+
+void PerspectiveView::SetViewType(int type) {
+  viewType_ = type;
+  ReplaceCamera(StartCamera());
+}
+
+CameraView::CameraView(int number) : PerspectiveView(number) { viewName_ = "Camera"; }
+
+CameraView::Placement CameraView::Place() const {
+  Placement place;
+  std::optional<Vec3> fov;
+  if (g_viewScene) {
+    if (auto p = g_viewScene->NamedObjectCentre("LOOKAT")) place.lookAt = *p;
+    if (auto p = g_viewScene->NamedObjectCentre("CAMERA")) place.eye = *p;
+    fov = g_viewScene->NamedObjectCentre("FOV");
+  }
+  if (platform::Length(place.lookAt - place.eye) < kTiny) place = Placement{};
+  place.fieldOfView = ViewCamera::FieldOfView(camera_.zoom, camera_.distance);
+  if (fov && platform::Length(*fov - place.eye) >= kTiny) {
+    const Vec3 ahead = platform::Normalize(place.lookAt - place.eye);
+    const Vec3 towards = platform::Normalize(*fov - place.eye);
+    const float angle = std::acos(std::clamp(platform::Dot(ahead, towards), -1.0f, 1.0f));
+    place.fieldOfView = std::clamp(2.0f * angle, kMinFieldOfView, kMaxMarkerFieldOfView);
+  }
+  return place;
+}
+
+void CameraView::SetupCamera(platform::Device& device) {
+  camera_.SetViewport(fractionLeft_, fractionRight_, fractionTop_, fractionBottom_);
+  const PixelRect rect = camera_.ViewportPixelRect();
+  if (!camera_.SetupTransforms() || rect.Empty()) return;
+  const Placement place = Place();
+  const Vec3 up{0, 1, 0};
+  const platform::Matrix view = platform::MatrixLookAtLH(place.eye, place.lookAt, up);
+  const platform::Matrix projection =
+      PlaceProjection(platform::MatrixPerspectiveFovLH(place.fieldOfView, rect.Width() / rect.Height(), kNear, kFar),
+                      rect, g_screenLayout.backBufferWidth, g_screenLayout.backBufferHeight);
+  // The orbit camera's hand-over sets material, light and fog; the marker camera's matrices replace its own.
+  camera_.ApplyTransforms(device);
+  device.SetTransform(platform::TransformKind::View, view);
+  device.SetTransform(platform::TransformKind::Projection, projection);
+  g_currentTransforms.view = view;
+  g_currentTransforms.projection = projection;
+  ViewAxes axes;
+  axes.direction = platform::Normalize(place.lookAt - place.eye);
+  axes.right = platform::Normalize(platform::Cross(axes.direction, up));
+  axes.up = platform::Normalize(platform::Cross(axes.right, axes.direction));
+  PublishViewAxes(axes);
+  g_currentViewIndex = Number();
+}

@@ -1,0 +1,33 @@
+// The perspective view (free orbit camera) and the camera view (steered by the scene's marker objects).
+#pragma once
+
+#include "render/view_3d.h"
+
+class PerspectiveView : public View3D {
+ public:
+  explicit PerspectiveView(int number);
+  bool AlwaysRedraw() const override { return true; }
+  bool RestoresOrientation() const override { return false; }
+  // Any type: the type is stored and the camera returns to its start.
+  void SetViewType(int type) override;
+};
+
+// Looks from the "CAMERA" object towards the "LOOKAT" object, with the field of view set by "FOV".
+class CameraView : public PerspectiveView {
+ public:
+  static constexpr float kNear = 0.001f;
+  static constexpr float kFar = 40.0f;
+
+  explicit CameraView(int number);
+  bool RestoresOrientation() const override { return true; }
+  void SetupCamera(platform::Device& device) override;
+
+  // Where the camera stands and looks from the scene's markers (defaults without them, or when a marker
+  // sits on the camera position), and the vertical field of view.
+  struct Placement {
+    Vec3 eye{0, 0, -20};
+    Vec3 lookAt{0, 0, 1};
+    float fieldOfView = 0;
+  };
+  Placement Place() const;
+};

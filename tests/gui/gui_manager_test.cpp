@@ -1,0 +1,527 @@
+// The GUI manager with stand-in views and panels: layouts, verbs, view switching, mouse routing,
+// tool tips, redraw flags and screenshots on the recording device.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/command_router.h"
+#include "core/input_handler.h"
+#include "core/kelpa_app.h"
+#include "gui/gui_manager.h"
+#include "gui/tool_manager.h"
+#include "platform/gfx/gl/egl_offscreen.h"
+#include "platform/gfx/gl/gl_device.h"
+#include "platform/gfx/null/recording_device.h"
+#include "platform/image/bmp_reader.h"
+#include "render/draw/view_camera.h"
+#include "render/gui_frame.h"
+#include "render/view.h"
+#include "tests/core/command_test_doubles.h"
+
+using platform::Point;
+using platform::Rect;
+
+namespace {
+
+constexpr const char* kMapViewNames[] = {"Base Light", "Highlight", "Base Colour", "Highlight Colour",
+                                         "Detail Map", "Bump Map", "Kelpa Map"};
+
+// A view that records what the manager asks of it. Views 8 .. 14 answer as texture-map views.
+class StandInView : public View {
+ public:
+  explicit StandInView(int number) : View(number) {}
+
+  void SetupCamera(platform::Device&) override { ++cameraSetups; }
+  // Fills the back buffer with a colour that says which half-pixel pass drew it.
+  void DrawContent(platform::Device& device) override {
+    ++contentDraws;
+    device.Clear(0, nullptr, platform::ClearFlag::Target, PassColour(fractionLeft_ != 0, fractionTop_ != 0), 1.0f, 0);
+  }
+  void DrawOverlay(platform::Device&) override {}
+  void SetViewType(int type) override {
+    ++typeResets;
+    viewType_ = type;
+    viewName_ = type >= GUIManager::kFirstMapView ? kMapViewNames[type - GUIManager::kFirstMapView]
+                                                   : "View " + std::to_string(type);
+  }
+  int GetCursorKind() const override { return viewType_ >= GUIManager::kFirstMapView ? 2 : 3; }
+
+  static platform::Color PassColour(bool shiftedColumn, bool shiftedRow) {
+    return 0xFF102030u + (shiftedColumn ? 0x400000u : 0u) + (shiftedRow ? 0x0040u : 0u);
+  }
+
+  int cameraSetups = 0;
+  int contentDraws = 0;
+  int typeResets = 0;
+};
+
+// A panel: a widget with a name (a background without a listener when `plain`).
+class StandInPanel : public GUIWidget {
+ public:
+  StandInPanel(std::string name, Rect rect, bool docked) : GUIWidget(std::move(name), nullptr, rect) {
+    if (docked) SetFlags(0x4);
+  }
+  std::string GetTypeName() const override { return Name(); }
+};
+
+class StandInBackground : public GUIElement {
+ public:
+  StandInBackground(Rect rect) : GUIElement("Background", nullptr, rect) {}
+  std::string GetTypeName() const override { return "Background"; }
+};
+
+class GUIManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_guiFrame = {};
+    g_pCommandRouter = &router;
+    UseBackBuffer(600, 400);
+    gui.Seams().setActiveMapKind = [this](int kind) { activeMapKinds.push_back(kind); };
+    gui.CreateViews([](int n) { return std::make_unique<StandInView>(n); });
+    gui.InstallRouterSeams(router);
+  }
+  void TearDown() override { g_pCommandRouter = nullptr; }
+
+  void UseBackBuffer(uint32_t width, uint32_t height) {
+    g_screenLayout.backBufferWidth = width;
+    g_screenLayout.backBufferHeight = height;
+    gui.LayoutPanels(nullptr);
+  }
+  StandInView& ViewAt(int n) { return static_cast<StandInView&>(*gui.GetView(n)); }
+  std::vector<int> VisibleNumbers() const {
+    std::vector<int> numbers;
+    for (View* view : gui.VisibleViews()) numbers.push_back(gui.GetViewIndex(view));
+    return numbers;
+  }
+  std::vector<Rect> VisibleRects() const {
+    std::vector<Rect> rects;
+    for (View* view : gui.VisibleViews()) rects.push_back(view->GetViewportRect());
+    return rects;
+  }
+
+  CommandRouter router;
+  GUIManager gui;
+  std::vector<int> activeMapKinds;
+};
+
+TEST_F(GUIManagerTest, StartsInFourViewLayoutRegisteredWithTheRouter) {
+  EXPECT_EQ(gui.Layout(), GUIManager::kStartLayout);
+  EXPECT_EQ(VisibleNumbers(), (std::vector<int>{0, 6, 4, 2}));
+  router.SendCommand("!GUIManager:SetViewLayout:0");
+  EXPECT_EQ(VisibleNumbers(), (std::vector<int>{0}));
+}
+
+TEST_F(GUIManagerTest, LayoutsPlaceViewsInTheViewArea) {
+  struct Case {
+    int layout;
+    std::vector<int> views;
+    std::vector<Rect> rects;
+  };
+  const Case cases[] = {
+      {0, {0}, {{0, 0, 600, 450}}},
+      {1, {0, 4}, {{300, 0, 600, 450}, {0, 0, 300, 450}}},
+      {2, {0, 4, 2}, {{400, 0, 600, 450}, {200, 0, 400, 450}, {0, 0, 200, 450}}},
+      {3, {0, 6, 4, 2}, {{300, 0, 600, 225}, {0, 0, 300, 225}, {300, 225, 600, 450}, {0, 225, 300, 450}}},
+      {4,
+       {0, 6, 7, 4, 2, 5},
+       {{400, 0, 600, 225}, {200, 0, 400, 225}, {0, 0, 200, 225}, {400, 225, 600, 450}, {200, 225, 400, 450},
+        {0, 225, 200, 450}}},
+      {5,
+       {0, 6, 8, 4, 2, 12, 14, 10, 13},
+       {{400, 0, 600, 150}, {200, 0, 400, 150}, {0, 0, 200, 150}, {400, 150, 600, 300}, {200, 150, 400, 300},
+        {0, 150, 200, 300}, {400, 300, 600, 450}, {200, 300, 400, 450}, {0, 300, 200, 450}}},
+      {9, {0}, {{0, 0, 600, 450}}},
+      {-1, {0}, {{0, 0, 600, 450}}},
+  };
+  UseBackBuffer(600, 450);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    g_guiFrame.requestedFlags = 0;
+    gui.SetViewLayout(c.layout);
+    EXPECT_EQ(gui.Layout(), c.layout);
+    EXPECT_EQ(VisibleNumbers(), c.views);
+    EXPECT_EQ(VisibleRects(), c.rects);
+    EXPECT_EQ(g_guiFrame.requestedFlags, redraw::kViews);
+  }
+}
+
+TEST_F(GUIManagerTest, VerbsChangeLayoutViewsAndPanels) {
+  struct Case {
+    const char* line;
+    std::vector<int> views;
+    uint32_t redraw;
+  };
+  const Case cases[] = {
+      {"!GUIManager:SetViewLayout:0,5", {5}, redraw::kViews},
+      {"!GUIManager:SetViewLayout:0", {0}, redraw::kViews},
+      {"!GUIManager:SetViewLayout:9", {0}, redraw::kViews},
+      {"!GUIManager:SetViewLayout:2", {0, 4, 2}, redraw::kViews},
+      {"!GUIManager:SetViewLayout:2,5", {0, 4, 2}, redraw::kViews},
+      {"!GUIManager:SetViewLayout:3", {0, 6, 4, 2}, redraw::kViews},
+      {"!GUIManager:SwitchViews:0,6", {6, 0, 4, 2}, redraw::kViews},
+      {"!GUIManager:SwitchViews:6,1", {1, 0, 4, 2}, redraw::kViews},
+      {"!GUIManager:SwitchViews:4,4", {1, 0, 4, 2}, redraw::kViews},
+      {"!GUIManager:SwitchViews:-1,4", {1, 0, 4, 2}, redraw::kViews},
+      {"!GUIManager:SwitchViews:4,15", {1, 0, 4, 2}, redraw::kViews},
+      {"!GUIManager:SetViewLayout:0,-3", {0}, redraw::kViews},
+      {"!GUIManager:Reset:Nothing", {0}, 0},
+      {"!GUIManager:Unknown:1", {0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    g_guiFrame.requestedFlags = 0;
+    router.SendCommand(c.line);
+    EXPECT_EQ(VisibleNumbers(), c.views);
+    EXPECT_EQ(g_guiFrame.requestedFlags, c.redraw);
+  }
+}
+
+TEST_F(GUIManagerTest, SwitchingTradesViewportsAndActivatesMaps) {
+  const GUIManager::Fractions perspective = gui.ViewFractions(0), front = gui.ViewFractions(2);
+  gui.SwitchViews(0, 2);
+  EXPECT_EQ(gui.ViewFractions(0), front);
+  EXPECT_EQ(gui.ViewFractions(2), perspective);
+  EXPECT_EQ(VisibleNumbers(), (std::vector<int>{2, 6, 4, 0}));
+  EXPECT_TRUE(activeMapKinds.empty());
+
+  gui.SwitchViews(10, 10);
+  EXPECT_EQ(activeMapKinds, (std::vector<int>{3})) << "a map view with itself still activates its map";
+  EXPECT_EQ(VisibleNumbers(), (std::vector<int>{2, 6, 4, 0}));
+}
+
+TEST_F(GUIManagerTest, ResetAllViewsResetsTheFirstTenViews) {
+  for (int n = 0; n < GUIManager::kViewCount; ++n) ViewAt(n).typeResets = 0;
+  router.SendCommand("!GUIManager:Reset:AllViews");
+  for (int n = 0; n < GUIManager::kViewCount; ++n) EXPECT_EQ(ViewAt(n).typeResets, n < 10 ? 1 : 0) << n;
+  EXPECT_EQ(ViewAt(2).GetViewType(), 2);
+  EXPECT_EQ(g_guiFrame.requestedFlags & redraw::kViews, redraw::kViews);
+}
+
+TEST_F(GUIManagerTest, BringsTheMapViewIntoTheLayout) {
+  struct Case {
+    const char* what;
+    int layout;
+    int mapKind;
+    std::vector<int> views;
+  };
+  const Case cases[] = {
+      {"replaces view 6 first", 3, 3, {0, 10, 4, 2}},
+      {"replaces view 4 without view 6", 1, 0, {0, 12}},
+      {"nowhere to go", 0, 3, {0}},
+      {"already shown", 5, 5, {0, 6, 8, 4, 2, 12, 14, 10, 13}},
+      {"replaces the first map view shown", 5, 2, {0, 6, 9, 4, 2, 12, 14, 10, 13}},
+      {"unknown kind", 3, 7, {0, 6, 4, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gui.SetViewLayout(c.layout);
+    gui.BringMapViewIntoLayout(c.mapKind);
+    EXPECT_EQ(VisibleNumbers(), c.views);
+  }
+}
+
+TEST_F(GUIManagerTest, FindsOnlyVisibleViewsByExactName) {
+  EXPECT_EQ(gui.FindViewByName("View 6"), static_cast<CommandTarget*>(&ViewAt(6)));
+  EXPECT_EQ(gui.FindViewByName("View 5"), nullptr) << "not visible";
+  EXPECT_EQ(gui.FindViewByName("view 6"), nullptr);
+  ASSERT_TRUE(router.Seams().findViewByName);
+  EXPECT_EQ(router.Seams().findViewByName("View 4"), static_cast<CommandTarget*>(&ViewAt(4)));
+}
+
+TEST_F(GUIManagerTest, HidesPanelsByNumberAndAll) {
+  ASSERT_TRUE(gui.AddPanel(std::make_unique<StandInPanel>("Tools", Rect{0, 0, 158, 49}, true)));
+  ASSERT_TRUE(gui.AddPanel(std::make_unique<StandInPanel>("Object", Rect{0, 0, 158, 234}, true)));
+  struct Case {
+    const char* line;
+    bool panel0Hidden, panel1Hidden, allHidden;
+  };
+  const Case cases[] = {
+      {"!GUIManager:HidePanel:1,1", false, true, false},  {"!GUIManager:HidePanel:1,2", false, false, false},
+      {"!GUIManager:HidePanel:0,1", true, false, false},  {"!GUIManager:HidePanel:2,1", true, false, false},
+      {"!GUIManager:HidePanel:-1,1", true, false, false}, {"!GUIManager:HidePanels:1", true, false, true},
+      {"!GUIManager:HidePanels:yes", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    g_guiFrame.requestedFlags = 0;
+    router.SendCommand(c.line);
+    EXPECT_EQ(gui.IsPanelHidden(0), c.panel0Hidden);
+    EXPECT_EQ(gui.IsPanelHidden(1), c.panel1Hidden);
+    EXPECT_EQ(gui.PanelsHidden(), c.allHidden);
+    EXPECT_EQ(g_guiFrame.requestedFlags, redraw::kPanels);
+  }
+  EXPECT_FALSE(gui.IsPanelHidden(2));
+}
+
+TEST_F(GUIManagerTest, MousePressesGoToPanelsBeforeViews) {
+  GUIElement* panels[4];
+  auto add = [&](std::unique_ptr<GUIElement> panel) {
+    GUIElement* raw = panel.get();
+    EXPECT_TRUE(gui.AddPanel(std::move(panel)));
+    return raw;
+  };
+  panels[0] = add(std::make_unique<StandInPanel>("Floating A", Rect{50, 50, 150, 150}, false));
+  panels[1] = add(std::make_unique<StandInPanel>("Docked", Rect{100, 0, 200, 400}, true));
+  panels[2] = add(std::make_unique<StandInPanel>("Floating B", Rect{120, 120, 220, 220}, false));
+  panels[3] = add(std::make_unique<StandInBackground>(Rect{400, 300, 500, 350}));
+  auto listenerOf = [](GUIElement* element) {
+    InputListener* listener = nullptr;
+    element->GetInputListener(listener);
+    return listener;
+  };
+  struct Case {
+    const char* what;
+    Point point;
+    bool answered;
+    InputListener* expected;
+  };
+  const Case cases[] = {
+      {"a floating panel over a docked one", {130, 60}, true, listenerOf(panels[0])},
+      {"the later floating panel on top", {130, 130}, true, listenerOf(panels[2])},
+      {"a floating panel's background takes the press", {450, 320}, true, nullptr},
+      {"a docked panel over a view", {150, 300}, true, listenerOf(panels[1])},
+      {"a view", {450, 100}, true, listenerOf(&ViewAt(0))},
+      {"outside everything", {700, 700}, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputListener* listener = reinterpret_cast<InputListener*>(&gui);
+    EXPECT_EQ(gui.DispatchMouse(c.point, listener), c.answered);
+    EXPECT_EQ(listener, c.expected);
+  }
+}
+
+TEST_F(GUIManagerTest, HitTestAnswersPanelsHeadersAndCursorKinds) {
+  gui.AddPanel(std::make_unique<StandInPanel>("Docked", Rect{0, 0, 100, 400}, true));
+  ViewAt(0).AddChild(std::make_unique<StandInPanel>("Header", Rect{400, 0, 440, 16}, false));
+  gui.SetViewLayout(5);
+  struct Case {
+    const char* what;
+    Point point;
+    int expected;
+    bool overView;
+  };
+  const Case cases[] = {
+      {"panel over a view", {50, 50}, GUIManager::kOverWidget, false},
+      {"header widget of a view", {410, 5}, GUIManager::kOverWidget, true},
+      {"a 3D view", {500, 100}, 3, true},
+      {"a texture-map view", {150, 150}, 2, true},
+      {"nothing", {900, 100}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool overView = !c.overView;
+    EXPECT_EQ(gui.HitTest(c.point, overView), c.expected);
+    EXPECT_EQ(overView, c.overView);
+  }
+}
+
+TEST_F(GUIManagerTest, CursorFollowsTheHitTest) {
+  InputHandler input;
+  ToolManager tools(&input);
+  g_pToolManager = &tools;
+  gui.InstallToolSeams(tools.Seams());
+  tools.SetCurrentTool(tools::kSelect);
+  tools.Seams().selection = [] { return ToolSelection{true, false, false}; };
+  gui.AddPanel(std::make_unique<StandInPanel>("Docked", Rect{0, 0, 100, 400}, true));
+  gui.SetViewLayout(5);
+  struct Case {
+    Point point;
+    bool overNothing;
+    int32_t cursorTool;
+  };
+  const Case cases[] = {{{500, 100}, false, tools::kSelect}, {{150, 150}, false, tools::kPaintBrush},
+                        {{50, 50}, false, tools::kSelect},   {{900, 900}, true, tools::kSelect}};
+  for (const Case& c : cases) {
+    input.OnMouse(0, c.point);
+    EXPECT_EQ(gui.UpdateCursor(c.point), c.overNothing);
+    EXPECT_EQ(tools.CursorId(), Tool(c.cursorTool).cursorId) << c.point.x << "," << c.point.y;
+  }
+  gui.Seams().listenerCaptured = [] { return true; };
+  EXPECT_FALSE(gui.UpdateCursor({150, 150}));
+  g_pToolManager = nullptr;
+}
+
+TEST_F(GUIManagerTest, ToolTipsComeFromPanelsFirstAndSitBesideThePointer) {
+  gui.AddPanel(std::make_unique<StandInPanel>("Hidden", Rect{0, 0, 600, 400}, true));
+  gui.AddPanel(std::make_unique<StandInPanel>("Docked", Rect{0, 0, 100, 400}, true));
+  gui.AddPanel(std::make_unique<StandInPanel>("Floating", Rect{50, 50, 150, 150}, false));
+  router.SendCommand("!GUIManager:HidePanel:0,1");
+  struct Case {
+    Point point;
+    const char* text;
+    Point drawnAt;
+  };
+  const Case cases[] = {
+      {{60, 100}, "Floating", {60, 82}},   {{20, 10}, "Docked", {20, 28}},
+      {{590, 300}, "View 4", {554, 282}},  {{200, 300}, "View 2", {200, 282}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    g_guiFrame.requestedFlags = 0;
+    gui.ShowToolTip(c.point);
+    EXPECT_EQ(gui.ToolTipText(), c.text);
+    EXPECT_EQ(gui.ToolTipDrawPosition(), c.drawnAt);
+    EXPECT_EQ(g_guiFrame.requestedFlags, redraw::kPanels);
+  }
+  g_guiFrame.requestedFlags = 0;
+  gui.ShowToolTip({200, 300});
+  EXPECT_EQ(g_guiFrame.requestedFlags, 0u) << "the same tip asks for nothing";
+  gui.HideToolTip();
+  EXPECT_EQ(gui.ToolTipText(), "");
+  EXPECT_EQ(g_guiFrame.requestedFlags, redraw::kPanels);
+  g_guiFrame.requestedFlags = 0;
+  gui.HideToolTip();
+  EXPECT_EQ(g_guiFrame.requestedFlags, 0u);
+}
+
+TEST_F(GUIManagerTest, RedrawFlagsCollectAndTheFrameClearsThem) {
+  KelpaAppSeams app;
+  gui.InstallAppSeams(app);
+  g_guiFrame.requestedFlags = 0;
+  GUIManager::SetRedrawFlags(redraw::kScene);
+  app.addRedrawFlags(redraw::kPanels);
+  EXPECT_EQ(app.redrawFlags(), redraw::kScene | redraw::kPanels);
+  g_guiFrame.activeView = &ViewAt(4);
+  app.clearRedraw();
+  EXPECT_EQ(app.redrawFlags(), 0u);
+  EXPECT_EQ(g_guiFrame.activeView, nullptr);
+
+  g_guiFrame.activeView = &ViewAt(4);
+  router.Seams().requestFullRedraw();
+  EXPECT_EQ(GUIManager::RedrawFlags(), redraw::kAll);
+  EXPECT_EQ(g_guiFrame.activeView, nullptr) << "a full redraw drops the single-view restriction";
+}
+
+TEST_F(GUIManagerTest, SingleViewRestrictsTheFrameToThatView) {
+  platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({600, 400});
+  ASSERT_TRUE(device);
+  struct Case {
+    uint32_t flags;
+    int single;
+    std::vector<int> drawn;
+  };
+  const Case cases[] = {
+      {redraw::kScene, -1, {1, 1, 1, 1}}, {redraw::kScene, 4, {0, 0, 1, 0}}, {redraw::kPanels, -1, {0, 0, 0, 0}},
+      {redraw::kAll, -1, {1, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    for (View* view : gui.VisibleViews()) static_cast<StandInView*>(view)->contentDraws = 0;
+    g_guiFrame.redrawFlags = c.flags;
+    g_guiFrame.activeView = c.single >= 0 ? gui.GetView(c.single) : nullptr;
+    gui.Render(*device);
+    std::vector<int> drawn;
+    for (View* view : gui.VisibleViews()) drawn.push_back(static_cast<StandInView*>(view)->contentDraws);
+    EXPECT_EQ(drawn, c.drawn);
+  }
+}
+
+TEST_F(GUIManagerTest, RenderLeavesDepthWritesOnAndClearsThePaintStrokeMark) {
+  platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({600, 400});
+  g_guiFrame.redrawAllViews = true;
+  g_guiFrame.redrawFlags = redraw::kAll;
+  gui.Render(*device);
+  EXPECT_FALSE(g_guiFrame.redrawAllViews);
+  EXPECT_EQ(device->CurrentState().renderStates[size_t(platform::RenderState::ZWriteEnable)], 1u);
+}
+
+TEST_F(GUIManagerTest, ViewAreaFollowsTheBackBufferAndClearsDepthOnlyWhenItChanges) {
+  auto depthClears = [](const platform::RecordingDevice& device) {
+    return std::count_if(device.Clears().begin(), device.Clears().end(), [](const platform::RecordedClear& clear) {
+      return clear.flags == platform::ClearFlag::ZBuffer && clear.z == 0.0f;
+    });
+  };
+  g_guiFrame.redrawFlags = redraw::kPanels;
+  platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({320, 200});
+  gui.Render(*device);
+  EXPECT_EQ(gui.ViewArea(), (Rect{0, 0, 320, 200}));
+  EXPECT_EQ(ViewAt(0).GetViewportRect(), (Rect{160, 0, 320, 100}));
+  EXPECT_EQ(depthClears(*device), 1);
+  gui.Render(*device);
+  EXPECT_EQ(depthClears(*device), 1) << "the same area clears nothing";
+}
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Writes a screenshot of a width x height back buffer and checks the file: size, padding, and each
+// pixel coming from the pass shifted by its column and row parity.
+void ExpectScreenshotOfPasses(GUIManager& gui, StandInView& perspective, platform::Device& device, uint32_t width,
+                              uint32_t height) {
+  const std::filesystem::path path = MakeTestFolder() / GUIManager::kScreenshotName;
+  const GUIManager::Fractions before = gui.ViewFractions(0);
+  perspective.contentDraws = 0;
+  ASSERT_TRUE(gui.WriteScreenshot(device, path));
+  EXPECT_EQ(gui.ViewFractions(0), before) << "the viewport comes back";
+  EXPECT_EQ(perspective.contentDraws, 4);
+
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  const size_t rowBytes = (size_t(width) * 2 * 3 + 3) / 4 * 4;
+  ASSERT_EQ(bytes.size(), 54 + rowBytes * height * 2);
+  const platform::ImageDecodeResult decoded = platform::DecodeBmp(bytes);
+  ASSERT_TRUE(decoded) << decoded.error;
+  const platform::Image& image = decoded.decoded->image;
+  ASSERT_EQ(image.width, width * 2);
+  ASSERT_EQ(image.height, height * 2);
+  for (uint32_t y = 0; y < image.height; ++y)
+    for (uint32_t x = 0; x < image.width; ++x)
+      ASSERT_EQ(image.At(x, y) & 0xFFFFFF, StandInView::PassColour(x % 2 == 1, y % 2 == 1) & 0xFFFFFF)
+          << x << "," << y;
+}
+
+TEST_F(GUIManagerTest, ScreenshotIsTwiceTheBackBufferFromFourShiftedPasses) {
+  struct Case {
+    uint32_t width, height;
+  };
+  for (const Case c : {Case{5, 3}, Case{8, 4}}) {
+    SCOPED_TRACE(c.width);
+    platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({c.width, c.height});
+    ASSERT_TRUE(device);
+    ExpectScreenshotOfPasses(gui, ViewAt(0), *device, c.width, c.height);
+  }
+}
+
+TEST_F(GUIManagerTest, ScreenshotOnTheGlDevice) {
+  auto made = platform::EglOffscreenContext::Create();
+  if (!made.context) GTEST_SKIP() << "no headless GL context: " << made.error;
+  platform::PresentParameters params;
+  params.backBufferWidth = 7;
+  params.backBufferHeight = 5;
+  platform::DeviceResult device = platform::CreateGlDevice({params, {}});
+  ASSERT_TRUE(device.device) << device.error;
+  ExpectScreenshotOfPasses(gui, ViewAt(0), *device.device, 7, 5);
+}
+
+TEST_F(GUIManagerTest, ScreenshotToAnUnwritablePlaceFails) {
+  platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({4, 4});
+  EXPECT_FALSE(gui.WriteScreenshot(*device, MakeTestFolder() / "missing" / "Screenshot.BMP"));
+}
+
+TEST_F(GUIManagerTest, SaveScreenshotAsksForTheFileAndRedrawsEverything) {
+  platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({4, 4});
+  ScriptedDialogHost dialogs;
+  DialogHostScope scope(&dialogs);
+  const std::filesystem::path path = MakeTestFolder() / "shot.bmp";
+  dialogs.fileAnswers = {path.string(), std::nullopt};
+  for (bool written : {true, false}) {
+    g_guiFrame.requestedFlags = 0;
+    std::filesystem::remove(path);
+    gui.SaveScreenshot(*device);
+    EXPECT_EQ(std::filesystem::exists(path), written);
+    EXPECT_EQ(g_guiFrame.requestedFlags, redraw::kAll);
+  }
+  ASSERT_EQ(dialogs.fileRequests.size(), 2u);
+  EXPECT_TRUE(dialogs.fileRequests[0].save);
+  EXPECT_EQ(dialogs.fileRequests[0].initialPath, "Screenshot.BMP");
+  EXPECT_EQ(dialogs.fileRequests[0].filter, GUIManager::kScreenshotFilter);
+}
+
+}  // namespace
