@@ -3,13 +3,19 @@
 
 #include <memory>
 
+#include "core/activity_options.h"
 #include "core/app_commands.h"
+#include "core/d3d_app_framework.h"
 #include "core/command_router.h"
 #include "core/kelpa_app.h"
 #include "core/memory_file.h"
 #include "modelling/edit_item.h"
 #include "modelling/helper_group.h"
+#include "modelling/object_render.h"
 #include "modelling/redraw_requests.h"
+#include "modelling/surface_object.h"
+#include "platform/files/program_folder.h"
+#include "render/draw/gui_skin.h"
 #include "platform/host/dialogs.h"
 
 namespace {
@@ -17,6 +23,8 @@ namespace {
 constexpr uint32_t kRedrawViews = 1;
 constexpr uint32_t kRedrawScene = 2;
 constexpr uint32_t kRedrawAll = 7;
+constexpr const char* kSkinColourFile = "GUI.BMP";
+constexpr const char* kSkinAlphaFile = "GUI_Alpha.BMP";
 
 std::vector<StreamItem*> AsStreamItems(const std::vector<EditItem*>& items) {
   return {items.begin(), items.end()};
@@ -24,15 +32,17 @@ std::vector<StreamItem*> AsStreamItems(const std::vector<EditItem*>& items) {
 
 }  // namespace
 
-Scene::Scene() {
+Scene::Scene() : interface_(*this, g_pKelpaApp) {
   std::error_code ignored;
   programFolder_ = std::filesystem::current_path(ignored);
   SetCurrentScene(&items_);
+  g_viewScene = this;
   InstallSeams();
 }
 
 Scene::~Scene() {
   if (CurrentScene() == &items_) SetCurrentScene(nullptr);
+  if (g_viewScene == this) g_viewScene = nullptr;
   GetUndoManager().Clear();
   items_.DeleteAllObjects();
 }
@@ -107,6 +117,45 @@ void Scene::Startup() {
   RequestRedraw();
   RegisterDocumentType();
   MarkAllViewsDirty();
+  LoadSkin();
+  interface_.Startup();
+}
+
+void Scene::LoadSkin() {
+  if (!g_pDevice) return;
+  for (const std::filesystem::path& folder : {programFolder_, programFolder_ / "data", platform::ProgramFolder()}) {
+    std::error_code ignored;
+    if (std::filesystem::exists(folder / kSkinColourFile, ignored)) {
+      g_guiSkin.Load(*g_pDevice, folder, kSkinColourFile, kSkinAlphaFile);
+      return;
+    }
+  }
+}
+
+void Scene::DrawObjects(platform::Device& device, int pass, bool selectedOnly) {
+  const EditItem* selected = items_.GetSelected();
+  for (int i = 0; i < items_.GetObjectCount(); ++i) {
+    EditItem* item = items_.GetObject(i);
+    if ((item == selected) != selectedOnly) continue;
+    if (!item->HasSurface() || item->TestFlag(item_flags::kExcluded) || !items_.IsLayerVisible(*item)) continue;
+    if (SurfaceObject* surface = item->GetMesh())
+      surface->Render(device, ObjectPass{.pass = pass, .renderMode = g_activityOptions.renderMode});
+  }
+}
+
+std::optional<Vec3> Scene::NamedObjectCentre(std::string_view name) const {
+  for (int i = items_.GetObjectCount() - 1; i >= 0; --i) {
+    const EditItem* item = items_.GetObject(i);
+    if (item->GetName() != name || !item->HasBounds()) continue;
+    return (item->BoundsMin() + item->BoundsMax()) * 0.5f;
+  }
+  return std::nullopt;
+}
+
+const GeometryBuffer* Scene::SelectedSurface() const {
+  EditItem* selected = items_.GetSelected();
+  SurfaceObject* surface = selected && selected->HasSurface() ? selected->GetMesh() : nullptr;
+  return surface ? &surface->Geometry() : nullptr;
 }
 
 void Scene::FrameStep() { items_.RemoveEmptyItems(); }
