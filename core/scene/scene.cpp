@@ -6,6 +6,7 @@
 #include "core/activity_options.h"
 #include "core/app_commands.h"
 #include "core/d3d_app_framework.h"
+#include "core/device_back_buffer.h"
 #include "core/command_router.h"
 #include "core/kelpa_app.h"
 #include "core/memory_file.h"
@@ -26,6 +27,16 @@ constexpr uint32_t kRedrawAll = 7;
 constexpr const char* kSkinColourFile = "GUI.BMP";
 constexpr const char* kSkinAlphaFile = "GUI_Alpha.BMP";
 
+// The back buffer of whatever device exists when a document is saved.
+class CurrentDeviceBackBuffer : public BackBufferSource {
+ public:
+  bool ReadBackBuffer(const std::function<void(const BackBufferPixels&)>& use) override {
+    return g_pDevice && DeviceBackBuffer(*g_pDevice).ReadBackBuffer(use);
+  }
+};
+
+CurrentDeviceBackBuffer g_currentBackBuffer;
+
 std::vector<StreamItem*> AsStreamItems(const std::vector<EditItem*>& items) {
   return {items.begin(), items.end()};
 }
@@ -43,6 +54,7 @@ Scene::Scene() : interface_(*this, g_pKelpaApp) {
 Scene::~Scene() {
   if (CurrentScene() == &items_) SetCurrentScene(nullptr);
   if (g_viewScene == this) g_viewScene = nullptr;
+  if (g_backBufferSource == &g_currentBackBuffer) g_backBufferSource = nullptr;
   GetUndoManager().Clear();
   items_.DeleteAllObjects();
 }
@@ -117,6 +129,7 @@ void Scene::Startup() {
   RequestRedraw();
   RegisterDocumentType();
   MarkAllViewsDirty();
+  g_backBufferSource = &g_currentBackBuffer;
   LoadSkin();
   interface_.Startup();
 }
