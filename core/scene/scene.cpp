@@ -10,6 +10,7 @@
 #include "core/command_router.h"
 #include "core/kelpa_app.h"
 #include "core/memory_file.h"
+#include "core/scene/view_tool_drag.h"
 #include "modelling/edit_item.h"
 #include "modelling/helper_group.h"
 #include "modelling/object_render.h"
@@ -69,6 +70,13 @@ void Scene::InstallSeams() {
     EditItem* selected = items_.GetSelected();
     if (!selected) return std::nullopt;
     return SelectedObjectOptions{.hasSurface = selected->HasSurface(), .hidden = selected->TestFlag(item_flags::kExcluded)};
+  };
+
+  interface_.Tools().Seams().selection = [this] {
+    const EditItem* selected = items_.GetSelected();
+    return ToolSelection{.object = selected != nullptr,
+                         .curve = selected && selected->HasSelectedCurve(),
+                         .widget = selected && selected->GetClassId() == item_class::kQMesh};
   };
 
   Router().Seams().resolveIndirect = [this](IndirectTarget kind) -> CommandTarget* {
@@ -131,7 +139,7 @@ void Scene::Startup() {
   MarkAllViewsDirty();
   g_backBufferSource = &g_currentBackBuffer;
   LoadSkin();
-  interface_.Startup();
+  interface_.Startup(MakeToolDragView);
 }
 
 void Scene::LoadSkin() {
@@ -194,6 +202,9 @@ bool Scene::CloseSelected() {
     return false;
   }
   items_.Deselect();
+  ToolManager& tools = interface_.Tools();
+  tools.SetCurrentTool(tools.FallbackTool());
+  tools.UpdateCursor();
   SetRedrawFlags(kRedrawViews);
   return true;
 }
