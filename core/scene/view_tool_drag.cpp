@@ -10,6 +10,8 @@
 #include "gui/gui_manager.h"
 #include "gui/tool_manager.h"
 #include "gui/tool_table.h"
+#include "core/ray.h"
+#include "modelling/edit_curve.h"
 #include "modelling/scene_items.h"
 #include "render/gui_frame.h"
 #include "render/view_3d.h"
@@ -19,6 +21,8 @@
 namespace {
 
 // Tool numbers of the table that it names no constant for.
+constexpr int32_t kTrim = 7;
+constexpr int32_t kRule = 8;
 constexpr int32_t kRotate = 10;
 constexpr int32_t kScale = 11;
 constexpr int32_t kOrbit = 20;
@@ -53,6 +57,20 @@ std::string ZoomLine(float zoom, platform::Point point) {
 
 bool ViewToolDrag::PlanePoint(const View3D& view, Vec3& point) const {
   return view.Camera().ScreenToPlanePoint(float(view.Last().x), float(view.Last().y), point);
+}
+
+void ViewToolDrag::SendNearestCurvePoint(View3D& view, const std::string& name) const {
+  CommandRouter* router = g_pCommandRouter;
+  const SceneItems* scene = CurrentScene();
+  const auto* curve = scene ? dynamic_cast<const EditCurve*>(scene->GetSelectedOwner()) : nullptr;
+  Vec3 plane;
+  if (!router || !curve || !PlanePoint(view, plane)) return;
+  const Vec3 eye = view.Camera().Eye();
+  const int index = curve->GetCurve().PickSegment(Ray{eye, plane - eye});
+  router->SetListener("?SelectedCurve");
+  router->StartScript(name);
+  router->RecordNamed(std::to_string(index));
+  router->EndScript();
 }
 
 void ViewToolDrag::Start(View3D& view) {
@@ -90,6 +108,8 @@ void ViewToolDrag::Start(View3D& view) {
     OneLineBlock(*router, "SetSelectOrigin", view.Camera().Eye());
     router->StartScript(selected ? "SelectEditCurve" : "SelectEditItem");
     Move(view);
+  } else if (tool_ == kRule) {
+    SendNearestCurvePoint(view, "RuleStart");
   } else if (tool.Has(kTransform)) {
     if (tool_ == tools::kMove) {
       if (hasPlane) lastPlanePoint_ = plane;
@@ -160,6 +180,8 @@ void ViewToolDrag::End(View3D& view) {
   } else if (tool_ == tools::kPan || tool_ == kZoom) {
     router->EndScriptIfOpen();
     MakeActive(view);
+  } else if (tool_ == kTrim || tool_ == kRule) {
+    SendNearestCurvePoint(view, tool_ == kTrim ? "Trim" : "RuleEnd");
   } else {
     router->EndScriptIfOpen();
   }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/vec3.h"
 #include "render/view.h"
@@ -24,6 +25,9 @@ class ViewToolDrag {
  private:
   // The plane point under the drag's latest point; false outside the viewport.
   bool PlanePoint(const View3D& view, Vec3& point) const;
+  // With a plane point and a selected curve: the block `name` to "?SelectedCurve" with the index of the
+  // curve point nearest the ray from the eye through the plane point.
+  void SendNearestCurvePoint(View3D& view, const std::string& name) const;
 
   int32_t tool_ = 0;
   Vec3 lastPlanePoint_;

@@ -130,4 +130,19 @@ TEST_F(ViewToolDragTest, MoveToolCarriesTheSelectionWithTheMouse) {
   EXPECT_EQ(scene_.GetUndoManager().Count(), 2) << "the lathe's creation and the move's snapshot";
 }
 
+TEST_F(ViewToolDragTest, TrimToolCutsTheSelectedCurveAtThePointUnderTheRelease) {
+  UseTool(1);
+  Drag(*front_, {{200, 60}, {200, 100}, {200, 150}, {200, 200}, {200, 240}});
+  ASSERT_TRUE(scene_.Items().HasSelection());
+  UseTool(tools::kSelect);
+  Drag(*front_, {{200, 150}});
+  const auto* curve = dynamic_cast<const EditCurve*>(scene_.Items().GetSelectedOwner());
+  ASSERT_NE(curve, nullptr) << "the second pick chooses the lathe's curve";
+  const int before = curve->GetCurve().GetNumPoints();
+  UseTool(7);
+  Drag(*front_, {{200, 150}, {200, 150}});
+  EXPECT_GT(curve->GetCurve().GetNumPoints(), 1);
+  EXPECT_LT(curve->GetCurve().GetNumPoints(), before);
+}
+
 }  // namespace
