@@ -69,7 +69,9 @@ void Scene::InstallSeams() {
   Seams().selectedObjectOptions = [this]() -> std::optional<SelectedObjectOptions> {
     EditItem* selected = items_.GetSelected();
     if (!selected) return std::nullopt;
-    return SelectedObjectOptions{.hasSurface = selected->HasSurface(), .hidden = selected->TestFlag(item_flags::kExcluded)};
+    return SelectedObjectOptions{.hasSurface = selected->HasSurface(),
+                                 .hidden = selected->TestFlag(item_flags::kExcluded),
+                                 .renderFlags = selected->GetTextureMapFlags()};
   };
 
   interface_.Tools().Seams().selection = [this] {
@@ -319,6 +321,25 @@ void Scene::ToggleShowMirrorClone() {
 Activity::MenuState Scene::ShowMirrorCloneState() {
   const EditItem* selected = items_.GetSelected();
   return {.enabled = selected != nullptr, .checked = selected && selected->HasFlag1()};
+}
+
+void Scene::LoadMap(int kind) {
+  if (EditItem* selected = items_.GetSelected()) selected->ChooseTexture(kind);
+  MarkAllViewsDirty();
+}
+
+void Scene::PickColour(int kind) {
+  if (EditItem* selected = items_.GetSelected()) selected->ChooseColour(kind);
+  MarkAllViewsDirty();
+}
+
+void Scene::SetCurveShape(int kind) {
+  if (EditItem* selected = items_.GetSelected()) selected->BeautifyAs(kind);
+  MarkAllViewsDirty();
+}
+
+void Scene::SmoothCurve() {
+  if (EditItem* selected = items_.GetSelected()) selected->SmoothSelectedCurve();
 }
 
 std::string Scene::GetDescription() {

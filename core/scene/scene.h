@@ -106,6 +106,10 @@ class Scene : public Activity, public CommandTarget, public ViewScene {
   MenuState MakeSymmetricalState() override;
   void ToggleShowMirrorClone() override;
   MenuState ShowMirrorCloneState() override;
+  void LoadMap(int kind) override;
+  void PickColour(int kind) override;
+  void SetCurveShape(int kind) override;
+  void SmoothCurve() override;
   bool HasSelection() override { return items_.HasSelection(); }
   std::string GetDescription() override;
 
