@@ -18,6 +18,7 @@
 #include "modelling/surface_object.h"
 #include "platform/files/program_folder.h"
 #include "render/draw/gui_skin.h"
+#include "render/draw/line_batch.h"
 #include "platform/host/dialogs.h"
 
 namespace {
@@ -181,7 +182,11 @@ const GeometryBuffer* Scene::SelectedSurface() const {
   return surface ? &surface->Geometry() : nullptr;
 }
 
-void Scene::FrameStep() { items_.RemoveEmptyItems(); }
+void Scene::FrameStep() {
+  g_lineBatch.Reset();
+  g_primitiveBatch.Reset();
+  items_.RemoveEmptyItems();
+}
 
 void Scene::ShowChangedScene() {
   MarkAllViewsDirty();
