@@ -145,4 +145,27 @@ TEST_F(ViewToolDragTest, TrimToolCutsTheSelectedCurveAtThePointUnderTheRelease) 
   EXPECT_LT(curve->GetCurve().GetNumPoints(), before);
 }
 
+TEST_F(ViewToolDragTest, RecordedDragsReplayToTheSameModel) {
+  const std::string script = (folder_ / "drags.txt").string();
+  scene_.Router().StartRecording(script);
+  UseTool(1);
+  Drag(*front_, {{200, 60}, {220, 100}, {230, 150}, {220, 200}, {205, 240}});
+  UseTool(tools::kMove);
+  Drag(*front_, {{220, 150}, {240, 160}, {260, 170}});
+  scene_.Router().StopRecording();
+  const auto recorded = Outline(scene_.Items());
+  const Vec3 recordedMin = scene_.Items().GetObject(0)->BoundsMin();
+
+  scene_.Items().DeleteAllObjects();
+  UseTool(1);
+  ASSERT_TRUE(scene_.Router().StartPlayback(script));
+  for (int line = 0; line < 1000 && scene_.Router().IsPlaying(); ++line) scene_.Router().PlayNextLine();
+  EXPECT_FALSE(scene_.Router().IsPlaying());
+  EXPECT_EQ(Outline(scene_.Items()), recorded);
+  ASSERT_EQ(scene_.Items().GetObjectCount(), 1);
+  const Vec3 replayedMin = scene_.Items().GetObject(0)->BoundsMin();
+  EXPECT_NEAR(replayedMin.x, recordedMin.x, 1e-3f);
+  EXPECT_NEAR(replayedMin.y, recordedMin.y, 1e-3f);
+}
+
 }  // namespace
