@@ -41,9 +41,10 @@ class ToolDragView : public BaseView {
  public:
   using BaseView::BaseView;
 
-  void OnLeftStart() override { drag_.Start(*this); }
-  void OnLeftDrag() override { drag_.Move(*this); }
-  void OnLeftEnd() override { drag_.End(*this); }
+  // Every button: held buttons choose the tool's alternatives, so a right drag can orbit.
+  void OnDragStart() override { drag_.Start(*this); }
+  void OnDragMove() override { drag_.Move(*this); }
+  void OnDragEnd() override { drag_.End(*this); }
   void OnMouseWheel(float notches, platform::Point point) override { drag_.Wheel(*this, notches, point); }
 
  private:
