@@ -21,6 +21,19 @@ TEST_F(SceneDocumentsTest, OpenByNameTakesAnyCaseOfTheExtensionAndClearsTheScene
   EXPECT_FALSE(scene_.OpenByName((folder_ / "missing.klp").string()));
 }
 
+TEST_F(SceneDocumentsTest, OpenByNamePlaysAScriptOnAnEmptyScene) {
+  MakeEachKind();
+  scene_.RegisterSelf();
+  const std::filesystem::path script = folder_ / "group.TXT";
+  std::ofstream(script) << "SetListener:Scene\nCreate:Group\n";
+  ASSERT_TRUE(scene_.OpenByName(script.string()));
+  EXPECT_EQ(scene_.Items().GetObjectCount(), 0);
+  for (int line = 0; line < 10 && scene_.Router().IsPlaying(); ++line) scene_.Router().PlayNextLine();
+  ASSERT_EQ(scene_.Items().GetObjectCount(), 1);
+  EXPECT_EQ(scene_.Items().GetObject(0)->GetClassId(), item_class::kHelperGroup);
+  EXPECT_FALSE(scene_.OpenByName((folder_ / "missing.txt").string()));
+}
+
 TEST_F(SceneDocumentsTest, MergingADocumentIntoItselfKeepsEachCopysGroupsApart) {
   MakeEachKind();
   // A second group holding the first one.
