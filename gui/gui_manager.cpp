@@ -41,26 +41,33 @@ std::span<const LayoutEntry> LayoutEntries(int layout) {
   static constexpr LayoutEntry kTwo[] = {{0, {kHalf, 0, 1, 1}}, {4, {0, 0, kHalf, 1}}};
   static constexpr LayoutEntry kThree[] = {
       {0, {kTwoThirds, 0, 1, 1}}, {4, {kThird, 0, kTwoThirds, 1}}, {2, {0, 0, kThird, 1}}};
-  static constexpr LayoutEntry kFour[] = {{0, {kHalf, 0, 1, kHalf}},
-                                          {6, {0, 0, kHalf, kHalf}},
-                                          {4, {kHalf, kHalf, 1, 1}},
-                                          {2, {0, kHalf, kHalf, 1}}};
-  static constexpr LayoutEntry kSix[] = {{0, {kTwoThirds, 0, 1, kHalf}},    {6, {kThird, 0, kTwoThirds, kHalf}},
-                                         {7, {0, 0, kThird, kHalf}},        {4, {kTwoThirds, kHalf, 1, 1}},
+  static constexpr LayoutEntry kFour[] = {
+      {0, {kHalf, 0, 1, kHalf}}, {6, {0, 0, kHalf, kHalf}}, {4, {kHalf, kHalf, 1, 1}}, {2, {0, kHalf, kHalf, 1}}};
+  static constexpr LayoutEntry kSix[] = {{0, {kTwoThirds, 0, 1, kHalf}},      {6, {kThird, 0, kTwoThirds, kHalf}},
+                                         {7, {0, 0, kThird, kHalf}},          {4, {kTwoThirds, kHalf, 1, 1}},
                                          {2, {kThird, kHalf, kTwoThirds, 1}}, {5, {0, kHalf, kThird, 1}}};
-  static constexpr LayoutEntry kNine[] = {
-      {0, {kTwoThirds, 0, 1, kThird}},          {6, {kThird, 0, kTwoThirds, kThird}},
-      {8, {0, 0, kThird, kThird}},              {4, {kTwoThirds, kThird, 1, kTwoThirds}},
-      {2, {kThird, kThird, kTwoThirds, kTwoThirds}}, {12, {0, kThird, kThird, kTwoThirds}},
-      {14, {kTwoThirds, kTwoThirds, 1, 1}},     {10, {kThird, kTwoThirds, kTwoThirds, 1}},
-      {13, {0, kTwoThirds, kThird, 1}}};
+  static constexpr LayoutEntry kNine[] = {{0, {kTwoThirds, 0, 1, kThird}},
+                                          {6, {kThird, 0, kTwoThirds, kThird}},
+                                          {8, {0, 0, kThird, kThird}},
+                                          {4, {kTwoThirds, kThird, 1, kTwoThirds}},
+                                          {2, {kThird, kThird, kTwoThirds, kTwoThirds}},
+                                          {12, {0, kThird, kThird, kTwoThirds}},
+                                          {14, {kTwoThirds, kTwoThirds, 1, 1}},
+                                          {10, {kThird, kTwoThirds, kTwoThirds, 1}},
+                                          {13, {0, kTwoThirds, kThird, 1}}};
   switch (layout) {
-    case 1: return kTwo;
-    case 2: return kThree;
-    case 3: return kFour;
-    case 4: return kSix;
-    case 5: return kNine;
-    default: return kOne;
+    case 1:
+      return kTwo;
+    case 2:
+      return kThree;
+    case 3:
+      return kFour;
+    case 4:
+      return kSix;
+    case 5:
+      return kNine;
+    default:
+      return kOne;
   }
 }
 
@@ -71,9 +78,7 @@ std::optional<int> MapKindOfViewType(int type) {
   return kMapKinds[type - GUIManager::kFirstMapView];
 }
 
-std::optional<int> MapKindOf(const View* view) {
-  return view ? MapKindOfViewType(view->GetViewType()) : std::nullopt;
-}
+std::optional<int> MapKindOf(const View* view) { return view ? MapKindOfViewType(view->GetViewType()) : std::nullopt; }
 
 // "n" or "n,v": the first number, and the second when there is one.
 std::pair<int32_t, std::optional<int32_t>> ParseOneOrTwo(std::string_view text) {
@@ -88,8 +93,8 @@ GUIManager::GUIManager() = default;
 
 GUIManager::~GUIManager() {
   if (g_pGUIManager == this) g_pGUIManager = nullptr;
-  for (View* view : VisibleViews())
-    if (g_guiFrame.activeView == view) g_guiFrame.activeView = nullptr;
+  for (const auto& view : views_)
+    if (view && g_guiFrame.activeView == view.get()) g_guiFrame.activeView = nullptr;
 }
 
 void GUIManager::SetRedrawFlags(uint32_t bits) { g_guiFrame.requestedFlags |= bits; }
@@ -407,8 +412,7 @@ void GUIManager::SaveScreenshot(platform::Device& device) {
     request.initialPath = kScreenshotName;
     request.overwritePrompt = true;
     request.hideReadOnly = true;
-    if (const std::optional<std::string> path = dialogs->ChooseFile(request))
-      WriteScreenshot(device, *path);
+    if (const std::optional<std::string> path = dialogs->ChooseFile(request)) WriteScreenshot(device, *path);
   }
   SetRedrawFlags(redraw::kAll);
 }

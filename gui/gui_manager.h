@@ -15,12 +15,9 @@
 #include "core/command_target.h"
 #include "platform/gfx/device.h"
 #include "platform/host/host.h"
+#include "render/view.h"
 
 class CommandRouter;
-class GUIElement;
-class InputListener;
-class View;
-class ViewCamera;
 struct InputHandlerSeams;
 struct KelpaAppSeams;
 struct ToolManagerSeams;

@@ -61,7 +61,7 @@ int32_t ToolManager::CurrentToolState() {
       seams_.cursorKindAt(input_->MousePosition()) == kTextureViewCursorKind)
     t = tools::kPaintBrush;
 
-  int32_t r = KeyHeld(vk::kMiddleButton) ? Tool(t).middleButtonTool
+  int32_t r = KeyHeld(vk::kMiddleButton)  ? Tool(t).middleButtonTool
               : KeyHeld(vk::kRightButton) ? Tool(t).rightButtonTool
                                           : t;
   if (Tool(r).Has(kDetailsOnCurve) && sel.curve) r = tools::kDrawDetails;
@@ -111,10 +111,15 @@ int ToolManager::GetMenuContext() const {
 
 std::string ToolManager::GetContextLabel(int context) const {
   switch (context) {
-    case 0: return "File";
-    case 1: return "Object";
-    case 2: return "Curve";
-    case 3: return seams_.activeMapKindName ? seams_.activeMapKindName() : std::string();
-    default: return "Null";
+    case 0:
+      return "File";
+    case 1:
+      return "Object";
+    case 2:
+      return "Curve";
+    case 3:
+      return seams_.activeMapKindName ? seams_.activeMapKindName() : "Null";
+    default:
+      return "Null";
   }
 }

@@ -13,8 +13,21 @@ constexpr ToolDef Def(int32_t index, std::string_view id, std::string_view name,
                       int32_t cursorId, int32_t column, int32_t row) {
   // Every tool pans under the middle button; the warp brushes subtract under the right one.
   const bool warpBrush = index >= 22;
-  return ToolDef{index, tools::kPan, warpBrush ? tools::kWarpSub : tools::kSelect, id, name, column, row, cursorId, next,
-                 ctrl, shift, both, flags, command, group};
+  return ToolDef{.index = index,
+                 .middleButtonTool = tools::kPan,
+                 .rightButtonTool = warpBrush ? tools::kWarpSub : tools::kSelect,
+                 .toolId = id,
+                 .displayName = name,
+                 .iconColumn = column,
+                 .iconRow = row,
+                 .cursorId = cursorId,
+                 .nextTool = next,
+                 .ctrlTool = ctrl,
+                 .shiftTool = shift,
+                 .ctrlShiftTool = both,
+                 .flags = flags,
+                 .command = command,
+                 .group = group};
 }
 
 constexpr auto G = ToolGroup::General;
@@ -56,7 +69,7 @@ constexpr std::array<ToolDef, tools::kCount> kTools = {{
 // Drawing tools aim with a cross, transforms and views with move shapes, brushes with a hand.
 constexpr std::array<ToolCursor, tools::kCount> kCursors = {{
     {159, {15, 15}, CursorShape::Crosshair}, {160, {15, 15}, CursorShape::Crosshair},
-    {161, {15, 15}, CursorShape::Crosshair}, {162, {0, 0}, CursorShape::Arrow},
+    {161, {15, 15}, CursorShape::Crosshair}, {162, {2, 2}, CursorShape::Arrow},
     {163, {15, 15}, CursorShape::Crosshair}, {164, {15, 15}, CursorShape::Crosshair},
     {165, {15, 15}, CursorShape::Crosshair}, {166, {15, 15}, CursorShape::Move},
     {167, {15, 15}, CursorShape::SizeAll},   {168, {15, 15}, CursorShape::SizeAll},

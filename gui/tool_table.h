@@ -11,22 +11,23 @@
 
 // Flag bits of a tool record.
 namespace tool_flags {
-inline constexpr uint32_t kDrawing = 0x1;             // stroke drawn into the scratch curve
-inline constexpr uint32_t kNextAfterAction = 0x2;     // the next tool becomes current after the action
-inline constexpr uint32_t kClearsSelection = 0x4;     // choosing it sends "Select:None" to the scene
-inline constexpr uint32_t kNeedsObject = 0x8;         // else the fallback tool, and after the keys Select
+inline constexpr uint32_t kDrawing = 0x1;          // stroke drawn into the scratch curve
+inline constexpr uint32_t kNextAfterAction = 0x2;  // the next tool becomes current after the action
+inline constexpr uint32_t kClearsSelection = 0x4;  // choosing it sends "Select:None" to the scene
+inline constexpr uint32_t kNeedsObject = 0x8;      // else the fallback tool, and after the keys Select
 inline constexpr uint32_t kNeedsCurve = 0x10;
 inline constexpr uint32_t kNeedsObjectOrCurve = 0x20;
 inline constexpr uint32_t kNeedsObjectStrict = 0x40;
 inline constexpr uint32_t kTransform = 0x80;
-inline constexpr uint32_t kDetailsOnCurve = 0x100;    // acts as Draw Details while a curve is selected
+inline constexpr uint32_t kDetailsOnCurve = 0x100;  // acts as Draw Details while a curve is selected
 inline constexpr uint32_t kWidget = 0x200;
 inline constexpr uint32_t kPainting = 0x400;
-inline constexpr uint32_t kPaintOverMaps = 0x800;     // acts as Paint Brush over a texture-map view
+inline constexpr uint32_t kPaintOverMaps = 0x800;  // acts as Paint Brush over a texture-map view
 inline constexpr uint32_t kNeedsCurveOrWidget = 0x2000;
 inline constexpr uint32_t kWarpBrush = 0x4000;
 // Tools with any of these save an undo snapshot before they act on a selection.
-inline constexpr uint32_t kSnapshotBeforeAction = kNeedsObject | kNeedsCurve | kNeedsObjectOrCurve | kNeedsCurveOrWidget;
+inline constexpr uint32_t kSnapshotBeforeAction =
+    kNeedsObject | kNeedsCurve | kNeedsObjectOrCurve | kNeedsCurveOrWidget;
 }  // namespace tool_flags
 
 // The context menu a tool's group chooses.

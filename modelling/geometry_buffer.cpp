@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/archive.h"
 #include "core/archive_error.h"
@@ -69,6 +70,19 @@ GeometryBuffer& GeometryBuffer::operator=(const GeometryBuffer& other) {
   vertexCount_ = other.vertexCount_;
   triangles_ = other.triangles_;
   triangleCount_ = other.triangleCount_;
+  deviceReady_ = false;
+  refillPending_ = true;
+  return *this;
+}
+
+GeometryBuffer& GeometryBuffer::operator=(GeometryBuffer&& other) noexcept {
+  if (this == &other) return *this;
+  arraysReady_ = other.arraysReady_;
+  vertices_ = std::move(other.vertices_);
+  vertexCount_ = other.vertexCount_;
+  triangles_ = std::move(other.triangles_);
+  triangleCount_ = other.triangleCount_;
+  other.Release();
   deviceReady_ = false;
   refillPending_ = true;
   return *this;
@@ -298,5 +312,5 @@ void MeshGeometry::Load(File& file) {
     }
     read.AddTriangle(t);
   }
-  geometry_ = read;
+  geometry_ = std::move(read);
 }

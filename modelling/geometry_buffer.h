@@ -51,6 +51,8 @@ class GeometryBuffer {
   // Deep copy of the arrays; the copy has no device buffers yet and is pending a refill.
   GeometryBuffer(const GeometryBuffer& other);
   GeometryBuffer& operator=(const GeometryBuffer& other);
+  // Takes the other buffer's arrays; the device buffers are refilled from them on demand.
+  GeometryBuffer& operator=(GeometryBuffer&& other) noexcept;
 
   // Frees both arrays and releases both device buffers.
   void Release();

@@ -9,6 +9,7 @@
 #include "core/archive_error.h"
 #include "core/disk_file.h"
 #include "core/image_serializable.h"
+#include "core/memory_file.h"
 #include "modelling/edit_item.h"
 #include "modelling/scene_items.h"
 
@@ -29,7 +30,10 @@ DocumentWriteResult WriteReplacing(const std::filesystem::path& path, Writer wri
   std::unique_ptr<DiskFile> file = DiskFile::Open(temporary, DiskFile::Mode::CreateWrite, &error);
   if (!file) return {false, "cannot create " + temporary.string() + ": " + error};
   try {
-    write(*file);
+    // Chunk lengths are patched after each chunk; in memory that costs no flush of the file's buffer.
+    MemoryFile memory;
+    write(memory);
+    file->Write(memory.bytes());
     file->Close();
   } catch (const std::exception& failure) {
     file.reset();

@@ -3,13 +3,22 @@
 
 #include <memory>
 
+#include "core/activity_options.h"
 #include "core/app_commands.h"
+#include "core/d3d_app_framework.h"
+#include "core/device_back_buffer.h"
 #include "core/command_router.h"
 #include "core/kelpa_app.h"
 #include "core/memory_file.h"
+#include "core/scene/view_tool_drag.h"
 #include "modelling/edit_item.h"
 #include "modelling/helper_group.h"
+#include "modelling/object_render.h"
 #include "modelling/redraw_requests.h"
+#include "modelling/surface_object.h"
+#include "platform/files/program_folder.h"
+#include "render/draw/gui_skin.h"
+#include "render/draw/line_batch.h"
 #include "platform/host/dialogs.h"
 
 namespace {
@@ -17,6 +26,18 @@ namespace {
 constexpr uint32_t kRedrawViews = 1;
 constexpr uint32_t kRedrawScene = 2;
 constexpr uint32_t kRedrawAll = 7;
+constexpr const char* kSkinColourFile = "GUI.BMP";
+constexpr const char* kSkinAlphaFile = "GUI_Alpha.BMP";
+
+// The back buffer of whatever device exists when a document is saved.
+class CurrentDeviceBackBuffer : public BackBufferSource {
+ public:
+  bool ReadBackBuffer(const std::function<void(const BackBufferPixels&)>& use) override {
+    return g_pDevice && DeviceBackBuffer(*g_pDevice).ReadBackBuffer(use);
+  }
+};
+
+CurrentDeviceBackBuffer g_currentBackBuffer;
 
 std::vector<StreamItem*> AsStreamItems(const std::vector<EditItem*>& items) {
   return {items.begin(), items.end()};
@@ -24,15 +45,18 @@ std::vector<StreamItem*> AsStreamItems(const std::vector<EditItem*>& items) {
 
 }  // namespace
 
-Scene::Scene() {
+Scene::Scene() : interface_(*this, g_pKelpaApp) {
   std::error_code ignored;
   programFolder_ = std::filesystem::current_path(ignored);
   SetCurrentScene(&items_);
+  g_viewScene = this;
   InstallSeams();
 }
 
 Scene::~Scene() {
   if (CurrentScene() == &items_) SetCurrentScene(nullptr);
+  if (g_viewScene == this) g_viewScene = nullptr;
+  if (g_backBufferSource == &g_currentBackBuffer) g_backBufferSource = nullptr;
   GetUndoManager().Clear();
   items_.DeleteAllObjects();
 }
@@ -46,7 +70,16 @@ void Scene::InstallSeams() {
   Seams().selectedObjectOptions = [this]() -> std::optional<SelectedObjectOptions> {
     EditItem* selected = items_.GetSelected();
     if (!selected) return std::nullopt;
-    return SelectedObjectOptions{.hasSurface = selected->HasSurface(), .hidden = selected->TestFlag(item_flags::kExcluded)};
+    return SelectedObjectOptions{.hasSurface = selected->HasSurface(),
+                                 .hidden = selected->TestFlag(item_flags::kExcluded),
+                                 .renderFlags = selected->GetTextureMapFlags()};
+  };
+
+  interface_.Tools().Seams().selection = [this] {
+    const EditItem* selected = items_.GetSelected();
+    return ToolSelection{.object = selected != nullptr,
+                         .curve = selected && selected->HasSelectedCurve(),
+                         .widget = selected && selected->GetClassId() == item_class::kQMesh};
   };
 
   Router().Seams().resolveIndirect = [this](IndirectTarget kind) -> CommandTarget* {
@@ -107,9 +140,53 @@ void Scene::Startup() {
   RequestRedraw();
   RegisterDocumentType();
   MarkAllViewsDirty();
+  g_backBufferSource = &g_currentBackBuffer;
+  LoadSkin();
+  interface_.Startup(MakeToolDragView);
 }
 
-void Scene::FrameStep() { items_.RemoveEmptyItems(); }
+void Scene::LoadSkin() {
+  if (!g_pDevice) return;
+  for (const std::filesystem::path& folder : {programFolder_, programFolder_ / "data", platform::ProgramFolder()}) {
+    std::error_code ignored;
+    if (std::filesystem::exists(folder / kSkinColourFile, ignored)) {
+      g_guiSkin.Load(*g_pDevice, folder, kSkinColourFile, kSkinAlphaFile);
+      return;
+    }
+  }
+}
+
+void Scene::DrawObjects(platform::Device& device, int pass, bool selectedOnly) {
+  const EditItem* selected = items_.GetSelected();
+  for (int i = 0; i < items_.GetObjectCount(); ++i) {
+    EditItem* item = items_.GetObject(i);
+    if ((item == selected) != selectedOnly) continue;
+    if (!item->HasSurface() || item->TestFlag(item_flags::kExcluded) || !items_.IsLayerVisible(*item)) continue;
+    if (SurfaceObject* surface = item->GetMesh())
+      surface->Render(device, ObjectPass{.pass = pass, .renderMode = g_activityOptions.renderMode});
+  }
+}
+
+std::optional<Vec3> Scene::NamedObjectCentre(std::string_view name) const {
+  for (int i = items_.GetObjectCount() - 1; i >= 0; --i) {
+    const EditItem* item = items_.GetObject(i);
+    if (item->GetName() != name || !item->HasBounds()) continue;
+    return (item->BoundsMin() + item->BoundsMax()) * 0.5f;
+  }
+  return std::nullopt;
+}
+
+const GeometryBuffer* Scene::SelectedSurface() const {
+  EditItem* selected = items_.GetSelected();
+  SurfaceObject* surface = selected && selected->HasSurface() ? selected->GetMesh() : nullptr;
+  return surface ? &surface->Geometry() : nullptr;
+}
+
+void Scene::FrameStep() {
+  g_lineBatch.Reset();
+  g_primitiveBatch.Reset();
+  items_.RemoveEmptyItems();
+}
 
 void Scene::ShowChangedScene() {
   MarkAllViewsDirty();
@@ -132,6 +209,9 @@ bool Scene::CloseSelected() {
     return false;
   }
   items_.Deselect();
+  ToolManager& tools = interface_.Tools();
+  tools.SetCurrentTool(tools.FallbackTool());
+  tools.UpdateCursor();
   SetRedrawFlags(kRedrawViews);
   return true;
 }
@@ -246,6 +326,25 @@ void Scene::ToggleShowMirrorClone() {
 Activity::MenuState Scene::ShowMirrorCloneState() {
   const EditItem* selected = items_.GetSelected();
   return {.enabled = selected != nullptr, .checked = selected && selected->HasFlag1()};
+}
+
+void Scene::LoadMap(int kind) {
+  if (EditItem* selected = items_.GetSelected()) selected->ChooseTexture(kind);
+  MarkAllViewsDirty();
+}
+
+void Scene::PickColour(int kind) {
+  if (EditItem* selected = items_.GetSelected()) selected->ChooseColour(kind);
+  MarkAllViewsDirty();
+}
+
+void Scene::SetCurveShape(int kind) {
+  if (EditItem* selected = items_.GetSelected()) selected->BeautifyAs(kind);
+  MarkAllViewsDirty();
+}
+
+void Scene::SmoothCurve() {
+  if (EditItem* selected = items_.GetSelected()) selected->SmoothSelectedCurve();
 }
 
 std::string Scene::GetDescription() {

@@ -9,13 +9,17 @@
 #include "core/activity.h"
 #include "core/command_target.h"
 #include "core/scene/document_io.h"
+#include "gui/interface_managers.h"
+#include "render/view.h"
 #include "modelling/scene_items.h"
+#include "render/view_scene.h"
 
 class EditItem;
 
-// Owns the object list and answers the menu bar, the command lines addressed to "Scene" and the file
-// operations. Made with the application and destroyed with it; Startup runs once the device exists.
-class Scene : public Activity, public CommandTarget {
+// Owns the object list and the interface managers, answers the menu bar, the command lines addressed to
+// "Scene" and the file operations, and hands its objects to the views. Made with the application and
+// destroyed with it; Startup runs once the device exists.
+class Scene : public Activity, public CommandTarget, public ViewScene {
  public:
   static constexpr const char* kClearPrompt = "Clear current model and start with an empty scene?";
   static constexpr const char* kDeletePrompt = "Delete Selected Model?";
@@ -29,6 +33,7 @@ class Scene : public Activity, public CommandTarget {
   ~Scene() override;
 
   SceneItems& Items() { return items_; }
+  InterfaceManagers& Interface() { return interface_; }
   const SceneItems& Items() const { return items_; }
   // The folder document dialogs start in and relative names are resolved against.
   const std::filesystem::path& ProgramFolder() const { return programFolder_; }
@@ -101,8 +106,18 @@ class Scene : public Activity, public CommandTarget {
   MenuState MakeSymmetricalState() override;
   void ToggleShowMirrorClone() override;
   MenuState ShowMirrorCloneState() override;
+  void LoadMap(int kind) override;
+  void PickColour(int kind) override;
+  void SetCurveShape(int kind) override;
+  void SmoothCurve() override;
   bool HasSelection() override { return items_.HasSelection(); }
   std::string GetDescription() override;
+
+  // ViewScene.
+  void DrawObjects(platform::Device& device, int pass, bool selectedOnly) override;
+  bool BackgroundOverlay() const override { return overlayBackdrop_; }
+  std::optional<Vec3> NamedObjectCentre(std::string_view name) const override;
+  const GeometryBuffer* SelectedSurface() const override;
 
   // State the verbs and the tools read.
   int SelectMode() const { return selectMode_; }
@@ -119,6 +134,8 @@ class Scene : public Activity, public CommandTarget {
 
  private:
   void InstallSeams();
+  // The interface skin from the data folder, when the device exists and the bitmaps are found.
+  void LoadSkin();
   // Writes the document type and the thumbnail extractor into the settings store; reads the base path.
   void RegisterDocumentType();
   // The file dialog of the document operations; the chosen path is stored as the last document.
@@ -142,6 +159,7 @@ class Scene : public Activity, public CommandTarget {
   void SendLine(const std::string& line);
 
   SceneItems items_;
+  InterfaceManagers interface_;
   std::filesystem::path programFolder_;
   Vec3 selectOrigin_;
   int selectMode_ = 0;

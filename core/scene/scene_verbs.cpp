@@ -7,6 +7,7 @@
 #include "core/kelpa_app.h"
 #include "core/ray.h"
 #include "core/scene/scene.h"
+#include "gui/tool_table.h"
 #include "modelling/edit_item.h"
 #include "modelling/helper_group.h"
 #include "modelling/surface_items.h"
@@ -57,6 +58,11 @@ void Scene::Select(const std::string& mode) {
     SetRedrawFlags(kRedrawAll);
     if (selected && !selected->HasSelectedCurve() && keepSelection_) items_.Deselect();
     selectMode_ = 0;
+    ToolManager& tools = Interface().Tools();
+    if (items_.HasSelection() && Tool(tools.CurrentTool()).Has(tool_flags::kClearsSelection)) {
+      tools.SetCurrentTool(tools::kAddCurve);
+      tools.UpdateCursor();
+    }
   } else if (mode == "None") {
     items_.Deselect();
     SetRedrawFlags(kRedrawAll);
@@ -141,8 +147,10 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
   } else if (verb == "Edit") {
     if (argument == "Copy" && items_.HasSelection()) items_.Copy();
     if (argument == "Cut" && items_.HasSelection()) items_.Cut();
-    if (argument == "Paste") items_.Paste(false);
-    if (argument == "MirrorPaste") items_.Paste(true);
+    if (argument == "Paste" || argument == "MirrorPaste") {
+      items_.Paste(argument == "MirrorPaste");
+      Interface().Tools().SetCurrentTool(Interface().Tools().AfterPasteTool());
+    }
     if (argument == "Undo") GetUndoManager().Undo();
   } else if (verb == "Background") {
     if (argument == "Overlay") ToggleOverlayBackdrop();

@@ -42,6 +42,33 @@ ColorValue MaterialColor(const DeviceState& s, uint32_t fvf, RenderState source,
   return material;
 }
 
+// Where a light comes from at a camera-space point, and how much of it arrives there
+// (attenuation, range and spot cone; 1 for directional lights).
+struct LightReach {
+  Vector3 toLight;
+  float scale = 1;
+};
+
+LightReach ReachOf(const platform::Light& light, const Matrix& view, const Vector3& cameraPos) {
+  if (light.type == LightType::Directional) return {Normalized(-TransformNormal(light.direction, view)), 1};
+  const Vector3 d = TransformCoord(light.position, view) - cameraPos;
+  const float distance = std::sqrt(Dot(d, d));
+  LightReach r{distance > 0 ? d / distance : d, 1};
+  if (distance > light.range) return {r.toLight, 0};
+  const float attenuation =
+      light.attenuation0 + light.attenuation1 * distance + light.attenuation2 * distance * distance;
+  if (attenuation > 0) r.scale = 1 / attenuation;
+  if (light.type == LightType::Spot) {
+    const float rho = Dot(-r.toLight, Normalized(TransformNormal(light.direction, view)));
+    const float inner = std::cos(light.theta / 2), outer = std::cos(light.phi / 2);
+    if (rho <= outer)
+      r.scale = 0;
+    else if (rho < inner)
+      r.scale *= std::pow((rho - outer) / (inner - outer), light.falloff);
+  }
+  return r;
+}
+
 void ApplyLighting(const DeviceState& s, uint32_t fvf, const VertexInput& v, const Vector3& cameraPos,
                    const Vector3& cameraNormal, VertexOutput& out) {
   const Material& m = s.material;
@@ -57,19 +84,19 @@ void ApplyLighting(const DeviceState& s, uint32_t fvf, const VertexInput& v, con
   for (uint32_t i = 0; i < kMaxLights; ++i) {
     if (!s.lightEnabled[i]) continue;
     const platform::Light& light = s.lights[i];
-    ambient.r += light.ambient.r;
-    ambient.g += light.ambient.g;
-    ambient.b += light.ambient.b;
-    const Vector3 toLight = Normalized(-TransformNormal(light.direction, view));
-    const float nDotL = Dot(n, toLight);
+    const LightReach reach = ReachOf(light, view, cameraPos);
+    ambient.r += light.ambient.r * reach.scale;
+    ambient.g += light.ambient.g * reach.scale;
+    ambient.b += light.ambient.b * reach.scale;
+    const float nDotL = Dot(n, reach.toLight);
     if (nDotL <= 0) continue;
-    diffuse.r += light.diffuse.r * nDotL;
-    diffuse.g += light.diffuse.g * nDotL;
-    diffuse.b += light.diffuse.b * nDotL;
+    diffuse.r += light.diffuse.r * nDotL * reach.scale;
+    diffuse.g += light.diffuse.g * nDotL * reach.scale;
+    diffuse.b += light.diffuse.b * nDotL * reach.scale;
     if (!s.On(RenderState::SpecularEnable)) continue;
-    const float nDotH = Dot(n, Normalized(toLight + toEye));
+    const float nDotH = Dot(n, Normalized(reach.toLight + toEye));
     if (nDotH <= 0) continue;
-    const float power = std::pow(nDotH, m.power);
+    const float power = std::pow(nDotH, m.power) * reach.scale;
     specular.r += light.specular.r * power;
     specular.g += light.specular.g * power;
     specular.b += light.specular.b * power;

@@ -1,54 +1,10 @@
 // End-to-end runs of `kelpa --headless` with scripts, answers and events: what it prints to
 // standard error and its exit status.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "tests/app/kelpa_run_fixture.h"
 
 namespace {
 
-class KelpaHeadlessTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() / ("kelpa_e2e_" + std::to_string(::getpid()) + "_" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  std::string Write(const std::string& name, const std::string& text) {
-    const std::filesystem::path path = folder_ / name;
-    std::ofstream(path) << text;
-    return path.string();
-  }
-
-  struct Result {
-    int status = -1;
-    std::string errors;
-  };
-
-  Result Run(const std::string& arguments) {
-    const std::filesystem::path program = std::filesystem::path(KELPA_BINARY_DIR) / "app" / "kelpa";
-    const std::filesystem::path errors = folder_ / "stderr.txt";
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY KELPA_CONFIG_DIR='" + (folder_ / "config").string() +
-                                "' '" + program.string() + "' " + arguments + " >/dev/null 2>'" + errors.string() + "'";
-    const int raw = std::system(command.c_str());
-    Result result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(errors);
-    std::stringstream text;
-    text << in.rdbuf();
-    result.errors = text.str();
-    return result;
-  }
-
-  std::filesystem::path folder_;
-};
+using KelpaHeadlessTest = KelpaRunFixture;
 
 TEST_F(KelpaHeadlessTest, DemoScriptRunsQuietlyAndSucceeds) {
   const std::string demo = (std::filesystem::path(KELPA_SOURCE_DIR) / "data" / "demo.txt").string();

@@ -1,5 +1,7 @@
 // The GUI manager with stand-in views and panels: layouts, verbs, view switching, mouse routing,
 // tool tips, redraw flags and screenshots on the recording device.
+#include "gui/gui_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,7 @@
 #include "core/command_router.h"
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
-#include "gui/gui_manager.h"
+#include "gui/device_render_state.h"
 #include "gui/tool_manager.h"
 #include "platform/gfx/gl/egl_offscreen.h"
 #include "platform/gfx/gl/gl_device.h"
@@ -29,7 +31,7 @@ using platform::Rect;
 namespace {
 
 constexpr const char* kMapViewNames[] = {"Base Light", "Highlight", "Base Colour", "Highlight Colour",
-                                         "Detail Map", "Bump Map", "Kelpa Map"};
+                                         "Detail Map", "Bump Map",  "Kelpa Map"};
 
 // A view that records what the manager asks of it. Views 8 .. 14 answer as texture-map views.
 class StandInView : public View {
@@ -47,7 +49,7 @@ class StandInView : public View {
     ++typeResets;
     viewType_ = type;
     viewName_ = type >= GUIManager::kFirstMapView ? kMapViewNames[type - GUIManager::kFirstMapView]
-                                                   : "View " + std::to_string(type);
+                                                  : "View " + std::to_string(type);
   }
   int GetCursorKind() const override { return viewType_ >= GUIManager::kFirstMapView ? 2 : 3; }
 
@@ -129,12 +131,23 @@ TEST_F(GUIManagerTest, LayoutsPlaceViewsInTheViewArea) {
       {3, {0, 6, 4, 2}, {{300, 0, 600, 225}, {0, 0, 300, 225}, {300, 225, 600, 450}, {0, 225, 300, 450}}},
       {4,
        {0, 6, 7, 4, 2, 5},
-       {{400, 0, 600, 225}, {200, 0, 400, 225}, {0, 0, 200, 225}, {400, 225, 600, 450}, {200, 225, 400, 450},
+       {{400, 0, 600, 225},
+        {200, 0, 400, 225},
+        {0, 0, 200, 225},
+        {400, 225, 600, 450},
+        {200, 225, 400, 450},
         {0, 225, 200, 450}}},
       {5,
        {0, 6, 8, 4, 2, 12, 14, 10, 13},
-       {{400, 0, 600, 150}, {200, 0, 400, 150}, {0, 0, 200, 150}, {400, 150, 600, 300}, {200, 150, 400, 300},
-        {0, 150, 200, 300}, {400, 300, 600, 450}, {200, 300, 400, 450}, {0, 300, 200, 450}}},
+       {{400, 0, 600, 150},
+        {200, 0, 400, 150},
+        {0, 0, 200, 150},
+        {400, 150, 600, 300},
+        {200, 150, 400, 300},
+        {0, 150, 200, 300},
+        {400, 300, 600, 450},
+        {200, 300, 400, 450},
+        {0, 300, 200, 450}}},
       {9, {0}, {{0, 0, 600, 450}}},
       {-1, {0}, {{0, 0, 600, 450}}},
   };
@@ -335,8 +348,10 @@ TEST_F(GUIManagerTest, CursorFollowsTheHitTest) {
     bool overNothing;
     int32_t cursorTool;
   };
-  const Case cases[] = {{{500, 100}, false, tools::kSelect}, {{150, 150}, false, tools::kPaintBrush},
-                        {{50, 50}, false, tools::kSelect},   {{900, 900}, true, tools::kSelect}};
+  const Case cases[] = {{{500, 100}, false, tools::kSelect},
+                        {{150, 150}, false, tools::kPaintBrush},
+                        {{50, 50}, false, tools::kSelect},
+                        {{900, 900}, true, tools::kSelect}};
   for (const Case& c : cases) {
     input.OnMouse(0, c.point);
     EXPECT_EQ(gui.UpdateCursor(c.point), c.overNothing);
@@ -358,8 +373,10 @@ TEST_F(GUIManagerTest, ToolTipsComeFromPanelsFirstAndSitBesideThePointer) {
     Point drawnAt;
   };
   const Case cases[] = {
-      {{60, 100}, "Floating", {60, 82}},   {{20, 10}, "Docked", {20, 28}},
-      {{590, 300}, "View 4", {554, 282}},  {{200, 300}, "View 2", {200, 282}},
+      {{60, 100}, "Floating", {60, 82}},
+      {{20, 10}, "Docked", {20, 28}},
+      {{590, 300}, "View 4", {554, 282}},
+      {{200, 300}, "View 2", {200, 282}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -407,7 +424,9 @@ TEST_F(GUIManagerTest, SingleViewRestrictsTheFrameToThatView) {
     std::vector<int> drawn;
   };
   const Case cases[] = {
-      {redraw::kScene, -1, {1, 1, 1, 1}}, {redraw::kScene, 4, {0, 0, 1, 0}}, {redraw::kPanels, -1, {0, 0, 0, 0}},
+      {redraw::kScene, -1, {1, 1, 1, 1}},
+      {redraw::kScene, 4, {0, 0, 1, 0}},
+      {redraw::kPanels, -1, {0, 0, 0, 0}},
       {redraw::kAll, -1, {1, 1, 1, 1}},
   };
   for (const Case& c : cases) {
@@ -422,13 +441,24 @@ TEST_F(GUIManagerTest, SingleViewRestrictsTheFrameToThatView) {
   }
 }
 
-TEST_F(GUIManagerTest, RenderLeavesDepthWritesOnAndClearsThePaintStrokeMark) {
-  platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({600, 400});
-  g_guiFrame.redrawAllViews = true;
-  g_guiFrame.redrawFlags = redraw::kAll;
-  gui.Render(*device);
-  EXPECT_FALSE(g_guiFrame.redrawAllViews);
-  EXPECT_EQ(device->CurrentState().renderStates[size_t(platform::RenderState::ZWriteEnable)], 1u);
+TEST_F(GUIManagerTest, RenderEndsWithDepthWritesOnUnlessOverriddenAndClearsThePaintStrokeMark) {
+  struct Case {
+    bool override;
+    uint32_t overrideValue;
+    uint32_t depthWrites;
+  };
+  for (const Case c : {Case{false, 0, 1}, Case{true, 0, 0}, Case{true, 1, 1}}) {
+    platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({600, 400});
+    device->SetRenderState(platform::RenderState::ZWriteEnable, 7u);
+    g_zWriteOverride = c.override;
+    g_zWriteOverrideValue = c.overrideValue;
+    g_guiFrame.redrawAllViews = true;
+    g_guiFrame.redrawFlags = redraw::kAll;
+    gui.Render(*device);
+    EXPECT_FALSE(g_guiFrame.redrawAllViews);
+    EXPECT_EQ(device->CurrentState().renderStates[size_t(platform::RenderState::ZWriteEnable)], c.depthWrites);
+  }
+  g_zWriteOverride = false;
 }
 
 TEST_F(GUIManagerTest, ViewAreaFollowsTheBackBufferAndClearsDepthOnlyWhenItChanges) {
@@ -473,8 +503,7 @@ void ExpectScreenshotOfPasses(GUIManager& gui, StandInView& perspective, platfor
   ASSERT_EQ(image.height, height * 2);
   for (uint32_t y = 0; y < image.height; ++y)
     for (uint32_t x = 0; x < image.width; ++x)
-      ASSERT_EQ(image.At(x, y) & 0xFFFFFF, StandInView::PassColour(x % 2 == 1, y % 2 == 1) & 0xFFFFFF)
-          << x << "," << y;
+      ASSERT_EQ(image.At(x, y) & 0xFFFFFF, StandInView::PassColour(x % 2 == 1, y % 2 == 1) & 0xFFFFFF) << x << "," << y;
 }
 
 TEST_F(GUIManagerTest, ScreenshotIsTwiceTheBackBufferFromFourShiftedPasses) {

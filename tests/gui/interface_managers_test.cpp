@@ -1,11 +1,12 @@
 // The interface managers built beside an activity: published, reached by keys and menu seams, and
 // disconnected again when they go.
+#include "gui/interface_managers.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "core/activity.h"
-#include "gui/interface_managers.h"
 #include "platform/host/virtual_keys.h"
 #include "render/gui_frame.h"
 #include "render/view.h"

@@ -1,4 +1,6 @@
 // The tool table, the effective tool under buttons, modifiers and the selection, and the tool verbs.
+#include "gui/tool_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,7 +10,6 @@
 #include "core/command_router.h"
 #include "core/input_handler.h"
 #include "gui/gui_manager.h"
-#include "gui/tool_manager.h"
 #include "platform/host/virtual_keys.h"
 #include "render/gui_frame.h"
 #include "tests/core/command_test_doubles.h"
@@ -65,10 +66,18 @@ TEST(ToolTable, FindsToolsByIdAndDisplayName) {
     std::optional<int32_t> expected;
   };
   const Case cases[] = {
-      {"tSelect", false, 0},          {"tWarpPinch", false, 26},   {" tMove ", false, 9},
-      {"tselect", false, std::nullopt}, {"Select", false, std::nullopt}, {"", false, std::nullopt},
-      {"Create Lathe", true, 1},      {"CreateLathe", true, 1},   {"Straighten Curve Segment", true, 8},
-      {"StraightenCurveSegment", true, 8}, {"Pick Colour", true, 16}, {"create lathe", true, std::nullopt},
+      {"tSelect", false, 0},
+      {"tWarpPinch", false, 26},
+      {" tMove ", false, 9},
+      {"tselect", false, std::nullopt},
+      {"Select", false, std::nullopt},
+      {"", false, std::nullopt},
+      {"Create Lathe", true, 1},
+      {"CreateLathe", true, 1},
+      {"Straighten Curve Segment", true, 8},
+      {"StraightenCurveSegment", true, 8},
+      {"Pick Colour", true, 16},
+      {"create lathe", true, std::nullopt},
       {"tCLathe", true, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -160,7 +169,7 @@ TEST_F(ToolManagerTest, SetToolChoosesAndClearsSelectionForCreateTools) {
     bool clearsSelection;
   };
   const Case cases[] = {
-      {"tCLathe", 1, true}, {"tCLine", 2, true}, {"tCLoft", 3, true},   {"tMove", 9, false},
+      {"tCLathe", 1, true},  {"tCLine", 2, true},   {"tCLoft", 3, true},    {"tMove", 9, false},
       {"tSelect", 0, false}, {"tselect", 9, false}, {"tNothing", 9, false}, {"", 9, false},
   };
   tools.SetTool("tMove");
@@ -220,8 +229,9 @@ TEST_F(ToolManagerTest, MenuContextAndLabels) {
     selection = c.selection;
     EXPECT_EQ(tools.GetMenuContext(), c.expected) << "tool " << c.current;
   }
-  const std::vector<std::string> labels = {tools.GetContextLabel(0), tools.GetContextLabel(1), tools.GetContextLabel(2),
-                                           tools.GetContextLabel(3), tools.GetContextLabel(4), tools.GetContextLabel(-1)};
+  const std::vector<std::string> labels = {tools.GetContextLabel(0), tools.GetContextLabel(1),
+                                           tools.GetContextLabel(2), tools.GetContextLabel(3),
+                                           tools.GetContextLabel(4), tools.GetContextLabel(-1)};
   EXPECT_EQ(labels, (std::vector<std::string>{"File", "Object", "Curve", "Base Colour", "Null", "Null"}));
 }
 

@@ -105,6 +105,20 @@ TEST(GeometryBuffer, ClearKeepsArraysButEmptiesCounts) {
   EXPECT_EQ(g.GetVertexCapacity(), 0);
 }
 
+TEST(GeometryBuffer, MoveAssignTakesTheArraysAndEmptiesTheSource) {
+  GeometryBuffer source = Square();
+  const int vertices = source.GetVertexCount();
+  const int triangles = source.GetTriangleCount();
+  GeometryBuffer target;
+  target = std::move(source);
+  EXPECT_EQ(target.GetVertexCount(), vertices);
+  EXPECT_EQ(target.GetTriangleCount(), triangles);
+  EXPECT_TRUE(target.RefillPending());
+  EXPECT_FALSE(target.DeviceReady());
+  EXPECT_EQ(source.GetVertexCount(), 0);
+  EXPECT_EQ(source.GetVertexCapacity(), 0);
+}
+
 TEST(GeometryBuffer, TransformMovesPointsAndTurnsNormals) {
   GeometryBuffer g = Square();
   g.SaveVertices();

@@ -405,6 +405,17 @@ TEST_F(ViewTest, PickingUsesTheDragsLatestPointAgainstTheSelectedSurface) {
   view->OnMouseUp({5, 5});
 }
 
+TEST_F(ViewTest, EmptyViewportSetsUpNoCamera) {
+  PerspectiveView view(0);
+  view.SetViewType(View::kPerspective);  // fractions all zero: an empty rectangle
+  g_guiFrame.redrawFlags = redraw::kViews;
+  view.Render(*device);
+  EXPECT_EQ(device->CallCount("SetTransform"), 0u);
+  for (const RecordedDraw& draw : device->Draws()) {
+    for (float m : draw.state.Transform(TransformKind::Projection).m[0]) EXPECT_TRUE(std::isfinite(m));
+  }
+}
+
 TEST(ViewTypeNames, TableEndsWithInvalid) {
   EXPECT_STREQ(ViewTypeName(0), "Perspective");
   EXPECT_STREQ(ViewTypeName(6), "Bottom");

@@ -1,4 +1,15 @@
 // Draws the skin: the palette row, frames, overlays, handles, header icons and tool faces at their cells.
+//
+// Skin map (256 x 256 texels; cell (column, row) of size n starts at column * n, row * n):
+//   row 0, texels 0-22      the interface palette
+//   (1, 1) of 32            element frame            (1, 2) of 16   border frame, 4-texel rim
+//   (1, 5) of 32            effective-tool frame     (3, 7) of 32   chosen-tool frame
+//   (1, 7) of 32 and 16     pressed overlay          (0, 14) of 16  header pressed/hovered overlay
+//   (0, 3), (1, 3) of 16    drag and hide buttons    (1, 5), (3, 5) of 16  pin off and on
+//   (0, 10), (0, 11) of 8   slider and area handles  (0, 11), (0, 13) of 16  map-button marks
+//   (0, 9) of 16            layout-button overlay    (0 .. 5, 15) of 16  the six view layouts
+//   (3 .. 9, 0 .. 5) of 24  tool faces               (2, 0) of 24   multi-choice mark
+// Layouts 2 and 3 share texels with the 32-texel pressed overlay; their strokes are drawn over it.
 #include "tools/data_maker/skin_art.h"
 
 #include <array>

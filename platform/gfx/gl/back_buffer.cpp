@@ -11,9 +11,9 @@ BackBufferTarget::~BackBufferTarget() {
 }
 
 void BackBufferTarget::Release() {
-  if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-  if (color_) glDeleteTextures(1, &color_);
-  if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
+  if (framebuffer_) GL_CALL(glDeleteFramebuffers(1, &framebuffer_));
+  if (color_) GL_CALL(glDeleteTextures(1, &color_));
+  if (depthStencil_) GL_CALL(glDeleteRenderbuffers(1, &depthStencil_));
   framebuffer_ = color_ = depthStencil_ = 0;
 }
 
@@ -36,7 +36,9 @@ bool BackBufferTarget::Resize(uint32_t width, uint32_t height, Format format) {
   GL_CALL(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_));
   GL_CALL(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0));
   GL_CALL(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_));
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+  GLenum status = 0;
+  GL_CALL(status = glCheckFramebufferStatus(GL_FRAMEBUFFER));
+  if (status != GL_FRAMEBUFFER_COMPLETE) return false;
   // A new target starts black, with depth 1 and stencil 0.
   GL_CALL(glDisable(GL_SCISSOR_TEST));
   GL_CALL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));

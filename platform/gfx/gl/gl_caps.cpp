@@ -3,6 +3,8 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/gfx/gl/gl_check.h"
+
 namespace platform {
 
 GlCaps ProbeGlCaps() {
@@ -14,9 +16,9 @@ GlCaps ProbeGlCaps() {
   caps.hasClipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
   caps.hasMirrorClampToEdge = epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_texture_mirror_clamp_to_edge");
   caps.hasTextureSwizzle = epoxy_gl_version() >= 33 || epoxy_has_gl_extension("GL_ARB_texture_swizzle");
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize);
-  glGetIntegerv(GL_MAX_CLIP_DISTANCES, &caps.maxClipDistances);
-  glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &caps.maxTextureUnits);
+  GL_CALL(glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize));
+  GL_CALL(glGetIntegerv(GL_MAX_CLIP_DISTANCES, &caps.maxClipDistances));
+  GL_CALL(glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &caps.maxTextureUnits));
   return caps;
 }
 

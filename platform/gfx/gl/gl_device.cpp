@@ -48,6 +48,10 @@ void CopyColor(float (&out)[4], const ColorValue& c) {
 }
 
 float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vector3 Normalized(const Vector3& v) {
+  const float length = std::sqrt(Dot(v, v));
+  return length > 0 ? v / length : v;
+}
 
 // Everything the generated shaders read, from the device state.
 void FillUniforms(const DeviceState& s, FixedFunctionUniforms& u) {
@@ -69,17 +73,26 @@ void FillUniforms(const DeviceState& s, FixedFunctionUniforms& u) {
   for (uint32_t i = 0; i < kMaxLights; ++i) {
     const Light& light = s.lights[i];
     if (!s.lightEnabled[i]) continue;
-    ambient.r += light.ambient.r;
-    ambient.g += light.ambient.g;
-    ambient.b += light.ambient.b;
-    const Vector3 d = -TransformNormal(light.direction, view);
-    const float length = std::sqrt(Dot(d, d));
-    const Vector3 toLight = length > 0 ? d / length : d;
-    u.lightDirection[i][0] = toLight.x;
-    u.lightDirection[i][1] = toLight.y;
-    u.lightDirection[i][2] = toLight.z;
+    if (light.type == LightType::Directional) {
+      ambient.r += light.ambient.r;
+      ambient.g += light.ambient.g;
+      ambient.b += light.ambient.b;
+    }
+    const Vector3 axis = Normalized(TransformNormal(light.direction, view));
+    const Vector3 position = TransformCoord(light.position, view);
+    const float toLight[4] = {-axis.x, -axis.y, -axis.z, 0};
+    const float spot[4] = {axis.x, axis.y, axis.z, 0};
+    const float where[4] = {position.x, position.y, position.z, light.range};
+    const float attenuation[4] = {light.attenuation0, light.attenuation1, light.attenuation2, light.falloff};
+    const float cone[4] = {std::cos(light.theta / 2), std::cos(light.phi / 2), 0, 0};
+    std::memcpy(u.lightDirection[i], toLight, sizeof toLight);
+    std::memcpy(u.lightSpot[i], spot, sizeof spot);
+    std::memcpy(u.lightPosition[i], where, sizeof where);
+    std::memcpy(u.lightAttenuation[i], attenuation, sizeof attenuation);
+    std::memcpy(u.lightCone[i], cone, sizeof cone);
     CopyColor(u.lightDiffuse[i], light.diffuse);
     CopyColor(u.lightSpecular[i], light.specular);
+    CopyColor(u.lightAmbient[i], light.ambient);
   }
   CopyColor(u.ambient, ambient);
   CopyColor(u.materialDiffuse, s.material.diffuse);
@@ -118,11 +131,11 @@ class GlDevice final : public StateDevice {
                                          : GlRasterState::DepthConvention::MinusOneToOne) {}
 
   ~GlDevice() override {
-    glDeleteVertexArrays(1, &vertexArray_);
-    glDeleteBuffers(1, &uniformBuffer_);
-    glDeleteBuffers(1, &streamVertices_);
-    glDeleteBuffers(1, &streamIndices_);
-    glDeleteSamplers(GLsizei(kCombinerStages), samplers_);
+    GL_CALL(glDeleteVertexArrays(1, &vertexArray_));
+    GL_CALL(glDeleteBuffers(1, &uniformBuffer_));
+    GL_CALL(glDeleteBuffers(1, &streamVertices_));
+    GL_CALL(glDeleteBuffers(1, &streamIndices_));
+    GL_CALL(glDeleteSamplers(GLsizei(kCombinerStages), samplers_));
     shaders_.Clear();
     backBuffer_->Release();
     // Resources that outlive the device must not touch GL any more.

@@ -53,11 +53,11 @@ GLuint GlTexture::Sync() {
 }
 
 GlTexture::~GlTexture() {
-  if (name_ && *token_) glDeleteTextures(1, &name_);
+  if (name_ && *token_) GL_CALL(glDeleteTextures(1, &name_));
 }
 
 GlBufferMirror::~GlBufferMirror() {
-  if (name_ && *token_) glDeleteBuffers(1, &name_);
+  if (name_ && *token_) GL_CALL(glDeleteBuffers(1, &name_));
 }
 
 GLuint GlBufferMirror::Sync(const LockableBytes& store) {

@@ -12,22 +12,23 @@ namespace {
 
 std::string ShaderLog(GLuint shader) {
   GLint length = 0;
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  GL_CALL(glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length));
   std::string log(size_t(length > 0 ? length : 1), '\0');
-  glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
+  GL_CALL(glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data()));
   return log;
 }
 
 GLuint Compile(GLenum kind, const std::string& source, std::string* error) {
-  const GLuint shader = glCreateShader(kind);
+  GLuint shader = 0;
+  GL_CALL(shader = glCreateShader(kind));
   const char* text = source.c_str();
   GL_CALL(glShaderSource(shader, 1, &text, nullptr));
   GL_CALL(glCompileShader(shader));
   GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  GL_CALL(glGetShaderiv(shader, GL_COMPILE_STATUS, &ok));
   if (!ok) {
     *error = ShaderLog(shader) + "\n" + source;
-    glDeleteShader(shader);
+    GL_CALL(glDeleteShader(shader));
     return 0;
   }
   return shader;
@@ -41,7 +42,7 @@ ShaderCache::~ShaderCache() {
 
 void ShaderCache::Clear() {
   for (auto& [key, program] : programs_)
-    if (program) glDeleteProgram(program);
+    if (program) GL_CALL(glDeleteProgram(program));
   programs_.clear();
   lastProgram_ = 0;
 }
@@ -62,33 +63,35 @@ GLuint ShaderCache::Build(const ShaderKey& key) {
   const GLuint fs = Compile(GL_FRAGMENT_SHADER, sources.fragment, &lastError_);
   GLuint program = 0;
   if (vs && fs && (sources.geometry.empty() || gs)) {
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    if (gs) glAttachShader(program, gs);
-    glAttachShader(program, fs);
+    GL_CALL(program = glCreateProgram());
+    GL_CALL(glAttachShader(program, vs));
+    if (gs) GL_CALL(glAttachShader(program, gs));
+    GL_CALL(glAttachShader(program, fs));
     GL_CALL(glLinkProgram(program));
     GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    GL_CALL(glGetProgramiv(program, GL_LINK_STATUS, &ok));
     if (!ok) {
       GLint length = 0;
-      glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+      GL_CALL(glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length));
       lastError_.assign(size_t(length > 0 ? length : 1), '\0');
-      glGetProgramInfoLog(program, GLsizei(lastError_.size()), nullptr, lastError_.data());
-      glDeleteProgram(program);
+      GL_CALL(glGetProgramInfoLog(program, GLsizei(lastError_.size()), nullptr, lastError_.data()));
+      GL_CALL(glDeleteProgram(program));
       program = 0;
     }
   }
   for (GLuint shader : {vs, gs, fs})
-    if (shader) glDeleteShader(shader);
+    if (shader) GL_CALL(glDeleteShader(shader));
   if (!program) {
     std::fprintf(stderr, "fixed-function shader failed to build: %s\n", lastError_.c_str());
     return 0;
   }
-  const GLuint block = glGetUniformBlockIndex(program, "FixedFunction");
+  GLuint block = GL_INVALID_INDEX;
+  GL_CALL(block = glGetUniformBlockIndex(program, "FixedFunction"));
   if (block != GL_INVALID_INDEX) GL_CALL(glUniformBlockBinding(program, block, 0));
   GL_CALL(glUseProgram(program));
   for (uint32_t i = 0; i < kCombinerStages; ++i) {
-    const GLint location = glGetUniformLocation(program, ("sampler" + std::to_string(i)).c_str());
+    GLint location = -1;
+    GL_CALL(location = glGetUniformLocation(program, ("sampler" + std::to_string(i)).c_str()));
     if (location >= 0) GL_CALL(glUniform1i(location, GLint(i)));
   }
   return program;

@@ -57,7 +57,10 @@ ShaderKey MakeShaderKey(const DeviceState& s, PrimitiveType type) {
     k.materialSource[2] = ResolvedSource(s, s.fvf, RenderState::SpecularMaterialSource);
     k.materialSource[3] = ResolvedSource(s, s.fvf, RenderState::EmissiveMaterialSource);
     for (uint32_t i = 0; i < kMaxLights; ++i)
-      if (s.lightEnabled[i]) k.lightMask |= uint8_t(1u << i);
+      if (s.lightEnabled[i]) {
+        k.lightMask |= uint8_t(1u << i);
+        k.lightTypes |= uint16_t((uint32_t(s.lights[i].type) & 3) << (2 * i));
+      }
   }
   if (s.On(RenderState::AlphaTestEnable)) k.alphaFunc = uint8_t(s.Get(RenderState::AlphaFunc));
   k.triangles =

@@ -34,8 +34,9 @@ struct ShaderKey {
   uint8_t alphaFunc = 0;   // 0 when the alpha test is off, else Cmp
   uint8_t stageCount = 0;  // stages before the first disabled one
   uint8_t triangles = 0;
-  uint8_t flat = 0;       // colours from each primitive's first vertex
-  uint8_t spare[3] = {};  // explicit, so that no byte of the key is compiler padding
+  uint8_t flat = 0;         // colours from each primitive's first vertex
+  uint8_t spare = 0;        // explicit, so that no byte of the key is compiler padding
+  uint16_t lightTypes = 0;  // LightType of light i in bits 2i, 2i+1 (enabled lights only)
   StageKey stages[kCombinerStages];
 
   bool operator==(const ShaderKey& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }

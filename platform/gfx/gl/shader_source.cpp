@@ -16,6 +16,11 @@ constexpr const char* kUniformBlock = R"(layout(std140) uniform FixedFunction {
   vec4 lightDirection[8];
   vec4 lightDiffuse[8];
   vec4 lightSpecular[8];
+  vec4 lightAmbient[8];
+  vec4 lightPosition[8];
+  vec4 lightAttenuation[8];
+  vec4 lightSpot[8];
+  vec4 lightCone[8];
   vec4 ambient;
   vec4 materialDiffuse, materialAmbient, materialSpecular, materialEmissive;
   vec4 clipPlanes[6];
@@ -121,20 +126,40 @@ std::string VertexShader(const ShaderKey& k, bool clipControl) {
     o << "  vec4 em = " << MaterialExpr(k.materialSource[3], "materialEmissive", hasDiffuse, hasSpecular) << ";\n";
     o << "  vec3 n = " << (k.normalizeNormals ? "SafeNormalize(cameraNormal)" : "cameraNormal") << ";\n";
     o << "  vec3 toEye = " << (k.localViewer ? "SafeNormalize(-cameraPos)" : "vec3(0.0, 0.0, -1.0)") << ";\n";
-    o << "  vec3 diffuse = vec3(0.0), specular = vec3(0.0);\n";
+    o << "  vec3 diffuse = vec3(0.0), specular = vec3(0.0), lightsAmbient = ambient.rgb;\n";
     for (uint32_t i = 0; i < kMaxLights; ++i) {
       if (!(k.lightMask & (1u << i))) continue;
       const std::string li = "[" + Str(i) + "]";
-      o << "  {\n    float nl = dot(n, lightDirection" << li << ".xyz);\n    if (nl > 0.0) {\n";
-      o << "      diffuse += lightDiffuse" << li << ".rgb * nl;\n";
+      const auto type = LightType((k.lightTypes >> (2 * i)) & 3);
+      o << "  {\n";
+      if (type == LightType::Directional) {
+        o << "    vec3 l = lightDirection" << li << ".xyz;\n    float reach = 1.0;\n";
+      } else {
+        // Mirrors ReachOf in the reference pipeline.
+        o << "    vec3 d = lightPosition" << li << ".xyz - cameraPos;\n"
+          << "    float distance = length(d);\n"
+          << "    vec3 l = distance > 0.0 ? d / distance : d;\n"
+          << "    float attenuation = dot(lightAttenuation" << li
+          << ".xyz, vec3(1.0, distance, distance * distance));\n"
+          << "    float reach = distance > lightPosition" << li
+          << ".w ? 0.0 : attenuation > 0.0 ? 1.0 / attenuation : 1.0;\n";
+        if (type == LightType::Spot)
+          o << "    float rho = dot(-l, lightSpot" << li << ".xyz);\n"
+            << "    if (rho <= lightCone" << li << ".y) reach = 0.0;\n"
+            << "    else if (rho < lightCone" << li << ".x) reach *= pow((rho - lightCone" << li << ".y) / (lightCone"
+            << li << ".x - lightCone" << li << ".y), lightAttenuation" << li << ".w);\n";
+        o << "    lightsAmbient += lightAmbient" << li << ".rgb * reach;\n";
+      }
+      o << "    float nl = dot(n, l);\n    if (nl > 0.0) {\n";
+      o << "      diffuse += lightDiffuse" << li << ".rgb * nl * reach;\n";
       if (k.specularEnable) {
-        o << "      float nh = dot(n, SafeNormalize(lightDirection" << li << ".xyz + toEye));\n";
-        o << "      if (nh > 0.0) specular += lightSpecular" << li << ".rgb * pow(nh, params.x);\n";
+        o << "      float nh = dot(n, SafeNormalize(l + toEye));\n";
+        o << "      if (nh > 0.0) specular += lightSpecular" << li << ".rgb * pow(nh, params.x) * reach;\n";
       }
       o << "    }\n  }\n";
     }
     o << "  " << out("diffuse")
-      << " = clamp(vec4(em.rgb + am.rgb * ambient.rgb + dm.rgb * diffuse, dm.a), 0.0, 1.0);\n";
+      << " = clamp(vec4(em.rgb + am.rgb * lightsAmbient + dm.rgb * diffuse, dm.a), 0.0, 1.0);\n";
     o << "  " << out("specular") << " = clamp(vec4(sm.rgb * specular, sm.a), 0.0, 1.0);\n";
   } else {
     o << "  " << out("diffuse") << " = " << (hasDiffuse ? "inDiffuse" : "vec4(1.0)") << ";\n";

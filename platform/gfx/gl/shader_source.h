@@ -22,7 +22,12 @@ struct FixedFunctionUniforms {
   float lightDirection[kMaxLights][4] = {};  // towards the light, camera space, normalised
   float lightDiffuse[kMaxLights][4] = {};
   float lightSpecular[kMaxLights][4] = {};
-  float ambient[4] = {};  // the ambient state plus every enabled light's ambient
+  float lightAmbient[kMaxLights][4] = {};
+  float lightPosition[kMaxLights][4] = {};     // camera space; w: range
+  float lightAttenuation[kMaxLights][4] = {};  // constant, linear, quadratic, spot falloff
+  float lightSpot[kMaxLights][4] = {};         // spot axis in camera space, normalised
+  float lightCone[kMaxLights][4] = {};         // cosines of half the inner and outer angles
+  float ambient[4] = {};                       // the ambient state plus every enabled directional light's ambient
   float materialDiffuse[4] = {}, materialAmbient[4] = {}, materialSpecular[4] = {}, materialEmissive[4] = {};
   float clipPlanes[kMaxClipPlanes][4] = {};
   float bumpMatrix[kCombinerStages][4] = {};  // 00, 01, 10, 11

@@ -155,6 +155,37 @@ TEST_F(ReferencePipeline, DirectionalLightGivesLambertTimesTheVertexColour) {
   EXPECT_NEAR(ProcessVertex(s, Fvf::Xyz | Fvf::Diffuse, v).diffuse.r, 0.2f, 1e-6) << "no normal: ambient only";
 }
 
+TEST_F(ReferencePipeline, PointAndSpotLightsScaleByAttenuationRangeAndCone) {
+  // A face at the origin looking at -z; the light 4 units in front of it.
+  s.material.diffuse = {1, 1, 1, 1};
+  s.lightEnabled[0] = true;
+  Light& light = s.lights[0];
+  light.type = LightType::Point;
+  light.position = {0, 0, -4};
+  light.diffuse = {1, 1, 1, 1};
+  light.attenuation1 = 0.5f;
+  light.range = 10;
+  VertexInput v;
+  v.normal = {0, 0, -1};
+  auto lit = [&] { return ProcessVertex(s, Fvf::Xyz | Fvf::Normal, v).diffuse.r; };
+  EXPECT_NEAR(lit(), 0.5f, 1e-6) << "1 / (0.5 * 4)";
+  light.range = 3;
+  EXPECT_EQ(lit(), 0.0f) << "beyond the range";
+  light.range = 10;
+  light.type = LightType::Spot;
+  light.direction = {0, 0, 1};
+  light.theta = 0.2f;
+  light.phi = 0.4f;
+  light.falloff = 1;
+  EXPECT_NEAR(lit(), 0.5f, 1e-6) << "on the axis";
+  light.position = {4 * std::tan(0.3f / 2), 0, -4};  // halfway between the cones
+  const float rho = std::cos(0.3f / 2), inner = std::cos(0.1f), outer = std::cos(0.2f);
+  const float distance = 4 / std::cos(0.15f), nDotL = std::cos(0.15f);
+  EXPECT_NEAR(lit(), nDotL / (0.5f * distance) * (rho - outer) / (inner - outer), 1e-5);
+  light.position = {4, 0, -4};
+  EXPECT_EQ(lit(), 0.0f) << "outside the cone";
+}
+
 TEST_F(ReferencePipeline, WrapMovesCornersWithinHalfACycleOfTheFirst) {
   Rs(RenderState::Wrap0, WrapCoord::U);
   VertexOutput corners[3];

@@ -161,4 +161,36 @@ void GlFixture::ExpectWorldQuadMatches(const WorldAttributes& at, uint32_t textu
   EXPECT_GT(compared, int(kWidth * kHeight / 2)) << "too few pixels away from texel edges";
 }
 
+void GlFixture::ExpectWorldQuadGouraud(const WorldAttributes& at, int tolerance) {
+  const DeviceState& s = ref->CurrentState();
+  const float corner[4][2] = {{-1.2f, 1.2f}, {1.2f, 1.2f}, {-1.2f, -1.2f}, {1.2f, -1.2f}};
+  VertexOutput out[4];
+  for (int i = 0; i < 4; ++i) {
+    const WorldVertex v = at(corner[i][0], corner[i][1]);
+    out[i] = ProcessVertex(s, kWorldFvf, ReadVertex(kWorldFvf, reinterpret_cast<const uint8_t*>(&v)));
+  }
+  const std::vector<uint32_t> pixels = ReadBack();
+  for (uint32_t y = 0; y < kHeight; ++y)
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      const float px = 2.0f * x / kWidth - 1.0f, py = 1.0f - 2.0f * y / kHeight;
+      // The strip's first triangle holds the top-left corner (above the diagonal y = x).
+      const int tri[3] = {py > px ? 0 : 3, 1, 2};
+      const float(&a)[2] = corner[tri[0]], (&b)[2] = corner[tri[1]], (&c)[2] = corner[tri[2]];
+      const float area = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+      const float wb = ((px - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (py - a[1])) / area;
+      const float wc = ((b[0] - a[0]) * (py - a[1]) - (px - a[0]) * (b[1] - a[1])) / area;
+      const float wa = 1 - wb - wc;
+      auto mix = [&](auto member) {
+        const ColorValue &ca = out[tri[0]].*member, &cb = out[tri[1]].*member, &cc = out[tri[2]].*member;
+        return ColorValue{wa * ca.r + wb * cb.r + wc * cc.r, wa * ca.g + wb * cb.g + wc * cc.g,
+                          wa * ca.b + wb * cb.b + wc * cc.b, wa * ca.a + wb * cb.a + wc * cc.a};
+      };
+      PixelInputs in;
+      in.diffuse = mix(&VertexOutput::diffuse);
+      in.specular = mix(&VertexOutput::specular);
+      const ColorValue want = CombineStages(s, in, Sampler());
+      EXPECT_PIXEL_NEAR(pixels[y * kWidth + x], want, tolerance) << "at " << x << "," << y;
+    }
+}
+
 }  // namespace platform

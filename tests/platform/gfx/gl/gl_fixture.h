@@ -61,6 +61,9 @@ class GlFixture : public ::testing::Test {
   // Compares every pixel of a DrawWorldQuad with the reference, skipping pixels whose stage
   // coordinates lie within a small margin of a texel edge of a size x size point-sampled texture.
   void ExpectWorldQuadMatches(const WorldAttributes& at, uint32_t textureSize, int tolerance);
+  // Compares every pixel of a DrawWorldQuad with the reference lighting of its four corners
+  // interpolated across the quad's two triangles (untextured, for lighting that varies).
+  void ExpectWorldQuadGouraud(const WorldAttributes& at, int tolerance);
   // Back-buffer pixels as ARGB, top row first.
   std::vector<uint32_t> ReadBack();
   // The reference colour at pixel (x, y) of DrawScreenQuad with the current states.

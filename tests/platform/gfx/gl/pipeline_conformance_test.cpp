@@ -91,6 +91,58 @@ TEST_F(PipelineConformance, DirectionalLightingWithMaterials) {
   }
 }
 
+TEST_F(PipelineConformance, PointAndSpotLightsAttenuateAndCut) {
+  auto point = [](Vector3 at, float range) {
+    Light l;
+    l.type = LightType::Point;
+    l.position = at;
+    l.range = range;
+    l.attenuation0 = 0.5f;
+    l.attenuation1 = 0.8f;
+    l.diffuse = {1, 0.9f, 0.8f, 1};
+    l.specular = {1, 1, 1, 1};
+    l.ambient = {0.2f, 0.1f, 0.0f, 0};
+    return l;
+  };
+  Light spot = point({0.3f, 0.2f, -0.5f}, 100);
+  spot.type = LightType::Spot;
+  spot.direction = {-0.5f, -0.3f, 1};
+  spot.theta = 0.5f;
+  spot.phi = 1.5f;
+  spot.falloff = 1;
+  const struct {
+    const char* name;
+    Light light;
+  } cases[] = {
+      {"PointLightFallsOffWithDistance", point({0.4f, -0.3f, 0.1f}, 100)},
+      {"PointLightRangeCutsFarCorners", point({1.2f, 1.2f, 0.2f}, 2.0f)},
+      {"SpotLightConeAndPenumbra", spot},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Both([&](Device& d) {
+      Material m;
+      m.diffuse = {0.9f, 0.8f, 0.7f, 1};
+      m.ambient = {1, 1, 1, 1};
+      m.specular = {0.5f, 0.5f, 0.5f, 1};
+      m.power = 8;
+      d.SetMaterial(m);
+      d.SetLight(0, c.light);
+      d.LightEnable(0, true);
+      d.SetRenderState(RenderState::ColorVertex, 0u);
+      d.SetRenderState(RenderState::SpecularEnable, 1u);
+      d.SetTextureStageState(0, TSS::ColorOp, TextureOp::SelectArg1);
+      d.SetTextureStageState(0, TSS::ColorArg1, TextureArg::Diffuse);
+    });
+    const WorldAttributes at = [](float x, float y) {
+      return WorldVertex{x, y, 0.5f, 0.1f * x, 0.1f * y, -1, 0xFFFFFFFF, 0, 0};
+    };
+    DrawWorldQuad(at);
+    ExpectWorldQuadGouraud(at, 1);
+  }
+}
+
 TEST_F(PipelineConformance, LightingOffPassesVertexColours) {
   Both(UnlitDiffuse);
   const WorldAttributes at = [](float x, float y) {

@@ -1,0 +1,101 @@
+// Opening and saving a document of 1,000 lathes against reading and writing the same file's bytes.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/scene/document_io.h"
+#include "modelling/scene_items.h"
+#include "modelling/surface_items.h"
+
+namespace {
+
+constexpr int kLathes = 1000;
+
+// A folder of this run's files, removed at exit.
+struct BenchFolder {
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("kelpa_document_bench_" + std::to_string(::getpid()));
+  BenchFolder() { std::filesystem::create_directories(path); }
+  ~BenchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+const std::filesystem::path& Folder() {
+  static const BenchFolder folder;
+  return folder.path;
+}
+
+// A document of kLathes lathes, each turned from its own six-point profile.
+const std::filesystem::path& Document() {
+  static const std::filesystem::path path = [] {
+    SceneItems items;
+    for (int i = 0; i < kLathes; ++i) {
+      EditCurve stroke;
+      for (int p = 0; p < 6; ++p)
+        stroke.GetCurve().AddPoint({static_cast<float>(i % 40) * 4.0f + 1.0f + 0.3f * static_cast<float>(p % 2),
+                                    static_cast<float>(p), static_cast<float>(i / 40) * 4.0f});
+      auto lathe = std::make_unique<LatheItem>();
+      lathe->AddCurve(stroke);
+      items.AddObject(std::move(lathe));
+    }
+    const std::filesystem::path target = Folder() / "lathes.klp";
+    SaveDocumentFile(items, target);
+    return target;
+  }();
+  return path;
+}
+
+std::vector<char> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<char>& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+template <typename Fn>
+double Seconds(Fn fn) {
+  const auto start = std::chrono::steady_clock::now();
+  fn();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration opens the document; the counter is its time over reading the file's bytes.
+void BM_OpenDocumentOf1000Lathes(benchmark::State& state) {
+  const std::filesystem::path& path = Document();
+  double documentTime = 0, bytesTime = 0;
+  for (auto _ : state) {
+    SceneItems items;
+    documentTime += Seconds([&] { benchmark::DoNotOptimize(OpenDocumentFile(items, path).itemsRead); });
+    bytesTime += Seconds([&] { benchmark::DoNotOptimize(ReadBytes(path).size()); });
+  }
+  state.counters["ratio_to_bytes"] = documentTime / bytesTime;
+  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+BENCHMARK(BM_OpenDocumentOf1000Lathes)->Unit(benchmark::kMillisecond);
+
+// Each iteration saves the document; the counter is its time over writing the same bytes.
+void BM_SaveDocumentOf1000Lathes(benchmark::State& state) {
+  SceneItems items;
+  OpenDocumentFile(items, Document());
+  const std::vector<char> bytes = ReadBytes(Document());
+  const std::filesystem::path saved = Folder() / "saved.klp";
+  const std::filesystem::path copied = Folder() / "copied.klp";
+  double documentTime = 0, bytesTime = 0;
+  for (auto _ : state) {
+    documentTime += Seconds([&] { benchmark::DoNotOptimize(SaveDocumentFile(items, saved).saved); });
+    bytesTime += Seconds([&] { WriteBytes(copied, bytes); });
+  }
+  state.counters["ratio_to_bytes"] = documentTime / bytesTime;
+}
+BENCHMARK(BM_SaveDocumentOf1000Lathes)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,55 @@
+// Mouse drags and the wheel in a 3D view turned into command lines by the effective tool.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/vec3.h"
+#include "render/view.h"
+
+class View3D;
+
+// The state of one view's drag: every effect is a command line through the router, so a recorded
+// script replays the drag exactly. A drag is one script block named after the action.
+class ViewToolDrag {
+ public:
+  void Start(View3D& view);
+  void Move(View3D& view);
+  void End(View3D& view);
+  // `notches` turns the zoom by 0.75 a notch about the mouse point.
+  void Wheel(View3D& view, float notches, platform::Point point);
+
+  int32_t Tool() const { return tool_; }
+
+ private:
+  // The plane point under the drag's latest point; false outside the viewport.
+  bool PlanePoint(const View3D& view, Vec3& point) const;
+  // With a plane point and a selected curve: the block `name` to "?SelectedCurve" with the index of the
+  // curve point nearest the ray from the eye through the plane point.
+  void SendNearestCurvePoint(View3D& view, const std::string& name) const;
+
+  int32_t tool_ = 0;
+  Vec3 lastPlanePoint_;
+  float savedPitch_ = 0;
+  float savedYaw_ = 0;
+};
+
+// A standard view with the tool drags: the scene's view factory makes these.
+template <typename BaseView>
+class ToolDragView : public BaseView {
+ public:
+  using BaseView::BaseView;
+
+  // Every button: held buttons choose the tool's alternatives, so a right drag can orbit.
+  void OnDragStart() override { drag_.Start(*this); }
+  void OnDragMove() override { drag_.Move(*this); }
+  void OnDragEnd() override { drag_.End(*this); }
+  void OnMouseWheel(float notches, platform::Point point) override { drag_.Wheel(*this, notches, point); }
+
+ private:
+  ViewToolDrag drag_;
+};
+
+// The standard views of the GUI manager, each taking the tool drags.
+std::unique_ptr<View> MakeToolDragView(int number);

@@ -1,0 +1,27 @@
+// Documents from arbitrary bytes: read as a chunked document or the older flat format, whatever was
+// kept must save and read back whole.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "core/memory_file.h"
+#include "core/scene/document_io.h"
+#include "modelling/scene_items.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto* bytes = reinterpret_cast<const std::byte*>(data);
+  SceneItems items;
+  MemoryFile file(std::vector<std::byte>(bytes, bytes + size));
+  if (!ReadDocument(items, file).chunked) {
+    file.Seek(0);
+    ReadFlatDocument(items, file);
+  }
+  MemoryFile saved;
+  WriteDocument(items, saved);
+  saved.Seek(0);
+  SceneItems again;
+  const DocumentReadResult reread = ReadDocument(again, saved);
+  if (!reread.chunked || reread.Damaged() || again.GetObjectCount() != items.GetObjectCount()) std::abort();
+  return 0;
+}
