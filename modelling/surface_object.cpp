@@ -55,52 +55,58 @@ int SurfaceObject::BuildGrid(GridSampler& sampler) {
   const std::span<GeometryVertex> vertices = geometry.Vertices();
   axis_.Clear();
 
+  // Every sample first, so the texture pairs can be finished (they need the average row length) as
+  // the vertices are written, in one pass. Reused between builds.
+  thread_local std::vector<GridSample> samples;
+  samples.resize(vertices.size());
   double total = 0;
   int visited = 0;
   size_t written = 0;
-  // One row of samples at a time, reused for every row.
-  std::vector<GridSample> row(static_cast<size_t>(grid.columns));
   Vec3 centre;
   while (sampler.NextRow(centre)) {
     ++visited;
     axis_.AddPoint(centre);
-    const size_t count = sampler.SampleRow(std::span(row).first(std::min(row.size(), vertices.size() - written)));
-    for (size_t k = 0; k < count; ++k) {
-      GeometryVertex& v = vertices[written + k];
-      const GridSample& s = row[k];
-      v.position = s.point;
-      v.normal = {0, 1, 0};
-      v.u1 = v.u2 = s.u;
-      v.v1 = v.v2 = s.v;
-    }
+    const size_t room = std::min(static_cast<size_t>(grid.columns), samples.size() - written);
+    const std::span<GridSample> row = std::span(samples).subspan(written, room);
+    const size_t count = sampler.SampleRow(row);
     for (size_t k = 1; k < count; ++k) total += SampleDistance(row[k].point, row[k - 1].point);
     written += count;
   }
   geometry.SetCounts(static_cast<int>(written), 0);
   const float average = static_cast<float>(total / std::max(visited, 1));
+
+  const bool folded = IsFolded();
+  bool finite = true;
+  float largest = 0;
+  for (size_t i = 0; i < written; ++i) {
+    const GridSample& s = samples[i];
+    GeometryVertex& v = vertices[i];
+    v.position = s.point;
+    v.normal = {0, 1, 0};
+    v.u1 = (s.u > 0.5f ? 1 - s.u : s.u) * 2 * average;
+    v.v1 = s.v * (2 * length);
+    float u = flip_ ? 1 - s.u : s.u;
+    if (folded) {
+      u *= 2;
+      if (u > 1) u = 2 - u;
+    }
+    v.u2 = u;
+    v.v2 = s.v;
+    finite = finite && std::isfinite(s.point.x + s.point.y + s.point.z + v.u1 + v.v1);
+    largest = std::max({largest, std::fabs(s.point.x), std::fabs(s.point.y), std::fabs(s.point.z)});
+  }
   columns_ = grid.columns;
   rows_ = grid.rows;
   BuildTriangles(grid);
   pole_threshold_ = 0.1f * average;
   DetectPoles();
   GenerateMesh(grid);
-  // Texture finishing reads and writes nothing the steps above use, so it shares the last pass over
-  // the vertices with the check below.
-  const bool folded = IsFolded();
-  bool finite = true;
-  for (GeometryVertex& v : geometry.Vertices()) {
-    float u = v.u1 > 0.5f ? 1 - v.u1 : v.u1;
-    v.u1 = u * 2 * average;
-    v.v1 *= 2 * length;
-    u = flip_ ? 1 - v.u2 : v.u2;
-    if (folded) {
-      u *= 2;
-      if (u > 1) u = 2 - u;
-    }
-    v.u2 = u;
-    finite = finite && std::isfinite(v.position.x + v.position.y + v.position.z + v.u1 + v.v1 + v.normal.x +
-                                      v.normal.y + v.normal.z);
-  }
+  // Below this size no difference of two coordinates, nor any product of two such differences, can
+  // overflow, so every normal and pole centre comes out finite and need not be checked one by one.
+  constexpr float kSafeCoordinate = 1e18f;
+  if (finite && !(largest < kSafeCoordinate))
+    for (const GeometryVertex& v : geometry.Vertices())
+      finite = finite && std::isfinite(v.position.x + v.position.y + v.position.z + v.normal.x + v.normal.y + v.normal.z);
   // Curves far out in the float range can overflow while sampled: such a surface is left empty rather
   // than carrying infinities into the document and the views.
   if (!finite) {
