@@ -127,32 +127,26 @@ void FinishReference(RefGrid& g, float length, bool fold, bool flip) {
   if (pole_end) collapse(g.rows);
 }
 
-Curve MakeCurve(const std::vector<Vec3>& points) {
-  Curve c;
-  c.SetPoints(points);
-  return c;
-}
-
 // A vase of `n` points from (0.2, 0) to (0.3, 3); with `closed` it starts and ends on the y axis.
 Curve Vase(int n, bool closed) {
-  std::vector<Vec3> p;
+  Curve p;
   for (int i = 0; i < n; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(n - 1);
     const float bulge = 0.6f * std::sin(t * 3.1415927f);
-    p.push_back({closed ? bulge : 0.2f + bulge + 0.1f * t, 3 * t, 0.05f * t});
+    p.AddPoint({closed ? bulge : 0.2f + bulge + 0.1f * t, 3 * t, 0.05f * t});
   }
-  return MakeCurve(p);
+  return p;
 }
 
-// A rib from `base` upwards, bowed outwards along the angle `a` about the y axis.
+// A rib from y = 0 up to y = 2, bowed outwards at the angle `a` about the y axis.
 Curve Rib(float a, float radius) {
-  std::vector<Vec3> p;
+  Curve p;
   for (int i = 0; i < 12; ++i) {
     const float t = static_cast<float>(i) / 11.0f;
     const float out = radius * (0.5f + std::sin(t * 3.1415927f));
-    p.push_back({out * std::cos(a), 2 * t, out * std::sin(a)});
+    p.AddPoint({out * std::cos(a), 2 * t, out * std::sin(a)});
   }
-  return MakeCurve(p);
+  return p;
 }
 
 void ExpectNear(const Vec3& got, const Vec3& want, float tolerance, const std::string& where) {
