@@ -9,6 +9,7 @@
 #include "modelling/multi_line_item.h"
 #include "modelling/scene_items.h"
 #include "platform/host/host.h"
+#include "platform/image/image_file.h"
 #include "tests/app/kelpa_run_fixture.h"
 
 namespace {
@@ -146,6 +147,76 @@ TEST_F(ViewDrawingHeadlessTest, ClickWithTheSelectToolPicksTheLineUnderIt) {
   EXPECT_LT(First(kept).y, 0.0f);
   EXPECT_NEAR(First(kept).y, Last(kept).y, 0.05f);
   EXPECT_LT(First(kept).x, Last(kept).x);
+}
+
+std::vector<const Curve*> Curves(const SceneItems& items) {
+  std::vector<const Curve*> curves;
+  for (int i = 0; i < items.GetObjectCount(); ++i) {
+    const auto& item = dynamic_cast<const MultiLineItem&>(*items.GetObject(i));
+    for (int c = 0; c < item.GetCurveCount(); ++c) curves.push_back(&item.GetRecord(c).GetCurve());
+  }
+  return curves;
+}
+
+TEST_F(ViewDrawingHeadlessTest, RecordedDrawingReplaysToTheSameModel) {
+  const std::string script = (folder_ / "drawing.txt").string();
+  const std::string answers =
+      Write("answers.txt", "file " + script + "\nfile " + (folder_ / "drawn.klp").string() + "\n");
+  const std::string events = "command !Scene:Script:Record\ncommand !ToolManager:SetTool:tCLathe\n" + DragEvents(kAxis) +
+                             DragEvents(kProfile) + "command !ToolManager:SetTool:tCLine\n" + DragEvents(kLowerTube) +
+                             "command !Scene:Script:Stop\ncommand !Scene:File:Save\n";
+  const Result drawn = Run("--headless --size " + std::string(kSize) + " --answers '" + answers + "' --events '" +
+                           Write("events.txt", events) + "'");
+  ASSERT_EQ(drawn.status, 0) << drawn.errors;
+
+  const Result replayed = DrawAndSave("", "replayed.klp", "'" + script + "'");
+  ASSERT_EQ(replayed.status, 0) << replayed.errors;
+  SceneItems original, replay;
+  Load("drawn.klp", original);
+  Load("replayed.klp", replay);
+  ASSERT_EQ(original.GetObjectCount(), 2);
+  ASSERT_EQ(replay.GetObjectCount(), original.GetObjectCount());
+  for (int i = 0; i < original.GetObjectCount(); ++i)
+    EXPECT_EQ(replay.GetObject(i)->GetClassId(), original.GetObject(i)->GetClassId()) << i;
+  const std::vector<const Curve*> a = Curves(original), b = Curves(replay);
+  ASSERT_EQ(a.size(), 3u);
+  ASSERT_EQ(b.size(), a.size());
+  for (size_t c = 0; c < a.size(); ++c) {
+    ASSERT_EQ(b[c]->GetNumPoints(), a[c]->GetNumPoints()) << c;
+    // The script keeps six significant digits of every stroke point.
+    for (int i = 0; i < a[c]->GetNumPoints(); ++i) {
+      EXPECT_NEAR(b[c]->GetPoint(i).x, a[c]->GetPoint(i).x, 1e-3f) << c << " " << i;
+      EXPECT_NEAR(b[c]->GetPoint(i).y, a[c]->GetPoint(i).y, 1e-3f) << c << " " << i;
+      EXPECT_NEAR(b[c]->GetPoint(i).z, a[c]->GetPoint(i).z, 1e-3f) << c << " " << i;
+    }
+  }
+}
+
+// The saved view image (the perspective view) of a drawn lathe differs from that of an empty scene over
+// a region the size of the lathe, to the right of the middle column where its axis stands.
+TEST_F(ViewDrawingHeadlessTest, SavedViewImageShowsTheDrawnLathe) {
+  auto saveView = [this](const std::string& drawing, const std::string& image) {
+    const std::string answers = Write("answers.txt", "file " + (folder_ / image).string() + "\n");
+    const Result run = Run("--headless --size " + std::string(kSize) + " --answers '" + answers + "' --events '" +
+                           Write("events.txt", drawing + "menu 32969\n") + "'");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    platform::ImageDecodeResult read = platform::LoadImageFile(folder_ / image);
+    EXPECT_TRUE(read) << read.error;
+    return read ? read.decoded->image : platform::Image{};
+  };
+  const platform::Image empty = saveView("", "empty.bmp");
+  const platform::Image drawn =
+      saveView("command !ToolManager:SetTool:tCLathe\n" + DragEvents(kAxis) + DragEvents(kProfile), "drawn.bmp");
+  ASSERT_GT(empty.width, 0u);
+  ASSERT_EQ(drawn.width, empty.width);
+  ASSERT_EQ(drawn.height, empty.height);
+  size_t changedLeft = 0, changedRight = 0;
+  for (uint32_t y = 0; y < drawn.height; ++y)
+    for (uint32_t x = 0; x < drawn.width; ++x)
+      if ((drawn.At(x, y) & 0xFFFFFF) != (empty.At(x, y) & 0xFFFFFF)) ++(x < drawn.width / 2 ? changedLeft : changedRight);
+  const size_t all = size_t(drawn.width) * drawn.height;
+  EXPECT_GT(changedRight, all / 50) << "the lathe covers part of the view";
+  EXPECT_LT(changedRight + changedLeft, all / 2) << "the view still shows its background around it";
 }
 
 }  // namespace
