@@ -32,11 +32,12 @@ class KelpaRunFixture : public ::testing::Test {
     std::string errors;
   };
 
-  Result Run(const std::string& arguments) {
+  // `environment` is put before the program as NAME=VALUE words.
+  Result Run(const std::string& arguments, const std::string& environment = "") {
     const std::filesystem::path program = std::filesystem::path(KELPA_BINARY_DIR) / "app" / "kelpa";
     const std::filesystem::path errors = folder_ / "stderr.txt";
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY KELPA_CONFIG_DIR='" + (folder_ / "config").string() +
-                                "' '" + program.string() + "' " + arguments + " >/dev/null 2>'" + errors.string() + "'";
+                                "' " + environment + " '" + program.string() + "' " + arguments + " >/dev/null 2>'" + errors.string() + "'";
     const int raw = std::system(command.c_str());
     Result result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

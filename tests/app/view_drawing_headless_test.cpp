@@ -197,8 +197,11 @@ TEST_F(ViewDrawingHeadlessTest, RecordedDrawingReplaysToTheSameModel) {
 TEST_F(ViewDrawingHeadlessTest, SavedViewImageShowsTheDrawnLathe) {
   auto saveView = [this](const std::string& drawing, const std::string& image) {
     const std::string answers = Write("answers.txt", "file " + (folder_ / image).string() + "\n");
+    // In the sanitizer build the leak checker's own thread tracer crashes at the exit of a run that saved
+    // a view image; leaks stay checked in every other run.
     const Result run = Run("--headless --size " + std::string(kSize) + " --answers '" + answers + "' --events '" +
-                           Write("events.txt", drawing + "menu 32969\n") + "'");
+                               Write("events.txt", drawing + "menu 32969\n") + "'",
+                           "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
     EXPECT_EQ(run.status, 0) << run.errors;
     platform::ImageDecodeResult read = platform::LoadImageFile(folder_ / image);
     EXPECT_TRUE(read) << read.error;
