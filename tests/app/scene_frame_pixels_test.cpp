@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/app/kelpa_run_fixture.h"
@@ -76,6 +77,31 @@ std::pair<int, int> Project(Point3 p, double pitch, const Image& image) {
   return {int((nx + 1) / 2 * image.width), int((1 - ny) / 2 * image.height)};
 }
 
+double Dot(Point3 a, Point3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// One view of the start-up layout: its place as fractions of the frame and its start camera, an orbit
+// camera around the origin given by its screen axes and distance.
+struct LayoutView {
+  const char* name;
+  double left, top, right, bottom;
+  Point3 right_axis, up_axis;
+  double distance;
+  // A point whose pixel shows the view's clear colour: between grid lines, away from the objects.
+  Point3 clear;
+};
+
+std::pair<int, int> ProjectInView(Point3 p, const LayoutView& v, const Image& image) {
+  const double x0 = v.left * image.width, x1 = v.right * image.width;
+  const double y0 = v.top * image.height, y1 = v.bottom * image.height;
+  // Left-handed: forward is right cross up.
+  const Point3 r = v.right_axis, u = v.up_axis;
+  const Point3 forward{r.y * u.z - r.z * u.y, r.z * u.x - r.x * u.z, r.x * u.y - r.y * u.x};
+  const double depth = Dot(p, forward) + v.distance;
+  const double halfTan = std::tan(5.0 * std::numbers::pi / 4.0 / v.distance / 2.0);
+  const double nx = Dot(p, r) / (depth * halfTan * (x1 - x0) / (y1 - y0)), ny = Dot(p, u) / (depth * halfTan);
+  return {int(x0 + (nx + 1) / 2 * (x1 - x0)), int(y0 + (1 - ny) / 2 * (y1 - y0))};
+}
+
 struct FrameCase {
   const char* name;
   // Script lines played after the model is built.
@@ -101,6 +127,19 @@ bool LineNear(const Image& image, std::pair<int, int> at, int background) {
 
 class SceneFramePixelsTest : public KelpaRunFixture, public ::testing::WithParamInterface<FrameCase> {
  protected:
+  // The whole back buffer after the script has played.
+  Image Frame() {
+    const std::string script = Write("model.txt", kModelScript);
+    const std::string frame = (folder_ / "frame.bmp").string();
+    const std::string events = Write("events.txt", "frame " + frame + "\n");
+    const Result result = Run("--headless --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                              " --events '" + events + "' '" + script + "'");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const std::optional<Image> image = ReadBmp24(frame);
+    if (!image) ADD_FAILURE() << "no readable frame; errors: " << result.errors;
+    return image.value_or(Image{});
+  }
+
   Image Shoot(const std::string& extraLines) {
     const std::string script = Write("model.txt", std::string(kModelScript) + extraLines);
     const std::string shot = (folder_ / "shot.bmp").string();
@@ -159,5 +198,51 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt,
                   {{-1, 0, -1.5}, {2, 0, 1.5}, {-1.5, 0, 1}}}),
     [](const ::testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+using SceneFrameLayoutTest = SceneFramePixelsTest;
+
+// The start-up layout: Top at the top left, Perspective at the top right, Front at the bottom left and
+// Left at the bottom right, each framed by a dark border and cleared to the view colour.
+TEST_F(SceneFrameLayoutTest, StartLayoutShowsFourFramedViewsWithTheLatheLitInEach) {
+  const LayoutView views[] = {
+      {"Top", 0, 0, 0.5, 0.5, {1, 0, 0}, {0, 0, 1}, 1000, {-1.5, 0, -1.5}},
+      {"Perspective", 0.5, 0, 1, 0.5, {1, 0, 0}, {0, 1, 0}, 20, {-1.5, -1.5, 0}},
+      {"Front", 0, 0.5, 0.5, 1, {1, 0, 0}, {0, 1, 0}, 1000, {-1.5, -1.5, 0}},
+      {"Left", 0.5, 0.5, 1, 1, {0, 0, 1}, {0, 1, 0}, 1000, {0, -1.5, -2.5}},
+  };
+  const Image image = Frame();
+  ASSERT_EQ(image.width, kWidth);
+  ASSERT_EQ(image.height, kHeight);
+  const auto [cx, cy] = ProjectInView(views[0].clear, views[0], image);
+  const Rgb clear = image.At(cx, cy);
+  for (const LayoutView& view : views) {
+    SCOPED_TRACE(view.name);
+    const int left = int(view.left * image.width), top = int(view.top * image.height);
+    const int right = int(view.right * image.width) - 1, bottom = int(view.bottom * image.height) - 1;
+    for (const auto& [x, y] : {std::pair{left, (top + bottom) / 2}, std::pair{right, (top + bottom) / 2},
+                              std::pair{(left + right) / 2, top}, std::pair{(left + right) / 2, bottom}})
+      EXPECT_LT(image.At(x, y).Brightness(), 16) << "no border at " << x << "," << y;
+
+    const auto [bx, by] = ProjectInView(view.clear, view, image);
+    const Rgb background = image.At(bx, by);
+    EXPECT_EQ(std::tie(background.r, background.g, background.b), std::tie(clear.r, clear.g, clear.b))
+        << "clear colour differs at " << bx << "," << by;
+    EXPECT_GT(background.Brightness(), 40);
+
+    int darkest = 255, brightest = 0;
+    for (const Point3& point : {Point3{0.45, -1.0, 0}, Point3{0.7, 0, 0}, Point3{0.95, 1.0, 0}}) {
+      const auto [x, y] = ProjectInView(point, view, image);
+      ASSERT_TRUE(x > left && x < right && y > top && y < bottom) << "lathe outside its view: " << x << "," << y;
+      darkest = std::min(darkest, image.At(x, y).Brightness());
+      brightest = std::max(brightest, image.At(x, y).Brightness());
+    }
+    EXPECT_GT(darkest, clear.Brightness() + 20) << "lathe missing or unlit";
+    EXPECT_GT(brightest, 170);
+  }
+}
 
 }  // namespace
