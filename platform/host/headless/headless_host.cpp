@@ -57,6 +57,7 @@ std::optional<std::string> HeadlessHost::UseOffscreenGl() {
 }
 
 DeviceResult HeadlessHost::CreateDevice(const PresentParameters& params) {
+  device_ = nullptr;
   DeviceResult result;
   if (!offscreen_ || !offscreen_->MakeCurrent()) {
     result = CreateNullDevice(params);
@@ -65,7 +66,7 @@ DeviceResult HeadlessHost::CreateDevice(const PresentParameters& params) {
     options.present = params;
     result = CreateGlDevice(options);
   }
-  device_ = result.device;
+  device_ = result.device.get();
   return result;
 }
 

@@ -97,8 +97,9 @@ class HeadlessHost : public Host {
   Size size_;
   std::unique_ptr<OffscreenSurface> offscreen_;
   std::unique_ptr<RenderSurface> sizeOnly_;
-  // The device last made, for "frame" events; released before the surface it draws on.
-  RefPtr<Device> device_;
+  // The device last made, for "frame" events. Not a reference: the application checks that its release
+  // is the last. A device is only ever released for good when the run ends or a new one replaces it.
+  Device* device_ = nullptr;
   HostClient* client_ = nullptr;
   std::string title_;
   MenuTable menus_;
