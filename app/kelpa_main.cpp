@@ -86,13 +86,14 @@ bool HasDisplay() {
 int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   platform::SetDialogHost(&host.Dialogs());
   CKelpaApp app;
-  // The scene is the application's root: it owns the router, the input handler and the document.
-  Scene scene;
-  CommandRouter& router = scene.Router();
-  app.Attach(&host, &router, &scene.Input());
   // Every map the views show is loaded by name into this table; it makes textures once the device exists.
   TextureNameTable textures(platform::ProgramFolder(), DeviceTextureLoader());
   g_textureNames = &textures;
+  // The scene is the application's root: it owns the router, the input handler, the document and the
+  // GUI and tool managers.
+  Scene scene;
+  CommandRouter& router = scene.Router();
+  app.Attach(&host, &router, &scene.Input());
   CMainFrame frame(app, scene.Input(), host);
   frame.SetCommandMap(
       [&app, &scene](int id) { return HandleAppCommand(app, id) || ExecuteCommand(scene, id); },
@@ -111,7 +112,6 @@ int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   });
 
   KelpaAppSeams& seams = app.Seams();
-  // The scene builds its own GUI and tool managers and views at start-up.
   seams.startup = [&app, &scene, &textures] {
     textures.SetDevice(app.Device());
     scene.Startup();

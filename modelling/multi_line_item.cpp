@@ -121,7 +121,8 @@ bool MultiLineItem::PickCurve(const Ray& ray) {
 
 void MultiLineItem::UpdateBounds() {
   EmptyBounds();
-  for (const GeometryVertex& v : surface_->Geometry().Vertices()) GrowBounds(v.position, v.position);
+  BoundingBox box;
+  if (surface_->Geometry().ExtendBox(box) > 0) GrowBounds(box.minimum, box.maximum);
 }
 
 void MultiLineItem::Transform(const platform::Matrix& m, const platform::Matrix* direction) {
