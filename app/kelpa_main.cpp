@@ -14,8 +14,10 @@
 #include "core/kelpa_app.h"
 #include "core/main_frame.h"
 #include "core/scene/scene.h"
+#include "platform/files/program_folder.h"
 #include "platform/host/gtk/gtk_host.h"
 #include "platform/host/headless/headless_host.h"
+#include "render/texture_table.h"
 
 namespace {
 
@@ -89,6 +91,9 @@ int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   Scene scene;
   CommandRouter& router = scene.Router();
   app.Attach(&host, &router, &scene.Input());
+  // Every map the views show is loaded by name into this table; it makes textures once the device exists.
+  TextureNameTable textures(platform::ProgramFolder(), DeviceTextureLoader());
+  g_textureNames = &textures;
   CMainFrame frame(app, scene.Input(), host);
   frame.SetCommandMap(
       [&app, &scene](int id) { return HandleAppCommand(app, id) || ExecuteCommand(scene, id); },
@@ -107,7 +112,9 @@ int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   });
 
   KelpaAppSeams& seams = app.Seams();
-  seams.startup = [&scene] {
+  // The scene builds its own GUI and tool managers and views at start-up.
+  seams.startup = [&app, &scene, &textures] {
+    textures.SetDevice(app.Device());
     scene.Startup();
     return 0u;
   };
@@ -144,6 +151,7 @@ int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   app.InitInstance(kProductName);
   const int status = host.Run(frame);
   platform::SetDialogHost(nullptr);
+  g_textureNames = nullptr;
   return status;
 }
 
