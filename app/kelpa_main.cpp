@@ -14,10 +14,10 @@
 #include "core/kelpa_app.h"
 #include "core/main_frame.h"
 #include "core/scene/scene.h"
-#include "gui/interface_managers.h"
-#include "modelling/edit_item.h"
+#include "platform/files/program_folder.h"
 #include "platform/host/gtk/gtk_host.h"
 #include "platform/host/headless/headless_host.h"
+#include "render/texture_table.h"
 
 namespace {
 
@@ -86,18 +86,14 @@ bool HasDisplay() {
 int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   platform::SetDialogHost(&host.Dialogs());
   CKelpaApp app;
-  // The scene is the application's root: it owns the router, the input handler and the document.
+  // The scene is the application's root: it owns the router, the input handler, the document and the
+  // GUI and tool managers.
   Scene scene;
   CommandRouter& router = scene.Router();
   app.Attach(&host, &router, &scene.Input());
-  // The GUI and tool managers beside the scene, reading its selection.
-  InterfaceManagers interfaceManagers(scene, &app);
-  interfaceManagers.Tools().Seams().selection = [&scene] {
-    const EditItem* item = scene.Items().GetSelected();
-    return ToolSelection{.object = item != nullptr,
-                         .curve = item && item->HasSelectedCurve(),
-                         .widget = item && item->GetClassId() == item_class::kQMesh};
-  };
+  // Every map the views show is loaded by name into this table; it makes textures once the device exists.
+  TextureNameTable textures(platform::ProgramFolder(), DeviceTextureLoader());
+  g_textureNames = &textures;
   CMainFrame frame(app, scene.Input(), host);
   frame.SetCommandMap(
       [&app, &scene](int id) { return HandleAppCommand(app, id) || ExecuteCommand(scene, id); },
@@ -116,9 +112,10 @@ int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   });
 
   KelpaAppSeams& seams = app.Seams();
-  seams.startup = [&scene, &interfaceManagers] {
+  // The scene builds its own GUI and tool managers and views at start-up.
+  seams.startup = [&app, &scene, &textures] {
+    textures.SetDevice(app.Device());
     scene.Startup();
-    interfaceManagers.Startup();
     return 0u;
   };
   seams.prepareFrame = [&scene] { scene.PrepareFrame(); };
@@ -154,6 +151,7 @@ int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   app.InitInstance(kProductName);
   const int status = host.Run(frame);
   platform::SetDialogHost(nullptr);
+  g_textureNames = nullptr;
   return status;
 }
 

@@ -39,6 +39,8 @@ const char* ToolForKey(unsigned key) {
   }
 }
 
+bool IsArrowKey(unsigned key) { return key == vk::kLeft || key == vk::kUp || key == vk::kRight || key == vk::kDown; }
+
 void StartKeyRepeat(int slot) {
   if (g_pRenderView) g_pRenderView->StartKeyRepeat(slot);
 }
@@ -68,13 +70,39 @@ bool InputHandler::OnMouse(uint32_t flags, platform::Point point) {
   if (!hasMoved_ || point != lastPosition_) {
     hasMoved_ = true;
     lastPosition_ = point;
-    if (seams_.updateCursor) seams_.updateCursor(point);
+    UpdateCursor(point);
     UpdatePanelsShown(point);
   }
-  // Nothing is captured while the element listeners do not exist: an unpressed rest starts the
-  // tool-tip delay.
-  if (flags == 0) StartKeyRepeat(0);
-  return true;
+  if (!capture_) {
+    // An unpressed rest starts the tool-tip delay.
+    if (flags == 0) StartKeyRepeat(0);
+    return true;
+  }
+  KillKeyRepeat(0);
+  bool used = false;
+  if (flags & (mk::kLeftButton | mk::kRightButton | mk::kMiddleButton)) {
+    pressPoint_ = point;
+    used = capture_->OnMouseMove(point);
+  } else if (!ArrowKeyHeld()) {
+    // The release happened outside the window: a buttonless move ends the drag.
+    pressPoint_ = point;
+    ReleaseTo(point);
+    UpdateCursor(point);
+  }
+  RequestRender();
+  return used;
+}
+
+bool InputHandler::ArrowKeyHeld() const {
+  return keyStates_[vk::kLeft] || keyStates_[vk::kUp] || keyStates_[vk::kRight] || keyStates_[vk::kDown];
+}
+
+void InputHandler::ReleaseTo(platform::Point point) {
+  if (capture_ && !capture_->OnMouseUp(point)) capture_ = nullptr;
+}
+
+void InputHandler::UpdateCursor(platform::Point point) {
+  if (seams_.updateCursor) seams_.updateCursor(point);
 }
 
 void InputHandler::UpdatePanelsShown(platform::Point point) {
@@ -82,6 +110,7 @@ void InputHandler::UpdatePanelsShown(platform::Point point) {
     g_panelsShown = true;
     return;
   }
+  if (capture_) return;
   // Shown while the mouse is over the panels' area, hidden once it leaves.
   const bool over = seams_.isOverPanels && seams_.isOverPanels(point);
   if (over == g_panelsShown) return;
@@ -93,10 +122,13 @@ void InputHandler::UpdatePanelsShown(platform::Point point) {
 void InputHandler::OnMouseDown(int button, platform::Point point) {
   if (button < 0 || button > 2) return;
   keyStates_[kMouseButtonKey[button]] = 1;
-  if (seams_.updateCursor) seams_.updateCursor(point);
+  UpdateCursor(point);
   KillKeyRepeat(0);
   StartKeyRepeat(1);
   pressPoint_ = point;
+  if (!capture_ && seams_.listenerAt) capture_ = seams_.listenerAt(point);
+  if (capture_) capture_->OnMouseDown(button, point);
+  UpdateCursor(point);
   RequestRender();
 }
 
@@ -105,11 +137,18 @@ void InputHandler::OnMouseUp(int button, platform::Point point) {
   KillKeyRepeat(1);
   keyStates_[kMouseButtonKey[button]] = 0;
   pressPoint_ = point;
-  if (seams_.updateCursor) seams_.updateCursor(point);
+  ReleaseTo(point);
+  UpdateCursor(point);
   RequestRender();
 }
 
-void InputHandler::OnWheel(float, platform::Point) { RequestRender(); }
+void InputHandler::OnWheel(float notches, platform::Point point) {
+  // The wheel comes with the pointer's own position, which is the kept mouse position.
+  if (!capture_ && seams_.listenerAt) {
+    if (InputListener* listener = seams_.listenerAt(point)) listener->OnMouseWheel(notches, point);
+  }
+  RequestRender();
+}
 
 void InputHandler::OnKeyDown(unsigned key) {
   if (key < 1 || key > 255) return;
@@ -153,8 +192,12 @@ void InputHandler::OnKeyDown(unsigned key) {
     Send(std::string("!GUIManager:HidePanel:6") + state);
   }
   if (isNew) {
-    if (seams_.updateCursor) seams_.updateCursor(mousePosition_);
+    UpdateCursor(mousePosition_);
     RequestRender();
+  }
+  if (IsArrowKey(key) && !capture_ && seams_.listenerAt) {
+    capture_ = seams_.listenerAt(mousePosition_);
+    if (capture_) capture_->OnKeyDown(key);
   }
 }
 
@@ -181,6 +224,10 @@ void InputHandler::OnKeyUp(unsigned key) {
   } else if (key == 'Z' && keyStates_[vk::kControl] && seams_.undo) {
     seams_.undo();
   }
-  if (seams_.updateCursor) seams_.updateCursor(mousePosition_);
+  UpdateCursor(mousePosition_);
   RequestRender();
+  if (IsArrowKey(key) && capture_) {
+    capture_->OnKeyUp(key);
+    capture_ = nullptr;
+  }
 }

@@ -1,5 +1,5 @@
-// Keeps the key and mouse-button state and turns keys into command lines: tools, brush presets,
-// panel toggles, symmetry switches, deletion.
+// Keeps the key and mouse-button state, hands mouse drags to the element under the press, and turns
+// keys into command lines: tools, brush presets, panel toggles, symmetry switches, deletion.
 #pragma once
 
 #include <array>
@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/input_listener.h"
 #include "platform/host/host.h"
 
 // Calls the input handler makes into the GUI manager, the scene, the paint box and the tool
@@ -35,6 +36,8 @@ struct InputHandlerSeams {
   std::function<void(uint32_t)> addRedrawFlags;
   std::function<void(platform::Point)> showToolTip;
   std::function<void()> hideToolTip;
+  // The listener of the element under a point: none over empty space or a panel's background.
+  std::function<InputListener*(platform::Point)> listenerAt;
 };
 
 class InputHandler {
@@ -63,11 +66,19 @@ class InputHandler {
   const std::array<uint8_t, 256>& KeyStates() const { return keyStates_; }
   platform::Point MousePosition() const { return mousePosition_; }
   platform::Point PressPoint() const { return pressPoint_; }
+  // The listener that receives the current drag, until it answers false to a release.
+  InputListener* Capture() const { return capture_; }
+  // For the owner of the elements when they go away.
+  void ReleaseCapture() { capture_ = nullptr; }
 
  private:
   void Send(const std::string& line);
   void RequestRender();
   void UpdatePanelsShown(platform::Point point);
+  void UpdateCursor(platform::Point point);
+  bool ArrowKeyHeld() const;
+  // A release to the captured listener; the capture ends when it answers false.
+  void ReleaseTo(platform::Point point);
 
   InputHandlerSeams seams_;
   std::array<uint8_t, 256> keyStates_{};
@@ -75,6 +86,7 @@ class InputHandler {
   platform::Point pressPoint_;
   platform::Point lastPosition_;
   bool hasMoved_ = false;
+  InputListener* capture_ = nullptr;
 };
 
 // The last mouse position in render-area pixels, the accumulated wheel notches, and whether the

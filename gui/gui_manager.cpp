@@ -152,6 +152,11 @@ void GUIManager::InstallInputSeams(InputHandlerSeams& seams) {
   seams.updateCursor = [this](platform::Point point) { UpdateCursor(point); };
   seams.showToolTip = [this](platform::Point point) { ShowToolTip(point); };
   seams.hideToolTip = [this] { HideToolTip(); };
+  seams.listenerAt = [this](platform::Point point) {
+    InputListener* listener = nullptr;
+    DispatchMouse(point, listener);
+    return listener;
+  };
 }
 
 void GUIManager::InstallToolSeams(ToolManagerSeams& seams) {

@@ -11,6 +11,7 @@ InterfaceManagers::InterfaceManagers(Activity& activity, CKelpaApp* app)
   g_pToolManager = &tools_;
   gui_.InstallRouterSeams(activity.Router());
   gui_.InstallInputSeams(activity.Input().Seams());
+  gui_.Seams().listenerCaptured = [&input = activity.Input()] { return input.Capture() != nullptr; };
   gui_.InstallToolSeams(tools_.Seams());
   if (app_) gui_.InstallAppSeams(app_->Seams());
 
@@ -42,6 +43,9 @@ void InterfaceManagers::Disconnect() {
   input.updateCursor = nullptr;
   input.showToolTip = nullptr;
   input.hideToolTip = nullptr;
+  input.listenerAt = nullptr;
+  // The captured listener is one of the elements going away with the GUI manager.
+  activity_.Input().ReleaseCapture();
   ActivitySeams& seams = activity_.Seams();
   seams.setRedrawFlags = nullptr;
   seams.renderGui = nullptr;

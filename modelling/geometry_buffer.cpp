@@ -167,10 +167,14 @@ void GeometryBuffer::SetCounts(int vertices, int triangles) {
 }
 
 int GeometryBuffer::ExtendBox(BoundingBox& box) const {
+  // Component by component here rather than through calls: rebuilds walk every vertex.
+  Vec3 lo = box.minimum, hi = box.maximum;
   for (const GeometryVertex& v : Vertices()) {
-    box.minimum = platform::Minimize(box.minimum, v.position);
-    box.maximum = platform::Maximize(box.maximum, v.position);
+    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
   }
+  box.minimum = lo;
+  box.maximum = hi;
   return vertexCount_;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/math/vector.h"
 
@@ -30,20 +31,24 @@ bool GridSampler::NextSample(GridSample& sample) {
   return true;
 }
 
+size_t GridSampler::SampleRow(std::span<GridSample> out) {
+  size_t count = 0;
+  while (count < out.size() && NextSample(out[count])) ++count;
+  return count;
+}
+
 GridSize GridSampler::ChooseGridSize(int resolution) {
   constexpr GridSize kMinimum{4, 3};
   const double length = Length();
   SetGrid(32, 32);
   double total = 0;
   int visited = 0;
+  std::vector<GridSample> row(static_cast<size_t>(std::max(Columns(), 0)));
   Vec3 centre;
   while (NextRow(centre)) {
     ++visited;
-    GridSample s, previous;
-    for (bool first = true; NextSample(s); first = false) {
-      if (!first) total += platform::Length(s.point - previous.point);
-      previous = s;
-    }
+    const size_t count = SampleRow(row);
+    for (size_t k = 1; k < count; ++k) total += SampleDistance(row[k].point, row[k - 1].point);
   }
   const double average = total / std::max(visited, 1);
   // A degenerate object (a point, or a curve on the axis) would divide by zero below.

@@ -1,6 +1,10 @@
 // The grid sampler protocol that surfaces are built from, and the choice of a grid size for a resolution.
 #pragma once
 
+#include <cmath>
+#include <cstddef>
+#include <span>
+
 #include "core/vec3.h"
 
 // One sample of a row: its position and its texture coordinates (u along the row, v across rows).
@@ -34,6 +38,9 @@ class GridSampler {
   bool NextRow(Vec3& centre);
   // False once the row is complete; otherwise gives the next sample.
   bool NextSample(GridSample& sample);
+  // The rest of the current row's samples, at most out.size() of them; answers how many. The same
+  // samples as NextSample gives one by one; a sampler may fill the row without a call per sample.
+  virtual size_t SampleRow(std::span<GridSample> out);
 
   // A grid of nearly square quads, about resolution^2 of them, for a resolution of 4..256.
   // Degenerate objects (no length, or rows without length) get the minimum 4 x 3.
@@ -45,6 +52,8 @@ class GridSampler {
  protected:
   int Column() const { return column_; }
   int CurrentRow() const { return row_; }
+  // Moves the current column on by the samples a SampleRow override produced.
+  void SkipColumns(int count) { column_ += count; }
 
  private:
   int columns_ = 32;
@@ -53,6 +62,12 @@ class GridSampler {
   int next_row_ = 0;
   int row_ = 0;
 };
+
+// The distance between two samples, written out so the per-sample walks make no call for it.
+inline float SampleDistance(const Vec3& a, const Vec3& b) {
+  const Vec3 d = a - b;
+  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
 
 // A unit vector perpendicular to the given one: crossed with the coordinate axis least parallel to it.
 Vec3 PerpendicularTo(const Vec3& axis);

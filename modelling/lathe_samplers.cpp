@@ -19,14 +19,29 @@ constexpr float kHalfPi = 1.5707964f;
 }  // namespace
 
 RevolveSampler::RevolveSampler(const Curve& profile) : profile_(profile), length_(profile.GetLength()) {
+  SetGrid(Columns(), Rows());
   if (profile.GetNumPoints() == 0) return;
   first_ = profile.GetPoint(0);
   axis_ = Normalize(profile.GetPoint(profile.GetNumPoints() - 1) - first_);
 }
 
+void RevolveSampler::SetGrid(int columns, int rows) {
+  GridSampler::SetGrid(columns, rows);
+  const size_t n = static_cast<size_t>(std::max(columns, 0));
+  cos_.resize(n);
+  sin_.resize(n);
+  u_.resize(n);
+  for (size_t c = 0; c < n; ++c) {
+    const float angle = static_cast<float>(c) * kTwoPi / static_cast<float>(columns);
+    cos_[c] = std::cos(angle);
+    sin_[c] = std::sin(angle);
+    u_[c] = static_cast<float>(c) / static_cast<float>(columns);
+  }
+}
+
 Vec3 RevolveSampler::BeginRow() {
   const float rows = static_cast<float>(std::max(Rows(), 1));
-  const Vec3 p = profile_.GetPointAtDistance(static_cast<float>(CurrentRow()) * length_ / rows);
+  const Vec3 p = profile_.PointAtDistance(static_cast<float>(CurrentRow()) * length_ / rows);
   centre_ = first_ + axis_ * Dot(p - first_, axis_);
   radial_ = p - centre_;
   binormal_ = Cross(radial_, axis_);
@@ -34,14 +49,25 @@ Vec3 RevolveSampler::BeginRow() {
 }
 
 GridSample RevolveSampler::Sample() {
-  const float columns = static_cast<float>(Columns());
-  const float angle = static_cast<float>(Column()) * kTwoPi / columns;
-  return {centre_ + radial_ * std::cos(angle) + binormal_ * std::sin(angle), static_cast<float>(Column()) / columns,
+  const size_t c = static_cast<size_t>(Column());
+  return {centre_ + radial_ * cos_[c] + binormal_ * sin_[c], u_[c],
           static_cast<float>(CurrentRow()) / static_cast<float>(std::max(Rows(), 1))};
 }
 
+size_t RevolveSampler::SampleRow(std::span<GridSample> out) {
+  const size_t first = static_cast<size_t>(Column());
+  const size_t count = std::min(out.size(), u_.size() - std::min(first, u_.size()));
+  const float v = static_cast<float>(CurrentRow()) / static_cast<float>(std::max(Rows(), 1));
+  for (size_t k = 0; k < count; ++k) {
+    const size_t c = first + k;
+    out[k] = {centre_ + radial_ * cos_[c] + binormal_ * sin_[c], u_[c], v};
+  }
+  SkipColumns(static_cast<int>(count));
+  return count;
+}
+
 RibSampler::RibSampler(std::span<const Curve> ribs, bool quarter_ellipses)
-    : ribs_(ribs), quarter_ellipses_(quarter_ellipses) {
+    : ribs_(ribs), walks_(ribs.begin(), ribs.end()), quarter_ellipses_(quarter_ellipses) {
   const size_t n = ribs.size();
   lengths_.resize(n);
   angles_.assign(n, 0.0f);
@@ -64,7 +90,7 @@ RibSampler::RibSampler(std::span<const Curve> ribs, bool quarter_ellipses)
   std::vector<Vec3> middles(n);
   Vec3 centre;
   for (size_t i = 0; i < n; ++i) {
-    middles[i] = ribs[i].GetPointAtDistance(lengths_[i] / 2);
+    middles[i] = walks_[i].PointAtDistance(lengths_[i] / 2);
     centre += middles[i];
   }
   centre = centre / static_cast<float>(n);
@@ -106,7 +132,7 @@ Vec3 RibSampler::BeginRow() {
   const float rows = static_cast<float>(std::max(Rows(), 1));
   centre_ = {};
   for (size_t i = 0; i < ribs_.size(); ++i) {
-    row_points_[i] = ribs_[i].GetPointAtDistance(static_cast<float>(CurrentRow()) * lengths_[i] / rows);
+    row_points_[i] = walks_[i].PointAtDistance(static_cast<float>(CurrentRow()) * lengths_[i] / rows);
     centre_ += row_points_[i];
   }
   if (!ribs_.empty()) centre_ = centre_ / static_cast<float>(ribs_.size());

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "modelling/arc_length_table.h"
 #include "modelling/curve.h"
 #include "modelling/grid_sampler.h"
 
@@ -13,14 +14,18 @@ class RevolveSampler : public GridSampler {
   explicit RevolveSampler(const Curve& profile);
   GridSample Sample() override;
   Vec3 BeginRow() override;
+  size_t SampleRow(std::span<GridSample> out) override;
+  // Also tabulates every column's angle, u and the cosine and sine of the angle.
+  void SetGrid(int columns, int rows) override;
   float Length() const override { return length_; }
 
  private:
-  const Curve& profile_;
+  ArcLengthTable profile_;
   float length_ = 0;
   Vec3 first_;
   Vec3 axis_;
   Vec3 centre_, radial_, binormal_;
+  std::vector<float> cos_, sin_, u_;  // per column
 };
 
 // Several ribs around a common axis; the surface runs from rib to rib in order of their angle about it.
@@ -44,6 +49,7 @@ class RibSampler : public GridSampler {
   void StartSpan();
 
   std::span<const Curve> ribs_;
+  std::vector<ArcLengthTable> walks_;  // per rib
   bool quarter_ellipses_ = false;
   std::vector<float> lengths_;
   float max_length_ = 0;

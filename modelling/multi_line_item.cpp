@@ -136,7 +136,8 @@ bool MultiLineItem::PickCurve(const Ray& ray) {
 
 void MultiLineItem::UpdateBounds() {
   EmptyBounds();
-  for (const GeometryVertex& v : CurrentSurface().Geometry().Vertices()) GrowBounds(v.position, v.position);
+  BoundingBox box;
+  if (CurrentSurface().Geometry().ExtendBox(box) > 0) GrowBounds(box.minimum, box.maximum);
 }
 
 void MultiLineItem::Transform(const platform::Matrix& m, const platform::Matrix* direction) {

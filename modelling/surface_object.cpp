@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "modelling/grid_normals.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -20,25 +21,6 @@ struct Box {
   Vec3 Centre() const { return (lo + hi) * 0.5f; }
   bool SmallerThan(float t) const { return hi.x - lo.x < t && hi.y - lo.y < t && hi.z - lo.z < t; }
 };
-
-// SceneObject::FaceNormal, normalise((c - b) x (a - b)), written out so the normal pass, which takes
-// eight of them for every vertex, is not a chain of calls. A normal too short to invert is zero.
-inline Vec3 Unit(const Vec3& n) {
-  const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-  const float inverse = length > 0 ? 1.0f / length : 0.0f;
-  return std::isfinite(inverse) ? n * inverse : Vec3{};
-}
-
-inline Vec3 UnitFaceNormal(const Vec3& a, const Vec3& b, const Vec3& c) {
-  const float ux = c.x - b.x, uy = c.y - b.y, uz = c.z - b.z;
-  const float vx = a.x - b.x, vy = a.y - b.y, vz = a.z - b.z;
-  return Unit({uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx});
-}
-
-inline float Distance(const Vec3& a, const Vec3& b) {
-  const Vec3 d = a - b;
-  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-}
 
 }  // namespace
 
@@ -73,37 +55,45 @@ int SurfaceObject::BuildGrid(GridSampler& sampler) {
   const std::span<GeometryVertex> vertices = geometry.Vertices();
   axis_.Clear();
 
+  // Every sample first, so the texture pairs can be finished (they need the average row length) as
+  // the vertices are written, in one pass. Reused between builds.
+  thread_local std::vector<GridSample> samples;
+  samples.resize(vertices.size());
   double total = 0;
   int visited = 0;
-  int written = 0;
+  size_t written = 0;
   Vec3 centre;
   while (sampler.NextRow(centre)) {
     ++visited;
     axis_.AddPoint(centre);
-    GridSample s, previous;
-    for (bool first = true; sampler.NextSample(s) && written < capacity; first = false) {
-      GeometryVertex& v = vertices[static_cast<size_t>(written++)];
-      v.position = s.point;
-      v.normal = {0, 1, 0};
-      v.u1 = v.u2 = s.u;
-      v.v1 = v.v2 = s.v;
-      if (!first) total += Distance(s.point, previous.point);
-      previous = s;
-    }
+    const size_t room = std::min(static_cast<size_t>(grid.columns), samples.size() - written);
+    const std::span<GridSample> row = std::span(samples).subspan(written, room);
+    const size_t count = sampler.SampleRow(row);
+    for (size_t k = 1; k < count; ++k) total += SampleDistance(row[k].point, row[k - 1].point);
+    written += count;
   }
-  geometry.SetCounts(written, 0);
+  geometry.SetCounts(static_cast<int>(written), 0);
   const float average = static_cast<float>(total / std::max(visited, 1));
 
-  for (GeometryVertex& v : geometry.Vertices()) {
-    float u = v.u1 > 0.5f ? 1 - v.u1 : v.u1;
-    v.u1 = u * 2 * average;
-    v.v1 *= 2 * length;
-    u = flip_ ? 1 - v.u2 : v.u2;
-    if (IsFolded()) {
+  const bool folded = IsFolded();
+  bool finite = true;
+  float largest = 0;
+  for (size_t i = 0; i < written; ++i) {
+    const GridSample& s = samples[i];
+    GeometryVertex& v = vertices[i];
+    v.position = s.point;
+    v.normal = {0, 1, 0};
+    v.u1 = (s.u > 0.5f ? 1 - s.u : s.u) * 2 * average;
+    v.v1 = s.v * (2 * length);
+    float u = flip_ ? 1 - s.u : s.u;
+    if (folded) {
       u *= 2;
       if (u > 1) u = 2 - u;
     }
     v.u2 = u;
+    v.v2 = s.v;
+    finite = finite && std::isfinite(s.point.x + s.point.y + s.point.z + v.u1 + v.v1);
+    largest = std::max({largest, std::fabs(s.point.x), std::fabs(s.point.y), std::fabs(s.point.z)});
   }
   columns_ = grid.columns;
   rows_ = grid.rows;
@@ -111,14 +101,18 @@ int SurfaceObject::BuildGrid(GridSampler& sampler) {
   pole_threshold_ = 0.1f * average;
   DetectPoles();
   GenerateMesh(grid);
+  // Below this size no difference of two coordinates, nor any product of two such differences, can
+  // overflow, so every normal and pole centre comes out finite and need not be checked one by one.
+  constexpr float kSafeCoordinate = 1e18f;
+  if (finite && !(largest < kSafeCoordinate))
+    for (const GeometryVertex& v : geometry.Vertices())
+      finite = finite && std::isfinite(v.position.x + v.position.y + v.position.z + v.normal.x + v.normal.y + v.normal.z);
   // Curves far out in the float range can overflow while sampled: such a surface is left empty rather
   // than carrying infinities into the document and the views.
-  for (const GeometryVertex& v : geometry.Vertices())
-    if (!std::isfinite(v.position.x + v.position.y + v.position.z + v.u1 + v.v1 + v.normal.x + v.normal.y +
-                       v.normal.z)) {
-      ClearGeometry();
-      return 0;
-    }
+  if (!finite) {
+    ClearGeometry();
+    return 0;
+  }
   return rows_;
 }
 
@@ -130,7 +124,7 @@ void SurfaceObject::BuildTriangles(GridSize grid) {
   size_t next = 0;
   for (int r = 0; r < grid.rows; ++r)
     for (int c = 0; c < w && next + 2 <= triangles.size(); ++c) {
-      const int c1 = (c + 1) % w;
+      const int c1 = c + 1 == w ? 0 : c + 1;
       triangles[next++] = {{r * w + c, (r + 1) * w + c, r * w + c1}, 3, 0};
       triangles[next++] = {{(r + 1) * w + c1, r * w + c1, (r + 1) * w + c}, 3, 0};
     }
@@ -156,18 +150,7 @@ void SurfaceObject::GenerateMesh(GridSize grid) {
   const int w = grid.columns, rows = grid.rows;
   if (vertices.empty() || w < 1 || static_cast<int>(vertices.size()) != (rows + 1) * w) return;
   Geometry().SetRefillPending();
-  auto at = [&](int r, int c) -> const Vec3& {
-    return vertices[static_cast<size_t>(r * w + (c + w) % w)].position;
-  };
-  const auto face = UnitFaceNormal;
-  for (int r = 1; r < rows; ++r)
-    for (int c = 0; c < w; ++c) {
-      const Vec3 &l = at(r, c - 1), &rt = at(r, c + 1), &u = at(r - 1, c), &d = at(r + 1, c);
-      const Vec3 &ul = at(r - 1, c - 1), &ur = at(r - 1, c + 1), &dl = at(r + 1, c - 1), &dr = at(r + 1, c + 1);
-      const Vec3 sum = face(l, u, rt) + face(rt, d, l) + face(u, rt, d) + face(d, l, u) + face(dl, ul, ur) +
-                       face(dl, ur, dr) + face(ul, dr, dl) + face(ul, ur, dr);
-      vertices[static_cast<size_t>(r * w + c)].normal = Unit(-sum);
-    }
+  ComputeGridNormals(vertices, w, rows);
   for (int c = 0; c < w && rows >= 1; ++c) {
     vertices[static_cast<size_t>(c)].normal = vertices[static_cast<size_t>(w + c)].normal;
     vertices[static_cast<size_t>(rows * w + c)].normal = vertices[static_cast<size_t>((rows - 1) * w + c)].normal;

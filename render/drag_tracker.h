@@ -1,7 +1,7 @@
 // Turns press, move and release into one drag gesture with common, left-button and right-button hooks.
 #pragma once
 
-#include "render/input_listener.h"
+#include "core/input_listener.h"
 
 class DragTracker : public InputListener {
  public:

@@ -211,4 +211,118 @@ TEST_F(InputTest, KeysOutsideTheTableAreIgnored) {
   EXPECT_FALSE(input.KeyState(300));
 }
 
+// A receiver that logs what reaches it; `keepAfterRelease` answers true to releases (a list that stays open).
+struct LoggingListener : InputListener {
+  std::vector<std::string> log;
+  bool keepAfterRelease = false;
+  static std::string At(platform::Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+  bool OnMouseMove(platform::Point p) override {
+    log.push_back("move " + At(p));
+    return true;
+  }
+  bool OnMouseDown(int button, platform::Point p) override {
+    log.push_back("down" + std::to_string(button) + " " + At(p));
+    return true;
+  }
+  bool OnMouseUp(platform::Point p) override {
+    log.push_back("up " + At(p));
+    return keepAfterRelease;
+  }
+  void OnMouseWheel(float delta, platform::Point p) override {
+    log.push_back("wheel " + std::to_string(int(delta)) + " " + At(p));
+  }
+  void OnKeyDown(unsigned key) override { log.push_back("key down " + std::to_string(key)); }
+  void OnKeyUp(unsigned key) override { log.push_back("key up " + std::to_string(key)); }
+};
+
+// An element answers left of x = 100; the right part is empty space.
+class CaptureTest : public InputTest {
+ protected:
+  void Play(const std::string& events) {
+    Build("", events);
+    input.Seams().listenerAt = [this](platform::Point p) -> InputListener* {
+      ++lookups;
+      return p.x < 100 ? &element : nullptr;
+    };
+    host->Run(*frame);
+  }
+  LoggingListener element;
+  int lookups = 0;
+};
+
+TEST_F(CaptureTest, PressCapturesTheElementUnderItAndFeedsItTheWholeDrag) {
+  Play("mouse move 10 10\nmouse down left 10 10\nmouse move 50 10\nmouse move 300 10\nmouse up left 300 10\n"
+       "mouse move 20 10\n");
+  EXPECT_EQ(element.log, (std::vector<std::string>{"down0 10,10", "move 50,10", "move 300,10", "up 300,10"}))
+      << "a drag leaving the element still reaches it; a move after the release does not";
+  EXPECT_EQ(lookups, 1);
+  EXPECT_EQ(input.Capture(), nullptr);
+  EXPECT_EQ(input.PressPoint(), (platform::Point{300, 10}));
+}
+
+TEST_F(CaptureTest, PressesAndReleasesReachOnlyACapturedElement) {
+  const struct {
+    const char* events;
+    bool keepAfterRelease;
+    std::vector<std::string> log;
+    int lookups;
+    bool capturedAtEnd;
+  } cases[] = {
+      // Over empty space nothing is captured, and the release goes nowhere.
+      {"mouse down left 300 10\nmouse move 20 10\nmouse up left 20 10\n", false, {}, 1, false},
+      // A quick second press is a press like the first.
+      {"mouse down left 10 10\nmouse up left 10 10\nmouse down left 10 10\nmouse up left 10 10\n",
+       false,
+       {"down0 10,10", "up 10,10", "down0 10,10", "up 10,10"},
+       2,
+       false},
+      // An element that answers true to the release keeps the capture, so the next press needs no search.
+      {"mouse down right 10 10\nmouse up right 10 10\nmouse down left 300 10\n",
+       true,
+       {"down1 10,10", "up 10,10", "down0 300,10"},
+       1,
+       true},
+  };
+  for (const auto& c : cases) {
+    element.log.clear();
+    element.keepAfterRelease = c.keepAfterRelease;
+    lookups = 0;
+    input.ReleaseCapture();
+    Play(c.events);
+    EXPECT_EQ(element.log, c.log) << c.events;
+    EXPECT_EQ(lookups, c.lookups) << c.events;
+    EXPECT_EQ(input.Capture() != nullptr, c.capturedAtEnd) << c.events;
+  }
+}
+
+TEST_F(CaptureTest, ButtonlessMoveEndsADragWhoseReleaseWasMissedUnlessAnArrowKeyIsHeld) {
+  Build();
+  input.Seams().listenerAt = [this](platform::Point) { return &element; };
+  input.OnMouseDown(0, {10, 10});
+  EXPECT_FALSE(input.OnMouse(0, {12, 10}));
+  EXPECT_EQ(element.log, (std::vector<std::string>{"down0 10,10", "up 12,10"}));
+  EXPECT_EQ(input.Capture(), nullptr);
+
+  element.log.clear();
+  input.OnMouse(0, {10, 10});
+  input.OnKeyDown(platform::vk::kLeft);
+  EXPECT_FALSE(input.OnMouse(0, {11, 10}));
+  input.OnKeyUp(platform::vk::kLeft);
+  EXPECT_EQ(element.log, (std::vector<std::string>{"key down 37", "key up 37"}));
+  EXPECT_EQ(input.Capture(), nullptr);
+}
+
+TEST_F(CaptureTest, WheelGoesToTheElementUnderThePointerButNotDuringADrag) {
+  Play("wheel 2 10 10\nwheel 1 300 10\nmouse down left 10 10\nwheel 3 10 10\n");
+  EXPECT_EQ(element.log, (std::vector<std::string>{"wheel 2 10,10", "down0 10,10"}));
+}
+
+TEST_F(CaptureTest, ArrowKeysCaptureTheElementUnderThePointerUntilReleased) {
+  Play("mouse move 10 10\nkey down 38\nmouse move 12 10\nkey up 38\nkey up 40\nmouse move 300 10\n"
+       "key down 37\nkey up 37\n");
+  EXPECT_EQ(element.log, (std::vector<std::string>{"key down 38", "key up 38"}))
+      << "an arrow release without a capture and an arrow over empty space reach nothing";
+  EXPECT_EQ(input.Capture(), nullptr);
+}
+
 }  // namespace

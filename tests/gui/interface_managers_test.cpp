@@ -8,6 +8,7 @@
 
 #include "core/activity.h"
 #include "platform/host/virtual_keys.h"
+#include "render/draw/view_camera.h"
 #include "render/gui_frame.h"
 #include "render/view.h"
 
@@ -61,6 +62,36 @@ TEST(InterfaceManagers, KeysAndMenusReachTheManagersWhileTheyLive) {
   EXPECT_FALSE(activity.Router().Seams().findViewByName);
   EXPECT_FALSE(activity.Input().Seams().arePanelsHidden);
   activity.Input().OnKeyUp(platform::vk::kTab);
+}
+
+TEST(InterfaceManagers, PressInAViewHandsItTheDragUntilTheManagersGo) {
+  g_guiFrame = {};
+  g_screenLayout.viewArea = {0, 0, 400, 300};
+  PlainActivity activity;
+  InputHandler& input = activity.Input();
+  {
+    InterfaceManagers managers(activity, nullptr);
+    managers.Startup(MakePlainView);
+    // The start layout has four views; the perspective view holds the top right quarter.
+    View* perspective = managers.Gui().GetView(View::kPerspective);
+    ASSERT_NE(perspective, nullptr);
+    EXPECT_TRUE(managers.Gui().Seams().listenerCaptured && !managers.Gui().Seams().listenerCaptured());
+
+    input.OnMouseDown(0, {300, 100});
+    EXPECT_EQ(input.Capture(), perspective->GetDragListener());
+    EXPECT_TRUE(perspective->IsDragging());
+    EXPECT_TRUE(managers.Gui().Seams().listenerCaptured()) << "the cursor stays while a drag is captured";
+    input.OnMouse(platform::mk::kLeftButton, {150, 250});
+    EXPECT_EQ(perspective->Total(), (platform::Point{-150, 150})) << "the drag follows the mouse out of the view";
+    input.OnMouseUp(0, {150, 250});
+    EXPECT_FALSE(perspective->IsDragging());
+    EXPECT_EQ(input.Capture(), nullptr);
+
+    input.OnMouseDown(0, {300, 100});
+    EXPECT_NE(input.Capture(), nullptr);
+  }
+  EXPECT_EQ(input.Capture(), nullptr) << "no listener outlives its view";
+  EXPECT_FALSE(input.Seams().listenerAt);
 }
 
 }  // namespace

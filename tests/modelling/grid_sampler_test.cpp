@@ -193,6 +193,37 @@ TEST(RibSampler, DegenerateRibsGiveFinitePoints) {
   }
 }
 
+// Whole rows, and rows taken partly one sample at a time and then in short pieces, give the very
+// samples a walk of NextSample gives.
+TEST(GridSampler, SampleRowGivesWhatNextSampleGives) {
+  const Curve profile = Arc(1, -1.4f, 1.4f, 40);
+  const std::vector<Curve> three = RibsAt({0, 2, 4}), four = RibsAt({0, 1.5f, 3, 4.5f});
+  RevolveSampler revolve(profile), revolve_by_row(profile);
+  RibSampler ribs(three, false), ribs_by_row(three, false), quarters(four, true), quarters_by_row(four, true);
+  const std::pair<GridSampler*, GridSampler*> pairs[] = {
+      {&revolve, &revolve_by_row}, {&ribs, &ribs_by_row}, {&quarters, &quarters_by_row}};
+  for (auto [one_by_one, by_row] : pairs) {
+    const Grid want = Walk(*one_by_one, 13, 5);
+    by_row->SetGrid(13, 5);
+    Vec3 centre;
+    for (size_t r = 0; by_row->NextRow(centre); ++r) {
+      std::vector<GridSample> got(1);
+      if (r % 2 == 1) {
+        ASSERT_TRUE(by_row->NextSample(got[0]));
+      }
+      for (std::vector<GridSample> piece(4); size_t n = by_row->SampleRow(piece);)
+        got.insert(got.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n));
+      if (r % 2 == 0) got.erase(got.begin());
+      ASSERT_EQ(got.size(), want.rows[r].size()) << "row " << r;
+      for (size_t c = 0; c < got.size(); ++c) {
+        EXPECT_EQ(got[c].point, want.rows[r][c].point) << "row " << r << " column " << c;
+        EXPECT_EQ(got[c].u, want.rows[r][c].u);
+        EXPECT_EQ(got[c].v, want.rows[r][c].v);
+      }
+    }
+  }
+}
+
 TEST(TubeSampler, RowsAreCirclesOfTheRadiusClosedByCaps) {
   const Curve spine = MakeCurve({{0, 0, 0}, {0, 0, 10}});
   TubeSampler s(spine, 1, 1);

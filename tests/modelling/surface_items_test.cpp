@@ -186,6 +186,7 @@ TEST(SurfaceItems, DegenerateCurvesGiveEmptyOrMinimalSurfacesWithoutNaN) {
       {Points({{3e38f, 0, 0}, {-3e38f, 0, 0}})},  // its length overflows
       {Points({{3e38f, 1, 0}, {3e38f, 2, 0}}), Points({{-3e38f, 1, 0}, {-3e38f, 2, 0}}),
        Points({{0, 3e38f, 0}, {0, 3e38f, 1}})},  // rib sums overflow
+      {Points({{0, 0, 0}, {1e24f, 1e24f, 0}, {0, 2e24f, 0}})},  // finite, but squared spacings overflow
   };
   for (const auto& curves : cases) {
     for (int kind = 0; kind < 3; ++kind) {
