@@ -173,6 +173,7 @@ class DeferredRebuildTest : public SceneFixture {
     MultiLineItem& ribbed = *AsSurfaceItem(scene_.Items().GetObject(scene_.Items().GetObjectCount() - 1));
     DrawStroke(5.5f);
     ribbed.HandleCommand("Curve", "New");
+    ASSERT_EQ(ribbed.GetCurveCount(), 2);
     ribbed.HandleCommand("LocalMirror", "1");
     ribbed.HandleCommand("SetOPF", "1,0.4");
     DrawStroke(-4.0f);
