@@ -14,8 +14,10 @@
 #include "core/kelpa_app.h"
 #include "core/main_frame.h"
 #include "core/scene/scene.h"
+#include "platform/files/program_folder.h"
 #include "platform/host/gtk/gtk_host.h"
 #include "platform/host/headless/headless_host.h"
+#include "render/texture_table.h"
 
 namespace {
 
@@ -84,6 +86,9 @@ bool HasDisplay() {
 int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   platform::SetDialogHost(&host.Dialogs());
   CKelpaApp app;
+  // Every map the views show is loaded by name into this table; it makes textures once the device exists.
+  TextureNameTable textures(platform::ProgramFolder(), DeviceTextureLoader());
+  g_textureNames = &textures;
   // The scene is the application's root: it owns the router, the input handler, the document and the
   // GUI and tool managers.
   Scene scene;
@@ -107,7 +112,8 @@ int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   });
 
   KelpaAppSeams& seams = app.Seams();
-  seams.startup = [&scene] {
+  seams.startup = [&app, &scene, &textures] {
+    textures.SetDevice(app.Device());
     scene.Startup();
     return 0u;
   };
@@ -144,6 +150,7 @@ int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   app.InitInstance(kProductName);
   const int status = host.Run(frame);
   platform::SetDialogHost(nullptr);
+  g_textureNames = nullptr;
   return status;
 }
 

@@ -64,6 +64,7 @@ void EditItem::SetFlag(uint32_t bits, bool on) {
 void EditItem::SetLayer(uint32_t n) { flags_ = (flags_ & ~item_flags::kLayerMask) | ((n & 0xFF) << 16); }
 
 bool EditItem::HasBounds() const {
+  EnsureCurrent();
   return bounds_min_.x <= bounds_max_.x && bounds_min_.y <= bounds_max_.y && bounds_min_.z <= bounds_max_.z;
 }
 

@@ -122,9 +122,15 @@ class EditItem : public StreamItem {
   int32_t GetParentNumber() const { return link_.GetLink(); }
   void SetParentNumber(int32_t n) { link_.SetLink(n); }
 
-  // Bounds: empty is minimum 1e14 and maximum -1e14.
-  const Vec3& BoundsMin() const { return bounds_min_; }
-  const Vec3& BoundsMax() const { return bounds_max_; }
+  // Bounds: empty is minimum 1e14 and maximum -1e14. Reading them runs a deferred rebuild first.
+  const Vec3& BoundsMin() const {
+    EnsureCurrent();
+    return bounds_min_;
+  }
+  const Vec3& BoundsMax() const {
+    EnsureCurrent();
+    return bounds_max_;
+  }
   bool HasBounds() const;
   void EmptyBounds();
   void GrowBounds(const Vec3& lo, const Vec3& hi);
@@ -138,6 +144,9 @@ class EditItem : public StreamItem {
   virtual void Transform(const platform::Matrix& m, const platform::Matrix* direction);
   // Regenerates the display geometry when changed.
   virtual void Rebuild() {}
+  // Runs the rebuild that reading a document deferred, if one is owed; items that build nothing
+  // from what they read owe none.
+  virtual void EnsureCurrent() const {}
   virtual bool IsEmpty() const { return false; }
   // Rebuilds without marking the geometry changed.
   virtual void Refresh() {}

@@ -7,6 +7,14 @@
 #include <cmath>
 #include <vector>
 
+// Eight-lane copies are picked at load time where the processor has them; elsewhere the loop is
+// built once for the baseline.
+#if defined(__x86_64__)
+#define GRID_NORMALS_LANES __attribute__((target_clones("avx2", "default")))
+#else
+#define GRID_NORMALS_LANES
+#endif
+
 namespace {
 
 // n scaled to unit length; zero when its length is zero, not a number or too small to invert.
@@ -45,10 +53,10 @@ struct RowView {
 };
 
 // The normals of one row from the rows above and below it; c indexes the padded rows, so c - 1 and
-// c + 1 are the wrapped neighbours. Built twice, picked at load time: eight lanes where the processor
-// has them, four otherwise; fused multiply-add stays off in both, so both give the same numbers.
-__attribute__((target_clones("avx2", "default"))) void RowNormals(RowView up, RowView mid, RowView down, int columns, float* __restrict nx, float* __restrict ny,
-                float* __restrict nz) {
+// c + 1 are the wrapped neighbours. Fused multiply-add stays off in every copy, so all give the same
+// numbers.
+GRID_NORMALS_LANES void RowNormals(RowView up, RowView mid, RowView down, int columns, float* __restrict nx,
+                                   float* __restrict ny, float* __restrict nz) {
   for (int c = 1; c <= columns; ++c) {
     const Point l = mid.At(c - 1), r = mid.At(c + 1), u = up.At(c), d = down.At(c);
     const Point ul = up.At(c - 1), ur = up.At(c + 1), dl = down.At(c - 1), dr = down.At(c + 1);

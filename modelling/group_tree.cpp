@@ -10,6 +10,7 @@ void GroupTree::Clear() {
   nodes_.assign(1, GroupNode{});
   node_of_.clear();
   nodes_by_id_.clear();
+  waiting_for_.clear();
 }
 
 void GroupTree::Rebuild(std::span<EditItem* const> items) {
@@ -44,7 +45,11 @@ void GroupTree::Insert(EditItem* item) {
 
   // Items whose parent came later in the list wait under the root. An unset number adopts nothing, so
   // an unnumbered item never swallows the top-level items.
-  if (number != -1) {
+  // Only a number some root child waits for is worth a walk over the root's children, so a long list
+  // of top-level items is not walked once per item.
+  const auto waiting_for = number == -1 ? waiting_for_.end() : waiting_for_.find(number);
+  if (waiting_for != waiting_for_.end()) {
+    waiting_for_.erase(waiting_for);
     auto& waiting = nodes_[kRoot].children;
     std::vector<int> kept;
     for (int child : waiting) {
@@ -61,6 +66,7 @@ void GroupTree::Insert(EditItem* item) {
   // The new node is not yet reachable from the root, so it can never land below itself.
   int place = FindFirst(item->GetParentNumber(), !nodes_[static_cast<size_t>(index)].children.empty());
   if (place < 0) place = kRoot;
+  if (place == kRoot && item->GetParentNumber() != -1) waiting_for_.insert(item->GetParentNumber());
   nodes_[static_cast<size_t>(place)].children.push_back(index);
   nodes_[static_cast<size_t>(index)].parent = place;
   if (number != -1) nodes_by_id_.emplace(number, index);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class EditItem;
@@ -52,4 +53,6 @@ class GroupTree {
   std::vector<GroupNode> nodes_;
   std::unordered_map<const EditItem*, int> node_of_;
   std::unordered_multimap<int32_t, int> nodes_by_id_;
+  // Parent numbers named by root children that wait for their parent to come later in the list.
+  std::unordered_set<int32_t> waiting_for_;
 };

@@ -41,9 +41,24 @@ StreamItem* MultiLineItem::QueryById(uint32_t id) {
 }
 
 bool MultiLineItem::FinishLoad() {
-  SetChanged(true);
-  Rebuild();
+  DeferRebuild();
   return true;
+}
+
+void MultiLineItem::DeferRebuild() {
+  SetChanged(true);
+  rebuild_deferred_ = true;
+}
+
+void MultiLineItem::EnsureCurrent() const {
+  // The deferred rebuild fills in what reading would have built, so running it from a const reader
+  // changes nothing that reader could have seen otherwise.
+  if (rebuild_deferred_) const_cast<MultiLineItem*>(this)->Rebuild();
+}
+
+SurfaceObject& MultiLineItem::CurrentSurface() const {
+  EnsureCurrent();
+  return *surface_;
 }
 
 void MultiLineItem::WriteDocument(Archive& ar) const {
@@ -75,7 +90,7 @@ void MultiLineItem::ReadDocument(Archive& ar) {
     read.item.release();
     records_.emplace_back(curve);
   }
-  Rebuild();
+  DeferRebuild();
 }
 
 void MultiLineItem::CopyFrom(const EditItem& other) {
@@ -122,12 +137,13 @@ bool MultiLineItem::PickCurve(const Ray& ray) {
 void MultiLineItem::UpdateBounds() {
   EmptyBounds();
   BoundingBox box;
-  if (surface_->Geometry().ExtendBox(box) > 0) GrowBounds(box.minimum, box.maximum);
+  if (CurrentSurface().Geometry().ExtendBox(box) > 0) GrowBounds(box.minimum, box.maximum);
 }
 
 void MultiLineItem::Transform(const platform::Matrix& m, const platform::Matrix* direction) {
-  surface_->Geometry().Transform(m, direction);
-  surface_->TransformAxis(m);
+  SurfaceObject& surface = CurrentSurface();
+  surface.Geometry().Transform(m, direction);
+  surface.TransformAxis(m);
   for (auto& record : records_) {
     record->GetCurve().Transform(m);
     record->SetFreeDirection(false);
@@ -136,10 +152,11 @@ void MultiLineItem::Transform(const platform::Matrix& m, const platform::Matrix*
 }
 
 bool MultiLineItem::EvaluateSurface(float u, float v, Vec3& point, Vec3& normal) const {
-  return surface_->EvaluateBase(u, v, point, normal);
+  return CurrentSurface().EvaluateBase(u, v, point, normal);
 }
 
 void MultiLineItem::Rebuild() {
+  rebuild_deferred_ = false;
   GeometryBuffer& geometry = surface_->Geometry();
   if (IsChanged()) {
     SetChanged(false);
@@ -162,12 +179,14 @@ void MultiLineItem::Rebuild() {
 bool MultiLineItem::IsEmpty() const { return records_.empty() && !IsSelected(); }
 
 EditItem* MultiLineItem::GetSelectedCurve() {
+  // Handed out for change: see GetRecord.
+  EnsureCurrent();
   return selected_ == -1 ? nullptr : records_[static_cast<size_t>(selected_)].get();
 }
 
 void MultiLineItem::DeselectCurve() {
   selected_ = -1;
-  surface_->ClearGeometry();
+  CurrentSurface().ClearGeometry();
   SetChanged(true);
 }
 
@@ -219,15 +238,16 @@ void MultiLineItem::AddCurve(const EditCurve& stroke_item) {
   if (stroke_item.GetCurve().GetNumPoints() < 2) return;
   EditCurve stroke(stroke_item);
   stroke.StrokeSmooth(EditCurve::StrokeSmoothing());
-  if (records_.empty() || surface_->AddsSeparateCurves()) {
+  const SurfaceObject& surface = CurrentSurface();
+  if (records_.empty() || surface.AddsSeparateCurves()) {
     records_.push_back(std::make_unique<EditCurve>(stroke));
     selected_ = -1;
   } else {
     // A further rib of a lathe: the stroke's shape at the depth of the surface's axis.
-    auto rib = std::make_unique<EditCurve>(surface_->GetCurves(), Vec3{0, 1, 0});
+    auto rib = std::make_unique<EditCurve>(surface.GetCurves(), Vec3{0, 1, 0});
     EditCurve reversed(stroke);
     reversed.GetCurve().AssignReversed(stroke.GetCurve());
-    const Curve& axis = surface_->GetCurves();
+    const Curve& axis = surface.GetCurves();
     const bool use_reversed = reversed.GetCurve().RmsDistance(axis) < stroke.GetCurve().RmsDistance(axis);
     rib->RedrawFrom(use_reversed ? reversed : stroke, false, false);
     records_.push_back(std::move(rib));
@@ -275,28 +295,29 @@ std::vector<Curve> MultiLineItem::UsableCurves() const {
 }
 
 void MultiLineItem::SetDisplacement(float value) {
-  surface_->SetProperty(0, value);
+  CurrentSurface().SetProperty(0, value);
   Rebuild();
 }
 
 void MultiLineItem::SetSmoothing(float value) {
-  surface_->SetSmoothIntensity(value);
+  CurrentSurface().SetSmoothIntensity(value);
   Rebuild();
 }
 
 void MultiLineItem::EnableDisplacementMap() {
-  if (surface_->GetPassCount() == 0) surface_->SetPassCount(1);
-  if (surface_->GetResolution() == 32) surface_->SetResolution(96);
+  SurfaceObject& surface = CurrentSurface();
+  if (surface.GetPassCount() == 0) surface.SetPassCount(1);
+  if (surface.GetResolution() == 32) surface.SetResolution(96);
   ChangedAndRebuilt();
 }
 
 void MultiLineItem::RestoreDefaultTextures() {
-  surface_->ReloadMissingTextures();
+  CurrentSurface().ReloadMissingTextures();
   Rebuild();
 }
 
 void MultiLineItem::SetResolutionSlider(float value) {
-  surface_->SetResolutionFromSlider(value);
+  CurrentSurface().SetResolutionFromSlider(value);
   ChangedAndRebuilt();
 }
 
@@ -311,14 +332,15 @@ void MultiLineItem::HandleCommand(const std::string& verb, const std::string& ar
     RequestRender();
   } else if (verb == "Scale") {
     const float factor = ParseFloat(arguments);
-    surface_->SetProperty(0, surface_->GetProperty(0) * factor);
-    surface_->SetProperty(12, surface_->GetProperty(12) * factor);
+    SurfaceObject& surface = CurrentSurface();
+    surface.SetProperty(0, surface.GetProperty(0) * factor);
+    surface.SetProperty(12, surface.GetProperty(12) * factor);
     EditItem::HandleCommand(verb, arguments);
   } else if (verb == "SetTexture") {
     const auto [kind, index] = ParseIntPair(arguments);
     // Nine slots, one per map kind; -1 empties a slot; the table holds 100 textures.
     if (kind < 0 || kind > 8 || index < -1 || index > 99) return;
-    surface_->SetTextureIndex(kind, index);
+    CurrentSurface().SetTextureIndex(kind, index);
     ChangedAndRebuilt();
   } else if (verb == "Smooth" && arguments == "Curve") {
     SmoothSelectedCurve();
@@ -337,8 +359,9 @@ void MultiLineItem::HandleCommand(const std::string& verb, const std::string& ar
   } else if (verb == "SetTMF") {
     const auto [bit, on] = ParseIntPair(arguments);
     const uint32_t mask = 1u << (static_cast<uint32_t>(bit) & 31);
-    const uint32_t flags = surface_->GetRenderFlags();
-    surface_->SetRenderFlags(on ? flags | mask : flags & ~mask);
+    SurfaceObject& surface = CurrentSurface();
+    const uint32_t flags = surface.GetRenderFlags();
+    surface.SetRenderFlags(on ? flags | mask : flags & ~mask);
     AddRedrawFlags(redraw::kScene | redraw::kPanels);
   } else if (verb == "Symmetrical") {
     SetFlag1(ParseBool(arguments));
@@ -351,17 +374,18 @@ void MultiLineItem::HandleCommand(const std::string& verb, const std::string& ar
   } else if (verb == "SetOPF") {
     const auto [n, value] = ParseUIntFloat(arguments);
     if (n > 12) return;
-    surface_->SetProperty(static_cast<int>(n), value);
+    CurrentSurface().SetProperty(static_cast<int>(n), value);
     AddRedrawFlags(redraw::kScene | redraw::kPanels);
     if (n == 0 || n == 1 || n == 12) Rebuild();
   } else if (verb == "Paste" && (arguments == "Material" || arguments == "Properties")) {
     EditItem* source = scene ? scene->FirstSlotObject() : nullptr;
     SurfaceObject* from = source ? source->GetMesh() : nullptr;
-    if (!from || from == surface_.get()) return;
+    SurfaceObject& surface = CurrentSurface();
+    if (!from || from == &surface) return;
     if (arguments == "Material")
-      surface_->PasteMaterial(*from);
+      surface.PasteMaterial(*from);
     else
-      surface_->CopyProperties(*from);
+      surface.CopyProperties(*from);
     Rebuild();
     AddRedrawFlags(redraw::kScene | redraw::kPanels);
   } else {

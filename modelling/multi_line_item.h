@@ -1,5 +1,8 @@
 // The base of items that generate a surface from curves: the curve records, the selected curve, the
 // surface member, storage, rebuilding and the "MiscMultiLine" verbs.
+// An item read from a document defers its first rebuild until something needs the surface, so opening
+// a document only reads it; every use of the surface's geometry goes through CurrentSurface(), which
+// runs the owed rebuild first, so nothing can tell a deferred rebuild from one made while reading.
 #pragma once
 
 #include <memory>
@@ -28,17 +31,18 @@ class MultiLineItem : public EditItem {
   void Load(File& file) override;
   void WriteChildren(File& file) const override;
   StreamItem* QueryById(uint32_t id) override;
+  // Defers the rebuild (see the top of this file).
   bool FinishLoad() override;
   // Flat format: record count, flags (with 0x4, 0x8 and 0x10 set for good), the surface's textures,
   // properties and name, then every record with its tag. Records must be edit curves: anything else
-  // ends the read (ArchiveError), as its body cannot be skipped.
+  // ends the read (ArchiveError), as its body cannot be skipped. Reading defers the rebuild.
   void WriteDocument(Archive& ar) const override;
   void ReadDocument(Archive& ar) override;
 
   void CopyFrom(const EditItem& other) override;
   bool HasSurface() const override { return true; }
-  SurfaceObject* GetMesh() override { return surface_.get(); }
-  const SurfaceObject& Surface() const { return *surface_; }
+  SurfaceObject* GetMesh() override { return &CurrentSurface(); }
+  const SurfaceObject& Surface() const { return CurrentSurface(); }
   std::string GetName() const override { return surface_->GetName(); }
   void SetName(const std::string& name) override { surface_->SetName(name); }
   std::string GetMaterialName() const override { return surface_->GetSecondName(); }
@@ -57,11 +61,18 @@ class MultiLineItem : public EditItem {
   // bounds.
   void Rebuild() override;
   void Refresh() override { Rebuild(); }
+  void EnsureCurrent() const override;
+  // True from reading the item until its surface is first needed.
+  bool IsRebuildDeferred() const { return rebuild_deferred_; }
   bool IsEmpty() const override;
 
   // Curve records.
   int GetCurveCount() const { return static_cast<int>(records_.size()); }
-  EditCurve& GetRecord(int i) { return *records_[static_cast<size_t>(i)]; }
+  // A record handed out for change: the owed rebuild runs first, so it builds from the records as read.
+  EditCurve& GetRecord(int i) {
+    EnsureCurrent();
+    return *records_[static_cast<size_t>(i)];
+  }
   const EditCurve& GetRecord(int i) const { return *records_[static_cast<size_t>(i)]; }
   int GetSelectedCurveIndex() const { return selected_; }
   bool HasSelectedCurve() const override { return selected_ != -1; }
@@ -79,8 +90,8 @@ class MultiLineItem : public EditItem {
   // Appends a mirrored copy of the selected record and selects it.
   void MirrorCurve();
 
-  // Surface settings.
-  void SetTextureMapFlags(uint32_t flags) override { surface_->SetRenderFlags(flags); }
+  // Surface settings: stored values are read as they are; changes go through the current surface.
+  void SetTextureMapFlags(uint32_t flags) override { CurrentSurface().SetRenderFlags(flags); }
   uint32_t GetTextureMapFlags() const override { return surface_->GetRenderFlags(); }
   // Property 0 ("Kelpa Displacement"), then a rebuild.
   void SetDisplacement(float value) override;
@@ -92,14 +103,14 @@ class MultiLineItem : public EditItem {
   bool HasDisplacementMap() const override { return surface_->GetPassCount() != 0; }
   // Pass count 0 becomes 1 and a resolution of exactly 32 becomes 96; then rebuilt.
   void EnableDisplacementMap() override;
-  void ChooseTexture(int kind) override { surface_->ChooseTexture(kind); }
-  void ChooseColour(int index) override { surface_->ChooseColour(index); }
+  void ChooseTexture(int kind) override { CurrentSurface().ChooseTexture(kind); }
+  void ChooseColour(int index) override { CurrentSurface().ChooseColour(index); }
   void RestoreDefaultTextures() override;
-  int GetTriangleCount() const override { return surface_->Geometry().GetTriangleCount(); }
-  int GetFaceCount() const override { return surface_->CountFaces(); }
-  int GetVertexCount() const override { return surface_->Geometry().GetVertexCount(); }
+  int GetTriangleCount() const override { return CurrentSurface().Geometry().GetTriangleCount(); }
+  int GetFaceCount() const override { return CurrentSurface().CountFaces(); }
+  int GetVertexCount() const override { return CurrentSurface().Geometry().GetVertexCount(); }
   MeshArrays GetMeshArrays(int index_base, bool mirrored) const override {
-    return surface_->GetMeshArrays(index_base, mirrored);
+    return CurrentSurface().GetMeshArrays(index_base, mirrored);
   }
 
   // "MiscMultiLine" verbs; others go to the common item verbs.
@@ -112,11 +123,19 @@ class MultiLineItem : public EditItem {
   // The plane of local mirroring from records 0 and 1: normal and point.
   void MirrorPlane(Vec3& normal, Vec3& point) const;
   void ChangedAndRebuilt();
+  // The surface, after the rebuild a read deferred. Only storage, names and reading stored settings
+  // may use the member directly.
+  SurfaceObject& CurrentSurface() const;
 
  private:
+  // Marks the surface for regeneration at its first use.
+  void DeferRebuild();
+
   std::unique_ptr<SurfaceObject> surface_;
   Curve spare_;
   // Separate objects, so a record addressed as a command target stays put while others come and go.
   std::vector<std::unique_ptr<EditCurve>> records_;
   int selected_ = -1;
+  // Mutable: a const reader of the surface may have to run the deferred rebuild.
+  mutable bool rebuild_deferred_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 #include <system_error>
 
 #include "core/archive.h"
@@ -52,12 +53,24 @@ DocumentWriteResult WriteReplacing(const std::filesystem::path& path, Writer wri
   return {true, {}};
 }
 
-std::unique_ptr<DiskFile> OpenForReading(const std::filesystem::path& path, DocumentReadResult& result) {
+// The whole file in memory: a document is read in many small chunk bodies, each followed by a seek to
+// its recorded end, which costs a system call apiece on disk and nothing in memory.
+std::optional<MemoryFile> ReadWholeFile(const std::filesystem::path& path, DocumentReadResult& result) {
   std::string error;
   std::unique_ptr<DiskFile> file = DiskFile::Open(path, DiskFile::Mode::Read, &error);
-  if (!file) AddProblem(result.problems, "cannot open " + path.string() + ": " + error);
-  result.opened = file != nullptr;
-  return file;
+  if (!file) {
+    AddProblem(result.problems, "cannot open " + path.string() + ": " + error);
+    return std::nullopt;
+  }
+  std::vector<std::byte> bytes(file->Length());
+  try {
+    bytes.resize(file->Read(bytes));
+  } catch (const ArchiveError& failure) {
+    AddProblem(result.problems, "cannot read " + path.string() + ": " + failure.what());
+    return std::nullopt;
+  }
+  result.opened = true;
+  return MemoryFile(std::move(bytes));
 }
 
 }  // namespace
@@ -173,7 +186,7 @@ DocumentReadResult ReadFlatDocument(SceneItems& items, File& file) {
 
 DocumentReadResult OpenDocumentFile(SceneItems& items, const std::filesystem::path& path) {
   DocumentReadResult result;
-  std::unique_ptr<DiskFile> file = OpenForReading(path, result);
+  std::optional<MemoryFile> file = ReadWholeFile(path, result);
   if (!file) return result;
   result = ReadDocument(items, *file);
   if (result.chunked) return result;
@@ -183,7 +196,7 @@ DocumentReadResult OpenDocumentFile(SceneItems& items, const std::filesystem::pa
 
 DocumentReadResult ReadOldFormatFile(SceneItems& items, const std::filesystem::path& path) {
   DocumentReadResult result;
-  std::unique_ptr<DiskFile> file = OpenForReading(path, result);
+  std::optional<MemoryFile> file = ReadWholeFile(path, result);
   if (!file) return result;
   return ReadFlatDocument(items, *file);
 }

@@ -47,6 +47,9 @@ TEST_F(SceneTest, GroupTreeFollowsTheParentNumbers) {
       {"parent first", {{1, -1}, {2, 1}, {3, 2}}, {{1, -1}, {2, 1}, {3, 2}}},
       {"parent later waits under the root", {{3, 2}, {2, 1}, {1, -1}}, {{1, -1}, {2, 1}, {3, 2}}},
       {"missing parent sits at the root", {{1, 99}, {2, 1}}, {{1, -1}, {2, 1}}},
+      {"a late parent takes all its waiting children and no others",
+       {{3, 1}, {5, 9}, {4, 1}, {6, -1}, {1, -1}, {7, 5}},
+       {{3, 1}, {5, -1}, {4, 1}, {6, -1}, {1, -1}, {7, 5}}},
       {"mutual parents: the later one holds the other", {{1, 2}, {2, 1}}, {{1, 2}, {2, -1}}},
       {"three-cycle stays a tree", {{1, 3}, {3, 2}, {2, 1}}, {{1, 3}, {3, 2}, {2, -1}}},
   };

@@ -7,6 +7,7 @@
 #include "platform/gfx/gl/gl_device.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/host/virtual_keys.h"
+#include "platform/image/bmp_writer.h"
 
 namespace platform::headless {
 
@@ -56,10 +57,38 @@ std::optional<std::string> HeadlessHost::UseOffscreenGl() {
 }
 
 DeviceResult HeadlessHost::CreateDevice(const PresentParameters& params) {
-  if (!offscreen_ || !offscreen_->MakeCurrent()) return CreateNullDevice(params);
-  GlDeviceOptions options;
-  options.present = params;
-  return CreateGlDevice(options);
+  device_ = nullptr;
+  DeviceResult result;
+  if (!offscreen_ || !offscreen_->MakeCurrent()) {
+    result = CreateNullDevice(params);
+  } else {
+    GlDeviceOptions options;
+    options.present = params;
+    result = CreateGlDevice(options);
+  }
+  device_ = result.device.get();
+  return result;
+}
+
+void HeadlessHost::WriteFrame(const std::filesystem::path& path) {
+  RefPtr<platform::Surface> surface;
+  SurfaceDesc desc;
+  LockedRect rect;
+  const bool locked = device_ && Succeeded(device_->GetBackBuffer(0, BackBufferType::Mono, surface.Put())) &&
+                      surface && Succeeded(surface->GetDesc(&desc)) &&
+                      (desc.format == Format::A8R8G8B8 || desc.format == Format::X8R8G8B8) &&
+                      Succeeded(surface->LockRect(&rect, nullptr, 0)) && rect.bits;
+  bool written = false;
+  if (locked) {
+    const size_t pitch = size_t(rect.pitch) / 4;
+    const std::span pixels(static_cast<const uint32_t*>(rect.bits), pitch * desc.height);
+    written = WriteBmpFile(path, PixelView{desc.width, desc.height, pitch, pixels}, BmpDepth::Bits24).ok;
+    surface->UnlockRect();
+  }
+  if (!written) {
+    log_ << "frame: cannot write " << path.string() << std::endl;
+    failedStatus_ = 1;
+  }
 }
 
 HeadlessHost::HeadlessHost(HeadlessOptions options, std::ostream& log, HeadlessDialogs::UnansweredHandler onUnanswered)
@@ -229,6 +258,8 @@ void HeadlessHost::Deliver(const Event& event) {
     if (offscreen_) offscreen_->Resize(size_);
     client_->OnSize();
     client_->OnPaint();
+  } else if (const auto* frame = std::get_if<FrameEvent>(&event)) {
+    WriteFrame(frame->path);
   } else if (std::holds_alternative<CloseEvent>(event)) {
     if (client_->OnCloseRequest()) Quit(0);
   }

@@ -85,6 +85,8 @@ class HeadlessHost : public Host {
   void Deliver(const Event& event);
   void DeliverKey(const KeyEvent& key);
   void DeliverCommand(int id);
+  // Writes the device's back buffer; a run without a readable one fails.
+  void WriteFrame(const std::filesystem::path& path);
   unsigned MouseFlags() const;
 
   class SizeOnlySurface;
@@ -95,6 +97,9 @@ class HeadlessHost : public Host {
   Size size_;
   std::unique_ptr<OffscreenSurface> offscreen_;
   std::unique_ptr<RenderSurface> sizeOnly_;
+  // The device last made, for "frame" events. Not a reference: the application checks that its release
+  // is the last. A device is only ever released for good when the run ends or a new one replaces it.
+  Device* device_ = nullptr;
   HostClient* client_ = nullptr;
   std::string title_;
   MenuTable menus_;

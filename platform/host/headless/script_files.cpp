@@ -190,6 +190,12 @@ std::string ParseEvent(std::string_view line, Event& event) {
     event = resize;
     return {};
   }
+  if (word == "frame") {
+    FrameEvent frame{Rest(line)};
+    if (frame.path.empty()) return "expected 'frame PATH'";
+    event = frame;
+    return {};
+  }
   if (word == "close") {
     if (count != 1) return "'close' takes nothing after it";
     event = CloseEvent{};

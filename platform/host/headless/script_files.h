@@ -45,9 +45,13 @@ struct ResizeEvent {
   Size size;
 };
 struct CloseEvent {};
+// Writes what the device last drew, the whole back buffer, as a 24-bit BMP.
+struct FrameEvent {
+  std::filesystem::path path;
+};
 
 using Event = std::variant<KeyEvent, MouseMoveEvent, MouseButtonEvent, WheelEvent, MenuEvent, CommandEvent, ResizeEvent,
-                           CloseEvent>;
+                           CloseEvent, FrameEvent>;
 
 // The entries, or the first error as "FILE:LINE: what is wrong". Blank lines and lines starting
 // with '#' are skipped; a trailing CR is dropped.

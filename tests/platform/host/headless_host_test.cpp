@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -120,6 +121,17 @@ TEST(HeadlessHostTest, DisabledMenuIsNotDeliveredAndFailsTheRun) {
   std::erase(client.log, "idle");
   EXPECT_EQ(client.log, (std::vector<std::string>{"paint", "command 7", "line !Scene:Delete:Selected"}));
   EXPECT_EQ(log.str(), "menu 99 is disabled\n");
+}
+
+TEST(HeadlessHostTest, FrameWithoutADeviceWritesNothingAndFailsTheRun) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "kelpa_headless_no_device.bmp";
+  std::filesystem::remove(path);
+  std::ostringstream log;
+  HeadlessHost host(WithEvents("frame " + path.string() + "\n"), log);
+  RecordingClient client;
+  EXPECT_EQ(host.Run(client), 1);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(log.str(), "frame: cannot write " + path.string() + "\n");
 }
 
 TEST(HeadlessHostTest, ResizeChangesTheAreaThenPaints) {
