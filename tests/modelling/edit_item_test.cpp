@@ -131,17 +131,7 @@ TEST(EditItemStorage, EveryKindRoundTripsByteForByteAloneAndGrouped) {
   root.items.push_back(std::move(merge));
   root.items.push_back(std::move(curve));
 
-  for (size_t alone = 0; alone <= root.items.size(); ++alone) {
-    item_document::Root subject;
-    if (alone < root.items.size())
-      subject.items.push_back(root.items[alone]->Clone());
-    else
-      for (const auto& item : root.items) subject.items.push_back(item->Clone());
-    const auto bytes = item_document::Bytes(subject);
-    const item_document::Root read = item_document::Read(bytes);
-    ASSERT_EQ(read.items.size(), subject.items.size());
-    EXPECT_EQ(item_document::Bytes(read), bytes);
-  }
+  item_document::RoundTripEachAloneAndAll(root);
   const item_document::Root read = item_document::Read(item_document::Bytes(root));
   EXPECT_EQ(read.items[0]->GetName(), "Body parts");
   EXPECT_TRUE(read.items[0]->HasFlag80());

@@ -1,6 +1,8 @@
 // A stand-in document root for item tests: holds items as child chunks and re-creates them by class id.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,29 @@ inline Root Read(std::vector<std::byte> bytes) {
   Root root;
   stored_part::ReadChunkBytes(root, std::move(bytes));
   return root;
+}
+
+// Stores the items from `first` on one at a time, then all together; each copy must read back to the
+// same bytes. Answers each stored copy with what was read from it, for further checks.
+struct StoredCopy {
+  Root subject;
+  Root read;
+};
+inline std::vector<StoredCopy> RoundTripEachAloneAndAll(const Root& root, size_t first = 0) {
+  std::vector<StoredCopy> copies;
+  for (size_t alone = first; alone <= root.items.size(); ++alone) {
+    StoredCopy copy;
+    if (alone < root.items.size())
+      copy.subject.items.push_back(root.items[alone]->Clone());
+    else
+      for (const auto& item : root.items) copy.subject.items.push_back(item->Clone());
+    const auto bytes = Bytes(copy.subject);
+    copy.read = Read(bytes);
+    EXPECT_EQ(copy.read.items.size(), copy.subject.items.size());
+    EXPECT_EQ(Bytes(copy.read), bytes);
+    copies.push_back(std::move(copy));
+  }
+  return copies;
 }
 
 }  // namespace item_document
