@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +20,7 @@
 
 #include "platform/image/png_writer.h"
 #include "render/view.h"
+#include "tests/support/private_x_server.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
 #include <X11/Xlib.h>
@@ -32,75 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool XvfbInstalled() {
-  const char* path = std::getenv("PATH");
-  const std::string dirs = path ? path : "/usr/bin";
-  for (std::size_t start = 0; start <= dirs.size();) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    if (fs::exists(fs::path(dirs.substr(start, end - start)) / "Xvfb")) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-// Stops a child process: politely first, then for good.
-void Stop(pid_t& pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 50; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) {
-      pid = -1;
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  pid = -1;
-}
-
-// An Xvfb server on a display it picks itself, keeping its screen as an XWD file in `screenFolder`.
-class PrivateXServer {
- public:
-  bool Start(const fs::path& screenFolder) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-fbdir",
-             screenFolder.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // The server may write the number and its line end separately, and dies if the pipe is gone
-    // before it is done: read the whole line and keep our end open while the server runs.
-    status_fd_ = fds[0];
-    std::string text;
-    char c = 0;
-    while (pid_ > 0 && text.size() < 16) {
-      const ssize_t got = read(status_fd_, &c, 1);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0 || c == '\n') break;
-      text += c;
-    }
-    if (text.empty()) return false;
-    display_ = ":" + text;
-    return true;
-  }
-  ~PrivateXServer() {
-    Stop(pid_);
-    if (status_fd_ >= 0) close(status_fd_);
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  int status_fd_ = -1;
-  std::string display_;
-};
+using test_support::StopChild;
 
 // The screen as 0xAARRGGBB pixels, read from the server's XWD file.
 struct Screen {
@@ -263,7 +194,7 @@ class GtkWindowScreenshotTest : public ::testing::Test {
     fs::create_directories(folder_ / "config");
   }
   void TearDown() override {
-    Stop(program_);
+    StopChild(program_);
     // The screenshot stays for a look at what the window showed; the rest goes.
     fs::remove_all(folder_ / "screen");
     fs::remove_all(folder_ / "config");
@@ -279,9 +210,8 @@ class GtkWindowScreenshotTest : public ::testing::Test {
       setenv("KELPA_CONFIG_DIR", (folder_ / "config").c_str(), 1);
       // The private display has no accessibility bus to talk to.
       setenv("NO_AT_BRIDGE", "1", 1);
-      // In the sanitizer build the leak checker's thread tracer may crash when the window's GL and GTK
-      // threads are stopped by a signal; this run is ended by one, and leaks stay checked in other runs.
-      setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+      // The run is ended by a signal, so the sanitizer build's leak check never runs at its exit; any
+      // sanitizer error ends it early instead, and the test reports that with the program's output.
       const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out >= 0) {
         dup2(out, 1);
@@ -293,14 +223,20 @@ class GtkWindowScreenshotTest : public ::testing::Test {
     return pid;
   }
 
+  std::string ProgramOutput() const {
+    std::ifstream in(folder_ / "kelpa-output.txt");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
   fs::path folder_;
   pid_t program_ = -1;
 };
 
 TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
-  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
-  PrivateXServer server;
-  ASSERT_TRUE(server.Start(folder_ / "screen")) << "Xvfb did not start";
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  test_support::PrivateXServer server;
+  // Xvfb keeps its screen as an XWD file in the -fbdir folder.
+  ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
   const fs::path script = folder_ / "demo.txt";
   fs::copy_file(fs::path(KELPA_SOURCE_DIR) / "data" / "demo.txt", script, fs::copy_options::overwrite_existing);
   program_ = StartProgram(server.Display(), script);
@@ -327,8 +263,8 @@ TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
     }
     if (exited) break;
   }
-  Stop(program_);
-  EXPECT_FALSE(exited) << "the program ended by itself";
+  StopChild(program_);
+  EXPECT_FALSE(exited) << "the program ended by itself:\n" << ProgramOutput();
   ASSERT_TRUE(screen.has_value()) << "no readable screen file " << screenFile;
 
   const fs::path png = folder_ / "gtk_window.png";
