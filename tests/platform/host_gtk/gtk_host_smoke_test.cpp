@@ -1,12 +1,9 @@
 // Runs the program's shell on the GTK host under a private Xvfb: the window opens with its menu
 // bar, a frame is rendered, and the frame closes through the exit prompt.
-#include <cerrno>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -17,6 +14,7 @@
 #include "core/main_frame.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/host/gtk/gtk_host.h"
+#include "tests/support/private_x_server.h"
 
 namespace {
 
@@ -34,67 +32,11 @@ class AnswerNo : public platform::DialogHost {
   std::vector<std::string> shown;
 };
 
-// An Xvfb server on a display it picks itself; stopped when the test ends.
-class PrivateXServer {
- public:
-  bool Start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // The server may write the number and its line end separately, and dies if the pipe is gone
-    // before it is done: read the whole line and keep our end open while the server runs.
-    status_fd_ = fds[0];
-    std::string text;
-    char c = 0;
-    while (pid_ > 0 && text.size() < 16) {
-      const ssize_t got = read(status_fd_, &c, 1);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0 || c == '\n') break;
-      text += c;
-    }
-    if (text.empty()) return false;
-    display_ = ":" + text;
-    setenv("DISPLAY", display_.c_str(), 1);
-    return true;
-  }
-  ~PrivateXServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (status_fd_ >= 0) close(status_fd_);
-  }
-
- private:
-  pid_t pid_ = -1;
-  int status_fd_ = -1;
-  std::string display_;
-};
-
-bool XvfbInstalled() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin";
-  for (std::size_t start = 0; start <= dirs.size();) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    if (std::filesystem::exists(std::filesystem::path(dirs.substr(start, end - start)) / "Xvfb")) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 TEST(GtkHostSmokeTest, OpensWithMenuBarRendersAFrameAndClosesCleanly) {
-  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
-  PrivateXServer server;
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  test_support::PrivateXServer server;
   ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  setenv("DISPLAY", server.Display().c_str(), 1);
   // The private display has no accessibility bus to talk to.
   setenv("NO_AT_BRIDGE", "1", 1);
   ASSERT_TRUE(platform::gtk::GtkHost::OpenDisplay(nullptr, nullptr));

@@ -1,0 +1,292 @@
+// Runs the real program in its GTK window on a private Xvfb, plays the demo script and reads the server's
+// screen back: the window with its menu bar, the four views on their background and the lit lathe.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/image/png_writer.h"
+#include "render/view.h"
+#include "tests/support/private_x_server.h"
+
+// Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test_support::StopChild;
+
+// The screen as 0xAARRGGBB pixels, read from the server's XWD file.
+struct Screen {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(std::uint32_t x, std::uint32_t y) const { return pixels[std::size_t{y} * width + x]; }
+};
+
+std::uint32_t BigEndian32(const std::vector<unsigned char>& bytes, std::size_t at) {
+  return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+         bytes[at + 3];
+}
+
+int ShiftOf(std::uint32_t mask) {
+  int shift = 0;
+  while (mask != 0 && (mask & 1u) == 0) {
+    mask >>= 1;
+    ++shift;
+  }
+  return shift;
+}
+
+// A Z-pixmap of 32-bit true-colour pixels, as Xvfb keeps a 24-bit screen; nothing when the file is
+// short or of another kind (the server may be rewriting it).
+std::optional<Screen> ReadXwd(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  constexpr std::size_t kFields = 25;
+  if (bytes.size() < kFields * 4) return std::nullopt;
+  std::uint32_t field[kFields];
+  for (std::size_t i = 0; i < kFields; ++i) field[i] = BigEndian32(bytes, i * 4);
+  const std::uint32_t headerSize = field[0], version = field[1], format = field[2], width = field[4],
+                      height = field[5], byteOrder = field[7], bitsPerPixel = field[11], bytesPerLine = field[12],
+                      redMask = field[14], greenMask = field[15], blueMask = field[16], colours = field[19];
+  constexpr std::uint32_t kZPixmap = 2;
+  if (version != 7 || format != kZPixmap || bitsPerPixel != 32 || headerSize < kFields * 4) return std::nullopt;
+  if (width == 0 || height == 0 || width > 8192 || height > 8192 || bytesPerLine < width * 4) return std::nullopt;
+  const std::size_t pixelsAt = std::size_t{headerSize} + std::size_t{colours} * 12;
+  if (colours > 65536 || pixelsAt > bytes.size() || (bytes.size() - pixelsAt) / bytesPerLine < height) return std::nullopt;
+  Screen screen{width, height, std::vector<std::uint32_t>(std::size_t{width} * height)};
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const unsigned char* p = &bytes[pixelsAt + std::size_t{y} * bytesPerLine + x * 4];
+      const std::uint32_t value = byteOrder == 0 ? (std::uint32_t{p[3]} << 24 | p[2] << 16 | p[1] << 8 | p[0])
+                                                 : (std::uint32_t{p[0]} << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+      const std::uint32_t r = (value & redMask) >> ShiftOf(redMask), g = (value & greenMask) >> ShiftOf(greenMask),
+                          b = (value & blueMask) >> ShiftOf(blueMask);
+      screen.pixels[std::size_t{y} * width + x] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+  }
+  return screen;
+}
+
+int Brightness(std::uint32_t pixel) { return ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3; }
+
+struct Box {
+  std::uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;  // right and bottom exclusive
+  bool Empty() const { return left >= right || top >= bottom; }
+  std::size_t Area() const { return Empty() ? 0 : std::size_t{right - left} * (bottom - top); }
+  void Add(std::uint32_t x, std::uint32_t y) {
+    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+  }
+};
+
+// A view's share of the screen: how much of it is lit, and at how many brightness levels.
+struct ViewLight {
+  std::size_t area = 0;
+  std::size_t litPixels = 0;  // well brighter than the views' background
+  std::size_t brightnesses = 0;
+  // A lit object fills a good part of the view, shaded as lit faces are.
+  bool ShowsLitObject() const { return litPixels * 10 >= area && brightnesses >= 24; }
+};
+
+// What the screen shows, measured against the views' background and border colours.
+struct ScreenSummary {
+  Box window;  // everything that is not the server's black root
+  Box views;   // where the views' background is
+  std::size_t backgroundPixels = 0;
+  std::optional<std::uint32_t> borderRow;     // a border row across the views' area near its middle
+  std::optional<std::uint32_t> borderColumn;  // and a border column down it
+  std::vector<ViewLight> quadrants;           // the four views the border lines make, once both are found
+
+  bool ShowsLitViews() const {
+    return backgroundPixels * 3 > window.Area() && quadrants.size() == 4 &&
+           std::all_of(quadrants.begin(), quadrants.end(), [](const ViewLight& v) { return v.ShowsLitObject(); });
+  }
+};
+
+ViewLight MeasureLight(const Screen& screen, const Box& box) {
+  const int backgroundBrightness = Brightness(View::kBackgroundColour);
+  ViewLight light{box.Area()};
+  std::set<int> brightnesses;
+  for (std::uint32_t y = box.top; y < box.bottom; ++y) {
+    for (std::uint32_t x = box.left; x < box.right; ++x) {
+      const int brightness = Brightness(screen.At(x, y));
+      if (brightness < backgroundBrightness + 40) continue;
+      ++light.litPixels;
+      brightnesses.insert(brightness);
+    }
+  }
+  light.brightnesses = brightnesses.size();
+  return light;
+}
+
+ScreenSummary Summarise(const Screen& screen) {
+  const std::uint32_t background = View::kBackgroundColour & 0xFFFFFFu, border = View::kBorderColour & 0xFFFFFFu;
+  ScreenSummary summary;
+  for (std::uint32_t y = 0; y < screen.height; ++y) {
+    for (std::uint32_t x = 0; x < screen.width; ++x) {
+      const std::uint32_t pixel = screen.At(x, y) & 0xFFFFFFu;
+      if (pixel != 0) summary.window.Add(x, y);
+      if (pixel == background) {
+        summary.views.Add(x, y);
+        ++summary.backgroundPixels;
+      }
+    }
+  }
+  if (summary.views.Empty()) return summary;
+  // The border lines between the views lie in the middle third of the views' area.
+  auto isBorder = [&](std::uint32_t x, std::uint32_t y) { return (screen.At(x, y) & 0xFFFFFFu) == border; };
+  const Box& v = summary.views;
+  const std::uint32_t width = v.right - v.left, height = v.bottom - v.top;
+  for (std::uint32_t y = v.top + height / 3; y < v.bottom - height / 3 && !summary.borderRow; ++y) {
+    std::size_t dark = 0;
+    for (std::uint32_t x = v.left; x < v.right; ++x) dark += isBorder(x, y);
+    if (dark * 10 >= std::size_t{width} * 9) summary.borderRow = y;
+  }
+  for (std::uint32_t x = v.left + width / 3; x < v.right - width / 3 && !summary.borderColumn; ++x) {
+    std::size_t dark = 0;
+    for (std::uint32_t y = v.top; y < v.bottom; ++y) dark += isBorder(x, y);
+    if (dark * 10 >= std::size_t{height} * 9) summary.borderColumn = x;
+  }
+  if (!summary.borderRow || !summary.borderColumn) return summary;
+  const std::uint32_t row = *summary.borderRow, column = *summary.borderColumn;
+  for (const Box& quadrant : {Box{v.left, v.top, column, row}, Box{column + 1, v.top, v.right, row},
+                              Box{v.left, row + 1, column, v.bottom}, Box{column + 1, row + 1, v.right, v.bottom}})
+    summary.quadrants.push_back(MeasureLight(screen, quadrant));
+  return summary;
+}
+
+// Presses and releases Return as a keyboard on the server would: the program's renderer notice (a modal
+// box with only OK) takes it while it is up.
+void PressReturn(const std::string& display) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return;
+  const KeyCode key = XKeysymToKeycode(connection, XK_Return);
+  XTestFakeKeyEvent(connection, key, True, CurrentTime);
+  XTestFakeKeyEvent(connection, key, False, CurrentTime);
+  XFlush(connection);
+  XCloseDisplay(connection);
+}
+
+class GtkWindowScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("kelpa_gtk_window_" + std::to_string(getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "screen");
+    fs::create_directories(folder_ / "config");
+  }
+  void TearDown() override {
+    StopChild(program_);
+    // The screenshot stays for a look at what the window showed; the rest goes.
+    fs::remove_all(folder_ / "screen");
+    fs::remove_all(folder_ / "config");
+  }
+
+  pid_t StartProgram(const std::string& display, const fs::path& script) {
+    const fs::path program = fs::path(KELPA_BINARY_DIR) / "app" / "kelpa";
+    const fs::path output = folder_ / "kelpa-output.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("DISPLAY", display.c_str(), 1);
+      unsetenv("WAYLAND_DISPLAY");
+      setenv("KELPA_CONFIG_DIR", (folder_ / "config").c_str(), 1);
+      // The private display has no accessibility bus to talk to.
+      setenv("NO_AT_BRIDGE", "1", 1);
+      // The run is ended by a signal, so the sanitizer build's leak check never runs at its exit; any
+      // sanitizer error ends it early instead, and the test reports that with the program's output.
+      const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out >= 0) {
+        dup2(out, 1);
+        dup2(out, 2);
+      }
+      execl(program.c_str(), program.c_str(), script.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return pid;
+  }
+
+  std::string ProgramOutput() const {
+    std::ifstream in(folder_ / "kelpa-output.txt");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path folder_;
+  pid_t program_ = -1;
+};
+
+TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  test_support::PrivateXServer server;
+  // Xvfb keeps its screen as an XWD file in the -fbdir folder.
+  ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
+  const fs::path script = folder_ / "demo.txt";
+  fs::copy_file(fs::path(KELPA_SOURCE_DIR) / "data" / "demo.txt", script, fs::copy_options::overwrite_existing);
+  program_ = StartProgram(server.Display(), script);
+  ASSERT_GT(program_, 0);
+
+  // Until the views show the lit lathe (bounded: a hung program fails instead of waiting for ever).
+  const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
+  std::optional<Screen> screen;
+  ScreenSummary summary;
+  bool exited = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (waitpid(program_, nullptr, WNOHANG) == program_) {
+      program_ = -1;
+      exited = true;
+    }
+    if (std::optional<Screen> latest = ReadXwd(screenFile)) {
+      screen = std::move(latest);
+      summary = Summarise(*screen);
+      if (summary.ShowsLitViews()) break;
+      // Before the views show, a software renderer's notice may be waiting for its OK.
+      if (summary.views.Empty() && !summary.window.Empty()) PressReturn(server.Display());
+    }
+    if (exited) break;
+  }
+  StopChild(program_);
+  EXPECT_FALSE(exited) << "the program ended by itself:\n" << ProgramOutput();
+  ASSERT_TRUE(screen.has_value()) << "no readable screen file " << screenFile;
+
+  const fs::path png = folder_ / "gtk_window.png";
+  const platform::PixelView view{screen->width, screen->height, screen->width, screen->pixels};
+  EXPECT_TRUE(platform::WritePngFile(png, view).ok);
+  std::cout << "screenshot: " << png.string() << std::endl;
+
+  // The window (menu bar included) covers part of the black root, and the views lie inside it below the bar.
+  ASSERT_FALSE(summary.window.Empty()) << "the screen is the server's black root everywhere";
+  ASSERT_FALSE(summary.views.Empty()) << "no view background on the screen";
+  EXPECT_GT(summary.views.top, summary.window.top) << "nothing above the views (no menu bar)";
+  EXPECT_GT(summary.backgroundPixels * 3, summary.window.Area())
+      << summary.backgroundPixels << " background pixels in a window of " << summary.window.Area();
+  EXPECT_TRUE(summary.borderRow.has_value()) << "no border row between the upper and lower views";
+  EXPECT_TRUE(summary.borderColumn.has_value()) << "no border column between the left and right views";
+  ASSERT_EQ(summary.quadrants.size(), 4u);
+  // Top, perspective, front and left side all show the lathe, lit and shaded.
+  for (std::size_t i = 0; i < summary.quadrants.size(); ++i) {
+    const ViewLight& view = summary.quadrants[i];
+    EXPECT_GE(view.litPixels * 10, view.area) << "view " << i << ": " << view.litPixels << " lit pixels of " << view.area;
+    EXPECT_GE(view.brightnesses, 24u) << "view " << i << ": the lit pixels do not vary as lit faces do";
+  }
+}
+
+}  // namespace
