@@ -49,6 +49,7 @@ ShaderKey MakeShaderKey(const DeviceState& s, PrimitiveType type) {
   k.lighting = !pretransformed && s.On(RenderState::Lighting);
   k.specularEnable = s.On(RenderState::SpecularEnable);
   k.flat = Shade(s.Get(RenderState::ShadeMode)) == Shade::Flat;
+  if (!pretransformed) k.clipPlanes = uint8_t(s.Get(RenderState::ClipPlaneEnable) & ((1u << kMaxClipPlanes) - 1));
   if (k.lighting) {
     k.localViewer = s.On(RenderState::LocalViewer);
     k.normalizeNormals = s.On(RenderState::NormalizeNormals);

@@ -35,7 +35,7 @@ struct ShaderKey {
   uint8_t stageCount = 0;  // stages before the first disabled one
   uint8_t triangles = 0;
   uint8_t flat = 0;         // colours from each primitive's first vertex
-  uint8_t spare = 0;        // explicit, so that no byte of the key is compiler padding
+  uint8_t clipPlanes = 0;   // enabled user clip planes; only these distances are written
   uint16_t lightTypes = 0;  // LightType of light i in bits 2i, 2i+1 (enabled lights only)
   StageKey stages[kCombinerStages];
 

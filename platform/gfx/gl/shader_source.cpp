@@ -67,10 +67,8 @@ void DeclareVaryings(std::ostringstream& o, const ShaderKey& k, const char* qual
   o << colour << qualifier << " vec4 " << v("diffuse") << arraySuffix << ";\n";
   o << colour << qualifier << " vec4 " << v("specular") << arraySuffix << ";\n";
   for (uint32_t i = 0; i < k.stageCount; ++i) o << qualifier << " vec4 " << v("tex" + Str(i)) << arraySuffix << ";\n";
-  if (clipVaryings) {
-    o << qualifier << " vec4 " << v("clipA") << arraySuffix << ";\n";
-    o << qualifier << " vec4 " << v("clipB") << arraySuffix << ";\n";
-  }
+  for (uint32_t i = 0; clipVaryings && i < kMaxClipPlanes; ++i)
+    if (k.clipPlanes & (1u << i)) o << qualifier << " float " << v("clip" + Str(i)) << arraySuffix << ";\n";
 }
 
 std::string VertexShader(const ShaderKey& k, bool clipControl) {
@@ -111,14 +109,10 @@ std::string VertexShader(const ShaderKey& k, bool clipControl) {
        "  vec4 worldPos = world * position;\n"
        "  vec3 cameraPos = (worldView * position).xyz;\n";
   o << "  vec3 cameraNormal = " << (hasNormal ? "(normalMatrix * vec4(inNormal, 0.0)).xyz" : "vec3(0.0)") << ";\n";
-  if (geometry) {
-    o << "  " << out("clipA") << " = vec4(dot(clipPlanes[0], worldPos), dot(clipPlanes[1], worldPos), "
-      << "dot(clipPlanes[2], worldPos), dot(clipPlanes[3], worldPos));\n";
-    o << "  " << out("clipB") << " = vec4(dot(clipPlanes[4], worldPos), dot(clipPlanes[5], worldPos), 0.0, 0.0);\n";
-  } else {
-    for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
-      o << "  gl_ClipDistance[" << i << "] = dot(clipPlanes[" << i << "], worldPos);\n";
-  }
+  for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
+    if (k.clipPlanes & (1u << i))
+      o << "  " << (geometry ? out("clip" + Str(i)) : "gl_ClipDistance[" + Str(i) + "]")
+        << " = dot(clipPlanes[" << i << "], worldPos);\n";
   if (k.lighting) {
     o << "  vec4 dm = " << MaterialExpr(k.materialSource[0], "materialDiffuse", hasDiffuse, hasSpecular) << ";\n";
     o << "  vec4 am = " << MaterialExpr(k.materialSource[1], "materialAmbient", hasDiffuse, hasSpecular) << ";\n";
@@ -210,10 +204,9 @@ std::string GeometryShader(const ShaderKey& k) {
   o << "  for (int v = 0; v < 3; ++v) {\n    gl_Position = gl_in[v].gl_Position;\n";
   o << "    f_diffuse = g_diffuse[v];\n    f_specular = g_specular[v];\n";
   for (uint32_t i = 0; i < k.stageCount; ++i) o << "    f_tex" << i << " = t" << i << "[v];\n";
-  if (!pre) {
-    for (int j = 0; j < 4; ++j) o << "    gl_ClipDistance[" << j << "] = g_clipA[v][" << j << "];\n";
-    for (int j = 0; j < 2; ++j) o << "    gl_ClipDistance[" << 4 + j << "] = g_clipB[v][" << j << "];\n";
-  }
+  if (!pre)
+    for (uint32_t j = 0; j < kMaxClipPlanes; ++j)
+      if (k.clipPlanes & (1u << j)) o << "    gl_ClipDistance[" << j << "] = g_clip" << j << "[v];\n";
   o << "    EmitVertex();\n  }\n  EndPrimitive();\n}\n";
   return o.str();
 }

@@ -245,20 +245,29 @@ TEST_F(PipelineConformance, LinearFilteringWithinTwoSteps) {
 }
 
 TEST_F(PipelineConformance, UserClipPlanesAreInWorldSpace) {
-  Both([](Device& d) {
-    UnlitDiffuse(d);
-    d.SetTransform(TransformKind::World, MatrixTranslation(0.5f, 0, 0));
-    d.SetClipPlane(0, {1, 0, 0, 0});
-    for (uint32_t i = 1; i < 4; ++i) d.SetClipPlane(i, {0, 0, 0, 1});
-    d.SetRenderState(RenderState::ClipPlaneEnable, 15u);
-  });
   const WorldAttributes at = [](float x, float y) {
     return WorldVertex{x - 0.5f, y, 0.5f, 0, 0, -1, 0xFFFFFFFF, 0, 0};
   };
-  DrawWorldQuad(at);
-  std::vector<uint32_t> pixels = ReadBack();
-  EXPECT_EQ(pixels[8 * kWidth + 6], 0xFF000000u) << "world x < 0 is clipped";
-  EXPECT_EQ(pixels[8 * kWidth + 9], 0xFFFFFFFFu) << "world x > 0 is kept";
+  std::vector<uint32_t> pixels;
+  // The clipping plane first or last among the enabled ones, with and without the wrapping geometry stage.
+  for (uint32_t clipping : {0u, 5u}) {
+    for (uint32_t wrap : {0u, uint32_t(WrapCoord::U)}) {
+      SCOPED_TRACE("plane " + std::to_string(clipping) + (wrap ? ", wrapped" : ""));
+      Both([&](Device& d) {
+        UnlitDiffuse(d);
+        d.SetTransform(TransformKind::World, MatrixTranslation(0.5f, 0, 0));
+        for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
+          d.SetClipPlane(i, i == clipping ? Plane{1, 0, 0, 0} : Plane{0, 0, 0, 1});
+        d.SetRenderState(RenderState::ClipPlaneEnable, (1u << clipping) | 6u);
+        d.SetRenderState(RenderState::Wrap0, wrap);
+      });
+      Both([](Device& d) { d.Clear(0, nullptr, ClearFlag::Target | ClearFlag::ZBuffer, 0xFF000000u, 1.0f, 0); });
+      DrawWorldQuad(at);
+      pixels = ReadBack();
+      EXPECT_EQ(pixels[8 * kWidth + 6], 0xFF000000u) << "world x < 0 is clipped";
+      EXPECT_EQ(pixels[8 * kWidth + 9], 0xFFFFFFFFu) << "world x > 0 is kept";
+    }
+  }
 
   // Pre-transformed vertices are never clipped by user planes.
   Both([](Device& d) { d.SetTextureStageState(0, TSS::ColorArg1, TextureArg::Diffuse); });

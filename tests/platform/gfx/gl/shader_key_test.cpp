@@ -51,6 +51,7 @@ TEST_F(ShaderKeyTest, StatesTheShadersReadMakeNewKeys) {
       },
       [](DeviceState& s) { s.stageStates[0][uint32_t(TextureStageState::TextureTransformFlags)] = 2; },
       [](DeviceState& s) { s.renderStates[uint32_t(RenderState::Wrap0)] = WrapCoord::U; },
+      [](DeviceState& s) { s.renderStates[uint32_t(RenderState::ClipPlaneEnable)] = 1u << 5; },
       [](DeviceState& s) { s.renderStates[uint32_t(RenderState::ShadeMode)] = uint32_t(Shade::Flat); },
   };
   for (size_t i = 0; i < std::size(changes); ++i) {
