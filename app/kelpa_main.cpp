@@ -13,11 +13,11 @@
 #include "core/command_router.h"
 #include "core/kelpa_app.h"
 #include "core/main_frame.h"
-#include "core/scene/scene.h"
+#include "scene/scene.h"
 #include "platform/files/program_folder.h"
 #include "platform/host/gtk/gtk_host.h"
 #include "platform/host/headless/headless_host.h"
-#include "render/texture_table.h"
+#include "draw/texture_table.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "core/scene/document_io.h"
+#include "scene/document_io.h"
 #include "modelling/scene_items.h"
 #include "modelling/surface_items.h"
 

@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "gui/device_render_state.h"
+#include "draw/device_render_state.h"
 #include "modelling/object_render.h"
 #include "modelling/scene_object.h"
 #include "platform/gfx/gl/egl_offscreen.h"
 #include "platform/gfx/gl/gl_device.h"
-#include "render/draw/render_state_bundles.h"
-#include "render/draw/view_camera.h"
-#include "tests/render/fake_texture_names.h"
-#include "tests/render/lathe_mesh.h"
+#include "draw/render_state_bundles.h"
+#include "draw/view_camera.h"
+#include "tests/support/fake_texture_names.h"
+#include "tests/support/lathe_mesh.h"
 
 using namespace platform;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/memory_file.h"
-#include "core/scene/document_io.h"
+#include "scene/document_io.h"
 #include "modelling/scene_items.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

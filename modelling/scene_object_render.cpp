@@ -6,12 +6,12 @@
 #include <string>
 
 #include "core/texture_names.h"
-#include "gui/device_render_state.h"
+#include "draw/device_render_state.h"
 #include "modelling/object_render.h"
 #include "modelling/scene_object.h"
 #include "platform/math/vector.h"
-#include "render/draw/render_state_bundles.h"
-#include "render/draw/view_axes.h"
+#include "draw/render_state_bundles.h"
+#include "draw/view_axes.h"
 
 using namespace platform;
 

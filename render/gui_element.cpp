@@ -1,7 +1,7 @@
 // Element tree behaviour: drawing order, rectangles, hit tests, tool tips and mouse dispatch.
 #include "render/gui_element.h"
 
-#include "render/draw/gui_skin.h"
+#include "draw/gui_skin.h"
 #include "render/gui_frame.h"
 
 GuiFrame g_guiFrame;

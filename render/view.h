@@ -7,7 +7,7 @@
 
 #include "core/command_target.h"
 #include "platform/gfx/device.h"
-#include "render/draw/view_camera.h"
+#include "draw/view_camera.h"
 #include "render/gui_element.h"
 
 class View : public GUIElement, public DragTracker, public CommandTarget {

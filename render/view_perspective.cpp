@@ -6,7 +6,7 @@
 
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
-#include "render/draw/view_axes.h"
+#include "draw/view_axes.h"
 #include "render/view_scene.h"
 
 namespace {

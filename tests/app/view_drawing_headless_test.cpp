@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/scene/document_io.h"
+#include "scene/document_io.h"
 #include "modelling/multi_line_item.h"
 #include "modelling/scene_items.h"
 #include "platform/host/host.h"

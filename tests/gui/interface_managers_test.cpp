@@ -8,7 +8,7 @@
 
 #include "core/activity.h"
 #include "platform/host/virtual_keys.h"
-#include "render/draw/view_camera.h"
+#include "draw/view_camera.h"
 #include "render/gui_frame.h"
 #include "render/view.h"
 

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "fake_texture_names.h"
-#include "gui/device_render_state.h"
-#include "headless_gl_fixture.h"
-#include "lathe_mesh.h"
+#include "tests/support/fake_texture_names.h"
+#include "draw/device_render_state.h"
+#include "tests/support/headless_gl_fixture.h"
+#include "tests/support/lathe_mesh.h"
 #include "modelling/object_render.h"
 #include "modelling/scene_object.h"
 #include "platform/image/png_reader.h"
 #include "platform/image/png_writer.h"
-#include "render/draw/line_batch.h"
-#include "render/draw/view_axes.h"
-#include "render/draw/view_camera.h"
+#include "draw/line_batch.h"
+#include "draw/view_axes.h"
+#include "draw/view_camera.h"
 
 using namespace platform;
 

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "fake_texture_names.h"
+#include "tests/support/fake_texture_names.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/math/matrix.h"
 #include "platform/math/plane.h"
 #include "platform/math/vector.h"
-#include "render/draw/view_axes.h"
+#include "draw/view_axes.h"
 #include "render/gui_frame.h"
 #include "render/view_ortho.h"
 #include "render/view_perspective.h"

@@ -1,0 +1,171 @@
+// The texture name table: loading by name once, fallbacks, reloads, paintable clones and bump textures.
+#include "draw/texture_table.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/d3d_util.h"
+#include "platform/files/document_path.h"
+#include "platform/gfx/texture_from_file.h"
+
+namespace {
+
+char LowerChar(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) { return LowerChar(x) == LowerChar(y); });
+}
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+}  // namespace
+
+TextureFileLoader DeviceTextureLoader() {
+  return [](platform::Device& device, const std::filesystem::path& path, uint32_t levels) -> std::optional<LoadedTexture> {
+    platform::TextureFromFileOptions options;
+    options.mipLevels = levels;
+    // Painting, raytracing and the bump builder all read 4-byte texels.
+    options.format = platform::Format::A8R8G8B8;
+    platform::TextureFromFileResult result = platform::CreateTextureFromFile(device, path, options);
+    if (!result) return std::nullopt;
+    return LoadedTexture{std::move(result.texture), result.info};
+  };
+}
+
+TextureNameTable::TextureNameTable(std::filesystem::path programFolder, TextureFileLoader loader)
+    : programFolder_(std::move(programFolder)), loader_(std::move(loader)) {}
+
+std::string TextureNameTable::NormaliseName(std::string_view name) const {
+  const std::string folder = programFolder_.string();
+  // The folder must be followed by a separator, so "/opt/kelpa2/x" is not taken for "/opt/kelpa/x".
+  if (!folder.empty() && name.size() > folder.size() + 1 && EqualNoCase(name.substr(0, folder.size()), folder) &&
+      IsSeparator(name[folder.size()]))
+    return std::string(name.substr(folder.size() + 1));
+  return std::string(name);
+}
+
+std::string TextureNameTable::Key(std::string_view normalised) {
+  std::string key(normalised);
+  for (char& c : key) c = IsSeparator(c) ? '\\' : LowerChar(c);
+  return key;
+}
+
+std::optional<int> TextureNameTable::Find(std::string_view normalised) const {
+  const auto it = names_.find(Key(normalised));
+  if (it == names_.end()) return std::nullopt;
+  return it->second;
+}
+
+int TextureNameTable::Fallback(std::string_view name, std::string_view fallback) {
+  // A name equal to its fallback ends here, so a missing fallback cannot recurse.
+  if (EqualNoCase(name, fallback)) return 0;
+  return AddName(fallback, fallback);
+}
+
+std::optional<LoadedTexture> TextureNameTable::LoadFile(std::string_view name, uint32_t levels) {
+  // Clone names and names that are never entered name no file.
+  if (!device_ || !loader_ || name.empty() || name.front() == '?' || name.front() == '!') return std::nullopt;
+  std::optional<LoadedTexture> loaded = loader_(*device_, platform::ResolveDocumentPath(name, programFolder_), levels);
+  if (loaded && !loaded->texture) return std::nullopt;
+  return loaded;
+}
+
+int TextureNameTable::AddName(std::string_view name, std::string_view fallback) {
+  const std::string normalised = NormaliseName(name);
+  // Looked up before the full-table test: a name already loaded is found even in a full table.
+  if (Find(normalised)) return Reload(normalised, fallback);
+  if (count_ == kCapacity) return Fallback(name, fallback);
+  if (normalised.starts_with('!')) return 0;
+  const int slot = count_++;
+  const std::string key = Key(normalised);
+  names_[key] = slot;
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  s.texture.Reset();
+  std::optional<LoadedTexture> loaded = LoadFile(normalised, 0);
+  if (!loaded) {
+    --count_;
+    names_.erase(key);
+    return Fallback(name, fallback);
+  }
+  s.texture = std::move(loaded->texture);
+  s.info = loaded->info;
+  s.name = normalised;
+  s.bump.Reset();
+  return slot;
+}
+
+int TextureNameTable::LoadRelative(std::string_view name, std::string_view fallback) {
+  const std::string normalised = NormaliseName(name);
+  if (const std::optional<int> slot = Find(normalised)) return *slot;
+  if (count_ == kCapacity) return Fallback(name, fallback);
+  return AddName(name, fallback);
+}
+
+int TextureNameTable::Reload(std::string_view name, std::string_view fallback) {
+  const std::string normalised = NormaliseName(name);
+  const std::optional<int> found = Find(normalised);
+  if (!found) return Fallback(name, fallback);
+  if (normalised.starts_with('?')) return *found;
+  Slot& s = slots_[static_cast<size_t>(*found)];
+  s.bump.Reset();
+  s.texture.Reset();
+  std::optional<LoadedTexture> loaded = LoadFile(normalised, 0);
+  if (!loaded) return Fallback(name, fallback);
+  s.texture = std::move(loaded->texture);
+  s.info = loaded->info;
+  s.name = normalised;
+  return *found;
+}
+
+int TextureNameTable::Clone(int source) {
+  // The table has exactly 100 places; a clone never writes past them.
+  if (count_ == kCapacity || source < 0 || source >= count_) return 0;
+  const int slot = count_++;
+  const std::string sourceName = slots_[static_cast<size_t>(source)].name;
+  std::string name = "?";
+  name += std::to_string(cloneCounter_++);
+  name += ",Clone?";
+  name += sourceName;
+  name += ".BMP";
+  names_[Key(name)] = slot;
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  s.texture.Reset();
+  std::optional<LoadedTexture> loaded = LoadFile(sourceName, 1);
+  if (!loaded) return 0;
+  s.texture = std::move(loaded->texture);
+  s.name = name;
+  // The record describes the copy itself, so views sizing a quad by it never see a zero height.
+  s.info = loaded->info;
+  platform::SurfaceDesc desc;
+  if (s.texture->GetLevelDesc(0, &desc) == platform::Status::Ok) {
+    s.info.width = desc.width;
+    s.info.height = desc.height;
+  }
+  s.info.mipLevels = s.texture->GetLevelCount();
+  return slot;
+}
+
+std::string TextureNameTable::GetFileName(int index) const {
+  return IsSlot(index) ? slots_[static_cast<size_t>(index)].name : std::string();
+}
+
+bool TextureNameTable::IsLoaded(int index) const { return GetTexture(index) != nullptr; }
+
+platform::Texture* TextureNameTable::GetTexture(int index) const {
+  return IsSlot(index) ? slots_[static_cast<size_t>(index)].texture.get() : nullptr;
+}
+
+platform::ImageInfo TextureNameTable::GetImageInfo(int index) const {
+  return IsSlot(index) ? slots_[static_cast<size_t>(index)].info : platform::ImageInfo{};
+}
+
+platform::Texture* TextureNameTable::GetBumpTexture(int index) {
+  if (!IsSlot(index)) return nullptr;
+  Slot& s = slots_[static_cast<size_t>(index)];
+  if (!s.bump && s.texture && device_) s.bump = D3DUtil_CreateBumpTexture(*device_, *s.texture);
+  return s.bump.get();
+}
+
+void TextureNameTable::ReleaseBumpTexture(int index) {
+  if (IsSlot(index)) slots_[static_cast<size_t>(index)].bump.Reset();
+}

@@ -1,0 +1,219 @@
+// The chunked document and the older flat format, on any File and on disk with safe replacement.
+#include "scene/document_io.h"
+
+#include <array>
+#include <exception>
+#include <optional>
+#include <system_error>
+
+#include "core/archive.h"
+#include "core/archive_error.h"
+#include "core/disk_file.h"
+#include "core/image_serializable.h"
+#include "core/memory_file.h"
+#include "modelling/edit_item.h"
+#include "modelling/scene_items.h"
+
+namespace {
+
+constexpr const char* kWriterName = "Kelpa";
+// The flat format's per-item class tag: no item takes fewer bytes.
+constexpr uint64_t kFlatTagSize = 8;
+
+void AddProblem(std::string& problems, const std::string& text) { problems += text + "\n"; }
+
+// Fills a temporary file beside `path` with `write` and moves it over `path` only when all of it was written.
+template <typename Writer>
+DocumentWriteResult WriteReplacing(const std::filesystem::path& path, Writer write) {
+  std::filesystem::path temporary = path;
+  temporary += ".saving";
+  std::string error;
+  std::unique_ptr<DiskFile> file = DiskFile::Open(temporary, DiskFile::Mode::CreateWrite, &error);
+  if (!file) return {false, "cannot create " + temporary.string() + ": " + error};
+  try {
+    // Chunk lengths are patched after each chunk; in memory that costs no flush of the file's buffer.
+    MemoryFile memory;
+    write(memory);
+    file->Write(memory.bytes());
+    file->Close();
+  } catch (const std::exception& failure) {
+    file.reset();
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return {false, "cannot write " + path.string() + ": " + failure.what()};
+  }
+  file.reset();
+  std::error_code renamed;
+  std::filesystem::rename(temporary, path, renamed);
+  if (renamed) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return {false, "cannot replace " + path.string() + ": " + renamed.message()};
+  }
+  return {true, {}};
+}
+
+// The whole file in memory: a document is read in many small chunk bodies, each followed by a seek to
+// its recorded end, which costs a system call apiece on disk and nothing in memory.
+std::optional<MemoryFile> ReadWholeFile(const std::filesystem::path& path, DocumentReadResult& result) {
+  std::string error;
+  std::unique_ptr<DiskFile> file = DiskFile::Open(path, DiskFile::Mode::Read, &error);
+  if (!file) {
+    AddProblem(result.problems, "cannot open " + path.string() + ": " + error);
+    return std::nullopt;
+  }
+  std::vector<std::byte> bytes(file->Length());
+  try {
+    bytes.resize(file->Read(bytes));
+  } catch (const ArchiveError& failure) {
+    AddProblem(result.problems, "cannot read " + path.string() + ": " + failure.what());
+    return std::nullopt;
+  }
+  result.opened = true;
+  return MemoryFile(std::move(bytes));
+}
+
+}  // namespace
+
+void DocumentRoot::Save(File& file) const {
+  Archive ar(file, Archive::Mode::Store);
+  ar.WriteString(kFormatText);
+  ar.WriteString(kWriterName);
+  ar.WriteBytes(std::array<std::byte, 8>{});
+  ar.WriteString("");
+  ar.WriteU32(0);
+  ar.Close();
+}
+
+void DocumentRoot::Load(File& file) {
+  Archive ar(file, Archive::Mode::Load);
+  ar.ReadString();
+  ar.ReadString();
+  std::array<std::byte, 8> opaque{};
+  ar.ReadBytes(opaque);
+  ar.ReadString();
+  ar.ReadU32();
+  ar.Close();
+}
+
+void DocumentRoot::WriteChildren(File& file) const {
+  WriteChunk(ImageSerializable(), file);
+  for (int i = 0; i < items_.GetObjectCount(); ++i) WriteChunk(*items_.GetObject(i), file);
+}
+
+StreamItem* DocumentRoot::CreateChild(uint32_t tag, uint32_t) {
+  std::unique_ptr<EditItem> item = EditItem::CreateByType(tag);
+  if (!item) return nullptr;
+  return items_.AddObject(std::move(item));
+}
+
+bool DocumentRoot::FinishLoad() {
+  items_.NumberUnnumberedItems();
+  items_.RebuildGroupTree();
+  return true;
+}
+
+void WriteDocument(const SceneItems& items, File& file) {
+  // The root only reads through the list it is given, so the const list may serve it.
+  const DocumentRoot root(const_cast<SceneItems&>(items));
+  StreamItem::WriteChunk(root, file);
+}
+
+DocumentReadResult ReadDocument(SceneItems& items, File& file) {
+  DocumentReadResult result;
+  result.opened = true;
+  const std::optional<ChunkPeek> peek = PeekChunkHeader(file);
+  if (!peek || peek->tag != DocumentRoot::kMagic) return result;
+  result.chunked = true;
+  const int before = items.GetObjectCount();
+  DocumentRoot root(items);
+  ChunkReadLog log;
+  try {
+    StreamItem::ReadChunk(root, file, log);
+  } catch (const ArchiveError& failure) {
+    log.Add(DocumentRoot::kMagic, 0, failure.what());
+    root.FinishLoad();
+  }
+  result.itemsRead = items.GetObjectCount() - before;
+  result.problems = log.Summary();
+  return result;
+}
+
+void WriteFlatDocument(const SceneItems& items, File& file) {
+  Archive ar(file, Archive::Mode::Store);
+  ar.WriteU32(static_cast<uint32_t>(items.GetObjectCount()));
+  for (int i = 0; i < items.GetObjectCount(); ++i) items.GetObject(i)->Write(ar);
+  ar.Close();
+}
+
+DocumentReadResult ReadFlatDocument(SceneItems& items, File& file) {
+  DocumentReadResult result;
+  result.opened = true;
+  uint32_t count = 0;
+  uint32_t index = 0;
+  try {
+    Archive ar(file, Archive::Mode::Load);
+    count = ar.ReadU32();
+    const uint64_t room = ar.Remaining() / kFlatTagSize;
+    if (count > room) {
+      AddProblem(result.problems, "the item count " + std::to_string(count) + " is more than the file holds");
+      count = static_cast<uint32_t>(room);
+    }
+    for (; index < count; ++index) {
+      if (ar.Remaining() == 0) {
+        AddProblem(result.problems, "the file ends after " + std::to_string(index) + " items");
+        break;
+      }
+      EditItem::FlatResult read = EditItem::ReadFromArchive(ar);
+      if (read.status == EditItem::FlatRead::Unknown) {
+        AddProblem(result.problems, "item " + std::to_string(index + 1) + " has an unknown class tag");
+        break;
+      }
+      if (read.status == EditItem::FlatRead::Item) {
+        items.AddObject(std::move(read.item));
+        ++result.itemsRead;
+      }
+    }
+  } catch (const ArchiveError& failure) {
+    AddProblem(result.problems, "item " + std::to_string(index + 1) + ": " + failure.what());
+  }
+  if (result.itemsRead == 0 && count > 0 && result.problems.empty())
+    AddProblem(result.problems, "no item could be read");
+  items.NumberUnnumberedItems();
+  items.RebuildGroupTree();
+  return result;
+}
+
+DocumentReadResult OpenDocumentFile(SceneItems& items, const std::filesystem::path& path) {
+  DocumentReadResult result;
+  std::optional<MemoryFile> file = ReadWholeFile(path, result);
+  if (!file) return result;
+  result = ReadDocument(items, *file);
+  if (result.chunked) return result;
+  file->Seek(0);
+  return ReadFlatDocument(items, *file);
+}
+
+DocumentReadResult ReadOldFormatFile(SceneItems& items, const std::filesystem::path& path) {
+  DocumentReadResult result;
+  std::optional<MemoryFile> file = ReadWholeFile(path, result);
+  if (!file) return result;
+  return ReadFlatDocument(items, *file);
+}
+
+DocumentWriteResult SaveDocumentFile(const SceneItems& items, const std::filesystem::path& path) {
+  return WriteReplacing(path, [&items](File& file) { WriteDocument(items, file); });
+}
+
+DocumentWriteResult SaveOldFormatFile(const SceneItems& items, const std::filesystem::path& path) {
+  return WriteReplacing(path, [&items](File& file) { WriteFlatDocument(items, file); });
+}
+
+int CountItemsLostInFlatFormat(const SceneItems& items) {
+  int lost = 0;
+  for (int i = 0; i < items.GetObjectCount(); ++i) {
+    const std::string_view tag = items.GetObject(i)->GetClassTag();
+    if (tag != "EDTCURVE" && tag != "EDTLATHE" && tag != "EDITLINE" && tag != "EDITLOFT") ++lost;
+  }
+  return lost;
+}

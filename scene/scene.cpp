@@ -1,0 +1,362 @@
+// The scene's construction, start-up, frame step and menu operations.
+#include "scene/scene.h"
+
+#include <memory>
+
+#include "core/activity_options.h"
+#include "core/app_commands.h"
+#include "core/d3d_app_framework.h"
+#include "core/device_back_buffer.h"
+#include "core/command_router.h"
+#include "core/kelpa_app.h"
+#include "core/memory_file.h"
+#include "scene/view_tool_drag.h"
+#include "modelling/edit_item.h"
+#include "modelling/helper_group.h"
+#include "modelling/object_render.h"
+#include "modelling/redraw_requests.h"
+#include "modelling/surface_object.h"
+#include "platform/files/program_folder.h"
+#include "draw/gui_skin.h"
+#include "draw/line_batch.h"
+#include "platform/host/dialogs.h"
+
+namespace {
+
+constexpr uint32_t kRedrawViews = 1;
+constexpr uint32_t kRedrawScene = 2;
+constexpr uint32_t kRedrawAll = 7;
+constexpr const char* kSkinColourFile = "GUI.BMP";
+constexpr const char* kSkinAlphaFile = "GUI_Alpha.BMP";
+
+// The back buffer of whatever device exists when a document is saved.
+class CurrentDeviceBackBuffer : public BackBufferSource {
+ public:
+  bool ReadBackBuffer(const std::function<void(const BackBufferPixels&)>& use) override {
+    return g_pDevice && DeviceBackBuffer(*g_pDevice).ReadBackBuffer(use);
+  }
+};
+
+CurrentDeviceBackBuffer g_currentBackBuffer;
+
+std::vector<StreamItem*> AsStreamItems(const std::vector<EditItem*>& items) {
+  return {items.begin(), items.end()};
+}
+
+}  // namespace
+
+Scene::Scene() : interface_(*this, g_pKelpaApp) {
+  std::error_code ignored;
+  programFolder_ = std::filesystem::current_path(ignored);
+  SetCurrentScene(&items_);
+  g_viewScene = this;
+  InstallSeams();
+}
+
+Scene::~Scene() {
+  if (CurrentScene() == &items_) SetCurrentScene(nullptr);
+  if (g_viewScene == this) g_viewScene = nullptr;
+  if (g_backBufferSource == &g_currentBackBuffer) g_backBufferSource = nullptr;
+  GetUndoManager().Clear();
+  items_.DeleteAllObjects();
+}
+
+void Scene::InstallSeams() {
+  Seams().deleteAllObjects = [this] { items_.DeleteAllObjects(); };
+  Seams().selectedHasOwner = [this] { return items_.GetSelectedOwner() != nullptr; };
+  Seams().selectedIsQuadMesh = [this] {
+    return items_.HasSelection() && items_.GetSelected()->GetClassId() == item_class::kQMesh;
+  };
+  Seams().selectedObjectOptions = [this]() -> std::optional<SelectedObjectOptions> {
+    EditItem* selected = items_.GetSelected();
+    if (!selected) return std::nullopt;
+    return SelectedObjectOptions{.hasSurface = selected->HasSurface(),
+                                 .hidden = selected->TestFlag(item_flags::kExcluded),
+                                 .renderFlags = selected->GetTextureMapFlags()};
+  };
+
+  interface_.Tools().Seams().selection = [this] {
+    const EditItem* selected = items_.GetSelected();
+    return ToolSelection{.object = selected != nullptr,
+                         .curve = selected && selected->HasSelectedCurve(),
+                         .widget = selected && selected->GetClassId() == item_class::kQMesh};
+  };
+
+  Router().Seams().resolveIndirect = [this](IndirectTarget kind) -> CommandTarget* {
+    EditItem* selected = items_.GetSelected();
+    EditItem* curve = selected ? selected->GetSelectedCurve() : nullptr;
+    switch (kind) {
+      case IndirectTarget::SelectedObject:
+        return selected ? &selected->GetCommandTarget() : nullptr;
+      case IndirectTarget::SelectedCurve:
+        return curve ? &curve->GetCommandTarget() : nullptr;
+      case IndirectTarget::SelectedItem:
+        if (curve) return &curve->GetCommandTarget();
+        return selected ? &selected->GetCommandTarget() : nullptr;
+      case IndirectTarget::ScratchCurve:
+        return &items_.GetScratchCurve().GetCommandTarget();
+      case IndirectTarget::SelectedTexture:
+        return nullptr;
+    }
+    return nullptr;
+  };
+
+  UndoSeams& undo = GetUndoManager().Seams();
+  undo.selectedObject = [this]() -> StreamItem* { return items_.GetSelected(); };
+  undo.selectionObjects = [this] {
+    std::vector<EditItem*> group;
+    items_.BeginObjectIteration();
+    while (EditItem* item = items_.NextSelectionObject()) group.push_back(item);
+    return AsStreamItems(group);
+  };
+  undo.itemRestored = [this](StreamItem& item) {
+    if (auto* edit = dynamic_cast<EditItem*>(&item)) {
+      edit->SetChanged(true);
+      edit->Rebuild();
+    }
+    items_.RebuildGroupTree();
+  };
+  undo.addStoredItem = [this](File& storedForm) {
+    const std::optional<ChunkPeek> peek = PeekChunkHeader(storedForm);
+    if (!peek) return;
+    std::unique_ptr<EditItem> item = EditItem::CreateByType(peek->tag);
+    if (!item) return;
+    ChunkReadLog log;
+    StreamItem::ReadChunk(*item, storedForm, log);
+    items_.SetSelected(items_.AddObject(std::move(item)));
+    items_.RebuildGroupTree();
+  };
+  undo.removeItemByNumber = [this](int32_t number) {
+    items_.DeleteByNumber(number);
+    items_.RebuildGroupTree();
+  };
+  undo.markAllViewsDirty = [this] { MarkAllViewsDirty(); };
+}
+
+void Scene::Startup() {
+  Activity::Startup();
+  SetCurrentScene(&items_);
+  RegisterSelf();
+  RequestRedraw();
+  RegisterDocumentType();
+  MarkAllViewsDirty();
+  g_backBufferSource = &g_currentBackBuffer;
+  LoadSkin();
+  interface_.Startup(MakeToolDragView);
+}
+
+void Scene::LoadSkin() {
+  if (!g_pDevice) return;
+  for (const std::filesystem::path& folder : {programFolder_, programFolder_ / "data", platform::ProgramFolder()}) {
+    std::error_code ignored;
+    if (std::filesystem::exists(folder / kSkinColourFile, ignored)) {
+      g_guiSkin.Load(*g_pDevice, folder, kSkinColourFile, kSkinAlphaFile);
+      return;
+    }
+  }
+}
+
+void Scene::DrawObjects(platform::Device& device, int pass, bool selectedOnly) {
+  const EditItem* selected = items_.GetSelected();
+  for (int i = 0; i < items_.GetObjectCount(); ++i) {
+    EditItem* item = items_.GetObject(i);
+    if ((item == selected) != selectedOnly) continue;
+    if (!item->HasSurface() || item->TestFlag(item_flags::kExcluded) || !items_.IsLayerVisible(*item)) continue;
+    if (SurfaceObject* surface = item->GetMesh())
+      surface->Render(device, ObjectPass{.pass = pass, .renderMode = g_activityOptions.renderMode});
+  }
+}
+
+std::optional<Vec3> Scene::NamedObjectCentre(std::string_view name) const {
+  for (int i = items_.GetObjectCount() - 1; i >= 0; --i) {
+    const EditItem* item = items_.GetObject(i);
+    if (item->GetName() != name || !item->HasBounds()) continue;
+    return (item->BoundsMin() + item->BoundsMax()) * 0.5f;
+  }
+  return std::nullopt;
+}
+
+const GeometryBuffer* Scene::SelectedSurface() const {
+  EditItem* selected = items_.GetSelected();
+  SurfaceObject* surface = selected && selected->HasSurface() ? selected->GetMesh() : nullptr;
+  return surface ? &surface->Geometry() : nullptr;
+}
+
+void Scene::FrameStep() {
+  g_lineBatch.Reset();
+  g_primitiveBatch.Reset();
+  items_.RemoveEmptyItems();
+}
+
+void Scene::ShowChangedScene() {
+  MarkAllViewsDirty();
+  SetRedrawFlags(kRedrawAll);
+  RequestRender();
+}
+
+void Scene::SendLine(const std::string& line) { Router().SendCommand(line); }
+
+void Scene::TransformSelection(const platform::Matrix& m, const platform::Matrix* direction) {
+  items_.TransformSelection(m, direction);
+}
+
+bool Scene::CloseSelected() {
+  EditItem* selected = items_.GetSelected();
+  if (!selected) return true;
+  if (!selected->CancelSubSelection()) {
+    SetRedrawFlags(kRedrawScene);
+    if (g_pKelpaApp) g_pKelpaApp->RequestRefresh();
+    return false;
+  }
+  items_.Deselect();
+  ToolManager& tools = interface_.Tools();
+  tools.SetCurrentTool(tools.FallbackTool());
+  tools.UpdateCursor();
+  SetRedrawFlags(kRedrawViews);
+  return true;
+}
+
+void Scene::AddItem(EditItem* item) {
+  bool closed = false;
+  for (int attempt = 0; attempt < kCloseAttempts && !closed; ++attempt) closed = CloseSelected();
+  if (item) {
+    EditItem* clone = items_.AddObject(item->Clone());
+    // An object that keeps refusing to close keeps its selection; the clone is added beside it.
+    if (closed) items_.SetSelected(clone);
+  }
+  items_.RebuildGroupTree();
+  SetRedrawFlags(kRedrawAll);
+  RequestRender();
+}
+
+void Scene::ToggleHide() {
+  items_.ToggleHide();
+  ShowChangedScene();
+}
+
+Activity::MenuState Scene::HideState() {
+  const EditItem* selected = items_.GetSelected();
+  return {.enabled = selected != nullptr, .checked = selected && selected->TestFlag(item_flags::kExcluded)};
+}
+
+void Scene::ToggleFlagA() {
+  flagA_ = !flagA_;
+  MarkAllViewsDirty();
+}
+
+void Scene::ToggleFlagB() {
+  flagB_ = !flagB_;
+  MarkAllViewsDirty();
+}
+
+void Scene::SetLayoutMode(int mode) {
+  layoutMode_ = mode;
+  MarkAllViewsDirty();
+}
+
+void Scene::Undo() { SendLine("!Scene:Edit:Undo"); }
+void Scene::Copy() { SendLine("!Scene:Edit:Copy"); }
+void Scene::Cut() { SendLine("!Scene:Edit:Cut"); }
+void Scene::Paste() { SendLine("!Scene:Edit:Paste"); }
+void Scene::MirrorPaste() { SendLine("!Scene:Edit:MirrorPaste"); }
+
+void Scene::DeleteSelected() {
+  items_.DeleteSelected();
+  items_.RebuildGroupTree();
+  ShowChangedScene();
+}
+
+void Scene::ToggleOverlayBackdrop() {
+  overlayBackdrop_ = !overlayBackdrop_;
+  SetRedrawFlags(kRedrawScene);
+  RequestRender();
+}
+
+void Scene::NewGroup(bool merge) {
+  std::unique_ptr<EditItem> group = merge ? std::make_unique<MergeGroup>() : std::make_unique<HelperGroup>();
+  // A group without a number could not be anybody's parent; AddObject numbers it.
+  items_.SetSelected(items_.AddObject(std::move(group)));
+  RequestRender();
+  items_.RebuildGroupTree();
+}
+
+void Scene::SetCreateMode(int mode) {
+  CloseSelected();
+  createMode_ = mode;
+}
+
+bool Scene::DrawingOption(int index) const {
+  return index >= 0 && index < kDrawingOptionCount && drawingOptions_[static_cast<size_t>(index)];
+}
+
+void Scene::SetDrawOption(int index, bool value) {
+  if (index < 0 || index >= kDrawingOptionCount) return;
+  drawingOptions_[static_cast<size_t>(index)] = value;
+  SetRedrawFlags(kRedrawAll);
+  RequestRender();
+}
+
+void Scene::ToggleDrawOption(int index) { SetDrawOption(index, !DrawingOption(index)); }
+
+Activity::MenuState Scene::DrawOptionState(int index, bool inverted) {
+  return {.enabled = true, .checked = DrawingOption(index) != inverted};
+}
+
+void Scene::ToggleMakeSymmetrical() {
+  EditItem* selected = items_.GetSelected();
+  if (!selected) return;
+  selected->SetFlag2(!selected->HasFlag2());
+  selected->SetChanged(true);
+  selected->Rebuild();
+  MarkAllViewsDirty();
+}
+
+Activity::MenuState Scene::MakeSymmetricalState() {
+  const EditItem* selected = items_.GetSelected();
+  return {.enabled = selected != nullptr, .checked = selected && selected->HasFlag2()};
+}
+
+void Scene::ToggleShowMirrorClone() {
+  EditItem* selected = items_.GetSelected();
+  if (!selected) return;
+  selected->SetFlag1(!selected->HasFlag1());
+  MarkAllViewsDirty();
+}
+
+Activity::MenuState Scene::ShowMirrorCloneState() {
+  const EditItem* selected = items_.GetSelected();
+  return {.enabled = selected != nullptr, .checked = selected && selected->HasFlag1()};
+}
+
+void Scene::LoadMap(int kind) {
+  if (EditItem* selected = items_.GetSelected()) selected->ChooseTexture(kind);
+  MarkAllViewsDirty();
+}
+
+void Scene::PickColour(int kind) {
+  if (EditItem* selected = items_.GetSelected()) selected->ChooseColour(kind);
+  MarkAllViewsDirty();
+}
+
+void Scene::SetCurveShape(int kind) {
+  if (EditItem* selected = items_.GetSelected()) selected->BeautifyAs(kind);
+  MarkAllViewsDirty();
+}
+
+void Scene::SmoothCurve() {
+  if (EditItem* selected = items_.GetSelected()) selected->SmoothSelectedCurve();
+}
+
+std::string Scene::GetDescription() {
+  if (EditItem* selected = items_.GetSelected()) return selected->GetCaption();
+  switch (createMode_) {
+    case 0:
+      return "Create Line";
+    case 1:
+      return "Create Lathe";
+    case 2:
+      return "Create Loft";
+    default:
+      return "Create";
+  }
+}

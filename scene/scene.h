@@ -1,0 +1,178 @@
+// The scene: the one activity, the document root and the command target "Scene".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "core/activity.h"
+#include "core/command_target.h"
+#include "scene/document_io.h"
+#include "gui/interface_managers.h"
+#include "render/view.h"
+#include "modelling/scene_items.h"
+#include "render/view_scene.h"
+
+class EditItem;
+
+// Owns the object list and the interface managers, answers the menu bar, the command lines addressed to
+// "Scene" and the file operations, and hands its objects to the views. Made with the application and
+// destroyed with it; Startup runs once the device exists.
+class Scene : public Activity, public CommandTarget, public ViewScene {
+ public:
+  static constexpr const char* kClearPrompt = "Clear current model and start with an empty scene?";
+  static constexpr const char* kDeletePrompt = "Delete Selected Model?";
+  static constexpr const char* kDocumentFilter = "KLP (*.klp) |*.KLP|All Files (*.*) |*.*||";
+  static constexpr const char* kOldFormatFilter = "KLP (*.klp) |*.klp|All Files (*.*) |*.*||";
+  static constexpr int kDrawingOptionCount = 10;
+  // Close attempts of AddItem before the clone is added without changing the selection.
+  static constexpr int kCloseAttempts = 8;
+
+  Scene();
+  ~Scene() override;
+
+  SceneItems& Items() { return items_; }
+  InterfaceManagers& Interface() { return interface_; }
+  const SceneItems& Items() const { return items_; }
+  // The folder document dialogs start in and relative names are resolved against.
+  const std::filesystem::path& ProgramFolder() const { return programFolder_; }
+  void SetProgramFolder(std::filesystem::path folder) { programFolder_ = std::move(folder); }
+
+  // CommandTarget: the verbs of the scene.
+  void HandleCommand(const std::string& verb, const std::string& arguments) override;
+  std::string GetName() override { return "Scene"; }
+
+  // Documents.
+  void NewScene();
+  // Open (replace) or merge a document chosen in a file dialog.
+  void OpenDialog(bool replace);
+  // True only when the document was written.
+  bool SaveDialog();
+  // A path from the command line: ".klp" opens a document, ".txt" plays a script; the scene is cleared
+  // first. False when the document or script could not be read whole.
+  bool OpenByName(const std::string& path);
+  // True when the file was a chunked document; otherwise it was read as the older flat format.
+  bool OpenDocumentFile(const std::filesystem::path& path);
+  // Merges the document at `path` into the scene, renumbering what it brings.
+  void MergeDocumentFile(const std::filesystem::path& path);
+  // True when written; a failure is reported to the user and the previous file is left as it was.
+  bool SaveDocument(const std::filesystem::path& path);
+  bool ReadOldFormat(const std::filesystem::path& path);
+  bool SaveOldFormat(const std::filesystem::path& path);
+  void ImportOldDialog(bool replace);
+  void SaveOldDialog();
+
+  // Activity.
+  void Startup() override;
+  void FrameStep() override;
+  void RenderAll() override {}
+  void RenderExtra(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+  void SetSelected(EditItem* item) override { items_.SetSelected(item); }
+  void TransformSelection(const platform::Matrix& m, const platform::Matrix* direction) override;
+  void AddItem(EditItem* item) override;
+  void ToggleHide() override;
+  MenuState HideState() override;
+  void ToggleFlagA() override;
+  MenuState FlagAState() override { return {.enabled = true, .checked = flagA_}; }
+  void ToggleFlagB() override;
+  MenuState FlagBState() override { return {.enabled = true, .checked = flagB_}; }
+  void FullWindowLayout() override { SetLayoutMode(1); }
+  void FourViewLayout() override { SetLayoutMode(0); }
+  MenuState FourViewLayoutState() override { return {.enabled = true, .checked = layoutMode_ == 0}; }
+  void MaterialEditor() override { SetLayoutMode(layoutMode_ == 2 ? 0 : 2); }
+  MenuState MaterialEditorState(int mode) override { return {.enabled = true, .checked = layoutMode_ == mode}; }
+  void NewDocument() override { NewScene(); }
+  void OpenOlderFormat(bool replace) override { ImportOldDialog(replace); }
+  void SaveOlderFormat() override { SaveOldDialog(); }
+  void OpenPath(const std::string& path) override { OpenByName(path); }
+  void OpenDocument(bool replace) override { OpenDialog(replace); }
+  bool SaveDocument() override { return SaveDialog(); }
+  void Undo() override;
+  void Copy() override;
+  void Cut() override;
+  void Paste() override;
+  void MirrorPaste() override;
+  void DeleteSelected() override;
+  void ToggleOverlayBackdrop() override;
+  MenuState OverlayBackdropState() override { return {.enabled = true, .checked = overlayBackdrop_}; }
+  void NewGroup(bool merge) override;
+  void SetCreateMode(int mode) override;
+  MenuState CreateModeState(int mode) override { return {.enabled = true, .checked = createMode_ == mode}; }
+  void SetDrawOption(int index, bool value) override;
+  void ToggleDrawOption(int index) override;
+  MenuState DrawOptionState(int index, bool inverted) override;
+  void ToggleMakeSymmetrical() override;
+  MenuState MakeSymmetricalState() override;
+  void ToggleShowMirrorClone() override;
+  MenuState ShowMirrorCloneState() override;
+  void LoadMap(int kind) override;
+  void PickColour(int kind) override;
+  void SetCurveShape(int kind) override;
+  void SmoothCurve() override;
+  bool HasSelection() override { return items_.HasSelection(); }
+  std::string GetDescription() override;
+
+  // ViewScene.
+  void DrawObjects(platform::Device& device, int pass, bool selectedOnly) override;
+  bool BackgroundOverlay() const override { return overlayBackdrop_; }
+  std::optional<Vec3> NamedObjectCentre(std::string_view name) const override;
+  const GeometryBuffer* SelectedSurface() const override;
+
+  // State the verbs and the tools read.
+  int SelectMode() const { return selectMode_; }
+  int WidgitMode() const { return widgitMode_; }
+  std::pair<int32_t, int32_t> WidgitParams() const { return widgitParams_; }
+  Vec3 SelectOrigin() const { return selectOrigin_; }
+  bool KeepSelection() const { return keepSelection_; }
+  bool WarpSizing() const { return warpSizing_; }
+  Vec3 WarpStart() const { return warpStart_; }
+  float WarpSize() const { return warpSize_; }
+  int LayoutMode() const { return layoutMode_; }
+  int CreateMode() const { return createMode_; }
+  bool DrawingOption(int index) const;
+
+ private:
+  void InstallSeams();
+  // The interface skin from the data folder, when the device exists and the bitmaps are found.
+  void LoadSkin();
+  // Writes the document type and the thumbnail extractor into the settings store; reads the base path.
+  void RegisterDocumentType();
+  // The file dialog of the document operations; the chosen path is stored as the last document.
+  std::optional<std::filesystem::path> ChooseDocument(bool save, const char* filter);
+  // Reads a document (or an older flat one) into the scene, deselects and reports damage.
+  DocumentReadResult LoadDocument(const std::filesystem::path& path);
+  // Shows what went wrong reading `path`, when anything did.
+  void ReportRead(const std::filesystem::path& path, const DocumentReadResult& result);
+  void ReportSaveFailure(const DocumentWriteResult& result);
+  // Every view dirty, all redraw flags and a frame.
+  void ShowChangedScene();
+  void SetLayoutMode(int mode);
+  // "Close:Object": true when the selected object agreed and was deselected.
+  bool CloseSelected();
+  void CreateFromScratchCurve(std::unique_ptr<EditItem> item);
+  // Numbers a new item, pushes its undo step, appends it, selects it and rebuilds the group tree.
+  void AddCreated(std::unique_ptr<EditItem> item);
+  void Select(const std::string& mode);
+  void DeleteSelectedVerb();
+  void ConvertSelectedToMesh();
+  void SendLine(const std::string& line);
+
+  SceneItems items_;
+  InterfaceManagers interface_;
+  std::filesystem::path programFolder_;
+  Vec3 selectOrigin_;
+  int selectMode_ = 0;
+  int widgitMode_ = 0;
+  std::pair<int32_t, int32_t> widgitParams_{0, 0};
+  bool keepSelection_ = false;
+  bool warpSizing_ = false;
+  Vec3 warpStart_;
+  float warpSize_ = 0.0f;
+  int layoutMode_ = 0;
+  bool flagA_ = false;
+  bool flagB_ = false;
+  int createMode_ = 1;
+  std::array<bool, kDrawingOptionCount> drawingOptions_{true, false, true, false, false, false, false, false, true, false};
+  bool overlayBackdrop_ = false;
+};

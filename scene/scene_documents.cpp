@@ -1,0 +1,168 @@
+// The scene's file operations: new, open, merge, save, the older flat format and open by name.
+#include <algorithm>
+#include <cctype>
+
+#include "core/app_commands.h"
+#include "core/command_router.h"
+#include "core/kelpa_app.h"
+#include "scene/scene.h"
+#include "modelling/edit_item.h"
+#include "platform/files/document_path.h"
+#include "platform/host/dialogs.h"
+
+namespace {
+
+platform::DialogAnswer Tell(const std::string& text, platform::MessageButtons buttons, platform::MessageIcon icon) {
+  platform::DialogHost* dialogs = platform::GetDialogHost();
+  if (!dialogs) return buttons == platform::MessageButtons::Ok ? platform::DialogAnswer::Ok : platform::DialogAnswer::No;
+  return dialogs->ShowMessage(text, kProductName, buttons, icon);
+}
+
+std::string LowerCaseExtension(const std::string& path) {
+  std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : path;
+  std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  return extension;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> Scene::ChooseDocument(bool save, const char* filter) {
+  RequestRedraw();
+  platform::DialogHost* dialogs = platform::GetDialogHost();
+  if (!dialogs) return std::nullopt;
+  platform::FileDialogRequest request;
+  request.save = save;
+  request.filter = filter;
+  request.defaultExtension = "klp";
+  request.initialPath = platform::ResolveDocumentPath(g_settings[0], programFolder_).string();
+  const std::optional<std::string> chosen = dialogs->ChooseFile(request);
+  if (!chosen) return std::nullopt;
+  const std::filesystem::path path = platform::ResolveDocumentPath(*chosen, programFolder_);
+  g_settings[0] = platform::ToStoredPath(path, programFolder_);
+  return path;
+}
+
+void Scene::ReportRead(const std::filesystem::path& path, const DocumentReadResult& result) {
+  if (!result.opened) {
+    Tell("Cannot open " + path.string() + ".\n" + result.problems, platform::MessageButtons::Ok,
+         platform::MessageIcon::Error);
+  } else if (result.Damaged()) {
+    Tell(path.string() + " is damaged. " + std::to_string(result.itemsRead) +
+             " items before the damage were read.\n" + result.problems,
+         platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+  }
+}
+
+void Scene::ReportSaveFailure(const DocumentWriteResult& result) {
+  Tell("The document was not saved: " + result.error + "\nThe previous file is unchanged.",
+       platform::MessageButtons::Ok, platform::MessageIcon::Error);
+}
+
+void Scene::NewScene() {
+  if (Tell(kClearPrompt, platform::MessageButtons::YesNo, platform::MessageIcon::Question) !=
+      platform::DialogAnswer::Yes)
+    return;
+  GetUndoManager().Clear();
+  items_.DeleteAllObjects();
+}
+
+DocumentReadResult Scene::LoadDocument(const std::filesystem::path& path) {
+  const DocumentReadResult result = ::OpenDocumentFile(items_, path);
+  if (result.opened) items_.Deselect();
+  ReportRead(path, result);
+  ShowChangedScene();
+  return result;
+}
+
+bool Scene::OpenDocumentFile(const std::filesystem::path& path) { return LoadDocument(path).chunked; }
+
+void Scene::MergeDocumentFile(const std::filesystem::path& path) {
+  for (int i = 0; i < items_.GetObjectCount(); ++i) {
+    EditItem* item = items_.GetObject(i);
+    item->SetFlag(item_flags::kMarkOld, true);
+    item->SetFlag(item_flags::kMarkRemapped, false);
+  }
+  const int32_t base = items_.NextItemNumber();
+  OpenDocumentFile(path);
+  items_.RenumberNewItems(base);
+  items_.RebuildGroupTree();
+}
+
+void Scene::OpenDialog(bool replace) {
+  const std::optional<std::filesystem::path> path = ChooseDocument(false, kDocumentFilter);
+  if (!path) return;
+  if (replace) {
+    GetUndoManager().Clear();
+    items_.DeleteAllObjects();
+    OpenDocumentFile(*path);
+  } else {
+    MergeDocumentFile(*path);
+  }
+  MarkAllViewsDirty();
+}
+
+bool Scene::SaveDocument(const std::filesystem::path& path) {
+  const DocumentWriteResult result = SaveDocumentFile(items_, path);
+  MarkAllViewsDirty();
+  if (!result.saved) ReportSaveFailure(result);
+  return result.saved;
+}
+
+bool Scene::SaveDialog() {
+  const std::optional<std::filesystem::path> path = ChooseDocument(true, kDocumentFilter);
+  return path && SaveDocument(*path);
+}
+
+bool Scene::OpenByName(const std::string& name) {
+  GetUndoManager().Clear();
+  items_.DeleteAllObjects();
+  std::error_code ignored;
+  const std::filesystem::path path = platform::ResolveDocumentPath(name, std::filesystem::current_path(ignored));
+  const std::string extension = LowerCaseExtension(name);
+  if (extension == ".klp") {
+    const DocumentReadResult result = LoadDocument(path);
+    return result.opened && result.chunked && !result.Damaged();
+  }
+  if (extension == ".txt") {
+    if (Router().StartPlayback(path.string())) return true;
+    Tell("Cannot open the script " + path.string() + ".", platform::MessageButtons::Ok, platform::MessageIcon::Error);
+    return false;
+  }
+  return true;
+}
+
+bool Scene::ReadOldFormat(const std::filesystem::path& path) {
+  const DocumentReadResult result = ReadOldFormatFile(items_, path);
+  ReportRead(path, result);
+  MarkAllViewsDirty();
+  return result.opened;
+}
+
+bool Scene::SaveOldFormat(const std::filesystem::path& path) {
+  const DocumentWriteResult result = SaveOldFormatFile(items_, path);
+  if (!result.saved) ReportSaveFailure(result);
+  return result.saved;
+}
+
+void Scene::ImportOldDialog(bool replace) {
+  const std::optional<std::filesystem::path> path = ChooseDocument(false, kOldFormatFilter);
+  if (!path) return;
+  if (replace) {
+    GetUndoManager().Clear();
+    items_.DeleteAllObjects();
+  }
+  ReadOldFormat(*path);
+}
+
+void Scene::SaveOldDialog() {
+  const std::optional<std::filesystem::path> path = ChooseDocument(true, kOldFormatFilter);
+  if (!path) return;
+  if (const int lost = CountItemsLostInFlatFormat(items_); lost > 0) {
+    const std::string text = std::to_string(lost) +
+                             " groups or meshes cannot be read back from the older format and will be missing "
+                             "when the file is opened again. Save anyway?";
+    if (Tell(text, platform::MessageButtons::OkCancel, platform::MessageIcon::Warning) != platform::DialogAnswer::Ok)
+      return;
+  }
+  SaveOldFormat(*path);
+}

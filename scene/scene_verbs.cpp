@@ -1,0 +1,186 @@
+// The verbs of the command target "Scene": creating, selecting, grouping, deleting, clipboard, layers, files.
+#include <cmath>
+#include <memory>
+
+#include "core/command_router.h"
+#include "core/command_text.h"
+#include "core/kelpa_app.h"
+#include "core/ray.h"
+#include "scene/scene.h"
+#include "gui/tool_table.h"
+#include "modelling/edit_item.h"
+#include "modelling/helper_group.h"
+#include "modelling/surface_items.h"
+#include "platform/host/dialogs.h"
+
+namespace {
+
+constexpr uint32_t kRedrawViews = 1;
+constexpr uint32_t kRedrawScene = 2;
+constexpr uint32_t kRedrawAll = 7;
+
+// Playback removes blanks from lines, so fixed arguments are compared without them.
+std::string WithoutBlanks(const std::string& text) {
+  std::string result;
+  for (char c : text)
+    if (c != ' ') result += c;
+  return result;
+}
+
+}  // namespace
+
+void Scene::AddCreated(std::unique_ptr<EditItem> item) {
+  item->SetItemNumber(items_.NextItemNumber());
+  GetUndoManager().SaveCreated(item->GetItemNumber());
+  items_.SetSelected(items_.AddObject(std::move(item)));
+  items_.RebuildGroupTree();
+  SetRedrawFlags(kRedrawAll);
+  RequestRender();
+}
+
+void Scene::CreateFromScratchCurve(std::unique_ptr<EditItem> item) {
+  EditCurve& stroke = items_.GetScratchCurve();
+  if (stroke.GetCurve().GetNumPoints() < 2) return;
+  static_cast<MultiLineItem&>(*item).AddCurve(stroke);
+  AddCreated(std::move(item));
+}
+
+void Scene::Select(const std::string& mode) {
+  EditItem* selected = items_.GetSelected();
+  if (mode == "Prepare" || mode == "PrepareAdd" || mode == "PrepareSub") {
+    selectMode_ = mode == "Prepare" ? 1 : mode == "PrepareAdd" ? 2 : 3;
+    keepSelection_ = selected && !selected->HasSelectedCurve();
+    SetRedrawFlags(kRedrawAll);
+  } else if (mode == "CleanUp2D") {
+    SetRedrawFlags(kRedrawAll);
+    selectMode_ = 0;
+  } else if (mode == "CleanUp") {
+    SetRedrawFlags(kRedrawAll);
+    if (selected && !selected->HasSelectedCurve() && keepSelection_) items_.Deselect();
+    selectMode_ = 0;
+    ToolManager& tools = Interface().Tools();
+    if (items_.HasSelection() && Tool(tools.CurrentTool()).Has(tool_flags::kClearsSelection)) {
+      tools.SetCurrentTool(tools::kAddCurve);
+      tools.UpdateCursor();
+    }
+  } else if (mode == "None") {
+    items_.Deselect();
+    SetRedrawFlags(kRedrawAll);
+  }
+}
+
+void Scene::DeleteSelectedVerb() {
+  SetRedrawFlags(kRedrawViews);
+  if (EditItem* selected = items_.GetSelected()) {
+    if (selected->HasSelectedCurve()) {
+      if (selected->DeleteSelectedCurve()) items_.DeleteSelected();
+    } else {
+      platform::DialogHost* dialogs = platform::GetDialogHost();
+      if (dialogs && dialogs->ShowMessage(kDeletePrompt, "Kelpa", platform::MessageButtons::YesNo,
+                                          platform::MessageIcon::Question) == platform::DialogAnswer::Yes)
+        items_.DeleteSelection();
+    }
+  }
+  items_.RebuildGroupTree();
+  MarkAllViewsDirty();
+}
+
+void Scene::HandleCommand(const std::string& verb, const std::string& text) {
+  const std::string argument = WithoutBlanks(text);
+  if (verb == "Create") {
+    if (argument == "Group") {
+      auto group = std::make_unique<HelperGroup>();
+      group->SetItemNumber(items_.NextItemNumber());
+      if (EditItem* selected = items_.GetSelected()) selected->SetParentNumber(group->GetItemNumber());
+      AddCreated(std::move(group));
+    } else if (argument == "Lathe") {
+      auto lathe = std::make_unique<LatheItem>();
+      lathe->SetFlag20(true);
+      CreateFromScratchCurve(std::move(lathe));
+    } else if (argument == "Loft") {
+      CreateFromScratchCurve(std::make_unique<LoftItem>());
+    } else if (argument == "Line") {
+      CreateFromScratchCurve(std::make_unique<LineItem>());
+    }
+  } else if (verb == "SetSelectOrigin") {
+    selectOrigin_ = ParseVector(text);
+  } else if (verb == "SetRotationAxis") {
+    items_.SetVectorB(ParseVector(text));
+  } else if (verb == "SetTransformCentre") {
+    items_.SetVectorA(ParseVector(text));
+  } else if (verb == "SetWidgitParams") {
+    widgitParams_ = ParseIntPair(text);
+  } else if (verb == "SelectEditItem") {
+    items_.SelectEditItem(Ray{selectOrigin_, ParseVector(text) - selectOrigin_});
+    SetRedrawFlags(kRedrawAll);
+  } else if (verb == "SelectEditCurve") {
+    EditItem* selected = items_.GetSelected();
+    if (!selected) return;
+    const EditItem* before = selected->GetSelectedCurve();
+    selected->PickCurve(Ray{selectOrigin_, ParseVector(text) - selectOrigin_});
+    if (selected->GetSelectedCurve() != before) SetRedrawFlags(kRedrawScene);
+  } else if (verb == "Select") {
+    Select(argument);
+  } else if (verb == "SelectItem") {
+    items_.SetSelected(items_.FindObjectById(static_cast<int32_t>(ParseUInt(text))));
+    SetRedrawFlags(kRedrawAll);
+  } else if (verb == "SetParent") {
+    items_.SetParent(static_cast<int32_t>(ParseUInt(text)));
+    items_.RebuildGroupTree();
+  } else if (verb == "Widgit") {
+    if (argument == "Prepare") {
+      widgitMode_ = 1;
+      EditItem* selected = items_.GetSelected();
+      EditItem* curve = selected ? selected->GetSelectedCurve() : nullptr;
+      if (auto* edit = dynamic_cast<EditCurve*>(curve)) items_.GetScratchCurve().GetCurve() = edit->GetCurve();
+    } else if (argument == "CleanUp") {
+      widgitMode_ = 0;
+    }
+  } else if (verb == "Delete") {
+    if (argument == "Selected") DeleteSelectedVerb();
+  } else if (verb == "Script") {
+    if (argument == "Playback") Router().PlayScriptDialog();
+    if (argument == "Record") Router().BrowseScript();
+    if (argument == "Stop") Router().StopRecording();
+  } else if (verb == "Close") {
+    if (argument == "Object") CloseSelected();
+  } else if (verb == "Edit") {
+    if (argument == "Copy" && items_.HasSelection()) items_.Copy();
+    if (argument == "Cut" && items_.HasSelection()) items_.Cut();
+    if (argument == "Paste" || argument == "MirrorPaste") {
+      items_.Paste(argument == "MirrorPaste");
+      Interface().Tools().SetCurrentTool(Interface().Tools().AfterPasteTool());
+    }
+    if (argument == "Undo") GetUndoManager().Undo();
+  } else if (verb == "Background") {
+    if (argument == "Overlay") ToggleOverlayBackdrop();
+  } else if (verb == "File") {
+    if (argument == "Save") SaveDialog();
+    if (argument == "Open" || argument == "Merge") {
+      OpenDialog(argument == "Open");
+      items_.RebuildGroupTree();
+    }
+    if (argument == "Clear") NewScene();
+  } else if (verb == "ShowLayer" || verb == "HideLayer") {
+    const uint32_t bit = 1u << (ParseUInt(text) & 31);
+    const uint32_t mask = items_.GetLayerMask();
+    items_.SetLayerMask(verb == "ShowLayer" ? (mask | bit) : (mask & ~bit));
+    SetRedrawFlags(kRedrawAll);
+  } else if (verb == "RenderMode") {
+    ToggleRenderMode(static_cast<int>(ParseUInt(text)));
+  } else if (verb == "Warp") {
+    if (argument == "SizeStop") {
+      warpSizing_ = false;
+      SetRedrawFlags(kRedrawAll);
+    }
+  } else if (verb == "WarpStart") {
+    warpSizing_ = true;
+    warpSize_ = 0.0f;
+    warpStart_ = ParseVector(text);
+    SetRedrawFlags(kRedrawAll);
+  } else if (verb == "WarpSize") {
+    const Vec3 d = ParseVector(text) - warpStart_;
+    warpSize_ = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    SetRedrawFlags(kRedrawAll);
+  }
+}

@@ -1,0 +1,210 @@
+// The 3D views' drags by tool: strokes, selection, camera moves and transforms as script blocks.
+#include "scene/view_tool_drag.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/command_router.h"
+#include "gui/gui_manager.h"
+#include "gui/tool_manager.h"
+#include "gui/tool_table.h"
+#include "core/ray.h"
+#include "modelling/edit_curve.h"
+#include "modelling/scene_items.h"
+#include "render/gui_frame.h"
+#include "render/view_3d.h"
+#include "render/view_ortho.h"
+#include "render/view_perspective.h"
+
+namespace {
+
+// Tool numbers of the table that it names no constant for.
+constexpr int32_t kTrim = 7;
+constexpr int32_t kRule = 8;
+constexpr int32_t kRotate = 10;
+constexpr int32_t kScale = 11;
+constexpr int32_t kOrbit = 20;
+constexpr int32_t kZoom = 21;
+
+std::string ViewTarget(const View3D& view) { return "?View:" + view.ViewName(); }
+
+void MakeActive(View3D& view) {
+  g_guiFrame.requestedFlags |= redraw::kViews;
+  g_guiFrame.activeView = &view;
+}
+
+// A block of one line: "START:name", "name:x,y,z", "END:name".
+void OneLineBlock(CommandRouter& router, const std::string& name, const Vec3& value) {
+  router.StartScript(name);
+  router.RecordVector(value);
+  router.EndScript();
+}
+
+Vec3 Normalised(const Vec3& v) {
+  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return length > 0 ? Vec3{v.x / length, v.y / length, v.z / length} : Vec3{};
+}
+
+std::string ZoomLine(float zoom, platform::Point point) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f,%d,%d", zoom, point.x, point.y);
+  return text;
+}
+
+}  // namespace
+
+bool ViewToolDrag::PlanePoint(const View3D& view, Vec3& point) const {
+  return view.Camera().ScreenToPlanePoint(float(view.Last().x), float(view.Last().y), point);
+}
+
+void ViewToolDrag::SendNearestCurvePoint(View3D& view, const std::string& name) const {
+  CommandRouter* router = g_pCommandRouter;
+  const SceneItems* scene = CurrentScene();
+  const auto* curve = scene ? dynamic_cast<const EditCurve*>(scene->GetSelectedOwner()) : nullptr;
+  Vec3 plane;
+  if (!router || !curve || !PlanePoint(view, plane)) return;
+  const Vec3 eye = view.Camera().Eye();
+  const int index = curve->GetCurve().PickSegment(Ray{eye, plane - eye});
+  router->SetListener("?SelectedCurve");
+  router->StartScript(name);
+  router->RecordNamed(std::to_string(index));
+  router->EndScript();
+}
+
+void ViewToolDrag::Start(View3D& view) {
+  using namespace tool_flags;
+  CommandRouter* router = g_pCommandRouter;
+  if (!router) return;
+  tool_ = g_pToolManager ? g_pToolManager->CurrentToolState() : tools::kSelect;
+  const ToolDef& tool = ::Tool(tool_);
+  const SceneItems* scene = CurrentScene();
+  const bool selected = scene && scene->HasSelection();
+  if (tool.Has(kSnapshotBeforeAction) && selected)
+    router->SendCommand("!UndoManager:SaveSelection:" + std::string(tool.displayName));
+  if (tool.Has(kDrawing) && tool.Has(kClearsSelection)) router->SendCommand("!Scene:Select:None");
+
+  Vec3 plane;
+  const bool hasPlane = PlanePoint(view, plane);
+  if (tool.Has(kDrawing)) {
+    router->SetListener("?ScratchCurve");
+    router->SendToListener("Drawing:Prepare");
+    OneLineBlock(*router, "SetFreeDir", view.ViewDirection());
+    router->StartScript("AddPoint");
+    Move(view);
+  } else if (tool_ == tools::kPan) {
+    router->SetListener(ViewTarget(view));
+    if (hasPlane) lastPlanePoint_ = plane;
+    router->StartScript("Pan");
+  } else if (tool_ == kOrbit || tool_ == kZoom) {
+    savedPitch_ = view.Camera().pitch;
+    savedYaw_ = view.Camera().yaw;
+    router->SetListener(ViewTarget(view));
+    router->StartScript(tool_ == kOrbit ? "Orbit" : "Zoom");
+  } else if (tool_ == tools::kSelect) {
+    router->SetListener("Scene");
+    router->SendToListener("Select:Prepare");
+    OneLineBlock(*router, "SetSelectOrigin", view.Camera().Eye());
+    router->StartScript(selected ? "SelectEditCurve" : "SelectEditItem");
+    Move(view);
+  } else if (tool_ == kRule) {
+    SendNearestCurvePoint(view, "RuleStart");
+  } else if (tool.Has(kTransform)) {
+    if (tool_ == tools::kMove) {
+      if (hasPlane) lastPlanePoint_ = plane;
+      router->SetListener("?SelectedItem");
+      router->StartScript("Move");
+    } else {
+      router->SetListener("Scene");
+      if (hasPlane) OneLineBlock(*router, "SetTransformCentre", plane);
+      if (tool_ == kRotate) OneLineBlock(*router, "SetRotationAxis", Normalised(view.ViewDirection()));
+      router->SetListener("?SelectedItem");
+      router->StartScript(tool_ == kRotate ? "Rotate" : "Scale");
+    }
+  }
+}
+
+void ViewToolDrag::Move(View3D& view) {
+  CommandRouter* router = g_pCommandRouter;
+  if (!router) return;
+  const ToolDef& tool = ::Tool(tool_);
+  const platform::Point total = view.Total();
+  const platform::Point step = view.Step();
+  const float t = std::clamp(std::sqrt(float(total.x * total.x + total.y * total.y)) * 0.01f, 0.0f, 1.0f);
+  const float k = (1 - t) * 0.1f + 2 * t;
+  Vec3 plane;
+  const bool hasPlane = PlanePoint(view, plane);
+  if (tool.Has(tool_flags::kDrawing) || tool_ == tools::kSelect) {
+    if (!hasPlane) return;
+    router->RecordVector(plane);
+  } else if (tool_ == tools::kPan) {
+    if (!hasPlane) return;
+    router->RecordVector(view.Camera().target - (plane - lastPlanePoint_));
+    // The camera has moved: the same pixel now lies over another plane point.
+    PlanePoint(view, lastPlanePoint_);
+  } else if (tool_ == kOrbit) {
+    router->RecordFloatPair(view.Camera().pitch + float(step.y) * 0.02f, view.Camera().yaw + float(step.x) * 0.02f);
+  } else if (tool_ == kZoom) {
+    router->RecordNamed(ZoomLine((float(step.y) * 0.005f + 1) * view.Camera().zoom, view.Press()));
+  } else if (tool_ == tools::kMove) {
+    if (!hasPlane) return;
+    router->RecordVector(plane - lastPlanePoint_);
+    lastPlanePoint_ = plane;
+  } else if (tool_ == kRotate) {
+    router->RecordFloatValue(float(step.x - step.y) * k * 0.02f);
+  } else if (tool_ == kScale) {
+    router->RecordFloatValue(float(step.x - step.y) * k * 0.005f + 1);
+  } else {
+    return;
+  }
+  MakeActive(view);
+}
+
+void ViewToolDrag::End(View3D& view) {
+  CommandRouter* router = g_pCommandRouter;
+  if (!router) return;
+  const ToolDef& tool = ::Tool(tool_);
+  if (tool.Has(tool_flags::kDrawing)) {
+    router->EndScriptIfOpen();
+    router->SendToListener("Drawing:CleanUp");
+    if (tool_ >= tools::kCreateLathe && tool_ <= tools::kCreateLathe + 2 && g_pToolManager)
+      g_pToolManager->SetFallbackTool(tool_);
+  } else if (tool_ == tools::kSelect) {
+    router->EndScriptIfOpen();
+    router->SendToListener("Select:CleanUp");
+  } else if (tool_ == kOrbit) {
+    if (view.RestoresOrientation()) router->RecordFloatPair(savedPitch_, savedYaw_);
+    router->EndScriptIfOpen();
+    MakeActive(view);
+  } else if (tool_ == tools::kPan || tool_ == kZoom) {
+    router->EndScriptIfOpen();
+    MakeActive(view);
+  } else if (tool_ == kTrim || tool_ == kRule) {
+    SendNearestCurvePoint(view, tool_ == kTrim ? "Trim" : "RuleEnd");
+  } else {
+    router->EndScriptIfOpen();
+  }
+  if (!tool.command.empty()) router->SendCommand(std::string(tool.command));
+  if (tool.Has(tool_flags::kNextAfterAction) && g_pToolManager) {
+    g_pToolManager->SetCurrentTool(tool.nextTool);
+    g_pToolManager->UpdateCursor();
+  }
+  router->ClearListener();
+}
+
+void ViewToolDrag::Wheel(View3D& view, float notches, platform::Point point) {
+  CommandRouter* router = g_pCommandRouter;
+  if (!router) return;
+  router->SetListener(ViewTarget(view));
+  router->StartScript("Zoom");
+  router->RecordNamed(ZoomLine(view.Camera().zoom * std::pow(0.75f, notches), point));
+  router->EndScript();
+}
+
+std::unique_ptr<View> MakeToolDragView(int number) {
+  if (number == View::kPerspective) return std::make_unique<ToolDragView<PerspectiveView>>(number);
+  if (number == View::kCamera) return std::make_unique<ToolDragView<CameraView>>(number);
+  if (number >= View::kFront && number <= View::kBottom) return std::make_unique<ToolDragView<OrthoView>>(number);
+  return GUIManager::MakeStandardView(number);
+}

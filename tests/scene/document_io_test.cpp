@@ -1,0 +1,158 @@
+// Documents: layout, round trips, damaged and foreign files, the older flat format and safe saving.
+#include <algorithm>
+#include <cstring>
+
+#include "core/archive.h"
+#include "core/image_serializable.h"
+#include "core/little_endian.h"
+#include "tests/scene/scene_fixture.h"
+
+namespace {
+
+using DocumentIoTest = SceneFixture;
+
+uint32_t WordAt(const std::vector<std::byte>& bytes, size_t offset) {
+  return LoadLittleEndian<uint32_t>(bytes.data() + offset);
+}
+
+TEST_F(DocumentIoTest, EmptySceneWritesRootHeaderFieldsAndThumbnailOnly) {
+  const std::vector<std::byte> bytes = DocumentBytes(scene_.Items());
+  ASSERT_GE(bytes.size(), 16u);
+  EXPECT_EQ(std::memcmp(bytes.data(), "Kelp", 4), 0);
+  EXPECT_EQ(WordAt(bytes, 4), 1u);
+  EXPECT_EQ(WordAt(bytes, 8), bytes.size());
+  const uint32_t body = WordAt(bytes, 12);
+  EXPECT_EQ(static_cast<char>(bytes[16]), '\x0a');
+  EXPECT_EQ(std::memcmp(bytes.data() + 17, "Kelpa3D1.5", 10), 0);
+  // The one child is the 96 x 96 thumbnail and it ends the file.
+  ASSERT_GE(bytes.size(), body + 16u);
+  EXPECT_EQ(WordAt(bytes, body), ImageSerializable::kClassId);
+  EXPECT_EQ(body + WordAt(bytes, body + 8), bytes.size());
+  EXPECT_EQ(WordAt(bytes, body + 8), 16u + 4u + 96u * 96u * 4u);
+}
+
+TEST_F(DocumentIoTest, ReadingBackKeepsItemsOrderNumbersAndGroups) {
+  MakeEachKind();
+  const auto before = Outline(scene_.Items());
+  ASSERT_EQ(before.size(), 4u);
+  const std::vector<std::byte> bytes = DocumentBytes(scene_.Items());
+
+  SceneItems copy;
+  MemoryFile file(bytes);
+  const DocumentReadResult result = ReadDocument(copy, file);
+  EXPECT_TRUE(result.chunked);
+  EXPECT_FALSE(result.Damaged()) << result.problems;
+  EXPECT_EQ(result.itemsRead, 4);
+  EXPECT_EQ(Outline(copy), before);
+  EXPECT_TRUE(copy.IsAncestorInGroupTree(copy.GetObject(3), copy.GetObject(2)));
+  EXPECT_EQ(DocumentBytes(copy), bytes);
+}
+
+TEST_F(DocumentIoTest, CutShortDocumentsKeepEveryItemBeforeTheCutAndSayWhere) {
+  MakeEachKind();
+  const std::vector<std::byte> whole = DocumentBytes(scene_.Items());
+  // Where each item's chunk ends, from the root's children.
+  std::vector<size_t> itemEnds;
+  size_t position = WordAt(whole, 12);
+  position += WordAt(whole, position + 8);  // the thumbnail
+  while (position < whole.size()) {
+    position += WordAt(whole, position + 8);
+    itemEnds.push_back(position);
+  }
+  ASSERT_EQ(itemEnds.size(), 4u);
+  for (size_t cut : {size_t{3}, size_t{15}, size_t{40}, itemEnds[0] - 1, itemEnds[0] + 7, itemEnds[2] + 20,
+                     whole.size() - 1}) {
+    SceneItems items;
+    MemoryFile file(std::vector<std::byte>(whole.begin(), whole.begin() + static_cast<long>(cut)));
+    const DocumentReadResult result = ReadDocument(items, file);
+    const int complete = static_cast<int>(std::count_if(itemEnds.begin(), itemEnds.end(), [&](size_t end) { return end <= cut; }));
+    if (!result.chunked) {
+      EXPECT_LT(cut, 12u);
+      continue;
+    }
+    EXPECT_TRUE(result.Damaged()) << "cut at " << cut;
+    EXPECT_GE(items.GetObjectCount(), complete) << "cut at " << cut;
+    for (int i = 0; i < complete; ++i)
+      EXPECT_EQ(Outline(items)[static_cast<size_t>(i)], Outline(scene_.Items())[static_cast<size_t>(i)]);
+  }
+}
+
+TEST_F(DocumentIoTest, FlatFormatRoundTripSkipsGroupsAndKeepsSurfaces) {
+  MakeEachKind();
+  MemoryFile file;
+  WriteFlatDocument(scene_.Items(), file);
+  EXPECT_EQ(CountItemsLostInFlatFormat(scene_.Items()), 1);
+
+  SceneItems items;
+  file.Seek(0);
+  const DocumentReadResult result = ReadFlatDocument(items, file);
+  EXPECT_FALSE(result.Damaged()) << result.problems;
+  ASSERT_EQ(items.GetObjectCount(), 3);
+  EXPECT_EQ(items.GetObject(0)->GetClassId(), item_class::kLathe);
+  EXPECT_EQ(items.GetObject(1)->GetClassId(), item_class::kLine);
+  EXPECT_EQ(items.GetObject(2)->GetClassId(), item_class::kLoft);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(items.GetObject(i)->GetItemNumber(), -1);
+}
+
+TEST_F(DocumentIoTest, FlatReaderBoundsCountsStopsAtUnknownTagsAndReportsForeignFiles) {
+  DrawStroke();
+  scene_.HandleCommand("Create", "Lathe");
+  MemoryFile one;
+  WriteFlatDocument(scene_.Items(), one);
+  const std::vector<std::byte> body(one.bytes().begin() + 4, one.bytes().end());
+  auto flat = [&](uint32_t count, const std::vector<std::byte>& tail) {
+    MemoryFile file;
+    Archive ar(file, Archive::Mode::Store);
+    ar.WriteU32(count);
+    ar.WriteBytes(body);
+    ar.WriteBytes(tail);
+    ar.Close();
+    return file.bytes();
+  };
+  std::vector<std::byte> unknown(16, std::byte{'Z'});
+  const struct {
+    const char* name;
+    std::vector<std::byte> bytes;
+    int items;
+    bool damaged;
+  } cases[] = {
+      {"sound", flat(1, {}), 1, false},
+      {"count far above the file", flat(0xFFFFFFFF, {}), 1, true},
+      {"unknown tag after an item", flat(2, unknown), 1, true},
+      {"empty file", {}, 0, true},
+      {"text file", std::vector<std::byte>(64, std::byte{'a'}), 0, true},
+  };
+  for (const auto& c : cases) {
+    SceneItems items;
+    MemoryFile file(c.bytes);
+    const DocumentReadResult result = ReadFlatDocument(items, file);
+    EXPECT_EQ(items.GetObjectCount(), c.items) << c.name;
+    EXPECT_EQ(result.Damaged(), c.damaged) << c.name << ": " << result.problems;
+  }
+}
+
+TEST_F(DocumentIoTest, FailedSaveLeavesThePreviousFileAndSaysWhy) {
+  MakeEachKind();
+  const std::filesystem::path target = folder_ / "model.klp";
+  ASSERT_TRUE(SaveDocumentFile(scene_.Items(), target).saved);
+  const std::vector<char> before = FileBytes(target);
+
+  scene_.Items().DeleteAllObjects();
+  // A folder where the temporary file would go makes the write fail.
+  std::filesystem::create_directory(folder_ / "model.klp.saving");
+  const DocumentWriteResult failed = SaveDocumentFile(scene_.Items(), target);
+  EXPECT_FALSE(failed.saved);
+  EXPECT_NE(failed.error.find("model.klp.saving"), std::string::npos) << failed.error;
+  EXPECT_EQ(FileBytes(target), before);
+  EXPECT_FALSE(scene_.SaveDocument(target));
+  EXPECT_EQ(FileBytes(target), before);
+
+  // A target that cannot be replaced (a folder) keeps its place and leaves no temporary file behind.
+  std::filesystem::remove(folder_ / "model.klp.saving");
+  std::filesystem::create_directories(folder_ / "taken.klp" / "inside");
+  EXPECT_FALSE(SaveDocumentFile(scene_.Items(), folder_ / "taken.klp").saved);
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "taken.klp" / "inside"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "taken.klp.saving"));
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// A scene with a few items made the way the verbs make them, and byte helpers for its documents.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/memory_file.h"
+#include "scene/scene.h"
+#include "modelling/edit_item.h"
+
+class SceneFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("kelpa_scene_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    ::setenv("KELPA_CONFIG_DIR", (folder_ / "config").c_str(), 1);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // Draws a stroke into the scratch curve, offset by `shift` along x.
+  void DrawStroke(float shift = 0.0f) {
+    scene_.HandleCommand("Select", "None");
+    EditCurve& stroke = scene_.Items().GetScratchCurve();
+    stroke.GetCurve().Clear();
+    for (int i = 0; i < 6; ++i)
+      stroke.GetCurve().AddPoint({shift + 1.0f + 0.3f * static_cast<float>(i % 2), static_cast<float>(i), 0.0f});
+  }
+
+  // A lathe, a line, a loft and a group holding the loft.
+  void MakeEachKind() {
+    for (const char* kind : {"Lathe", "Line", "Loft"}) {
+      DrawStroke();
+      scene_.HandleCommand("Create", kind);
+    }
+    scene_.HandleCommand("Create", "Group");
+  }
+
+  std::vector<std::byte> DocumentBytes(const SceneItems& items) {
+    MemoryFile file;
+    WriteDocument(items, file);
+    return file.bytes();
+  }
+
+  static std::vector<char> FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  // Class id, number and parent of every item, in list order.
+  static std::vector<std::tuple<uint32_t, int32_t, int32_t>> Outline(const SceneItems& items) {
+    std::vector<std::tuple<uint32_t, int32_t, int32_t>> outline;
+    for (int i = 0; i < items.GetObjectCount(); ++i) {
+      const EditItem* item = items.GetObject(i);
+      outline.emplace_back(item->GetClassId(), item->GetItemNumber(), item->GetParentNumber());
+    }
+    return outline;
+  }
+
+  std::filesystem::path folder_;
+  Scene scene_;
+};

@@ -1,0 +1,171 @@
+// Drags in a 3D view by tool: strokes that make items, picking, camera moves and transforms.
+#include "scene/view_tool_drag.h"
+
+#include <cmath>
+
+#include "gui/tool_table.h"
+#include "draw/view_camera.h"
+#include "render/gui_frame.h"
+#include "render/view_ortho.h"
+#include "render/view_perspective.h"
+#include "tests/scene/scene_fixture.h"
+
+namespace {
+
+class ViewToolDragTest : public SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    g_screenLayout.viewArea = {0, 0, 400, 300};
+    g_screenLayout.backBufferWidth = 400;
+    g_screenLayout.backBufferHeight = 300;
+    g_guiFrame = {};
+    scene_.RegisterSelf();
+    scene_.GetUndoManager().RegisterSelf();
+    front_ = Make<OrthoView>(View::kFront);
+    perspective_ = Make<PerspectiveView>(View::kPerspective);
+    // The views stand in for the GUI manager's, reached as "?View:<name>".
+    scene_.Router().Seams().findViewByName = [this](std::string_view name) -> CommandTarget* {
+      for (View* view : {static_cast<View*>(front_.get()), static_cast<View*>(perspective_.get())})
+        if (view->ViewName() == name) return view;
+      return nullptr;
+    };
+  }
+
+  template <typename V>
+  std::unique_ptr<ToolDragView<V>> Make(int type) {
+    auto view = std::make_unique<ToolDragView<V>>(type);
+    view->SetFractions(0, 0, 1, 1);
+    view->SetViewType(type);
+    view->HandleCommand("Pan", "0,0,0");
+    return view;
+  }
+
+  void Drag(View& view, std::initializer_list<platform::Point> points) {
+    auto it = points.begin();
+    view.OnMouseDown(0, *it);
+    for (++it; it != points.end(); ++it) view.OnMouseMove(*it);
+    view.OnMouseUp(*(points.end() - 1));
+  }
+
+  void UseTool(int32_t tool) { scene_.Interface().Tools().SetCurrentTool(tool); }
+
+  std::unique_ptr<ToolDragView<OrthoView>> front_;
+  std::unique_ptr<ToolDragView<PerspectiveView>> perspective_;
+};
+
+TEST_F(ViewToolDragTest, StrokeWithACreationToolMakesThatItemInTheViewPlane) {
+  const struct {
+    int32_t tool;
+    uint32_t classId;
+  } cases[] = {{1, item_class::kLathe}, {2, item_class::kLine}, {3, item_class::kLoft}};
+  for (const auto& c : cases) {
+    UseTool(c.tool);
+    Drag(*front_, {{200, 60}, {220, 100}, {230, 150}, {220, 200}, {205, 240}});
+    const EditItem* made = scene_.Items().GetSelected();
+    ASSERT_NE(made, nullptr) << c.tool;
+    EXPECT_EQ(made->GetClassId(), c.classId);
+    EXPECT_EQ(scene_.Interface().Tools().FallbackTool(), c.tool);
+    const Curve& stroke = scene_.Items().GetScratchCurve().GetCurve();
+    ASSERT_EQ(stroke.GetNumPoints(), 5);
+    for (int i = 0; i < stroke.GetNumPoints(); ++i) EXPECT_NEAR(stroke.GetPoint(i).z, 0.0f, 1e-3f);
+    EXPECT_GT(stroke.GetPoint(0).y, stroke.GetPoint(4).y) << "screen y grows downwards";
+  }
+  EXPECT_EQ(scene_.Items().GetObjectCount(), 3);
+  EXPECT_EQ(g_guiFrame.activeView, front_.get());
+}
+
+TEST_F(ViewToolDragTest, SelectToolPicksWhatLiesUnderTheDrag) {
+  UseTool(1);
+  Drag(*front_, {{200, 60}, {200, 100}, {200, 150}, {200, 200}, {200, 240}});
+  EditItem* lathe = scene_.Items().GetSelected();
+  ASSERT_NE(lathe, nullptr);
+  scene_.HandleCommand("Select", "None");
+  UseTool(tools::kSelect);
+  Drag(*front_, {{200, 150}});
+  EXPECT_EQ(scene_.Items().GetSelected(), lathe);
+  EXPECT_EQ(scene_.SelectMode(), 0);
+}
+
+TEST_F(ViewToolDragTest, CameraDragsPanOrbitBackAndZoom) {
+  UseTool(tools::kPan);
+  const Vec3 before = front_->Camera().target;
+  Drag(*front_, {{200, 150}, {250, 150}});
+  EXPECT_LT(front_->Camera().target.x - before.x, 0.0f) << "the scene follows the mouse to the right";
+
+  UseTool(20);
+  const float pitch = front_->Camera().pitch, yaw = front_->Camera().yaw;
+  Drag(*front_, {{200, 150}, {230, 170}});
+  EXPECT_FLOAT_EQ(front_->Camera().pitch, pitch);
+  EXPECT_FLOAT_EQ(front_->Camera().yaw, yaw);
+  const float perspectiveYaw = perspective_->Camera().yaw;
+  Drag(*perspective_, {{200, 150}, {230, 150}});
+  EXPECT_NEAR(perspective_->Camera().yaw, perspectiveYaw + 0.6f, 1e-4f) << "the perspective view stays turned";
+
+  UseTool(21);
+  const float zoom = front_->Camera().zoom;
+  Drag(*front_, {{200, 150}, {200, 130}});
+  EXPECT_NEAR(front_->Camera().zoom, zoom * 0.9f, 1e-3f);
+  Drag(*front_, {{200, 150}, {200, -100}});
+  EXPECT_GT(front_->Camera().zoom, 0.0f) << "a fast drag never zooms to nothing";
+
+  const float wheelStart = front_->Camera().zoom;
+  front_->OnMouseWheel(1.0f, {200, 150});
+  EXPECT_NEAR(front_->Camera().zoom, std::max(wheelStart * 0.75f, View3D::kMinZoom), 1e-3f);
+}
+
+TEST_F(ViewToolDragTest, MoveToolCarriesTheSelectionWithTheMouse) {
+  UseTool(1);
+  Drag(*front_, {{200, 60}, {200, 100}, {200, 150}, {200, 200}, {200, 240}});
+  const EditItem* lathe = scene_.Items().GetSelected();
+  ASSERT_NE(lathe, nullptr);
+  const float left = lathe->BoundsMin().x;
+  UseTool(tools::kMove);
+  Drag(*front_, {{200, 150}, {220, 150}, {260, 150}});
+  ASSERT_EQ(scene_.Items().GetSelected(), lathe);
+  Vec3 a, b;
+  ASSERT_TRUE(front_->Camera().ScreenToPlanePoint(200, 150, a));
+  ASSERT_TRUE(front_->Camera().ScreenToPlanePoint(260, 150, b));
+  EXPECT_NEAR(lathe->BoundsMin().x - left, b.x - a.x, 1e-3f);
+  EXPECT_EQ(scene_.GetUndoManager().Count(), 2) << "the lathe's creation and the move's snapshot";
+}
+
+TEST_F(ViewToolDragTest, TrimToolCutsTheSelectedCurveAtThePointUnderTheRelease) {
+  UseTool(1);
+  Drag(*front_, {{200, 60}, {200, 100}, {200, 150}, {200, 200}, {200, 240}});
+  ASSERT_TRUE(scene_.Items().HasSelection());
+  UseTool(tools::kSelect);
+  Drag(*front_, {{200, 150}});
+  const auto* curve = dynamic_cast<const EditCurve*>(scene_.Items().GetSelectedOwner());
+  ASSERT_NE(curve, nullptr) << "the second pick chooses the lathe's curve";
+  const int before = curve->GetCurve().GetNumPoints();
+  UseTool(7);
+  Drag(*front_, {{200, 150}, {200, 150}});
+  EXPECT_GT(curve->GetCurve().GetNumPoints(), 1);
+  EXPECT_LT(curve->GetCurve().GetNumPoints(), before);
+}
+
+TEST_F(ViewToolDragTest, RecordedDragsReplayToTheSameModel) {
+  const std::string script = (folder_ / "drags.txt").string();
+  scene_.Router().StartRecording(script);
+  UseTool(1);
+  Drag(*front_, {{200, 60}, {220, 100}, {230, 150}, {220, 200}, {205, 240}});
+  UseTool(tools::kMove);
+  Drag(*front_, {{220, 150}, {240, 160}, {260, 170}});
+  scene_.Router().StopRecording();
+  const auto recorded = Outline(scene_.Items());
+  const Vec3 recordedMin = scene_.Items().GetObject(0)->BoundsMin();
+
+  scene_.Items().DeleteAllObjects();
+  UseTool(1);
+  ASSERT_TRUE(scene_.Router().StartPlayback(script));
+  for (int line = 0; line < 1000 && scene_.Router().IsPlaying(); ++line) scene_.Router().PlayNextLine();
+  EXPECT_FALSE(scene_.Router().IsPlaying());
+  EXPECT_EQ(Outline(scene_.Items()), recorded);
+  ASSERT_EQ(scene_.Items().GetObjectCount(), 1);
+  const Vec3 replayedMin = scene_.Items().GetObject(0)->BoundsMin();
+  EXPECT_NEAR(replayedMin.x, recordedMin.x, 1e-3f);
+  EXPECT_NEAR(replayedMin.y, recordedMin.y, 1e-3f);
+}
+
+}  // namespace
