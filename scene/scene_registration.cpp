@@ -3,7 +3,7 @@
 
 #include "core/registry_key.h"
 #include "scene/scene.h"
-#include "thumbnail/extractor_class_id.h"
+#include "platform/com/extractor_class_id.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "thumbnail/registry_script.h"
 
 #include "platform/settings/settings_key.h"
-#include "thumbnail/extractor_class_id.h"
+#include "platform/com/extractor_class_id.h"
 
 namespace thumbnail {
 

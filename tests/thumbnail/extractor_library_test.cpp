@@ -7,7 +7,7 @@
 #include "platform/com/extract_image.h"
 #include "tests/thumbnail/document_writer_fixture.h"
 #include "tests/thumbnail/loaded_library_fixture.h"
-#include "thumbnail/extractor_class_id.h"
+#include "platform/com/extractor_class_id.h"
 #include "thumbnail/thumbnail_bitmap.h"
 
 namespace {

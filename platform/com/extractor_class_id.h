@@ -1,4 +1,5 @@
-// The extractor's class id: the library serves it and the program registers it for .klp files.
+// The thumbnail extractor's class id: the library serves it and the program registers it for .klp files, so
+// it lives on the one floor both deliverables share.
 #pragma once
 
 #include "platform/com/guid.h"
