@@ -4,8 +4,8 @@
 #include "core/archive.h"
 #include "core/archive_error.h"
 #include "core/command_text.h"
+#include "core/redraw.h"
 #include "modelling/beautify.h"
-#include "modelling/redraw_requests.h"
 #include "modelling/scene_items.h"
 #include "platform/math/vector.h"
 

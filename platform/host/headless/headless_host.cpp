@@ -18,7 +18,8 @@ class HeadlessHost::SizeOnlySurface : public RenderSurface {
   unsigned Framebuffer() const override { return 0; }
   Size PixelSize() const override { return size_; }
   std::string RendererName() const override { return "none"; }
-  bool IsSoftwareRenderer() const override { return true; }
+  // Nothing renders at all, so there is no slow renderer to warn of.
+  bool IsSoftwareRenderer() const override { return false; }
   void QueuePresent() override {}
 
  private:
@@ -74,8 +75,8 @@ void HeadlessHost::WriteFrame(const std::filesystem::path& path) {
   RefPtr<platform::Surface> surface;
   SurfaceDesc desc;
   LockedRect rect;
-  const bool locked = device_ && Succeeded(device_->GetBackBuffer(0, BackBufferType::Mono, surface.Put())) &&
-                      surface && Succeeded(surface->GetDesc(&desc)) &&
+  const bool locked = device_ && Succeeded(device_->GetBackBuffer(0, BackBufferType::Mono, surface.Put())) && surface &&
+                      Succeeded(surface->GetDesc(&desc)) &&
                       (desc.format == Format::A8R8G8B8 || desc.format == Format::X8R8G8B8) &&
                       Succeeded(surface->LockRect(&rect, nullptr, 0)) && rect.bits;
   bool written = false;
