@@ -53,9 +53,7 @@ void Scene::RegenerateSelected() {
 
 void Scene::InvalidateDeviceObjects() { g_textPainter.InvalidateDevice(); }
 
-void Scene::RestoreDeviceObjects() {
-  if (g_pDevice) g_textPainter.RestoreDevice(*g_pDevice);
-}
+void Scene::RestoreDeviceObjects() { g_textPainter.RestoreBuffers(); }
 
 bool Scene::IsPanelHidden(int panel) { return interface_.Gui().IsPanelHidden(panel); }
 

@@ -4,9 +4,11 @@
 
 #include "core/input_handler.h"
 #include "core/redraw.h"
+#include "draw/text_painter.h"
 #include "draw/view_axes.h"
 #include "gui/tool_table.h"
 #include "modelling/multi_line_item.h"
+#include "platform/gfx/null/recording_device.h"
 #include "platform/host/virtual_keys.h"
 #include "tests/scene/scene_fixture.h"
 
@@ -110,6 +112,19 @@ TEST_F(SceneWiringTest, SelectedObjectRegeneratesFromItsCurvesWhenAsked) {
   EXPECT_EQ(lathe->BoundsMax().x, before);
   scene_.RegenerateSelected();
   EXPECT_GT(lathe->BoundsMax().x, before + 5.0f);
+}
+
+TEST_F(SceneWiringTest, FontBuffersAreReleasedBeforeADeviceResetAndMadeAgainAfterIt) {
+  platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({64, 64});
+  ASSERT_TRUE(device);
+  ASSERT_TRUE(platform::Succeeded(g_textPainter.RestoreDevice(*device)));
+  ASSERT_TRUE(platform::Succeeded(g_textPainter.DrawText(2, 2, 0xFFFFFFFFu, "Front")));
+  scene_.InvalidateDeviceObjects();
+  EXPECT_FALSE(platform::Succeeded(g_textPainter.DrawText(2, 2, 0xFFFFFFFFu, "Front"))) << "released for the reset";
+  ASSERT_TRUE(platform::Succeeded(device->Reset({32, 32})));
+  scene_.RestoreDeviceObjects();
+  EXPECT_TRUE(platform::Succeeded(g_textPainter.DrawText(2, 2, 0xFFFFFFFFu, "Front"))) << "text shows again";
+  g_textPainter.InvalidateDevice();
 }
 
 }  // namespace

@@ -261,6 +261,10 @@ void HeadlessHost::Deliver(const Event& event) {
     client_->OnPaint();
   } else if (const auto* frame = std::get_if<FrameEvent>(&event)) {
     WriteFrame(frame->path);
+  } else if (const auto* state = std::get_if<StateEvent>(&event)) {
+    const MenuItemState item = client_->OnUpdateCommand(state->id);
+    log_ << "state " << state->id << ": " << (item.enabled ? "enabled" : "disabled") << " "
+         << (item.checked ? "checked" : "unchecked") << std::endl;
   } else if (std::holds_alternative<CloseEvent>(event)) {
     if (client_->OnCloseRequest()) Quit(0);
   }
