@@ -18,9 +18,7 @@ class SceneWiringTest : public SceneFixture {
  protected:
   void SetUp() override {
     SceneFixture::SetUp();
-    g_screenLayout.viewArea = {0, 0, 400, 300};
-    g_screenLayout.backBufferWidth = 400;
-    g_screenLayout.backBufferHeight = 300;
+    UseBackBuffer(400, 300);
     scene_.Startup();
   }
   void TearDown() override {

@@ -34,9 +34,7 @@ class ViewToolDragTest : public SceneFixture {
  protected:
   void SetUp() override {
     SceneFixture::SetUp();
-    g_screenLayout.viewArea = {0, 0, 400, 300};
-    g_screenLayout.backBufferWidth = 400;
-    g_screenLayout.backBufferHeight = 300;
+    UseBackBuffer(400, 300);
     g_guiFrame = {};
     scene_.RegisterSelf();
     scene_.GetUndoManager().RegisterSelf();
