@@ -42,7 +42,9 @@ void MeshPoints::Load(File& file) {
   std::vector<MeshPoint> read;
   read.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    MeshPoint p = RestingPoint(ar.ReadF32(), ar.ReadF32());
+    const float u = ar.ReadF32();
+    const float v = ar.ReadF32();
+    MeshPoint p = RestingPoint(u, v);
     p.word = ar.ReadI32();
     read.push_back(p);
   }
