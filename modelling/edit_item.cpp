@@ -8,6 +8,8 @@
 #include "core/command_text.h"
 #include "modelling/edit_curve.h"
 #include "modelling/helper_group.h"
+#include "modelling/qmesh/edit_mesh.h"
+#include "modelling/qmesh/qmesh.h"
 #include "modelling/redraw_requests.h"
 #include "modelling/scene_items.h"
 #include "modelling/surface_items.h"
@@ -129,6 +131,8 @@ std::unique_ptr<EditItem> EditItem::CreateByType(uint32_t class_id) {
     case item_class::kEditCurve: return std::make_unique<EditCurve>();
     case item_class::kMergeGroup: return std::make_unique<MergeGroup>();
     case item_class::kHelperGroup: return std::make_unique<HelperGroup>();
+    case item_class::kEditMesh: return std::make_unique<EditMesh>();
+    case item_class::kQMesh: return std::make_unique<QMesh>();
     default: return nullptr;
   }
 }

@@ -11,6 +11,7 @@
 #include "core/vec3.h"
 #include "modelling/edit_curve.h"
 #include "modelling/group_tree.h"
+#include "modelling/qmesh/mesh_view_options.h"
 #include "platform/math/types.h"
 
 class EditItem;
@@ -128,6 +129,10 @@ class SceneItems {
 
   EditCurve& GetScratchCurve() { return scratch_curve_; }
 
+  // The drawing options quad meshes follow; the application keeps them in step with its menu.
+  const MeshViewOptions& GetMeshViewOptions() const { return mesh_view_options_; }
+  void SetMeshViewOptions(const MeshViewOptions& options) { mesh_view_options_ = options; }
+
  private:
   // Removes the items marked for deletion; empties the undo ring when asked and any went.
   void DeleteMarked(bool empty_undo_ring);
@@ -144,6 +149,7 @@ class SceneItems {
   size_t cursor_ = 0;
   Vec3 vector_a_;
   Vec3 vector_b_{0, 1, 0};
+  MeshViewOptions mesh_view_options_;
 };
 
 // The scene that items and commands act on; null before one is made current.

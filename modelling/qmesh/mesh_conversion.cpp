@@ -1,0 +1,22 @@
+// Conversion of surface items into quad meshes.
+#include "modelling/qmesh/mesh_conversion.h"
+
+#include "modelling/object_render.h"
+
+std::unique_ptr<QMesh> ConvertToMesh(EditItem& item) {
+  if (item.GetVertexCount() < 3 || item.GetFaceCount() < 1) return nullptr;
+  auto mesh = std::make_unique<QMesh>();
+  // The mesh takes the item's place in the group tree: its number as well as its parent's.
+  mesh->SetItemNumber(item.GetItemNumber());
+  mesh->SetParentNumber(item.GetParentNumber());
+  if (SurfaceObject* from = item.GetMesh()) {
+    SurfaceObject& to = *mesh->GetMesh();
+    const TextureSlots own = to.GetTextureSlots();
+    to.CopyProperties(*from);
+    TextureSlots slots = to.GetTextureSlots();
+    slots.CopySlot(static_cast<int>(MapKind::KelpaMap), own);
+    to.CopyTextureSlots(slots, true);
+  }
+  mesh->BuildFromConverted(item.GetMeshArrays(0, false));
+  return mesh;
+}
