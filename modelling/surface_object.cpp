@@ -228,6 +228,7 @@ int SurfaceObject::PoleCorners(const GeometryTriangle& t) const {
 MeshArrays SurfaceObject::GetMeshArrays(int index_base, bool mirrored) const {
   MeshArrays out;
   const int n = Geometry().GetVertexCount();
+  out.faces.reserve(Geometry().Triangles().size());
   for (const GeometryTriangle& t : Geometry().Triangles()) {
     if (PoleCorners(t) > 1) continue;
     std::array<int32_t, 3> f{};

@@ -5,7 +5,7 @@ QMeshTables BuildTablesFromConverted(std::span<const MeshVertex> vertices,
                                      std::span<const std::array<int32_t, 3>> triangles) {
   QMeshTables t;
   t.SetSingleChart({MappingType::Kept, "Converted", {}});
-  t.ReserveGeometry(vertices.size(), vertices.size(), 2 * triangles.size() + 4, triangles.size());
+  t.ReserveGeometry(vertices.size(), vertices.size(), 0, triangles.size());
   for (size_t i = 0; i < vertices.size(); ++i) {
     const MeshVertex& m = vertices[i];
     t.AddVertex(m.position);
@@ -28,9 +28,8 @@ QMeshTables BuildTablesFromConverted(std::span<const MeshVertex> vertices,
         ++i;
       }
     }
-    ForEachSide(face, [&t](int32_t from, int32_t to, int) { t.AddEdge(from, to); });
     t.AddFace(face);
   }
-  t.SortEdges();
+  t.EdgesFromFaces();
   return t;
 }

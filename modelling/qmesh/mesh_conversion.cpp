@@ -4,7 +4,10 @@
 #include "modelling/object_render.h"
 
 std::unique_ptr<QMesh> ConvertToMesh(EditItem& item) {
-  if (item.GetVertexCount() < 3 || item.GetFaceCount() < 1) return nullptr;
+  if (item.GetVertexCount() < 3) return nullptr;
+  // The faces counted by taking them: counting first would walk the triangles twice.
+  MeshArrays arrays = item.GetMeshArrays(0, false);
+  if (arrays.faces.empty()) return nullptr;
   auto mesh = std::make_unique<QMesh>();
   // The mesh takes the item's place in the group tree: its number as well as its parent's.
   mesh->SetItemNumber(item.GetItemNumber());
@@ -17,6 +20,6 @@ std::unique_ptr<QMesh> ConvertToMesh(EditItem& item) {
     slots.CopySlot(static_cast<int>(MapKind::KelpaMap), own);
     to.CopyTextureSlots(slots, true);
   }
-  mesh->BuildFromConverted(item.GetMeshArrays(0, false));
+  mesh->BuildFromConverted(arrays);
   return mesh;
 }

@@ -159,7 +159,6 @@ void ObjReader::AddFace(const FaceItem& a, const FaceItem& b, const FaceItem& c,
     face.corner[k] = items[k]->corner;
     copies_.push_back(items[k]->copy ? 1 : 0);
   }
-  ForEachSide(face, [this](int32_t from, int32_t to, int) { tables_.AddEdge(from, to); });
   tables_.AddFace(face);
 }
 
@@ -174,7 +173,7 @@ int32_t ObjReader::CopyCorner(int32_t source, int32_t vertex) {
 
 Result<QMeshTables> ObjReader::Finish() {
   if (tables_.FaceCount() == 0) return Status::Error("the OBJ text has no face of three or more vertices");
-  tables_.SortEdges();
+  tables_.EdgesFromFaces();
   const std::span<QMeshFace> faces = tables_.MutableFaces();
   for (size_t f = 0; f < faces.size(); ++f)
     for (int k = 0; k < 4; ++k) {

@@ -2,6 +2,7 @@
 #include "modelling/qmesh/qmesh.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/archive.h"
 #include "core/command_text.h"
@@ -190,18 +191,25 @@ void QMesh::ReverseFaces() {
 }
 
 void QMesh::Transform(const platform::Matrix& m, const platform::Matrix* direction) {
-  if (selectionMode_ != SelectionMode::None) {
-    const SceneItems* scene = CurrentScene();
-    const std::vector<uint8_t> moving = SelectedVertices(scene && scene->GetMeshViewOptions().hideInterior);
-    const std::span<QMeshVertex> vertices = tables_.MutableVertices();
-    for (size_t i = 0; i < vertices.size(); ++i)
-      if (moving[i]) vertices[i].position = TransformPoint(vertices[i].position, m);
+  const bool selectionOnly = selectionMode_ != SelectionMode::None;
+  const SceneItems* scene = CurrentScene();
+  const std::vector<uint8_t> moving =
+      selectionOnly ? SelectedVertices(scene && scene->GetMeshViewOptions().hideInterior) : std::vector<uint8_t>();
+  // A transform that would carry a vertex past the float range is not made: it could not be stored.
+  std::vector<Vec3> moved(tables_.Vertices().size());
+  for (size_t i = 0; i < moved.size(); ++i) {
+    const Vec3& p = tables_.Vertices()[i].position;
+    moved[i] = selectionOnly && !moving[i] ? p : TransformPoint(p, m);
+    if (!std::isfinite(moved[i].x) || !std::isfinite(moved[i].y) || !std::isfinite(moved[i].z)) return;
+  }
+  const std::span<QMeshVertex> vertices = tables_.MutableVertices();
+  for (size_t i = 0; i < moved.size(); ++i) vertices[i].position = moved[i];
+  if (selectionOnly) {
     Rebuild();
     return;
   }
   EditMesh::Transform(m, direction);
-  for (QMeshVertex& v : tables_.MutableVertices()) {
-    v.position = TransformPoint(v.position, m);
+  for (QMeshVertex& v : vertices) {
     v.displayPosition = TransformPoint(v.displayPosition, m);
     if (direction) v.normal = platform::TransformNormal(v.normal, *direction);
   }

@@ -79,9 +79,11 @@ class QMesh : public EditMesh {
   // by chart and the surface's triangles; the timings go into the status text.
   void Rebuild() override;
   void Refresh() override { Rebuild(); }
-  void ApplyKelpaMapping();
-  void ApplySmoothing();
+  // The two deforming steps answer whether they moved the display positions.
+  bool ApplyKelpaMapping();
+  bool ApplySmoothing();
   void ComputeNormals();
+  // Also takes the bounds.
   void CreateKelpaPrim();
   // "   Num Tris: " with the triangle count and the status text of the last rebuild, for the title.
   const std::string& GetTriangleCountTitle() const { return triangleCountTitle_; }
@@ -142,8 +144,15 @@ class QMesh : public EditMesh {
   std::vector<uint8_t> SelectedVertices(bool hideInterior);
   QMeshChart* SelectedChartRecord();
   const QMeshChart* SelectedChartRecord() const;
-  // The (u, v) of every corner, as its chart maps it.
-  void MapCorners();
+  // How each chart maps its corners: its type, the object it projects from and whether it folds.
+  struct ChartMapping {
+    MappingType type = MappingType::Kept;
+    const SceneObject* source = nullptr;
+    bool folded = false;
+  };
+  std::vector<ChartMapping> ChartMappings() const;
+  // Display positions that overflowed go back to the control positions.
+  void KeepDisplayFinite();
 
   QMeshTables tables_;
   int32_t selectedChart_ = -1;
@@ -153,6 +162,8 @@ class QMesh : public EditMesh {
   SelectionMode selectionMode_ = SelectionMode::None;
   // Whether the vertex normals belong to the display positions as they are (a rebuild's steps share them).
   bool normalsCurrent_ = false;
+  // Scratch of the normal pass, kept so a rebuild allocates nothing.
+  std::vector<Vec3> normalSums_;
   std::string statusText_;
   std::string triangleCountTitle_;
 };

@@ -44,18 +44,6 @@ std::span<QMeshFace> QMeshTables::MutableFaces() {
   return faces_;
 }
 
-int32_t QMeshTables::AddVertex(const Vec3& position) {
-  QMeshVertex vertex;
-  vertex.position = position;
-  return AddVertex(vertex);
-}
-
-int32_t QMeshTables::AddVertex(const QMeshVertex& vertex) {
-  vertices_.push_back(vertex);
-  topologyDirty_ = true;
-  return VertexCount() - 1;
-}
-
 void QMeshTables::DropEdgeIndex() {
   edgeIndex_.Clear();
   edgesIndexed_ = 0;
@@ -99,12 +87,6 @@ int32_t QMeshTables::FindEdge(int32_t a, int32_t b) const {
   return edgeIndex_.Find(std::min(a, b), std::max(a, b));
 }
 
-int32_t QMeshTables::AddCorner(const QMeshCorner& corner) {
-  const int32_t index = CornerCount();
-  corners_.push_back(corner);
-  return index;
-}
-
 int32_t QMeshTables::FindOrAddCorner(int32_t vertex, int32_t chart, int32_t start) {
   if (start <= 0) {
     EnsureCornerIndex();
@@ -116,12 +98,6 @@ int32_t QMeshTables::FindOrAddCorner(int32_t vertex, int32_t chart, int32_t star
       if (corners_[i].vertex == vertex && corners_[i].chart == chart) return static_cast<int32_t>(i);
   }
   return AddCorner({0, 0, vertex, chart, 1});
-}
-
-int32_t QMeshTables::AddFace(const QMeshFace& face) {
-  faces_.push_back(face);
-  topologyDirty_ = true;
-  return FaceCount() - 1;
 }
 
 int32_t QMeshTables::AddFaceRotated(int32_t a, int32_t b, int32_t c, int32_t d) {
@@ -189,8 +165,34 @@ void QMeshTables::SortEdges() {
 }
 
 void QMeshTables::RebuildEdges() {
+  if (edges_.empty()) return EdgesFromFaces();
   for (const QMeshFace& face : faces_) ForEachSide(face, [this](int32_t a, int32_t b, int) { AddEdge(a, b); });
   SortEdges();
+}
+
+void QMeshTables::EdgesFromFaces() {
+  // The higher ends of the sides, bucketed by their lower end (a counting sort); each short bucket is then
+  // ordered and its repeats skipped as the edges are written.
+  std::vector<uint32_t> start(vertices_.size() + 1, 0);
+  for (const QMeshFace& face : faces_)
+    ForEachSide(face, [&](int32_t a, int32_t b, int) { ++start[static_cast<size_t>(std::min(a, b)) + 1]; });
+  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<int32_t> higher(start.back());
+  std::vector<uint32_t> next(start.begin(), start.end() - 1);
+  for (const QMeshFace& face : faces_)
+    ForEachSide(
+        face, [&](int32_t a, int32_t b, int) { higher[next[static_cast<size_t>(std::min(a, b))]++] = std::max(a, b); });
+  edges_.clear();
+  edges_.reserve(higher.size() / 2 + 4);
+  for (size_t v = 0; v + 1 < start.size(); ++v) {
+    const auto first = higher.begin() + start[v], last = higher.begin() + start[v + 1];
+    for (auto i = first; i != last; ++i)
+      for (auto j = i; j != first && *(j - 1) > *j; --j) std::iter_swap(j, j - 1);
+    for (auto i = first; i != last; ++i)
+      if (i == first || *i != *(i - 1)) edges_.push_back({static_cast<int32_t>(v), *i, 0, -1});
+  }
+  DropEdgeIndex();
+  topologyDirty_ = true;
 }
 
 void QMeshTables::ResetCorners() {

@@ -41,16 +41,31 @@ class QMeshTables {
   }
 
   // Appends a vertex at `position` (display position 0, normal (0, 0, -1), flags 0).
-  int32_t AddVertex(const Vec3& position);
-  int32_t AddVertex(const QMeshVertex& vertex);
+  int32_t AddVertex(const Vec3& position) {
+    QMeshVertex vertex;
+    vertex.position = position;
+    return AddVertex(vertex);
+  }
+  int32_t AddVertex(const QMeshVertex& vertex) {
+    vertices_.push_back(vertex);
+    topologyDirty_ = true;
+    return VertexCount() - 1;
+  }
   // Appends {min(a, b), max(a, b)} without looking for a duplicate.
   int32_t AddEdge(int32_t a, int32_t b);
   // The first edge joining a and b in either order; -1 when none.
   int32_t FindEdge(int32_t a, int32_t b) const;
-  int32_t AddCorner(const QMeshCorner& corner);
+  int32_t AddCorner(const QMeshCorner& corner) {
+    corners_.push_back(corner);
+    return CornerCount() - 1;
+  }
   // The first corner from `start` on with this vertex and chart; else a new one at (0, 0), marked in use.
   int32_t FindOrAddCorner(int32_t vertex, int32_t chart, int32_t start = 0);
-  int32_t AddFace(const QMeshFace& face);
+  int32_t AddFace(const QMeshFace& face) {
+    faces_.push_back(face);
+    topologyDirty_ = true;
+    return FaceCount() - 1;
+  }
   // A face of a, b, c, d turned so that the smallest index comes first (ties: the earlier position);
   // corners and chart 0.
   int32_t AddFaceRotated(int32_t a, int32_t b, int32_t c, int32_t d);
@@ -65,6 +80,9 @@ class QMeshTables {
   void SortEdges();
   // An edge for every face side whose ends differ, then sorted.
   void RebuildEdges();
+  // The edges of the faces alone, sorted, replacing the edge table: for builders, which have no edge of
+  // their own to keep. No repeated pair is ever stored.
+  void EdgesFromFaces();
   // One corner per vertex in chart 0; every face's corners become its vertex indices, its chart 0.
   void ResetCorners();
   // Removes the vertex with its corners, edges and faces, renumbering what stays.

@@ -23,11 +23,6 @@ float AroundY(const Vec3& p, const MappingBox& box) {
 
 }  // namespace
 
-void MappingBox::Grow(const Vec3& p) {
-  minimum = {std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z)};
-  maximum = {std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z)};
-}
-
 TexturePoint MapPoint(MappingType type, const Vec3& p, const MappingBox& box) {
   const Vec3 &lo = box.minimum, &hi = box.maximum;
   switch (type) {

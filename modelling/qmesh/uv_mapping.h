@@ -2,6 +2,8 @@
 // cylindrical, each over the box of the mesh's mapped vertices; and the mirror-mapping fold.
 #pragma once
 
+#include <algorithm>
+
 #include "core/vec3.h"
 #include "modelling/qmesh/qmesh_records.h"
 
@@ -10,7 +12,10 @@ struct MappingBox {
   Vec3 minimum{1.0e14f, 1.0e14f, 1.0e14f};
   Vec3 maximum{-1.0e14f, -1.0e14f, -1.0e14f};
 
-  void Grow(const Vec3& p);
+  void Grow(const Vec3& p) {
+    minimum = {std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z)};
+    maximum = {std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z)};
+  }
 };
 
 struct TexturePoint {

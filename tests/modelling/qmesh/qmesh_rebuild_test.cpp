@@ -8,6 +8,7 @@
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/uv_mapping.h"
 #include "platform/gfx/null/recording_device.h"
+#include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 #include "tests/modelling/qmesh/qmesh_test_support.h"
 #include "tests/support/fake_texture_names.h"
@@ -124,6 +125,26 @@ TEST_F(QMeshRebuild, SmoothingRunsTenthsOfItsAmountAsPasses) {
     EXPECT_NEAR(moved.y, -0.5f * c.factor, 1e-5f) << c.amount;
     EXPECT_EQ(wall->Tables().Vertices()[0].position, (Vec3{0, 0, 0})) << "control points stay";
   }
+}
+
+TEST_F(QMeshRebuild, AMeshAtTheEdgeOfTheFloatRangeStaysFinite) {
+  constexpr float kFar = 3e38f;
+  QMesh mesh;
+  QMeshTables& t = mesh.Tables();
+  for (const Vec3& p : {Vec3{-kFar, -kFar, 0}, Vec3{-kFar, kFar, 0}, Vec3{kFar, kFar, 0}, Vec3{kFar, -kFar, 0}})
+    t.AddVertex(p);
+  t.AddFace({{0, 1, 2, 3}, {}, 0});
+  t.ResetCorners();
+  t.RebuildEdges();
+  t.MutableCharts()[0].type = MappingType::Sphere;
+  mesh.GetMesh()->SetProperty(1, 1);
+  mesh.Rebuild();
+  for (const GeometryVertex& g : mesh.Surface().Geometry().Vertices())
+    for (float f : {g.position.x, g.position.y, g.normal.x, g.normal.z, g.u2, g.v2}) EXPECT_TRUE(std::isfinite(f));
+  EXPECT_EQ(mesh.Tables().Vertices()[0].normal, (Vec3{0, 0, -1}));
+  // A transform that would carry a vertex out of the float range is not made.
+  mesh.Transform(platform::MatrixScaling(10, 10, 10), nullptr);
+  EXPECT_EQ(mesh.Tables().Vertices()[2].position, (Vec3{kFar, kFar, 0}));
 }
 
 TEST_F(QMeshRebuild, NormalsSumTheFacesAndKeepTheirValueWithoutFaces) {

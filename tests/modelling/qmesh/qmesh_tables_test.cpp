@@ -105,6 +105,21 @@ TEST(QMeshTables, RebuildEdgesAndResetCornersMakeASoundMesh) {
   EXPECT_EQ(t.EdgeCount(), 17) << "rebuilding adds no repeated edge";
 }
 
+TEST(QMeshTables, EdgesFromFacesMatchEveryEdgeAppendedAndSorted) {
+  QMeshTables built = Grid(4, 3);
+  built.AddVertex(Vec3{9, 9, 9});
+  built.AddFace({{19, 0, 20, 20}, {}, 0});
+  built.AddFace({{4, 3, 20, 20}, {}, 0});
+  QMeshTables appended = built;
+  built.EdgesFromFaces();
+  appended.MutableEdges();
+  for (const QMeshFace& f : appended.Faces())
+    ForEachSide(f, [&](int32_t a, int32_t b, int) { appended.AddEdge(a, b); });
+  appended.SortEdges();
+  EXPECT_EQ(built.EdgeCount(), 31 + 5) << "the grid's edges and five new ones";
+  EXPECT_EQ(built.Edges(), appended.Edges());
+}
+
 TEST(QMeshTables, DeletingAVertexTakesItsEdgesFacesAndCornersAndRenumbers) {
   QMeshTables t = Grid(2, 2);
   // The centre vertex (4) is on all four faces.
