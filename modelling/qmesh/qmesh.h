@@ -10,6 +10,7 @@
 
 #include "modelling/qmesh/edit_mesh.h"
 #include "modelling/qmesh/mesh_view_options.h"
+#include "modelling/qmesh/nearest_vertex_grid.h"
 #include "modelling/qmesh/qmesh_tables.h"
 #include "modelling/qmesh/status.h"
 
@@ -144,10 +145,12 @@ class QMesh : public EditMesh {
   std::vector<uint8_t> SelectedVertices(bool hideInterior);
   QMeshChart* SelectedChartRecord();
   const QMeshChart* SelectedChartRecord() const;
-  // How each chart maps its corners: its type, the object it projects from and whether it folds.
+  // How each chart maps its corners: its type, the surface it projects from (with the grid that finds its
+  // vertices) and whether it folds.
   struct ChartMapping {
     MappingType type = MappingType::Kept;
     const SceneObject* source = nullptr;
+    std::unique_ptr<NearestVertexGrid> nearest;
     bool folded = false;
   };
   std::vector<ChartMapping> ChartMappings() const;

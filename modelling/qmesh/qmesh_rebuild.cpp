@@ -170,7 +170,9 @@ std::vector<QMesh::ChartMapping> QMesh::ChartMappings() const {
     if (charts[i].type != MappingType::FromObject || !scene) continue;
     // Nothing to project from when the object is missing or is this mesh.
     EditItem* item = scene->FindObjectByName(charts[i].projectionSource);
-    if (item && item != this) mappings[i].source = item->GetMesh();
+    if (!item || item == this || !item->GetMesh()) continue;
+    mappings[i].source = item->GetMesh();
+    mappings[i].nearest = std::make_unique<NearestVertexGrid>(mappings[i].source->Geometry().Vertices());
   }
   return mappings;
 }
@@ -202,8 +204,14 @@ void QMesh::CreateKelpaPrim() {
       u = std::isfinite(t.u) ? t.u : 0;
       w = std::isfinite(t.v) ? t.v : 0;
       tables_.SetCornerUV(static_cast<int32_t>(j), u, w);
-    } else if (mapping.source && mapping.source->NearestVertexUV(v.position, u, w)) {
-      tables_.SetCornerUV(static_cast<int32_t>(j), u, w);
+    } else if (mapping.nearest) {
+      // The other surface's paint-map coordinates at its vertex nearest this one.
+      if (const int32_t nearest = mapping.nearest->Nearest(v.position); nearest != -1) {
+        const GeometryVertex& from = mapping.source->Geometry().Vertices()[static_cast<size_t>(nearest)];
+        u = from.u2;
+        w = from.v2;
+        tables_.SetCornerUV(static_cast<int32_t>(j), u, w);
+      }
     }
     const Vec3& p = v.displayPosition;
     out[j] = {p, v.normal, p.x, p.y, mapping.folded ? MirrorU(u) : u, w, p, v.normal};

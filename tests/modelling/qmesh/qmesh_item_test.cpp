@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "core/undo_manager.h"
+#include "modelling/object_render.h"
 #include "modelling/qmesh/mesh_conversion.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/surface_items.h"
+#include "platform/gfx/null/recording_device.h"
 #include "platform/math/matrix.h"
 #include "tests/modelling/item_document_helpers.h"
 #include "tests/modelling/qmesh/qmesh_test_support.h"
@@ -191,6 +193,12 @@ TEST_F(QMeshItem, AConvertedLatheSavesReopensAndDrawsTheSame) {
   EXPECT_EQ(item_document::Bytes(read), bytes);
   EXPECT_EQ(read.items[0]->GetTriangleCount(), root.items[0]->GetTriangleCount());
   EXPECT_EQ(read.items[0]->BoundsMax(), root.items[0]->BoundsMax());
+  // Drawn as opened, with no edit: every triangle in one indexed draw.
+  const auto device = platform::CreateRecordingDevice({8, 8});
+  read.items[0]->GetMesh()->Render(*device, ObjectPass{});
+  ASSERT_FALSE(device->Draws().empty());
+  EXPECT_EQ(device->Draws().back().call, "DrawIndexedPrimitive");
+  EXPECT_EQ(device->Draws().back().primitiveCount, static_cast<uint32_t>(read.items[0]->GetTriangleCount()));
 }
 
 TEST_F(QMeshItem, TransformsMoveTheSelectionOrTheWholeMesh) {
