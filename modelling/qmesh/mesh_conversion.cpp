@@ -1,7 +1,11 @@
 // Conversion of surface items into quad meshes.
 #include "modelling/qmesh/mesh_conversion.h"
 
+#include "core/activity.h"
+#include "core/undo_manager.h"
 #include "modelling/object_render.h"
+#include "modelling/redraw_requests.h"
+#include "modelling/scene_items.h"
 
 std::unique_ptr<QMesh> ConvertToMesh(EditItem& item) {
   if (item.GetVertexCount() < 3) return nullptr;
@@ -22,4 +26,22 @@ std::unique_ptr<QMesh> ConvertToMesh(EditItem& item) {
   }
   mesh->BuildFromConverted(arrays);
   return mesh;
+}
+
+bool ConvertSelectedToMesh(SceneItems& scene) {
+  EditItem* selected = scene.GetSelected();
+  if (!selected) return false;
+  std::unique_ptr<QMesh> mesh = ConvertToMesh(*selected);
+  if (!mesh) {
+    scene.Deselect();
+    scene.RebuildGroupTree();
+    return false;
+  }
+  RedrawEverything();
+  std::unique_ptr<EditItem> old = scene.ReplaceObject(selected, std::move(mesh));
+  // Emptied before the old object goes, as its steps may refer to it.
+  if (g_pUndoManager) g_pUndoManager->Clear();
+  old.reset();
+  scene.RebuildGroupTree();
+  return true;
 }

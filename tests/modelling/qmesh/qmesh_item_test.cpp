@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/undo_manager.h"
+#include "modelling/helper_group.h"
 #include "modelling/object_render.h"
 #include "modelling/qmesh/mesh_conversion.h"
 #include "modelling/qmesh/qmesh.h"
@@ -179,6 +180,29 @@ TEST_F(QMeshItem, ALatheConvertsKeepingItsVerticesNumbersAndProperties) {
   // A surface of fewer than three vertices or no face converts to nothing.
   LatheItem empty;
   EXPECT_EQ(ConvertToMesh(empty), nullptr);
+}
+
+TEST_F(QMeshItem, ConvertingTheSelectionPutsTheMeshInItsPlace) {
+  scene.AddObject(std::make_unique<LatheItem>());
+  EditItem* lathe = scene.AddObject(Lathe(16));
+  scene.AddObject(std::make_unique<HelperGroup>());
+  lathe->SetParentNumber(3);
+  const int32_t number = lathe->GetItemNumber();
+  scene.SetSelected(lathe);
+  ASSERT_TRUE(ConvertSelectedToMesh(scene));
+  ASSERT_EQ(scene.GetObjectCount(), 3);
+  EditItem* mesh = scene.GetObject(1);
+  EXPECT_TRUE(mesh->IsQMesh());
+  EXPECT_EQ(scene.GetSelected(), mesh);
+  EXPECT_EQ(mesh->GetItemNumber(), number);
+  EXPECT_EQ(mesh->GetParentNumber(), 3);
+  EXPECT_TRUE(scene.IsAncestorInGroupTree(scene.GetObject(2), mesh)) << "the tree is rebuilt";
+  // An object that converts to nothing stays, deselected.
+  scene.SetSelected(scene.GetObject(0));
+  EXPECT_FALSE(ConvertSelectedToMesh(scene));
+  EXPECT_EQ(scene.GetSelected(), nullptr);
+  EXPECT_EQ(scene.GetObjectCount(), 3);
+  EXPECT_FALSE(ConvertSelectedToMesh(scene));
 }
 
 TEST_F(QMeshItem, AConvertedLatheSavesReopensAndDrawsTheSame) {
