@@ -9,6 +9,8 @@
 #include "core/redraw.h"
 #include "modelling/edit_curve.h"
 #include "modelling/helper_group.h"
+#include "modelling/qmesh/edit_mesh.h"
+#include "modelling/qmesh/qmesh.h"
 #include "modelling/scene_items.h"
 #include "modelling/surface_items.h"
 #include "modelling/surface_object.h"
@@ -135,6 +137,10 @@ std::unique_ptr<EditItem> EditItem::CreateByType(uint32_t class_id) {
       return std::make_unique<MergeGroup>();
     case item_class::kHelperGroup:
       return std::make_unique<HelperGroup>();
+    case item_class::kEditMesh:
+      return std::make_unique<EditMesh>();
+    case item_class::kQMesh:
+      return std::make_unique<QMesh>();
     default:
       return nullptr;
   }

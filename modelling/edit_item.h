@@ -199,6 +199,20 @@ class EditItem : public StreamItem {
   // True when nothing below the item was selected, so the item itself may be deselected.
   virtual bool CancelSubSelection() { return true; }
 
+  // Quad-mesh charts: the chart table, the selected chart and its name, projection source and mapping
+  // type. Other items have no chart: setters do nothing, getters answer nothing.
+  virtual bool IsQMesh() const { return false; }
+  virtual int GetChartCount() const { return 0; }
+  virtual int GetSelectedChart() const { return -1; }
+  virtual void SelectChart(int) {}
+  virtual std::string GetChartName(int) const { return {}; }
+  virtual std::string GetSelectedChartName() const { return {}; }
+  virtual void SetChartName(const std::string&) {}
+  virtual std::string GetChartMaterialName() const { return {}; }
+  virtual void SetChartMaterialName(const std::string&) {}
+  virtual int GetMappingType() const { return 0; }
+  virtual void SetMappingType(int) {}
+
   // The scene's selection.
   bool IsSelected() const;
   bool IsInSelectedGroup() const;
@@ -209,8 +223,8 @@ class EditItem : public StreamItem {
   // The receiver face through which the router reaches this item.
   CommandTarget& GetCommandTarget() { return face_; }
 
-  // A fresh item for a chunk class id (lathe, line, loft, edit curve, helper and merge groups); null
-  // for any other id (edit meshes and quad meshes are not made here yet).
+  // A fresh item for a chunk class id (lathe, line, loft, edit curve, helper and merge groups, edit and
+  // quad meshes); null for any other id.
   static std::unique_ptr<EditItem> CreateByType(uint32_t class_id);
 
   // Reading an item of the older flat format: its 8-byte tag, then its body.

@@ -81,6 +81,14 @@ std::unique_ptr<EditItem> SceneItems::RemoveObject(const EditItem* item) {
   return taken;
 }
 
+std::unique_ptr<EditItem> SceneItems::ReplaceObject(const EditItem* item, std::unique_ptr<EditItem> replacement) {
+  const auto it = std::find_if(objects_.begin(), objects_.end(), [item](const auto& p) { return p.get() == item; });
+  if (it == objects_.end() || !replacement) return nullptr;
+  if (selected_ == item) selected_ = replacement.get();
+  std::swap(*it, replacement);
+  return replacement;
+}
+
 void SceneItems::NumberUnnumberedItems() {
   for (auto& item : objects_)
     if (item->GetItemNumber() == -1) item->SetItemNumber(NextItemNumber());

@@ -28,6 +28,9 @@ class SceneItems {
   EditItem* AddObject(std::unique_ptr<EditItem> item, bool at_front = false);
   // Takes an item out of the list (clearing the selection when it was selected); null when absent.
   std::unique_ptr<EditItem> RemoveObject(const EditItem* item);
+  // Puts `replacement` in the list place of `item` (selected when the item was) and answers the item
+  // taken out; null, and the replacement dropped, when the item is absent.
+  std::unique_ptr<EditItem> ReplaceObject(const EditItem* item, std::unique_ptr<EditItem> replacement);
   int GetObjectCount() const { return static_cast<int>(objects_.size()); }
   EditItem* GetObject(int index) const { return objects_[static_cast<size_t>(index)].get(); }
   // Gives every unnumbered item a fresh number (after a document was read).

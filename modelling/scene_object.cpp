@@ -11,6 +11,7 @@
 #include "core/archive_error.h"
 #include "core/kelpa_app.h"
 #include "core/texture_names.h"
+#include "modelling/map_sampler.h"
 #include "platform/host/dialogs.h"
 #include "platform/math/vector.h"
 
@@ -156,9 +157,7 @@ void SceneObject::WriteChildren(File& file) const { WriteChunk(textureSlots_, fi
 
 StreamItem* SceneObject::CreateChild(uint32_t tag, uint32_t) { return GetInterface(tag); }
 
-StreamItem* SceneObject::GetInterface(uint32_t id) {
-  return id == TextureSlots::kClassId ? &textureSlots_ : nullptr;
-}
+StreamItem* SceneObject::GetInterface(uint32_t id) { return id == TextureSlots::kClassId ? &textureSlots_ : nullptr; }
 
 void SceneObject::WriteProperties(Archive& ar) const {
   ar.WriteBytes(kPropertiesTag);
@@ -384,37 +383,9 @@ void SceneObject::SmoothGeometry() {
 bool SceneObject::Displace(float a, float b, platform::Texture* texture) {
   if (!texture && g_textureNames) texture = g_textureNames->GetTexture(textureSlots_.GetTexture(kKelpaMapSlot));
   if (!texture) return false;
-  platform::SurfaceDesc desc;
-  if (texture->GetLevelDesc(0, &desc) != platform::Status::Ok || platform::BytesPerTexel(desc.format) != 4 ||
-      desc.width == 0 || desc.height == 0)
-    return false;
-  platform::LockedRect locked;
-  if (texture->LockRect(0, &locked, nullptr, platform::Lock::ReadOnly) != platform::Status::Ok || !locked.bits)
-    return false;
-  const auto* bits = static_cast<const uint8_t*>(locked.bits);
-  auto value = [&](uint32_t x, uint32_t y) {
-    return bits[static_cast<std::ptrdiff_t>(locked.pitch) * y + std::ptrdiff_t{4} * x] / 255.0f;
-  };
-  // Coordinates are clamped at both ends (NaN as 0), so no texel outside the map is read.
-  auto texel = [](float coordinate, uint32_t size, uint32_t& index, float& fraction) {
-    const float c = std::isfinite(coordinate) ? std::clamp(coordinate * static_cast<float>(size), 0.0f,
-                                                            static_cast<float>(size - 1))
-                                              : 0.0f;
-    index = static_cast<uint32_t>(c);
-    fraction = c - static_cast<float>(index);
-  };
-  for (GeometryVertex& v : geometry_.Vertices()) {
-    uint32_t x = 0, y = 0;
-    float fx = 0, fy = 0;
-    texel(v.u2, desc.width, x, fx);
-    texel(v.v2, desc.height, y, fy);
-    const uint32_t x1 = std::min(x + 1, desc.width - 1), y1 = std::min(y + 1, desc.height - 1);
-    const float top = value(x, y) * (1 - fx) + value(x1, y) * fx;
-    const float bottom = value(x, y1) * (1 - fx) + value(x1, y1) * fx;
-    const float s = top * (1 - fy) + bottom * fy;
-    v.position += v.normal * (a * (b + s));
-  }
-  texture->UnlockRect(0);
+  const MapSampler map(*texture);
+  if (!map.IsReady()) return false;
+  for (GeometryVertex& v : geometry_.Vertices()) v.position += v.normal * (a * (b + map.FirstByte(v.u2, v.v2)));
   geometry_.SetRefillPending();
   return true;
 }

@@ -7,11 +7,11 @@
 
 #include "core/texture_names.h"
 #include "draw/device_render_state.h"
+#include "draw/render_state_bundles.h"
+#include "draw/view_axes.h"
 #include "modelling/object_render.h"
 #include "modelling/scene_object.h"
 #include "platform/math/vector.h"
-#include "draw/render_state_bundles.h"
-#include "draw/view_axes.h"
 
 using namespace platform;
 

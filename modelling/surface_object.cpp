@@ -107,7 +107,8 @@ int SurfaceObject::BuildGrid(GridSampler& sampler) {
   constexpr float kSafeCoordinate = 1e18f;
   if (finite && !(largest < kSafeCoordinate))
     for (const GeometryVertex& v : geometry.Vertices())
-      finite = finite && std::isfinite(v.position.x + v.position.y + v.position.z + v.normal.x + v.normal.y + v.normal.z);
+      finite =
+          finite && std::isfinite(v.position.x + v.position.y + v.position.z + v.normal.x + v.normal.y + v.normal.z);
   // Curves far out in the float range can overflow while sampled: such a surface is left empty rather
   // than carrying infinities into the document and the views.
   if (!finite) {
@@ -207,13 +208,13 @@ bool SurfaceObject::Interpolate(float u, float v, bool second_half, Position pos
 }
 
 bool SurfaceObject::EvaluateAt(float u, float v, Vec3& point, Vec3& normal, bool second_half) const {
-  return Interpolate(u, v, second_half, [](const GeometryVertex& x) { return std::pair(x.position, x.normal); },
-                     point, normal);
+  return Interpolate(
+      u, v, second_half, [](const GeometryVertex& x) { return std::pair(x.position, x.normal); }, point, normal);
 }
 
 bool SurfaceObject::EvaluateBase(float u, float v, Vec3& point, Vec3& normal) const {
-  return Interpolate(u, v, false, [](const GeometryVertex& x) { return std::pair(x.savedPosition, x.savedNormal); },
-                     point, normal);
+  return Interpolate(
+      u, v, false, [](const GeometryVertex& x) { return std::pair(x.savedPosition, x.savedNormal); }, point, normal);
 }
 
 int SurfaceObject::PoleCorners(const GeometryTriangle& t) const {
@@ -229,6 +230,7 @@ int SurfaceObject::PoleCorners(const GeometryTriangle& t) const {
 MeshArrays SurfaceObject::GetMeshArrays(int index_base, bool mirrored) const {
   MeshArrays out;
   const int n = Geometry().GetVertexCount();
+  out.faces.reserve(Geometry().Triangles().size());
   for (const GeometryTriangle& t : Geometry().Triangles()) {
     if (PoleCorners(t) > 1) continue;
     std::array<int32_t, 3> f{};

@@ -25,7 +25,8 @@ TubeSampler::TubeSampler(const Curve& spine, float r0, float r1)
   const Vec3 direction = Normalize(spine.GetPoint(spine.GetNumPoints() - 1) - first_);
   reference_ = Normalize(Cross(Vec3{1, 1, 1}, direction));
   // A spine parallel to (1, 1, 1), or closed on itself, needs another reference.
-  if (LengthSquared(reference_) == 0) reference_ = PerpendicularTo(LengthSquared(direction) > 0 ? direction : Vec3{1, 1, 1});
+  if (LengthSquared(reference_) == 0)
+    reference_ = PerpendicularTo(LengthSquared(direction) > 0 ? direction : Vec3{1, 1, 1});
   previous_ = first_;
 }
 
@@ -90,6 +91,7 @@ Vec3 LoftSampler::BeginRow() {
 
 GridSample LoftSampler::Sample() {
   const float g = static_cast<float>(Column()) / static_cast<float>(std::max(Columns() - 1, 1));
-  const Vec3 point = a_.GetPointAtDistance(g * length_a_) * (1 - blend_) + b_.GetPointAtDistance(g * length_b_) * blend_ + offset_;
+  const Vec3 point =
+      a_.GetPointAtDistance(g * length_a_) * (1 - blend_) + b_.GetPointAtDistance(g * length_b_) * blend_ + offset_;
   return {point, static_cast<float>(Column()) / static_cast<float>(std::max(Columns(), 1)), blend_};
 }

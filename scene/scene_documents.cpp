@@ -5,16 +5,17 @@
 #include "core/app_commands.h"
 #include "core/command_router.h"
 #include "core/kelpa_app.h"
-#include "scene/scene.h"
 #include "modelling/edit_item.h"
 #include "platform/files/document_path.h"
 #include "platform/host/dialogs.h"
+#include "scene/scene.h"
 
 namespace {
 
 platform::DialogAnswer Tell(const std::string& text, platform::MessageButtons buttons, platform::MessageIcon icon) {
   platform::DialogHost* dialogs = platform::GetDialogHost();
-  if (!dialogs) return buttons == platform::MessageButtons::Ok ? platform::DialogAnswer::Ok : platform::DialogAnswer::No;
+  if (!dialogs)
+    return buttons == platform::MessageButtons::Ok ? platform::DialogAnswer::Ok : platform::DialogAnswer::No;
   return dialogs->ShowMessage(text, kProductName, buttons, icon);
 }
 
@@ -47,8 +48,8 @@ void Scene::ReportRead(const std::filesystem::path& path, const DocumentReadResu
     Tell("Cannot open " + path.string() + ".\n" + result.problems, platform::MessageButtons::Ok,
          platform::MessageIcon::Error);
   } else if (result.Damaged()) {
-    Tell(path.string() + " is damaged. " + std::to_string(result.itemsRead) +
-             " items before the damage were read.\n" + result.problems,
+    Tell(path.string() + " is damaged. " + std::to_string(result.itemsRead) + " items before the damage were read.\n" +
+             result.problems,
          platform::MessageButtons::Ok, platform::MessageIcon::Warning);
   }
 }

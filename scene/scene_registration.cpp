@@ -2,8 +2,8 @@
 #include <string>
 
 #include "core/registry_key.h"
-#include "scene/scene.h"
 #include "platform/com/extractor_class_id.h"
+#include "scene/scene.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "gui/tool_table.h"
 #include "modelling/edit_item.h"
 #include "modelling/helper_group.h"
+#include "modelling/qmesh/mesh_conversion.h"
 #include "modelling/surface_items.h"
 #include "platform/host/dialogs.h"
 #include "scene/scene.h"
@@ -98,7 +99,11 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
       CreateFromScratchCurve(std::make_unique<LoftItem>());
     } else if (argument == "Line") {
       CreateFromScratchCurve(std::make_unique<LineItem>());
+    } else if (argument == "QMesh") {
+      AddCreated(std::make_unique<QMesh>());
     }
+  } else if (verb == "Mesh") {
+    if (argument == "Convert") ConvertSelectedToMesh();
   } else if (verb == "SetSelectOrigin") {
     selectOrigin_ = ParseVector(text);
   } else if (verb == "SetRotationAxis") {
@@ -180,4 +185,11 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
     warpSize_ = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     AddRedrawFlags(redraw::kAll);
   }
+}
+
+void Scene::ConvertSelectedToMesh() {
+  if (!items_.HasSelection()) return;
+  ::ConvertSelectedToMesh(items_);
+  items_.RebuildGroupTree();
+  RedrawEverything();
 }

@@ -58,7 +58,8 @@ class DocumentHeadlessTest : public KelpaRunFixture {
   Result OpenAndSaveOnExit(const std::string& document, const std::string& saveAs) {
     const std::string answers = Write("exit_answers.txt", "yes\nfile " + (folder_ / saveAs).string() + "\n");
     const std::string events = Write("exit_events.txt", "close\n");
-    return Run("--headless --answers '" + answers + "' --events '" + events + "' '" + (folder_ / document).string() + "'");
+    return Run("--headless --answers '" + answers + "' --events '" + events + "' '" + (folder_ / document).string() +
+               "'");
   }
 
   void BuildModel() {
@@ -85,8 +86,8 @@ TEST_F(DocumentHeadlessTest, OlderFlatFormatSavedFromTheMenuOpensAgain) {
   BuildModel();
   const std::string answers = Write("flat_answers.txt", "file " + (folder_ / "flat.klp").string() + "\nok\n");
   const std::string events = Write("flat_events.txt", "menu 32778\n");
-  const Result saved =
-      Run("--headless --answers '" + answers + "' --events '" + events + "' '" + (folder_ / "model.klp").string() + "'");
+  const Result saved = Run("--headless --answers '" + answers + "' --events '" + events + "' '" +
+                           (folder_ / "model.klp").string() + "'");
   ASSERT_EQ(saved.status, 0) << saved.errors;
   EXPECT_NE(saved.errors.find("cannot be read back from the older format"), std::string::npos) << saved.errors;
   ASSERT_NE(Bytes("flat.klp").size(), 0u);
@@ -115,15 +116,16 @@ TEST_F(DocumentHeadlessTest, CutShortDocumentOpensKeepsEarlierItemsAndSaysSo) {
   const std::vector<char> kept = ItemBytes("repaired.klp");
   const long firstItem = Word(items, 8);
   ASSERT_GE(static_cast<long>(kept.size()), firstItem);
-  EXPECT_EQ(std::vector<char>(kept.begin(), kept.begin() + firstItem), std::vector<char>(items.begin(), items.begin() + firstItem));
+  EXPECT_EQ(std::vector<char>(kept.begin(), kept.begin() + firstItem),
+            std::vector<char>(items.begin(), items.begin() + firstItem));
 }
 
 TEST_F(DocumentHeadlessTest, CancelledSaveAtExitKeepsTheProgramOpen) {
   BuildModel();
   const std::string answers = Write("cancel_answers.txt", "yes\ncancel\nno\n");
   const std::string events = Write("cancel_events.txt", "close\nclose\n");
-  const Result result =
-      Run("--headless --answers '" + answers + "' --events '" + events + "' '" + (folder_ / "model.klp").string() + "'");
+  const Result result = Run("--headless --answers '" + answers + "' --events '" + events + "' '" +
+                            (folder_ / "model.klp").string() + "'");
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_NE(result.errors.find("The document was not saved, so the program stays open."), std::string::npos)
       << result.errors;

@@ -64,14 +64,15 @@ std::optional<Screen> ReadXwd(const fs::path& path) {
   if (bytes.size() < kFields * 4) return std::nullopt;
   std::uint32_t field[kFields];
   for (std::size_t i = 0; i < kFields; ++i) field[i] = BigEndian32(bytes, i * 4);
-  const std::uint32_t headerSize = field[0], version = field[1], format = field[2], width = field[4],
-                      height = field[5], byteOrder = field[7], bitsPerPixel = field[11], bytesPerLine = field[12],
-                      redMask = field[14], greenMask = field[15], blueMask = field[16], colours = field[19];
+  const std::uint32_t headerSize = field[0], version = field[1], format = field[2], width = field[4], height = field[5],
+                      byteOrder = field[7], bitsPerPixel = field[11], bytesPerLine = field[12], redMask = field[14],
+                      greenMask = field[15], blueMask = field[16], colours = field[19];
   constexpr std::uint32_t kZPixmap = 2;
   if (version != 7 || format != kZPixmap || bitsPerPixel != 32 || headerSize < kFields * 4) return std::nullopt;
   if (width == 0 || height == 0 || width > 8192 || height > 8192 || bytesPerLine < width * 4) return std::nullopt;
   const std::size_t pixelsAt = std::size_t{headerSize} + std::size_t{colours} * 12;
-  if (colours > 65536 || pixelsAt > bytes.size() || (bytes.size() - pixelsAt) / bytesPerLine < height) return std::nullopt;
+  if (colours > 65536 || pixelsAt > bytes.size() || (bytes.size() - pixelsAt) / bytesPerLine < height)
+    return std::nullopt;
   Screen screen{width, height, std::vector<std::uint32_t>(std::size_t{width} * height)};
   for (std::uint32_t y = 0; y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) {
@@ -284,7 +285,8 @@ TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
   // Top, perspective, front and left side all show the lathe, lit and shaded.
   for (std::size_t i = 0; i < summary.quadrants.size(); ++i) {
     const ViewLight& view = summary.quadrants[i];
-    EXPECT_GE(view.litPixels * 10, view.area) << "view " << i << ": " << view.litPixels << " lit pixels of " << view.area;
+    EXPECT_GE(view.litPixels * 10, view.area)
+        << "view " << i << ": " << view.litPixels << " lit pixels of " << view.area;
     EXPECT_GE(view.brightnesses, 24u) << "view " << i << ": the lit pixels do not vary as lit faces do";
   }
 }

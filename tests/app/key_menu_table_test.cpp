@@ -77,7 +77,7 @@ Row KeyWaits(const std::string& name, unsigned key, const std::string& forWhat) 
 }
 
 const char* const kPainting = "painting (the paint box)";
-const char* const kQuadMeshes = "quad meshes";
+const char* const kQuadMeshes = "quad mesh editing";
 const char* const kExchange = "geometry exchange (OBJ, 3DS, X)";
 const char* const kViewCameras = "the scene's own view cameras";
 const char* const kSceneGaps = "the scene's maps, properties and curve details";
@@ -138,7 +138,7 @@ std::vector<Row> MenuRows() {
       MenuLine(32824, "!?SelectedObject:Paste:Material", kLathe),
       MenuWaits(32935, kPainting),
       MenuWaits(32936, kPainting),
-      MenuWaits(32976, kQuadMeshes),
+      MenuLine(32976, "!Scene:Mesh:Convert", kLathe),
       MenuLine(32957, "!?SelectedObject:SetTMF:0,1", kLathe),
       MenuLine(32956, "!?SelectedObject:SetTMF:1,1", kLathe),
       MenuLine(32958, "!?SelectedObject:SetTMF:2,1", kLathe),

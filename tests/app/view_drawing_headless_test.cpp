@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "scene/document_io.h"
 #include "modelling/multi_line_item.h"
 #include "modelling/scene_items.h"
 #include "platform/host/host.h"
 #include "platform/image/image_file.h"
+#include "scene/document_io.h"
 #include "tests/app/kelpa_run_fixture.h"
 
 namespace {
@@ -55,8 +55,8 @@ class ViewDrawingHeadlessTest : public KelpaRunFixture {
   Result DrawAndSave(const std::string& events, const std::string& document, const std::string& extraArguments = "") {
     const std::string answers = Write("answers.txt", "file " + (folder_ / document).string() + "\n");
     const std::string script = Write("events.txt", events + "command !Scene:File:Save\n");
-    return Run("--headless --size " + std::string(kSize) + " --answers '" + answers + "' --events '" + script +
-               "' " + extraArguments);
+    return Run("--headless --size " + std::string(kSize) + " --answers '" + answers + "' --events '" + script + "' " +
+               extraArguments);
   }
 
   // The document's items, read back as the program reads them.
@@ -85,7 +85,8 @@ struct FrontMap {
   Vec3 top;
   float scale = 0;
   FrontMap(const Curve& axis)
-      : top(First(axis)), scale((First(axis).y - Last(axis).y) / float(kAxis.points.back().y - kAxis.points.front().y)) {}
+      : top(First(axis)),
+        scale((First(axis).y - Last(axis).y) / float(kAxis.points.back().y - kAxis.points.front().y)) {}
   Vec3 operator()(platform::Point p) const {
     const platform::Point origin = kAxis.points.front();
     return {top.x + float(p.x - origin.x) * scale, top.y - float(p.y - origin.y) * scale, 0};
@@ -131,8 +132,8 @@ TEST_F(ViewDrawingHeadlessTest, AxisAndProfileStrokesWithTheLatheToolMakeALatheI
 TEST_F(ViewDrawingHeadlessTest, ClickWithTheSelectToolPicksTheLineUnderIt) {
   const std::string events = "command !ToolManager:SetTool:tCLine\n" + DragEvents(kUpperTube) +
                              "command !ToolManager:SetTool:tCLine\n" + DragEvents(kLowerTube) +
-                             "command !ToolManager:SetTool:tSelect\n" + ClickEvents(kEmptySpot) + ClickEvents(kUpperTube.points[2]) +
-                             "key down 46\nkey up 46\n";
+                             "command !ToolManager:SetTool:tSelect\n" + ClickEvents(kEmptySpot) +
+                             ClickEvents(kUpperTube.points[2]) + "key down 46\nkey up 46\n";
   const std::string answers = Write("answers.txt", "yes\nfile " + (folder_ / "line.klp").string() + "\n");
   const Result run = Run("--headless --size " + std::string(kSize) + " --answers '" + answers + "' --events '" +
                          Write("events.txt", events + "command !Scene:File:Save\n") + "'");
@@ -162,9 +163,9 @@ TEST_F(ViewDrawingHeadlessTest, RecordedDrawingReplaysToTheSameModel) {
   const std::string script = (folder_ / "drawing.txt").string();
   const std::string answers =
       Write("answers.txt", "file " + script + "\nfile " + (folder_ / "drawn.klp").string() + "\n");
-  const std::string events = "command !Scene:Script:Record\ncommand !ToolManager:SetTool:tCLathe\n" + DragEvents(kAxis) +
-                             DragEvents(kProfile) + "command !ToolManager:SetTool:tCLine\n" + DragEvents(kLowerTube) +
-                             "command !Scene:Script:Stop\ncommand !Scene:File:Save\n";
+  const std::string events = "command !Scene:Script:Record\ncommand !ToolManager:SetTool:tCLathe\n" +
+                             DragEvents(kAxis) + DragEvents(kProfile) + "command !ToolManager:SetTool:tCLine\n" +
+                             DragEvents(kLowerTube) + "command !Scene:Script:Stop\ncommand !Scene:File:Save\n";
   const Result drawn = Run("--headless --size " + std::string(kSize) + " --answers '" + answers + "' --events '" +
                            Write("events.txt", events) + "'");
   ASSERT_EQ(drawn.status, 0) << drawn.errors;
@@ -216,7 +217,8 @@ TEST_F(ViewDrawingHeadlessTest, SavedViewImageShowsTheDrawnLathe) {
   size_t changedLeft = 0, changedRight = 0;
   for (uint32_t y = 0; y < drawn.height; ++y)
     for (uint32_t x = 0; x < drawn.width; ++x)
-      if ((drawn.At(x, y) & 0xFFFFFF) != (empty.At(x, y) & 0xFFFFFF)) ++(x < drawn.width / 2 ? changedLeft : changedRight);
+      if ((drawn.At(x, y) & 0xFFFFFF) != (empty.At(x, y) & 0xFFFFFF))
+        ++(x < drawn.width / 2 ? changedLeft : changedRight);
   const size_t all = size_t(drawn.width) * drawn.height;
   EXPECT_GT(changedRight, all / 50) << "the lathe covers part of the view";
   EXPECT_LT(changedRight + changedLeft, all / 2) << "the view still shows its background around it";

@@ -68,6 +68,7 @@ TEST(EditItemFactory, CreatesByClassId) {
   const Case cases[] = {
       {item_class::kEditCurve, "EDTCURVE"}, {item_class::kHelperGroup, "HELPRGRP"},
       {item_class::kMergeGroup, "EDTCTMSH"},  // merge groups come back when a document is read
+      {item_class::kEditMesh, "EDITMESH"},    {item_class::kQMesh, "EDITQMESH"},
       {0, nullptr}, {0x3D010001, nullptr}, {0xED170009, nullptr},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,56 @@
+// Edit meshes: storage of their triangles, copies and the pick by the centre of the bounds.
+#include "modelling/qmesh/edit_mesh.h"
+
+#include "core/ray.h"
+#include "platform/math/vector.h"
+
+namespace {
+
+int g_editMeshesMade = 0;
+
+}  // namespace
+
+EditMesh::EditMesh() : MultiLineItem(std::make_unique<MeshSurface>()) {
+  SetName("Mesh" + std::to_string(++g_editMeshesMade));
+}
+
+void EditMesh::WriteChildren(File& file) const {
+  WriteChunk(Mesh(), file);
+  WriteChunk(Link(), file);
+  WriteChunk(Mesh().StoredGeometry(), file);
+}
+
+StreamItem* EditMesh::QueryById(uint32_t id) {
+  if (id == MeshGeometry::kClassId) return &Mesh().StoredGeometry();
+  // Curve records belong to curve-driven items only.
+  if (id == item_class::kEditCurve) return nullptr;
+  return MultiLineItem::QueryById(id);
+}
+
+bool EditMesh::FinishLoad() {
+  Mesh().Geometry().SaveVertices();
+  SetChanged(false);
+  UpdateBounds();
+  return true;
+}
+
+void EditMesh::CopyFrom(const EditItem& other) {
+  const auto* source = dynamic_cast<const EditMesh*>(&other);
+  if (!source || source == this) return;
+  Mesh().CopySurface(source->Mesh());
+  MultiLineItem::CopyFrom(other);
+}
+
+std::unique_ptr<EditItem> EditMesh::Clone() const {
+  auto copy = std::make_unique<EditMesh>();
+  copy->CopyFrom(*this);
+  return copy;
+}
+
+PickHit EditMesh::IntersectRay(const Ray& ray) const {
+  if (!HasBounds() || platform::LengthSquared(ray.direction) == 0) return {};
+  const Vec3 d = platform::Normalize(ray.direction);
+  const Vec3 toCentre = (BoundsMin() + BoundsMax()) * 0.5f - ray.origin;
+  const float parameter = platform::Dot(d, toCentre);
+  return {platform::Length(toCentre - d * parameter), parameter};
+}

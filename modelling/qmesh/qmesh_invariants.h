@@ -1,0 +1,15 @@
+// Checks of the quad-mesh tables: the index checks every loaded body must pass, and the full invariants
+// that every finished edit keeps.
+#pragma once
+
+#include "modelling/qmesh/qmesh_tables.h"
+#include "modelling/qmesh/status.h"
+
+// Every index names an existing element, face corners belong to the face's vertex at the same position,
+// there is a chart and every chart has a known mapping type. The reason names the first offence.
+Status CheckIndices(const QMeshTables& tables);
+
+// CheckIndices, and: edges run from the lower to the higher vertex with no pair twice, every face side
+// has an edge and no edge more than two faces, face corners lie in the face's chart, and after the
+// topology pass no loose vertex or edge carries the interior bit.
+Status CheckInvariants(const QMeshTables& tables);

@@ -1,0 +1,33 @@
+// The automatic texture mappings of quad-mesh charts: planar front, side and top, spherical and
+// cylindrical, each over the box of the mesh's mapped vertices; and the mirror-mapping fold.
+#pragma once
+
+#include <algorithm>
+
+#include "core/vec3.h"
+#include "modelling/qmesh/qmesh_records.h"
+
+// Starts empty (minimum 1e14, maximum -1e14).
+struct MappingBox {
+  Vec3 minimum{1.0e14f, 1.0e14f, 1.0e14f};
+  Vec3 maximum{-1.0e14f, -1.0e14f, -1.0e14f};
+
+  void Grow(const Vec3& p) {
+    minimum = {std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z)};
+    maximum = {std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z)};
+  }
+};
+
+struct TexturePoint {
+  float u = 0, v = 0;
+  bool operator==(const TexturePoint&) const = default;
+};
+
+// Types Front to Cylinder; any other type answers (0, 0).
+TexturePoint MapPoint(MappingType type, const Vec3& p, const MappingBox& box);
+
+// Both halves of a symmetric model share the left half of the map: u = |u - 0.5| * 2.
+inline float MirrorU(float u) { return (u < 0.5f ? 0.5f - u : u - 0.5f) * 2; }
+
+// Types Front to Cylinder: computed from the position at every rebuild.
+inline bool IsAutomatic(MappingType type) { return type >= MappingType::Front && type <= MappingType::Cylinder; }

@@ -1,0 +1,55 @@
+// What the quad-mesh tests share: the invariant check every test runs, small meshes to start from, and
+// a scene made current for the items that look at it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "modelling/qmesh/qmesh_invariants.h"
+#include "modelling/qmesh/qmesh_tables.h"
+#include "modelling/scene_items.h"
+
+namespace qmesh_test {
+
+// The invariant checker as a test predicate: EXPECT_TRUE(Sound(tables)) shows the offence.
+inline ::testing::AssertionResult Sound(const QMeshTables& tables) {
+  const Status checked = CheckInvariants(tables);
+  if (checked) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << checked.reason();
+}
+
+// The unit cube with texture coordinates, outward faces.
+inline constexpr std::string_view kCubeObj =
+    "# cube\n"
+    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+    "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+    "vn 0 0 -1\n"
+    "f 1/1 4/4 3/3 2/2\nf 5/1 6/2 7/3 8/4\nf 1/1 2/2 6/3 5/4\n"
+    "f 2/1 3/2 7/3 6/4\nf 3/1 4/2 8/3 7/4\nf 4/1 1/2 5/3 8/4\n";
+
+// A columns x rows sheet of quads in the x-z plane, one corner per vertex, edges sorted.
+inline QMeshTables Grid(int columns, int rows) {
+  QMeshTables t;
+  for (int r = 0; r <= rows; ++r)
+    for (int c = 0; c <= columns; ++c) t.AddVertex(Vec3{static_cast<float>(c), 0, static_cast<float>(r)});
+  const int w = columns + 1;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const int a = r * w + c;
+      t.AddFace({{a, a + w, a + w + 1, a + 1}, {}, 0});
+    }
+  t.ResetCorners();
+  t.RebuildEdges();
+  return t;
+}
+
+// Makes a scene current for the test's life.
+class WithScene : public ::testing::Test {
+ protected:
+  WithScene() { SetCurrentScene(&scene); }
+  ~WithScene() override { SetCurrentScene(nullptr); }
+  SceneItems scene;
+};
+
+}  // namespace qmesh_test
