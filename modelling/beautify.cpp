@@ -24,8 +24,8 @@ constexpr int kFitPoints = 64;
 constexpr int kBezierPoints = 32;
 
 constexpr std::array<std::string_view, 10> kKindNames = {
-    "B_LINE",           "B_LOOP_CIRCLE",    "B_LOOP_ELIPSE", "B_SEMI_CIRCLE",  "B_SEMI_ELIPSE",
-    "B_CIRCLE_SEGMENT", "B_ELIPSE_SEGMENT", "B_LOOP",        "B_BEZIER_CURVE", "MAX_B_MODE"};
+    "B_LINE",         "B_LOOP_CIRCLE",    "B_LOOP_ELIPSE", "B_SEMI_CIRCLE",  "B_SEMI_ELIPSE",
+    "B_CIRCLE_SEGMENT", "B_ELIPSE_SEGMENT", "B_LOOP",      "B_BEZIER_CURVE", "MAX_B_MODE"};
 static_assert(kKindNames.size() == static_cast<size_t>(BeautifyKind::Count) + 1);
 
 struct Label {
@@ -68,7 +68,9 @@ bool ResampleForFit(Curve& c) {
 }
 
 // The vector in the plane of U and D perpendicular to U, on D's side, with the given length.
-Vec3 SideAxis(const Vec3& u, const Vec3& d, float length) { return Normalize(Cross(Cross(u, d), u)) * length; }
+Vec3 SideAxis(const Vec3& u, const Vec3& d, float length) {
+  return Normalize(Cross(Cross(u, d), u)) * length;
+}
 
 bool FitSemiEllipse(Curve& p, bool circular) {
   if (!ResampleForFit(p)) return false;
@@ -155,27 +157,16 @@ std::optional<BeautifyKind> BeautifyKindFromLabel(std::string_view label) {
 
 bool Beautify(Curve& points, int kind) {
   switch (static_cast<BeautifyKind>(kind)) {
-    case BeautifyKind::Line:
-      points.Resample(2);
-      return points.GetNumPoints() == 2;
-    case BeautifyKind::LoopCircle:
-      return FitLoopCircle(points);
-    case BeautifyKind::LoopEllipse:
-      return FitLoopEllipse(points);
-    case BeautifyKind::SemiCircle:
-      return FitSemiEllipse(points, true);
-    case BeautifyKind::SemiEllipse:
-      return FitSemiEllipse(points, false);
+    case BeautifyKind::Line: points.Resample(2); return points.GetNumPoints() == 2;
+    case BeautifyKind::LoopCircle: return FitLoopCircle(points);
+    case BeautifyKind::LoopEllipse: return FitLoopEllipse(points);
+    case BeautifyKind::SemiCircle: return FitSemiEllipse(points, true);
+    case BeautifyKind::SemiEllipse: return FitSemiEllipse(points, false);
     case BeautifyKind::CircleArc:
-    case BeautifyKind::EllipseArc:
-      return FitCircleArc(points);
-    case BeautifyKind::Loop:
-      points.CloseLoop();
-      return points.GetNumPoints() >= 2;
-    case BeautifyKind::BezierCurve:
-      return FitBezierCurve(points);
-    default:
-      return false;
+    case BeautifyKind::EllipseArc: return FitCircleArc(points);
+    case BeautifyKind::Loop: points.CloseLoop(); return points.GetNumPoints() >= 2;
+    case BeautifyKind::BezierCurve: return FitBezierCurve(points);
+    default: return false;
   }
 }
 
@@ -193,7 +184,8 @@ Curve FitBezier(std::span<const Vec3> points) {
   std::vector<double> u(m, 0.0);
   for (size_t j = 1; j < m; ++j) u[j] = u[j - 1] + Length(points[j] - points[j - 1]);
   const double total = u.back();
-  for (size_t j = 0; j < m; ++j) u[j] = total > 0 ? u[j] / total : static_cast<double>(j) / static_cast<double>(m - 1);
+  for (size_t j = 0; j < m; ++j)
+    u[j] = total > 0 ? u[j] / total : static_cast<double>(j) / static_cast<double>(m - 1);
   u.back() = 1.0;
 
   const Vec3 p0 = points.front(), p3 = points.back();
@@ -207,8 +199,7 @@ Curve FitBezier(std::span<const Vec3> points) {
     const double s = u[j], r = 1 - s;
     const Vec3 a1 = t1 * static_cast<float>(3 * s * r * r);
     const Vec3 a2 = t2 * static_cast<float>(3 * s * s * r);
-    const Vec3 h =
-        p0 * static_cast<float>(r * r * r + 3 * s * r * r) + p3 * static_cast<float>(3 * s * s * r + s * s * s);
+    const Vec3 h = p0 * static_cast<float>(r * r * r + 3 * s * r * r) + p3 * static_cast<float>(3 * s * s * r + s * s * s);
     const Vec3 d = points[j] - h;
     c11 += Dot(a1, a1);
     c12 += Dot(a1, a2);

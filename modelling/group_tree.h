@@ -13,8 +13,8 @@ class EditItem;
 struct GroupNode {
   int32_t id = -1;
   EditItem* item = nullptr;
-  int parent = -1;            // index of the parent node; -1 for the root
-  std::vector<int> children;  // node indices, in insertion order
+  int parent = -1;             // index of the parent node; -1 for the root
+  std::vector<int> children;   // node indices, in insertion order
 };
 
 // Nodes live in one array and refer to each other by index, so no walk recurses and a deep parent

@@ -107,8 +107,9 @@ RibSampler::RibSampler(std::span<const Curve> ribs, bool quarter_ellipses)
   }
   order_.resize(n);
   for (size_t i = 0; i < n; ++i) order_[i] = static_cast<int>(i);
-  std::stable_sort(order_.begin(), order_.end(),
-                   [this](int a, int b) { return angles_[static_cast<size_t>(a)] < angles_[static_cast<size_t>(b)]; });
+  std::stable_sort(order_.begin(), order_.end(), [this](int a, int b) {
+    return angles_[static_cast<size_t>(a)] < angles_[static_cast<size_t>(b)];
+  });
 }
 
 void RibSampler::SetGrid(int columns, int rows) {
@@ -116,13 +117,11 @@ void RibSampler::SetGrid(int columns, int rows) {
   int total = 0;
   for (size_t k = 0; k < n; ++k) {
     const int from = order_[k];
-    const float span = k + 1 < n
-                           ? angles_[static_cast<size_t>(order_[k + 1])] - angles_[static_cast<size_t>(from)]
-                           : angles_[static_cast<size_t>(order_[0])] + kTwoPi - angles_[static_cast<size_t>(from)];
+    const float span = k + 1 < n ? angles_[static_cast<size_t>(order_[k + 1])] - angles_[static_cast<size_t>(from)]
+                                 : angles_[static_cast<size_t>(order_[0])] + kTwoPi - angles_[static_cast<size_t>(from)];
     // Ribs far out in the float range give no angle: such a span gets the one column every span has.
     const float share = span * static_cast<float>(columns) / kTwoPi;
-    const int count =
-        std::isfinite(share) ? std::clamp(static_cast<int>(std::trunc(std::min(share, 1.0e6f))), 1, 1 << 20) : 1;
+    const int count = std::isfinite(share) ? std::clamp(static_cast<int>(std::trunc(std::min(share, 1.0e6f))), 1, 1 << 20) : 1;
     span_columns_[static_cast<size_t>(from)] = count;
     total += count;
   }

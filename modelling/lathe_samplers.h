@@ -60,8 +60,8 @@ class RibSampler : public GridSampler {
   // The current row.
   std::vector<Vec3> row_points_;
   Vec3 centre_;
-  int span_ = 0;     // position in the order
-  int in_span_ = 0;  // column within the span
+  int span_ = 0;      // position in the order
+  int in_span_ = 0;   // column within the span
   // The current span's set-up.
   Vec3 offset_a_, offset_b_;
   float angle_from_ = 0, angle_to_ = 0, radius_from_ = 0, radius_to_ = 0;

@@ -37,6 +37,5 @@ inline constexpr int kHighlightOrientation = 4;
 
 // Indexed by a chart's mapping type: 0 manual, 1 to 6 the automatic projections.
 inline constexpr std::array<std::string_view, 7> kUvModeNames = {
-    "Edit UV",         "Auto UV: Front",    "Auto UV: Side", "Auto UV: Top",
-    "Auto UV: Sphere", "Auto UV: Cylinder", "Shrinkwrap UV",
+    "Edit UV", "Auto UV: Front", "Auto UV: Side", "Auto UV: Top", "Auto UV: Sphere", "Auto UV: Cylinder", "Shrinkwrap UV",
 };
