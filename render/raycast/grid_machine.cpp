@@ -48,6 +48,11 @@ void GridMachine::Build() {
   const Vec3 size = box_.maximum - box_.minimum;
   const float cell = std::max({size.x, size.y, size.z}) / kDivisions;
   cellSize_ = std::isfinite(cell) && cell > 0 ? cell : 1;
+  const auto along = [this](float extent) {
+    const float count = std::ceil(extent / cellSize_);
+    return count >= kDivisions ? kDivisions : count >= 1 ? static_cast<int>(count) : 1;
+  };
+  cells_ = {along(size.x), along(size.y), along(size.z)};
   const int64_t cells = int64_t{kDivisions} * kDivisions * kDivisions;
   bucketStarts_.assign(static_cast<size_t>(std::min<int64_t>(cells, kMaxBuckets)) + 1, 0);
 
@@ -71,12 +76,13 @@ void GridMachine::Build() {
 }
 
 GridMachine::Cell GridMachine::CellOf(const Vec3& p) const {
-  const auto index = [this](float coordinate, float minimum) {
+  const auto index = [this](float coordinate, float minimum, int count) {
     const float f = std::floor((coordinate - minimum) / cellSize_);
     if (!(f >= 0)) return 0;  // below the grid, or not a number
-    return f >= kDivisions - 1 ? kDivisions - 1 : static_cast<int>(f);
+    return f >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(f);
   };
-  return {index(p.x, box_.minimum.x), index(p.y, box_.minimum.y), index(p.z, box_.minimum.z)};
+  return {index(p.x, box_.minimum.x, cells_.i), index(p.y, box_.minimum.y, cells_.j),
+          index(p.z, box_.minimum.z, cells_.k)};
 }
 
 uint32_t GridMachine::BucketOf(const Cell& cell) const {
@@ -156,7 +162,7 @@ bool GridMachine::RayQuery(const QueryRay& ray, RayHit* hit) {
     if ((found && best >= exit) || exit < near || step == 0) break;
     int& moved = axis == 0 ? cell.i : axis == 1 ? cell.j : cell.k;
     moved += step;
-    if (moved < 0 || moved >= kDivisions) break;
+    if (moved < 0 || moved >= (axis == 0 ? cells_.i : axis == 1 ? cells_.j : cells_.k)) break;
   }
   if (found && hit) hit->t = best;
   if (found) ++g_rayCounters.foundIntersections;

@@ -40,7 +40,8 @@ class GridMachine : public RayCell {
     int i = 0, j = 0, k = 0;
   };
 
-  // The cell holding p, clamped into the grid so that points on or beyond its far faces stay in range.
+  // The cell holding p, clamped into the grid's cells so that points on or beyond its faces (or rounded
+  // there from far away) stay in range.
   Cell CellOf(const Vec3& p) const;
   // (k + n (j + n i)) mod B for cells inside the grid: never negative, never overflowing.
   uint32_t BucketOf(const Cell& cell) const;
@@ -52,6 +53,7 @@ class GridMachine : public RayCell {
   std::vector<BoundingBox> objectBoxes_;  // one per appended mesh
   BoundingBox box_{{1e14f, 1e14f, 1e14f}, {-1e14f, -1e14f, -1e14f}};
   float cellSize_ = 1;
+  Cell cells_;  // the number of cells along each axis, 1 to kDivisions
   float rayLength_ = 1;
   std::vector<uint32_t> bucketStarts_;   // bucket b holds entries bucketStarts_[b] .. bucketStarts_[b + 1]
   std::vector<uint32_t> bucketEntries_;  // triangle indices
