@@ -26,10 +26,16 @@ bool SeparatedOnBoxAxes(const Vec3& a, const Vec3& b, const Vec3& c, const Bound
          std::min({a.z, b.z, c.z}) > box.maximum.z || std::max({a.z, b.z, c.z}) < box.minimum.z;
 }
 
+bool WithinBox(const Vec3& p, const BoundingBox& box) {
+  return p.x >= box.minimum.x && p.x <= box.maximum.x && p.y >= box.minimum.y && p.y <= box.maximum.y &&
+         p.z >= box.minimum.z && p.z <= box.maximum.z;
+}
+
 }  // namespace
 
 bool TriangleOverlapsBox(const Vec3& a, const Vec3& b, const Vec3& c, const BoundingBox& box) {
   if (SeparatedOnBoxAxes(a, b, c, box)) return false;
+  if (WithinBox(a, box) && WithinBox(b, box) && WithinBox(c, box)) return true;  // the usual small triangle
   using raycast_math::Cross;
   const Vec3 centre = (box.minimum + box.maximum) * 0.5f;
   const Vec3 half = (box.maximum - box.minimum) * 0.5f;

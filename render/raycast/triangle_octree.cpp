@@ -3,6 +3,7 @@
 #include "render/raycast/triangle_octree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -68,6 +69,7 @@ BoundingBox OctreeNode::ChildBox(int i) const {
 
 void TriangleOctree::ReserveMore(size_t triangles, size_t shadingVertices) {
   triangles_.reserve(triangles_.size() + triangles);
+  mailboxes_.reserve(mailboxes_.size() + triangles);
   corners_.reserve(corners_.size() + triangles);
   shading_.reserve(shading_.size() + shadingVertices);
 }
@@ -80,6 +82,7 @@ uint32_t TriangleOctree::AddShadingVertex(const ShadingVertex& vertex) {
 int TriangleOctree::AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const std::array<uint32_t, 3>& shading,
                                 bool doubleSided) {
   triangles_.push_back(OctreeTriangle::Make(a, b, c, doubleSided));
+  mailboxes_.push_back(0);
   corners_.push_back(shading);
   return GetTriangleCount() - 1;
 }
@@ -100,7 +103,9 @@ void TriangleOctree::Build() {
   BoundingBox box;
   for (int i = 0; i < GetTriangleCount(); ++i) box.AddBox(MarginBox(i));
   nodes_.clear();
+  links_.clear();
   leafTriangles_.clear();
+  packets_.clear();
   if (GetTriangleCount() > kMaxUnsortedTriangles) {
     PlantRoot(box);
     SubdivideRoot(kLeafTriangles, kDepth);
@@ -109,22 +114,33 @@ void TriangleOctree::Build() {
 }
 
 void TriangleOctree::PlantRoot(const BoundingBox& box) {
-  nodes_.clear();
-  leafTriangles_.clear();
   OctreeNode root;
   root.box = box;
   root.centre = (box.minimum + box.maximum) * 0.5f;
-  root.count = static_cast<uint32_t>(GetTriangleCount());
-  nodes_.push_back(root);
-  leafTriangles_.resize(triangles_.size());
-  for (uint32_t i = 0; i < root.count; ++i) leafTriangles_[i] = i;
+  nodes_.assign(1, root);
+  leafTriangles_.clear();
+  packets_.clear();
+  std::vector<uint32_t> all(triangles_.size());
+  for (uint32_t i = 0; i < all.size(); ++i) all[i] = i;
+  MakeLeaf(0, all);
+  LinkNodes();
 }
 
 void TriangleOctree::SubdivideRoot(int maxTriangles, int depth) {
   if (nodes_.empty() || depth < 1) return;
   std::vector<uint32_t> list(leafTriangles_.begin(), leafTriangles_.end());
   leafTriangles_.clear();
+  packets_.clear();
   Subdivide(0, std::move(list), maxTriangles, depth);
+  LinkNodes();
+}
+
+void TriangleOctree::LinkNodes() {
+  links_.resize(nodes_.size());
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    const OctreeNode& node = nodes_[i];
+    links_[i] = node.leaf ? Link{node.firstPacket, node.count} : Link{node.first, Link::kInner};
+  }
 }
 
 void TriangleOctree::MakeLeaf(uint32_t node, const std::vector<uint32_t>& list) {
@@ -133,6 +149,11 @@ void TriangleOctree::MakeLeaf(uint32_t node, const std::vector<uint32_t>& list) 
   n.first = static_cast<uint32_t>(leafTriangles_.size());
   n.count = static_cast<uint32_t>(list.size());
   leafTriangles_.insert(leafTriangles_.end(), list.begin(), list.end());
+  n.firstPacket = static_cast<uint32_t>(packets_.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i % TrianglePacket::kLanes == 0) packets_.emplace_back();
+    packets_.back().Set(static_cast<int>(i % TrianglePacket::kLanes), triangles_[list[i]], list[i]);
+  }
 }
 
 void TriangleOctree::Subdivide(uint32_t node, std::vector<uint32_t> list, int maxTriangles, int depth) {
@@ -243,20 +264,19 @@ class TriangleOctree::Walk {
 
  private:
   // The middle plane's parameter; on an axis the ray runs parallel to, the whole half on the origin's side.
-  float Middle(int axisBit, float t0, float t1, float origin, float centre) const {
-    if (zeroAxes_ & axisBit) return origin < centre ? kInfinity : -kInfinity;
-    return 0.5f * (t0 + t1);
+  float Middle(uint32_t node, int axisBit, float t0, float t1) const {
+    if (!(zeroAxes_ & axisBit)) return 0.5f * (t0 + t1);
+    const int k = axisBit == 4 ? 0 : axisBit == 2 ? 1 : 2;
+    return Axis(ray_.origin, k) < Axis(tree_.nodes_[node].centre, k) ? kInfinity : -kInfinity;
   }
 
   // True when the walk is over.
   bool Visit(uint32_t index, float tx0, float ty0, float tz0, float tx1, float ty1, float tz1) {
     if (tx1 < 0 || ty1 < 0 || tz1 < 0) return false;  // the node lies behind the origin
-    const OctreeNode& node = tree_.nodes_[index];
-    if (node.leaf) return Search(node, std::min({tx1, ty1, tz1}));
-    const float txm = Middle(4, tx0, tx1, ray_.origin.x, node.centre.x);
-    const float tym = Middle(2, ty0, ty1, ray_.origin.y, node.centre.y);
-    const float tzm = Middle(1, tz0, tz1, ray_.origin.z, node.centre.z);
-    const uint32_t first = node.first;
+    const Link link = tree_.links_[index];
+    if (link.count != Link::kInner) return Search(link, std::min({tx1, ty1, tz1}));
+    const float txm = Middle(index, 4, tx0, tx1), tym = Middle(index, 2, ty0, ty1), tzm = Middle(index, 1, tz0, tz1);
+    const uint32_t first = link.first;
     const auto child = [&](int i) { return first + static_cast<uint32_t>(i ^ mirror_); };
     int current = FirstChild(tx0, ty0, tz0, txm, tym, tzm);
     while (current < 8) {
@@ -302,19 +322,29 @@ class TriangleOctree::Walk {
 
   // Any hit ends the walk at the first triangle ahead; a nearest query ends it once its best hit lies
   // within this leaf, since every later leaf lies beyond.
-  bool Search(const OctreeNode& leaf, float exit) {
-    TriangleHit found;
-    for (const uint32_t t : tree_.LeafTriangles(leaf)) {
-      OctreeTriangle& tri = tree_.triangles_[t];
-      if (nearest_) {
-        if (tri.mailbox == number_) continue;  // tested already in an earlier leaf
-        tri.mailbox = number_;
+  bool Search(const Link& leaf, float exit) {
+    const uint32_t packets = (leaf.count + TrianglePacket::kLanes - 1) / TrianglePacket::kLanes;
+    for (uint32_t i = 0; i < packets; ++i) {
+      const TrianglePacket& packet = tree_.packets_[leaf.first + i];
+      unsigned tested = 0;  // bit k for lane k
+      for (int k = 0; k < TrianglePacket::kLanes; ++k) {
+        const uint32_t t = packet.triangle[k];
+        if (t == TrianglePacket::kEmptyLane) break;
+        if (nearest_) {
+          if (tree_.mailboxes_[t] == number_) continue;  // tested already in an earlier leaf
+          tree_.mailboxes_[t] = number_;
+        }
+        tested |= 1u << k;
       }
-      ++tests_;
-      if (!IntersectTriangle(tri, ray_.origin, ray_.direction, found) || !(found.t > 0)) continue;
-      if (best_ == kNone || found.t < bestHit_.t) {
-        best_ = t;
-        bestHit_ = found;
+      if (!tested) continue;
+      tests_ += static_cast<uint64_t>(std::popcount(tested));
+      const PacketHits hits = TestPacket(packet, ray_.origin, ray_.direction);
+      const unsigned hit = tested & LaneBits(hits.hit);
+      if (!hit) continue;
+      for (int k = 0; k < TrianglePacket::kLanes; ++k) {
+        if (!(hit & (1u << k)) || (best_ != kNone && !(hits.t[k] < bestHit_.t))) continue;
+        best_ = packet.triangle[k];
+        bestHit_ = {hits.u[k], hits.v[k], hits.t[k], hits.back[k] != 0};
       }
       if (!nearest_) return true;
     }

@@ -10,6 +10,7 @@
 
 #include "core/bounding_box.h"
 #include "render/raycast/ray_target.h"
+#include "render/raycast/triangle_packet.h"
 #include "render/raycast/triangle_records.h"
 
 // One box of the tree. The eight children of a node lie together: child i is the octant with x high when
@@ -19,6 +20,7 @@ struct OctreeNode {
   Vec3 centre;
   uint32_t first = 0;  // a leaf: its first entry in the leaf list; else the index of its first child
   uint32_t count = 0;  // a leaf: the number of its triangles
+  uint32_t firstPacket = 0;  // a leaf: where its triangles' packets start
   bool leaf = true;
 
   // Makes the box a cube of its largest extent about the same centre.
@@ -65,6 +67,7 @@ class TriangleOctree : public RayTarget {
   bool HasRoot() const { return !nodes_.empty(); }
   const OctreeNode& GetNode(uint32_t index) const { return nodes_[index]; }
   size_t GetNodeCount() const { return nodes_.size(); }
+  // The indices of a leaf's triangles.
   std::span<const uint32_t> LeafTriangles(const OctreeNode& leaf) const {
     return std::span(leafTriangles_).subspan(leaf.first, leaf.count);
   }
@@ -84,15 +87,28 @@ class TriangleOctree : public RayTarget {
 
   void Subdivide(uint32_t node, std::vector<uint32_t> list, int maxTriangles, int depth);
   void MakeLeaf(uint32_t node, const std::vector<uint32_t>& list);
+  // Refills the traversal's links from the nodes.
+  void LinkNodes();
   // The record for a found hit, normals turned towards the ray on a back hit.
   void Resolve(uint32_t triangle, const TriangleHit& found, RayHit& hit) const;
   // Every triangle in order: the first hit ahead, or the nearest; answers the number of tests.
   uint64_t SearchInOrder(const QueryRay& ray, bool nearest, uint32_t& best, TriangleHit& bestHit) const;
 
   std::vector<OctreeTriangle> triangles_;
+  std::vector<uint64_t> mailboxes_;               // each triangle's, 0 until a ray tests it
   std::vector<std::array<uint32_t, 3>> corners_;  // each triangle's shading vertices
   std::vector<ShadingVertex> shading_;
   std::vector<OctreeNode> nodes_;
+  // What the traversal reads of each node, eight bytes so that eight siblings share a cache line or two:
+  // a leaf's first packet and triangle count, or an inner node's first child and kInner.
+  struct Link {
+    static constexpr uint32_t kInner = 0xFFFFFFFF;
+    uint32_t first = 0;
+    uint32_t count = 0;
+  };
+  std::vector<Link> links_;
   std::vector<uint32_t> leafTriangles_;
+  // Each leaf's triangles copied into packets that lie together, so a query reads them one after another.
+  std::vector<TrianglePacket> packets_;
   BoundingBox bounds_;
 };

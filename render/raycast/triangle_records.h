@@ -35,22 +35,24 @@ struct TriangleHit {
 };
 
 // Culling test: a triangle seen from behind (direction . normal not below 0) is tested only when
-// double-sided, and then reported as a back hit.
-inline bool IntersectTriangle(const OctreeTriangle& tri, const Vec3& origin, const Vec3& direction, TriangleHit& hit) {
+// double-sided, and then reported as a back hit. The barycentric bounds are checked before dividing, so
+// the one division is spent on hits only.
+[[gnu::always_inline]] inline bool IntersectTriangle(const OctreeTriangle& tri, const Vec3& origin,
+                                                     const Vec3& direction, TriangleHit& hit) {
   using raycast_math::Cross, raycast_math::Dot;
   const bool back = !(Dot(direction, tri.normal) < 0);
   if (back && !tri.doubleSided) return false;
   const Vec3 p = Cross(direction, tri.edge2);
   const float det = Dot(tri.edge1, p);
-  if (det == 0) return false;
-  const float inv = 1 / det;
   const Vec3 s = origin - tri.v0;
-  const float u = Dot(s, p) * inv;
-  if (!(u >= 0 && u <= 1)) return false;
+  const float u = Dot(s, p);
   const Vec3 q = Cross(s, tri.edge1);
-  const float v = Dot(direction, q) * inv;
-  if (!(v >= 0 && u + v <= 1)) return false;
-  hit = {u, v, Dot(tri.edge2, q) * inv, back};
+  const float v = Dot(direction, q);
+  // Inside when u, v and det - u - v all share det's sign (or are 0).
+  const bool inside = (det > 0 && u >= 0 && v >= 0 && u + v <= det) || (det < 0 && u <= 0 && v <= 0 && u + v >= det);
+  if (!inside) return false;
+  const float inv = 1 / det;
+  hit = {u * inv, v * inv, Dot(tri.edge2, q) * inv, back};
   return true;
 }
 

@@ -15,7 +15,6 @@ TEST(OctreeTriangleRecord, HoldsTheFirstVertexTheEdgesAndTheUnitNormal) {
   EXPECT_EQ(tri.edge1, (Vec3{2, 0, 0}));
   EXPECT_EQ(tri.edge2, (Vec3{0, 0, 4}));
   EXPECT_EQ(tri.normal, (Vec3{0, -1, 0}));
-  EXPECT_EQ(tri.mailbox, 0u);
   EXPECT_EQ(tri.doubleSided, 1u);
   EXPECT_EQ(OctreeTriangle::Make({0, 0, 0}, {1, 1, 1}, {2, 2, 2}, false).normal, Vec3());
 }
