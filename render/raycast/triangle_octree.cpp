@@ -3,7 +3,6 @@
 #include "render/raycast/triangle_octree.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -19,9 +18,12 @@ float Axis(const Vec3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// The fractional part, so texture coordinates land in [0, 1).
+// The fractional part, so texture coordinates land in [0, 1). Floats from 2^23 up are whole numbers; a
+// truncation rather than floor keeps this free of library calls.
 float Wrap(float x) {
-  const float f = x - std::floor(x);
+  if (!(std::fabs(x) < 0x1p23f)) return 0;
+  float f = x - static_cast<float>(static_cast<int32_t>(x));
+  if (f < 0) f += 1;
   return f < 1 ? f : 0;
 }
 
@@ -119,7 +121,6 @@ void TriangleOctree::PlantRoot(const BoundingBox& box) {
   root.centre = (box.minimum + box.maximum) * 0.5f;
   nodes_.assign(1, root);
   leafTriangles_.clear();
-  packets_.clear();
   std::vector<uint32_t> all(triangles_.size());
   for (uint32_t i = 0; i < all.size(); ++i) all[i] = i;
   MakeLeaf(0, all);
@@ -130,16 +131,30 @@ void TriangleOctree::SubdivideRoot(int maxTriangles, int depth) {
   if (nodes_.empty() || depth < 1) return;
   std::vector<uint32_t> list(leafTriangles_.begin(), leafTriangles_.end());
   leafTriangles_.clear();
-  packets_.clear();
-  Subdivide(0, std::move(list), maxTriangles, depth);
+  Subdivide(0, std::move(list), maxTriangles, std::min(depth, kMaxLevels));
   LinkNodes();
 }
 
 void TriangleOctree::LinkNodes() {
+  // Only triangles in more than one leaf can meet a ray twice; the others need no mailbox.
+  std::vector<uint8_t> leaves(triangles_.size(), 0);
+  for (const uint32_t t : leafTriangles_) leaves[t] = static_cast<uint8_t>(std::min(leaves[t] + 1, 2));
+  packets_.clear();
   links_.resize(nodes_.size());
   for (size_t i = 0; i < nodes_.size(); ++i) {
-    const OctreeNode& node = nodes_[i];
-    links_[i] = node.leaf ? Link{node.firstPacket, node.count} : Link{node.first, Link::kInner};
+    OctreeNode& node = nodes_[i];
+    if (!node.leaf) {
+      links_[i] = {node.first, Link::kInner};
+      continue;
+    }
+    node.firstPacket = static_cast<uint32_t>(packets_.size());
+    const auto list = LeafTriangles(node);
+    for (size_t k = 0; k < list.size(); ++k) {
+      if (k % TrianglePacket::kLanes == 0) packets_.emplace_back();
+      packets_.back().Set(static_cast<int>(k % TrianglePacket::kLanes), triangles_[list[k]], list[k],
+                          leaves[list[k]] > 1);
+    }
+    links_[i] = {node.firstPacket, node.count};
   }
 }
 
@@ -149,11 +164,6 @@ void TriangleOctree::MakeLeaf(uint32_t node, const std::vector<uint32_t>& list) 
   n.first = static_cast<uint32_t>(leafTriangles_.size());
   n.count = static_cast<uint32_t>(list.size());
   leafTriangles_.insert(leafTriangles_.end(), list.begin(), list.end());
-  n.firstPacket = static_cast<uint32_t>(packets_.size());
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (i % TrianglePacket::kLanes == 0) packets_.emplace_back();
-    packets_.back().Set(static_cast<int>(i % TrianglePacket::kLanes), triangles_[list[i]], list[i]);
-  }
 }
 
 void TriangleOctree::Subdivide(uint32_t node, std::vector<uint32_t> list, int maxTriangles, int depth) {
@@ -229,7 +239,7 @@ bool TriangleOctree::LinearQuery(const QueryRay& ray, RayHit* hit) const {
 class TriangleOctree::Walk {
  public:
   Walk(TriangleOctree& tree, const QueryRay& ray, bool nearest)
-      : tree_(tree), ray_(ray), nearest_(nearest), number_(ray.number) {}
+      : tree_(tree), ray_(ray), packetRay_(ray.origin, ray.direction), nearest_(nearest), number_(ray.number) {}
 
   // False when the ray misses the root box.
   bool Run() {
@@ -326,19 +336,20 @@ class TriangleOctree::Walk {
     const uint32_t packets = (leaf.count + TrianglePacket::kLanes - 1) / TrianglePacket::kLanes;
     for (uint32_t i = 0; i < packets; ++i) {
       const TrianglePacket& packet = tree_.packets_[leaf.first + i];
-      unsigned tested = 0;  // bit k for lane k
-      for (int k = 0; k < TrianglePacket::kLanes; ++k) {
-        const uint32_t t = packet.triangle[k];
-        if (t == TrianglePacket::kEmptyLane) break;
-        if (nearest_) {
-          if (tree_.mailboxes_[t] == number_) continue;  // tested already in an earlier leaf
-          tree_.mailboxes_[t] = number_;
+      unsigned tested = packet.occupied;  // bit k for lane k
+      tests_ += packet.count;
+      for (unsigned k = 0, shared = nearest_ ? packet.shared : 0u; shared; ++k, shared >>= 1) {
+        if (!(shared & 1)) continue;
+        uint64_t& mailbox = tree_.mailboxes_[packet.triangle[k]];
+        if (mailbox == number_) {  // tested already in an earlier leaf
+          tested &= ~(1u << k);
+          --tests_;
         }
-        tested |= 1u << k;
+        mailbox = number_;
       }
-      if (!tested) continue;
-      tests_ += static_cast<uint64_t>(std::popcount(tested));
-      const PacketHits hits = TestPacket(packet, ray_.origin, ray_.direction);
+      const packet::Mask4 front = packetRay_.Front(packet);
+      if (!(tested & LaneBits(front | packet.doubleSided))) continue;  // nothing left to see from here
+      const PacketHits hits = TestPacket(packet, packetRay_, front);
       const unsigned hit = tested & LaneBits(hits.hit);
       if (!hit) continue;
       for (int k = 0; k < TrianglePacket::kLanes; ++k) {
@@ -353,6 +364,7 @@ class TriangleOctree::Walk {
 
   TriangleOctree& tree_;
   const QueryRay& ray_;
+  const PacketRay packetRay_;
   const bool nearest_;
   const uint64_t number_;
   int mirror_ = 0;

@@ -18,8 +18,8 @@
 struct OctreeNode {
   BoundingBox box;
   Vec3 centre;
-  uint32_t first = 0;  // a leaf: its first entry in the leaf list; else the index of its first child
-  uint32_t count = 0;  // a leaf: the number of its triangles
+  uint32_t first = 0;        // a leaf: its first entry in the leaf list; else the index of its first child
+  uint32_t count = 0;        // a leaf: the number of its triangles
   uint32_t firstPacket = 0;  // a leaf: where its triangles' packets start
   bool leaf = true;
 
@@ -35,6 +35,8 @@ class TriangleOctree : public RayTarget {
   static constexpr int kMaxUnsortedTriangles = 7;
   static constexpr int kLeafTriangles = 8;
   static constexpr int kDepth = 6;
+  // No subdivision goes deeper: boxes halved this often are near the resolution of floats anyway.
+  static constexpr int kMaxLevels = 24;
   // Each triangle's vertex box is widened by this on every side before it grows the root.
   static constexpr float kTriangleMargin = 0.001f;
 
@@ -78,7 +80,7 @@ class TriangleOctree : public RayTarget {
   // Drops any nodes, then makes the root over `box` (its centre the box centre) holding every triangle.
   void PlantRoot(const BoundingBox& box);
   // Splits the root: a node with more than maxTriangles splits into octants, each triangle going to every
-  // child it overlaps, and the children split again until depth levels have been made.
+  // child it overlaps, and the children split again until depth levels (at most kMaxLevels) have been made.
   void SubdivideRoot(int maxTriangles, int depth);
   void SetBounds(const BoundingBox& box) { bounds_ = box; }
 
@@ -87,7 +89,7 @@ class TriangleOctree : public RayTarget {
 
   void Subdivide(uint32_t node, std::vector<uint32_t> list, int maxTriangles, int depth);
   void MakeLeaf(uint32_t node, const std::vector<uint32_t>& list);
-  // Refills the traversal's links from the nodes.
+  // Refills the traversal's links and the leaves' packets from the nodes.
   void LinkNodes();
   // The record for a found hit, normals turned towards the ray on a back hit.
   void Resolve(uint32_t triangle, const TriangleHit& found, RayHit& hit) const;

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "render/raycast/triangle_records.h"
 
@@ -18,44 +21,73 @@ struct alignas(16) TrianglePacket {
   packet::Float4 v0[3], edge1[3], edge2[3], normal[3];  // x, y and z of each lane
   packet::Mask4 doubleSided;
   uint32_t triangle[kLanes] = {kEmptyLane, kEmptyLane, kEmptyLane, kEmptyLane};  // the records' indices
+  uint8_t occupied = 0;                                                          // bit k: lane k holds a triangle
+  uint8_t shared = 0;  // bit k: lane k's triangle lies in other leaves too, so its mailbox matters
+  uint8_t count = 0;   // lanes occupied
 
   // Unused lanes keep zero geometry, which no ray hits.
   TrianglePacket() : v0{}, edge1{}, edge2{}, normal{}, doubleSided{} {}
-  void Set(int lane, const OctreeTriangle& tri, uint32_t index);
+  void Set(int lane, const OctreeTriangle& tri, uint32_t index, bool inOtherLeaves);
 };
 
 // Bit k set for each lane k whose mask is set.
 inline unsigned LaneBits(packet::Mask4 m) {
+#if defined(__SSE__)
+  return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(m)));  // one instruction
+#else
   return (m[0] & 1u) | (m[1] & 2u) | (m[2] & 4u) | (m[3] & 8u);
+#endif
 }
 
 struct PacketHits {
-  packet::Mask4 hit;  // lanes hit ahead of the origin (t > 0)
-  packet::Float4 u, v, t;
-  packet::Mask4 back;
+  packet::Mask4 hit = {};  // lanes hit ahead of the origin (t > 0)
+  packet::Float4 u = {}, v = {}, t = {};
+  packet::Mask4 back = {};
 };
 
-[[gnu::always_inline]] inline PacketHits TestPacket(const TrianglePacket& p, const Vec3& origin,
-                                                    const Vec3& direction) {
-  using packet::Float4, packet::Mask4;
-  const Float4 d[3] = {direction.x - Float4{}, direction.y - Float4{}, direction.z - Float4{}};
-  const auto cross = [](const Float4* a, const Float4* b, Float4* out) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-  };
-  const auto dot = [](const Float4* a, const Float4* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-  const Mask4 front = dot(d, p.normal) < 0;
+namespace packet {
+inline Float4 Dot(const Float4* a, const Float4* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline void Cross(const Float4* a, const Float4* b, Float4* out) {
+  out[0] = a[1] * b[2] - a[2] * b[1];
+  out[1] = a[2] * b[0] - a[0] * b[2];
+  out[2] = a[0] * b[1] - a[1] * b[0];
+}
+}  // namespace packet
+
+// The ray's direction in every lane.
+struct PacketRay {
+  Vec3 origin;
+  packet::Float4 d[3];
+
+  PacketRay(const Vec3& o, const Vec3& direction)
+      : origin(o), d{direction.x - packet::Float4{}, direction.y - packet::Float4{}, direction.z - packet::Float4{}} {}
+  // Lanes whose triangle the ray sees from the front.
+  packet::Mask4 Front(const TrianglePacket& p) const { return packet::Dot(d, p.normal) < 0; }
+};
+
+// `front` is ray.Front(p), which callers have at hand to skip packets seen only from behind.
+[[gnu::always_inline]] inline PacketHits TestPacket(const TrianglePacket& p, const PacketRay& ray,
+                                                    packet::Mask4 front) {
+  using packet::Float4, packet::Mask4, packet::Dot, packet::Cross;
+  const Float4* d = ray.d;
+  const Vec3& origin = ray.origin;
   Float4 pv[3], q[3];
-  cross(d, p.edge2, pv);
-  const Float4 det = dot(p.edge1, pv);
+  Cross(d, p.edge2, pv);
+  const Float4 det = Dot(p.edge1, pv);
   const Float4 s[3] = {origin.x - p.v0[0], origin.y - p.v0[1], origin.z - p.v0[2]};
-  const Float4 u = dot(s, pv);
-  cross(s, p.edge1, q);
-  const Float4 v = dot(d, q);
-  const Mask4 inside = ((det > 0) & (u >= 0) & (v >= 0) & (u + v <= det)) |
-                       ((det < 0) & (u <= 0) & (v <= 0) & (u + v >= det));
+  const Float4 u = Dot(s, pv);
+  Cross(s, p.edge1, q);
+  const Float4 v = Dot(d, q);
+  const Mask4 inside = (front | p.doubleSided) & (((det > 0) & (u >= 0) & (v >= 0) & (u + v <= det)) |
+                                                  ((det < 0) & (u <= 0) & (v <= 0) & (u + v >= det)));
+  // Most packets hold no triangle the ray passes through: they are done without the division.
+  PacketHits hits;
+  if (!LaneBits(inside)) return hits;
   const Float4 inv = 1 / det;
-  const Float4 t = dot(p.edge2, q) * inv;
-  return {(front | p.doubleSided) & inside & (t > 0), u * inv, v * inv, t, ~front};
+  hits.t = Dot(p.edge2, q) * inv;
+  hits.hit = inside & (hits.t > 0);
+  hits.u = u * inv;
+  hits.v = v * inv;
+  hits.back = ~front;
+  return hits;
 }
