@@ -195,8 +195,7 @@ void TriangleOctree::Subdivide(uint32_t node, std::vector<uint32_t> list, int ma
   }
 }
 
-void TriangleOctree::Resolve(uint32_t triangle, const TriangleHit& found, RayHit& hit) const {
-  const OctreeTriangle& tri = triangles_[triangle];
+void TriangleOctree::Resolve(uint32_t triangle, const TriangleHit& found, const Vec3& faceNormal, RayHit& hit) const {
   const auto& corner = corners_[triangle];
   const ShadingVertex& a = shading_[corner[0]];
   const ShadingVertex& b = shading_[corner[1]];
@@ -205,7 +204,7 @@ void TriangleOctree::Resolve(uint32_t triangle, const TriangleHit& found, RayHit
   const float side = found.back ? -1.0f : 1.0f;
   hit.target = this;
   hit.t = found.t;
-  hit.normal = tri.normal * side;
+  hit.normal = faceNormal * side;
   hit.shadingNormal = (a.normal * w + b.normal * found.u + c.normal * found.v) * side;
   hit.u = Wrap(a.u * w + b.u * found.u + c.u * found.v);
   hit.v = Wrap(a.v * w + b.v * found.u + c.v * found.v);
@@ -230,7 +229,7 @@ bool TriangleOctree::LinearQuery(const QueryRay& ray, RayHit* hit) const {
   TriangleHit bestHit;
   SearchInOrder(ray, hit != nullptr, best, bestHit);
   if (best == kNone) return false;
-  if (hit) Resolve(best, bestHit, *hit);
+  if (hit) Resolve(best, bestHit, triangles_[best].normal, *hit);
   return true;
 }
 
@@ -270,6 +269,7 @@ class TriangleOctree::Walk {
 
   uint32_t best_ = kNone;
   TriangleHit bestHit_;
+  Vec3 bestNormal_;  // taken from the packet, which is at hand, rather than from the record
   uint64_t tests_ = 0;
 
  private:
@@ -356,6 +356,7 @@ class TriangleOctree::Walk {
         if (!(hit & (1u << k)) || (best_ != kNone && !(hits.t[k] < bestHit_.t))) continue;
         best_ = packet.triangle[k];
         bestHit_ = {hits.u[k], hits.v[k], hits.t[k], hits.back[k] != 0};
+        bestNormal_ = {packet.normal[0][k], packet.normal[1][k], packet.normal[2][k]};
       }
       if (!nearest_) return true;
     }
@@ -381,13 +382,13 @@ bool TriangleOctree::RayQuery(const QueryRay& ray, RayHit* hit) {
     TriangleHit bestHit;
     g_rayCounters.intersectionTests += SearchInOrder(ray, hit != nullptr, best, bestHit);
     found = best != kNone;
-    if (found && hit) Resolve(best, bestHit, *hit);
+    if (found && hit) Resolve(best, bestHit, triangles_[best].normal, *hit);
   } else {
     Walk walk(*this, ray, hit != nullptr);
     walk.Run();
     g_rayCounters.intersectionTests += walk.tests_;
     found = walk.best_ != kNone;
-    if (found && hit) Resolve(walk.best_, walk.bestHit_, *hit);
+    if (found && hit) Resolve(walk.best_, walk.bestHit_, walk.bestNormal_, *hit);
   }
   if (found) ++g_rayCounters.foundIntersections;
   return found;

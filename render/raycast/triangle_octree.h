@@ -92,7 +92,7 @@ class TriangleOctree : public RayTarget {
   // Refills the traversal's links and the leaves' packets from the nodes.
   void LinkNodes();
   // The record for a found hit, normals turned towards the ray on a back hit.
-  void Resolve(uint32_t triangle, const TriangleHit& found, RayHit& hit) const;
+  void Resolve(uint32_t triangle, const TriangleHit& found, const Vec3& faceNormal, RayHit& hit) const;
   // Every triangle in order: the first hit ahead, or the nearest; answers the number of tests.
   uint64_t SearchInOrder(const QueryRay& ray, bool nearest, uint32_t& best, TriangleHit& bestHit) const;
 
