@@ -1,7 +1,8 @@
 // Ray casting: building the triangle octree and its nearest-hit and any-hit queries on one thread, side by
-// side with Embree 3 (when it was found) on the same torus, the same rays and the same hit counts.
-// Tori of 100k and 1M triangles; coherent rays from a 1024 x 1024 pinhole camera, and as many incoherent rays
-// from a sphere around the torus towards random points of its box.
+// side with Embree 3 (when it was found) on the same torus and the same rays; the "hits" counters show both
+// find the same hits. Tori of 100k and 1M triangles; coherent rays from a 1024 x 1024 pinhole camera, and as
+// many incoherent rays from a sphere around the torus towards random points of its box. The octree's
+// triangles are double-sided, as Embree's are.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -103,7 +104,7 @@ const Rays& RaysOf(bool coherent) {
 
 std::unique_ptr<TriangleOctree> BuildOctree(const GeometryBuffer& mesh) {
   auto tree = std::make_unique<TriangleOctree>();
-  AppendMesh(*tree, mesh, false);
+  AppendMesh(*tree, mesh, true);
   tree->Build();
   return tree;
 }

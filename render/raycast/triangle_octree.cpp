@@ -179,12 +179,20 @@ void TriangleOctree::Subdivide(uint32_t node, std::vector<uint32_t> list, int ma
     child.centre = (child.box.minimum + child.box.maximum) * 0.5f;
     nodes_.push_back(child);
   }
+  const Vec3 centre = nodes_[node].centre;
   for (const uint32_t t : list) {
     const OctreeTriangle& tri = triangles_[t];
     const Vec3 b = tri.v0 + tri.edge1, c = tri.v0 + tri.edge2;
-    for (int i = 0; i < 8; ++i)
-      if (TriangleOverlapsBox(tri.v0, b, c, nodes_[first + static_cast<uint32_t>(i)].box))
+    // Only the octants the triangle's box reaches need the exact test.
+    const Vec3 lo{std::min({tri.v0.x, b.x, c.x}), std::min({tri.v0.y, b.y, c.y}), std::min({tri.v0.z, b.z, c.z})};
+    const Vec3 hi{std::max({tri.v0.x, b.x, c.x}), std::max({tri.v0.y, b.y, c.y}), std::max({tri.v0.z, b.z, c.z})};
+    for (int i = 0; i < 8; ++i) {
+      const bool reaches = ((i & 4) ? hi.x >= centre.x : lo.x <= centre.x) &&
+                           ((i & 2) ? hi.y >= centre.y : lo.y <= centre.y) &&
+                           ((i & 1) ? hi.z >= centre.z : lo.z <= centre.z);
+      if (reaches && TriangleOverlapsBox(tri.v0, b, c, nodes_[first + static_cast<uint32_t>(i)].box))
         childLists[static_cast<size_t>(i)].push_back(t);
+    }
   }
   std::vector<uint32_t>().swap(list);  // the node's own list is freed before the children split
   for (uint32_t i = 0; i < 8; ++i) {
