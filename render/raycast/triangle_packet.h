@@ -2,7 +2,9 @@
 // as the single-triangle test (so both give the same hits), in the compiler's portable vector types.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <limits>
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -18,15 +20,17 @@ struct alignas(16) TrianglePacket {
   static constexpr int kLanes = 4;
   static constexpr uint32_t kEmptyLane = 0xFFFFFFFF;
 
-  packet::Float4 v0[3], edge1[3], edge2[3], normal[3];  // x, y and z of each lane
-  packet::Mask4 doubleSided;
+  // In the order a test reads them.
   uint32_t triangle[kLanes] = {kEmptyLane, kEmptyLane, kEmptyLane, kEmptyLane};  // the records' indices
-  uint8_t occupied = 0;                                                          // bit k: lane k holds a triangle
-  uint8_t shared = 0;  // bit k: lane k's triangle lies in other leaves too, so its mailbox matters
-  uint8_t count = 0;   // lanes occupied
+  uint8_t occupied = 0;  // bit k: lane k holds a triangle
+  uint8_t shared = 0;    // bit k: lane k's triangle lies in other leaves too, so its mailbox matters
+  uint8_t count = 0;     // lanes occupied
+  packet::Float4 normal[3];  // x, y and z of each lane
+  packet::Mask4 doubleSided;
+  packet::Float4 edge2[3], edge1[3], v0[3];
 
   // Unused lanes keep zero geometry, which no ray hits.
-  TrianglePacket() : v0{}, edge1{}, edge2{}, normal{}, doubleSided{} {}
+  TrianglePacket() : normal{}, doubleSided{}, edge2{}, edge1{}, v0{} {}
   void Set(int lane, const OctreeTriangle& tri, uint32_t index, bool inOtherLeaves);
 };
 
@@ -78,8 +82,12 @@ struct PacketRay {
   const Float4 u = Dot(s, pv);
   Cross(s, p.edge1, q);
   const Float4 v = Dot(d, q);
-  const Mask4 inside = (front | p.doubleSided) & (((det > 0) & (u >= 0) & (v >= 0) & (u + v <= det)) |
-                                                  ((det < 0) & (u <= 0) & (v <= 0) & (u + v >= det)));
+  // Inside when u, v and det - u - v all share det's sign (or are 0): with det's sign bit flipped into u, v
+  // and u + v (which is exact), one set of comparisons serves both signs.
+  const Mask4 sign = std::bit_cast<Mask4>(det) & std::numeric_limits<int32_t>::min();
+  const auto flip = [sign](Float4 x) { return std::bit_cast<Float4>(std::bit_cast<Mask4>(x) ^ sign); };
+  const Mask4 inside = (front | p.doubleSided) & (det != 0) & (flip(u) >= 0) & (flip(v) >= 0) &
+                       (flip(u + v) <= flip(det));
   // Most packets hold no triangle the ray passes through: they are done without the division.
   PacketHits hits;
   if (!LaneBits(inside)) return hits;
