@@ -22,9 +22,9 @@ struct alignas(16) TrianglePacket {
 
   // In the order a test reads them.
   uint32_t triangle[kLanes] = {kEmptyLane, kEmptyLane, kEmptyLane, kEmptyLane};  // the records' indices
-  uint8_t occupied = 0;  // bit k: lane k holds a triangle
-  uint8_t shared = 0;    // bit k: lane k's triangle lies in other leaves too, so its mailbox matters
-  uint8_t count = 0;     // lanes occupied
+  uint8_t occupied = 0;                                                          // bit k: lane k holds a triangle
+  uint8_t shared = 0;        // bit k: lane k's triangle lies in other leaves too, so its mailbox matters
+  uint8_t count = 0;         // lanes occupied
   packet::Float4 normal[3];  // x, y and z of each lane
   packet::Mask4 doubleSided;
   packet::Float4 edge2[3], edge1[3], v0[3];
@@ -86,8 +86,8 @@ struct PacketRay {
   // and u + v (which is exact), one set of comparisons serves both signs.
   const Mask4 sign = std::bit_cast<Mask4>(det) & std::numeric_limits<int32_t>::min();
   const auto flip = [sign](Float4 x) { return std::bit_cast<Float4>(std::bit_cast<Mask4>(x) ^ sign); };
-  const Mask4 inside = (front | p.doubleSided) & (det != 0) & (flip(u) >= 0) & (flip(v) >= 0) &
-                       (flip(u + v) <= flip(det));
+  const Mask4 inside =
+      (front | p.doubleSided) & (det != 0) & (flip(u) >= 0) & (flip(v) >= 0) & (flip(u + v) <= flip(det));
   // Most packets hold no triangle the ray passes through: they are done without the division.
   PacketHits hits;
   if (!LaneBits(inside)) return hits;
