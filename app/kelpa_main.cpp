@@ -13,11 +13,11 @@
 #include "core/command_router.h"
 #include "core/kelpa_app.h"
 #include "core/main_frame.h"
-#include "scene/scene.h"
+#include "draw/texture_table.h"
 #include "platform/files/program_folder.h"
 #include "platform/host/gtk/gtk_host.h"
 #include "platform/host/headless/headless_host.h"
-#include "draw/texture_table.h"
+#include "scene/scene.h"
 
 namespace {
 
@@ -83,6 +83,38 @@ bool HasDisplay() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
+// Where the application's device comes from: the host's renderer, reported as it is (a software one
+// becomes the reference device, and the user is told). The texture table makes its textures on the
+// device made here.
+class HostDeviceSource : public DeviceSource {
+ public:
+  HostDeviceSource(platform::Host& host, TextureNameTable& textures) : host_(host), textures_(textures) {}
+
+  std::vector<AdapterReport> Adapters() override {
+    platform::RenderSurface* surface = host_.Surface();
+    const std::string name = surface ? surface->RendererName() : "none";
+    const bool software = surface && surface->IsSoftwareRenderer();
+    return {ReportForRenderer(name, software, host_.ScreenSize())};
+  }
+
+  platform::DeviceResult CreateDevice(D3DDeviceType, const platform::PresentParameters& params) override {
+    platform::DeviceResult result = host_.CreateDevice(params);
+    textures_.SetDevice(result.device.get());
+    return result;
+  }
+
+ private:
+  platform::Host& host_;
+  TextureNameTable& textures_;
+};
+
+void ReportCommandLineFailure(const std::string& path) {
+  if (EndsWithNoCase(path, ".txt"))
+    std::cerr << "kelpa: cannot open the script " << path << std::endl;
+  else
+    std::cerr << "kelpa: the document " << path << " could not be read whole" << std::endl;
+}
+
 int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   platform::SetDialogHost(&host.Dialogs());
   CKelpaApp app;
@@ -92,63 +124,21 @@ int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   // The scene is the application's root: it owns the router, the input handler, the document and the
   // GUI and tool managers.
   Scene scene;
-  CommandRouter& router = scene.Router();
-  app.Attach(&host, &router, &scene.Input());
-  CMainFrame frame(app, scene.Input(), host);
-  frame.SetCommandMap(
-      [&app, &scene](int id) { return HandleAppCommand(app, id) || ExecuteCommand(scene, id); },
-      [&scene](int id) -> std::optional<platform::MenuItemState> {
-        if (std::optional<platform::MenuItemState> state = AppCommandState(id)) return state;
-        return UpdateCommand(scene, id);
-      });
+  app.Attach(host, scene, scene.Router(), scene.Input());
+  HostDeviceSource devices(host, textures);
+  app.SetDeviceSource(devices);
+  CMainFrame frame(app, scene.Input(), scene, host);
 
-  router.Seams().renderFrameNow = [&app] { app.RenderFrameNow(); };
-  router.Seams().renderIfRequested = [&app] { app.RenderIfRequested(); };
-  PlaybackControl& playback = router.GetPlaybackControl();
-  playback.SetVisibilityListener([&host, &playback](bool visible) {
-    host.Dialogs().ShowPlaybackControl(visible, [&playback](platform::PlaybackButton button) {
-      playback.Press(static_cast<::PlaybackButton>(button));
-    });
-  });
-
-  KelpaAppSeams& seams = app.Seams();
-  seams.startup = [&app, &scene, &textures] {
-    textures.SetDevice(app.Device());
-    scene.Startup();
-    return 0u;
-  };
-  seams.prepareFrame = [&scene] { scene.PrepareFrame(); };
-  seams.drawFrame = [&app, &scene]() -> uint32_t {
-    if (platform::Device* device = app.Device()) scene.DrawFrame(*device);
-    return 0;
-  };
-  seams.saveDocument = [&scene] { return scene.SaveDialog(); };
-  seams.openPath = [&scene, &failed](const std::string& name) {
-    if (scene.OpenByName(name)) return;
-    if (EndsWithNoCase(name, ".txt"))
-      std::cerr << "kelpa: cannot open the script " << name << std::endl;
-    else
-      std::cerr << "kelpa: the document " << name << " could not be read whole" << std::endl;
-    failed = true;
-  };
   app.SetCommandLine(path);
-
-  // A window reports its renderer as it is (a software one becomes the reference device); a
-  // headless run has no display to choose and offers its renderer as the hardware device.
-  const bool headless = dynamic_cast<platform::headless::HeadlessHost*>(&host) != nullptr;
-  app.SetDeviceSource(
-      [&host, headless] {
-        platform::RenderSurface* surface = host.Surface();
-        const std::string name = surface ? surface->RendererName() : "none";
-        const bool software = !headless && surface && surface->IsSoftwareRenderer();
-        return std::vector{ReportForRenderer(name, software, host.ScreenSize())};
-      },
-      [&host](D3DDeviceType, const platform::PresentParameters& params) { return host.CreateDevice(params); });
 
   host.SetMenuBar(BuildMenuBar());
   host.SetAccelerators(BuildAccelerators());
   app.InitInstance(kProductName);
   const int status = host.Run(frame);
+  if (app.CommandLineFailed()) {
+    ReportCommandLineFailure(path);
+    failed = true;
+  }
   platform::SetDialogHost(nullptr);
   g_textureNames = nullptr;
   return status;

@@ -3,8 +3,10 @@
 
 #include "core/activity_options.h"
 #include "core/app_commands.h"
+#include "core/command_map.h"
 #include "core/command_text.h"
 #include "core/kelpa_app.h"
+#include "core/redraw.h"
 #include "platform/gfx/device.h"
 #include "platform/host/dialogs.h"
 #include "platform/host/virtual_keys.h"
@@ -14,29 +16,17 @@ UndoManager* g_pUndoManager = nullptr;
 
 namespace {
 
-constexpr uint32_t kRedrawScene = 2;
-constexpr uint32_t kRedrawAll = 7;
 constexpr int kKeyItemPanels = 7;
 
 platform::MenuItemState Checked(bool checked) { return {.enabled = true, .checked = checked}; }
 
 }  // namespace
 
-Activity::Activity() {
+Activity::Activity() : input_(*this), undoManager_(*this) {
+  router_.SetIndirectTargets(this);
   g_pInputHandler = &input_;
   g_pUndoManager = &undoManager_;
   g_pCommandRouter = &router_;
-  seams_.requestRender = [] {
-    if (g_pKelpaApp) g_pKelpaApp->RequestRender();
-  };
-  seams_.closeMainFrame = [] {
-    if (g_pKelpaApp) HandleAppCommand(*g_pKelpaApp, app_command::kExit);
-  };
-  seams_.showHelpContents = [] {
-    if (g_pKelpaApp) HandleAppCommand(*g_pKelpaApp, app_command::kHelpContents);
-  };
-  seams_.simulateKey = [this](unsigned key) { SimulateKey(key); };
-  seams_.keyItemChecked = [this](unsigned key) { return KeyItemChecked(key); };
 }
 
 Activity::~Activity() {
@@ -51,37 +41,28 @@ void Activity::SimulateKey(unsigned virtualKey) {
 }
 
 bool Activity::KeyItemChecked(unsigned virtualKey) {
-  const InputHandlerSeams& gui = input_.Seams();
-  if (virtualKey == platform::vk::kTab) return gui.arePanelsHidden && gui.arePanelsHidden();
+  if (virtualKey == platform::vk::kTab) return ArePanelsHidden();
   if (virtualKey >= platform::vk::kF1 && virtualKey < platform::vk::kF1 + kKeyItemPanels)
-    return gui.isPanelHidden && !gui.isPanelHidden(static_cast<int>(virtualKey - platform::vk::kF1));
+    return !IsPanelHidden(static_cast<int>(virtualKey - platform::vk::kF1));
   return false;
 }
 
-void Activity::RequestRender() {
-  if (seams_.requestRender) seams_.requestRender();
-}
+bool Activity::ExecuteMenuCommand(int id) { return ExecuteCommand(*this, id); }
 
-void Activity::SetRedrawFlags(uint32_t flags) {
-  if (seams_.setRedrawFlags) seams_.setRedrawFlags(flags);
-}
-
-void Activity::MarkAllViewsDirty() {
-  if (seams_.markAllViewsDirty) seams_.markAllViewsDirty();
-}
+platform::MenuItemState Activity::MenuCommandState(int id) { return UpdateCommand(*this, id); }
 
 void Activity::PrepareFrame() {
-  if (seams_.updateCurrentView) seams_.updateCurrentView();
+  UpdateCurrentView();
   FrameStep();
 }
 
 bool Activity::DrawFrame(platform::Device& device) {
   bool drawn = false;
   if (platform::Succeeded(device.BeginScene())) {
-    if (seams_.renderGui) seams_.renderGui();
+    RenderInterface(device);
     drawn = platform::Succeeded(device.EndScene());
   }
-  if (seams_.clearViewDirty) seams_.clearViewDirty();
+  ViewDirtyMask::Clear();
   return drawn;
 }
 
@@ -112,7 +93,7 @@ Activity::MenuState Activity::GeneralFlagState() { return Checked(g_activityOpti
 void Activity::ToggleDrawEditCurves() {
   g_activityOptions.drawEditCurves = g_activityOptions.drawEditCurves ? 0 : 1;
   RequestRender();
-  SetRedrawFlags(kRedrawScene);
+  AddRedrawFlags(redraw::kScene);
 }
 
 Activity::MenuState Activity::DrawEditCurvesState() { return Checked(g_activityOptions.drawEditCurves != 0); }
@@ -128,7 +109,7 @@ void Activity::SetRenderMode(int mode) {
   if (sendingRenderMode_) {
     // The line came back to us instead of to the toggle: apply it rather than send it again.
     g_activityOptions.renderMode = static_cast<uint8_t>(mode);
-    SetRedrawFlags(kRedrawAll);
+    AddRedrawFlags(redraw::kAll);
     RequestRender();
     return;
   }
@@ -141,6 +122,6 @@ Activity::MenuState Activity::RenderModeState(int mode) { return Checked(g_activ
 
 void Activity::ToggleRenderMode(int mode) {
   g_activityOptions.renderMode = g_activityOptions.renderMode == mode ? 0 : static_cast<uint8_t>(mode);
-  SetRedrawFlags(kRedrawAll);
+  AddRedrawFlags(redraw::kAll);
   RequestRender();
 }

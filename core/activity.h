@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "core/command_router.h"
 #include "core/input_handler.h"
+#include "core/kelpa_app.h"
+#include "core/main_frame.h"
 #include "core/undo_manager.h"
 #include "core/vec3.h"
 #include "platform/host/host.h"
@@ -29,45 +30,19 @@ struct SelectedObjectOptions {
   uint32_t renderFlags = 0;
 };
 
-// Calls the activity and its menu commands make into the application, the GUI manager, the views,
-// the input handler and the scene. Each owner installs its own when it is built; an empty seam means
-// its owner does not exist yet, and the step is skipped (queries answer "no"). The activity installs
-// those of the application (through g_pKelpaApp) and of its own input handler itself.
-struct ActivitySeams {
-  // The application: draw a frame at the next idle pass.
-  std::function<void()> requestRender;
-  // The GUI manager.
-  std::function<void(uint32_t flags)> setRedrawFlags;
-  std::function<void()> renderGui;
-  std::function<void(int layout)> setViewLayout;
-  std::function<void()> saveScreenshot;
-  // The views: the first visible camera whose viewport holds the mouse becomes the current view, and
-  // the pending view markers take its number.
-  std::function<void()> updateCurrentView;
-  // The views' dirty marks.
-  std::function<void()> markAllViewsDirty;
-  std::function<void()> clearViewDirty;
-  // The input handler: a menu item that stands for a key, the check state of such an item, and the
-  // panels-shown flag of the expert interface. The activity installs the first two for its own input
-  // handler.
-  std::function<void(unsigned virtualKey)> simulateKey;
-  std::function<bool(unsigned virtualKey)> keyItemChecked;
-  std::function<void(bool shown)> setPanelsShown;
-  // The scene.
-  std::function<void()> deleteAllObjects;
-  std::function<bool()> selectedHasOwner;
-  std::function<bool()> selectedIsQuadMesh;
-  std::function<std::optional<SelectedObjectOptions>()> selectedObjectOptions;
-  // The application: close the main frame (which asks to save first) and show the help contents.
-  std::function<void()> closeMainFrame;
-  std::function<void()> showHelpContents;
-};
-
 // Abstract: the one concrete activity is the scene. Constructing it builds the input handler, the
 // command router and the undo manager and publishes them; destroying it takes them down in reverse
 // order. The menu operations have empty defaults unless their comment says otherwise; state
 // operations answer the menu item's enabled and check state.
-class Activity {
+//
+// The activity is what the application, the input handler, the undo ring, the router and the frame
+// ask of the program above the core: the scene answers those it cannot answer itself (the pure
+// operations below), so a missing answer does not compile.
+class Activity : public AppClient,
+                 public InputContext,
+                 public UndoContext,
+                 public IndirectTargets,
+                 public MenuCommands {
  public:
   using MenuState = platform::MenuItemState;
 
@@ -76,22 +51,41 @@ class Activity {
   Activity(const Activity&) = delete;
   Activity& operator=(const Activity&) = delete;
 
-  ActivitySeams& Seams() { return seams_; }
   InputHandler& Input() { return input_; }
   CommandRouter& Router() { return router_; }
   UndoManager& GetUndoManager() { return undoManager_; }
 
   // Before each frame: the current view under the mouse, then the per-frame step.
-  void PrepareFrame();
+  void PrepareFrame() final;
   // Between begin-scene and end-scene the GUI draws; the views' dirty marks are cleared in every case.
   // True when a frame was drawn.
-  bool DrawFrame(platform::Device& device);
+  bool DrawFrame(platform::Device& device) final;
+  // The command map: the menu bar's items and accelerators.
+  bool ExecuteMenuCommand(int id) final;
+  platform::MenuItemState MenuCommandState(int id) final;
+  // A menu item that stands for a key presses and releases it, so keys acting on either edge work.
+  void SimulateKey(unsigned virtualKey);
+  // Tab is checked while the panels are hidden, F1 to F7 while their panel is shown.
+  bool KeyItemChecked(unsigned virtualKey);
   void RequestRedraw();
   // Colour dialog preset with the background colour; a changed choice becomes the opaque background.
   void ChooseBackgroundColour();
 
+  // What only the concrete activity can do: draw the interface, place and draw the views, and answer
+  // questions about the selection.
+  virtual void RenderInterface(platform::Device& device) = 0;
+  virtual void SetViewLayout(int layout) = 0;
+  virtual void SaveScreenshot() = 0;
+  // The first visible view whose viewport holds the mouse becomes the current view.
+  virtual void UpdateCurrentView() = 0;
+  virtual void DeleteAllObjects() = 0;
+  virtual bool SelectedHasOwner() = 0;
+  virtual bool SelectedIsQuadMesh() = 0;
+  // None without a selection.
+  virtual std::optional<SelectedObjectOptions> SelectedOptions() = 0;
+
   // Registers the undo manager with the router.
-  virtual void Startup();
+  void Startup() override;
   virtual void FrameStep() = 0;
   virtual void RenderAll() = 0;
   // Five arguments whose meaning belongs to the concrete activity.
@@ -143,8 +137,8 @@ class Activity {
   virtual void OpenOlderFormat(bool /*flag*/) {}
   virtual void SaveOlderFormat() {}
   virtual void ImportObj() {}
-  // A document or a script named on the program's command line.
-  virtual void OpenPath(const std::string& /*path*/) {}
+  // A document or a script named on the program's command line; false when it could not be read whole.
+  bool OpenPath(const std::string& /*path*/) override { return false; }
   virtual void ToggleFlagB() {}
   virtual MenuState FlagBState() { return {}; }
   virtual void Command32780() {}
@@ -156,7 +150,7 @@ class Activity {
   virtual void Command32787() {}
   virtual void Command32789() {}
   virtual void Command32788() {}
-  virtual void Undo() {}
+  void Undo() override {}
   virtual void Command32790() {}
   virtual void Command32791() {}
   virtual void Command32792() {}
@@ -197,29 +191,14 @@ class Activity {
   virtual void CancelPainting() {}
   virtual void OpenDocument(bool /*replace*/) {}
   // True only when the document was saved (the exit prompt stays open otherwise).
-  virtual bool SaveDocument() { return false; }
+  bool SaveDocument() override { return false; }
   virtual void EditCurveDetails() {}
   virtual void SmoothCurve() {}
 
-  // Through the seams; nothing when the owner does not exist yet.
-  void RequestRender();
-  void SetRedrawFlags(uint32_t flags);
-  void MarkAllViewsDirty();
-
  private:
-  // A menu item that stands for a key presses and releases it, so keys acting on either edge work.
-  void SimulateKey(unsigned virtualKey);
-  // Tab is checked while the panels are hidden, F1 to F7 while their panel is shown.
-  bool KeyItemChecked(unsigned virtualKey);
-
-  ActivitySeams seams_;
   InputHandler input_;
   CommandRouter router_;
   UndoManager undoManager_;
   // Set while SetRenderMode's line is in flight.
   bool sendingRenderMode_ = false;
 };
-
-// The managers of the one activity; null while there is none.
-extern InputHandler* g_pInputHandler;
-extern UndoManager* g_pUndoManager;

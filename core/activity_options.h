@@ -1,11 +1,32 @@
 // The program-wide display options that the menu toggles and the views and render passes read.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Render modes of the object passes: 0 best, 1 without lightmaps, 2 without lightmaps and textures,
 // 3 software lightmaps, 4 software lightmaps with textures, 5 without detail and bump maps.
 inline constexpr uint8_t kStartRenderMode = 5;
+
+// The drawing options of the View menu, by index.
+namespace drawing_option {
+inline constexpr int kSmoothLines = 0;
+// Views redraw only what changed; picks accept elements facing away.
+inline constexpr int kFastEdit = 1;
+inline constexpr int kShowEditCurves = 2;
+// View headers show only while the pointer is over them.
+inline constexpr int kExpertGui = 3;
+inline constexpr int kPoints = 4;
+inline constexpr int kNormals = 5;
+inline constexpr int kEdgeMidpoints = 6;
+inline constexpr int kEdges = 7;
+// Lines facing away are drawn unlit.
+inline constexpr int kHideBackfaces = 8;
+// Selections skip interior elements.
+inline constexpr int kHideInterior = 9;
+inline constexpr int kCount = 10;
+}  // namespace drawing_option
 
 struct ActivityOptions {
   uint8_t drawEditCurves = 1;
@@ -16,6 +37,12 @@ struct ActivityOptions {
   uint8_t redrawWanted = 0;
   // Clear colour of the views, ARGB.
   uint32_t backgroundColour = 0xFF000000;
+  std::array<bool, drawing_option::kCount> drawing{true, false, true, false, false, false, false, false, true, false};
+
+  // False for an index outside the options.
+  bool DrawingOption(int index) const {
+    return index >= 0 && index < drawing_option::kCount && drawing[static_cast<std::size_t>(index)];
+  }
 };
 
 extern ActivityOptions g_activityOptions;

@@ -6,8 +6,12 @@
 #include <string>
 
 #include "core/activity.h"
+#include "core/activity_options.h"
 #include "core/app_commands.h"
 #include "core/command_text.h"
+#include "core/input_handler.h"
+#include "core/kelpa_app.h"
+#include "core/redraw.h"
 #include "platform/host/dialogs.h"
 #include "platform/host/virtual_keys.h"
 
@@ -30,10 +34,7 @@ constexpr CommandKey Ctrl(unsigned key) { return {key, true, false, false}; }
 constexpr CommandKey Shift(unsigned key) { return {key, false, true, false}; }
 constexpr CommandKey Alt(unsigned key) { return {key, false, false, true}; }
 
-constexpr uint32_t kRedrawPanels = 4;
-constexpr uint32_t kRedrawAll = 7;
 constexpr int kPlaybackLayout = 3;
-constexpr int kExpertGuiOption = 3;
 constexpr int kHideOption = -1;
 constexpr int kNoEffectOption = -2;
 
@@ -47,34 +48,32 @@ void PlayScript(Activity& activity) {
                         platform::MessageIcon::Error);
     return;
   }
-  ActivitySeams& seams = activity.Seams();
-  if (seams.setViewLayout) seams.setViewLayout(kPlaybackLayout);
-  if (seams.deleteAllObjects) seams.deleteAllObjects();
+  activity.SetViewLayout(kPlaybackLayout);
+  activity.DeleteAllObjects();
 }
 
 void ToggleExpertGui(Activity& activity) {
-  activity.ToggleDrawOption(kExpertGuiOption);
-  const bool expert = activity.DrawOptionState(kExpertGuiOption, false).checked;
-  if (activity.Seams().setPanelsShown) activity.Seams().setPanelsShown(!expert);
-  activity.SetRedrawFlags(expert ? kRedrawAll : kRedrawPanels);
-  activity.RequestRender();
+  activity.ToggleDrawOption(drawing_option::kExpertGui);
+  const bool expert = activity.DrawOptionState(drawing_option::kExpertGui, false).checked;
+  // Expert panels show while the mouse is over them; the next mouse move decides.
+  g_panelsShown = !expert;
+  AddRedrawFlags(expert ? redraw::kAll : redraw::kPanels);
+  RequestRender();
 }
 
-void Exit(Activity& activity) {
-  if (activity.Seams().closeMainFrame) activity.Seams().closeMainFrame();
+void Exit(Activity&) {
+  if (g_pKelpaApp) HandleAppCommand(*g_pKelpaApp, app_command::kExit);
 }
 
-void HelpContents(Activity& activity) {
-  if (activity.Seams().showHelpContents) activity.Seams().showHelpContents();
+void HelpContents(Activity&) {
+  if (g_pKelpaApp) HandleAppCommand(*g_pKelpaApp, app_command::kHelpContents);
 }
 
 void About(Activity&) {
   if (platform::DialogHost* host = platform::GetDialogHost()) host->ShowAbout(kProductName, kVersionText);
 }
 
-void SaveView(Activity& activity) {
-  if (activity.Seams().saveScreenshot) activity.Seams().saveScreenshot();
-}
+void SaveView(Activity& activity) { activity.SaveScreenshot(); }
 
 // Builds one table row: Entry(id, label, place) then what the command does, when, and its check.
 class Entry {
@@ -210,7 +209,7 @@ const CommandMapEntry kEntries[] = {
         .Calls([](Activity& a) { a.ToggleDrawOption(2); })
         .Checks([](Activity& a) { return a.DrawOptionState(2, false); }),
     Entry(32917, "Expert GUI\tF11", View).Keys(Plain(kF(11))).Calls(ToggleExpertGui).Checks([](Activity& a) {
-      return a.DrawOptionState(kExpertGuiOption, false);
+      return a.DrawOptionState(drawing_option::kExpertGui, false);
     }),
     Entry(32969, "Save View", View).Sep().Calls(SaveView),
     // View: render modes
@@ -452,13 +451,6 @@ const MenuHeading* HeadingOf(MenuPlace place) {
   return found == std::end(kHeadings) ? nullptr : &*found;
 }
 
-std::optional<SelectedObjectOptions> SelectedOptions(Activity& activity) {
-  auto& query = activity.Seams().selectedObjectOptions;
-  return query ? query() : std::nullopt;
-}
-
-bool Ask(const std::function<bool()>& query) { return query && query(); }
-
 bool ConditionHolds(Activity& activity, CommandCondition condition) {
   switch (condition) {
     case Always:
@@ -466,11 +458,11 @@ bool ConditionHolds(Activity& activity, CommandCondition condition) {
     case Selection:
       return activity.HasSelection();
     case OwnerCurve:
-      return activity.HasSelection() && Ask(activity.Seams().selectedHasOwner);
+      return activity.HasSelection() && activity.SelectedHasOwner();
     case QuadMesh:
-      return activity.HasSelection() && Ask(activity.Seams().selectedIsQuadMesh);
+      return activity.HasSelection() && activity.SelectedIsQuadMesh();
     case SelectedSurface: {
-      std::optional<SelectedObjectOptions> options = SelectedOptions(activity);
+      std::optional<SelectedObjectOptions> options = activity.SelectedOptions();
       return activity.HasSelection() && options && options->hasSurface;
     }
   }
@@ -486,7 +478,7 @@ bool OptionChecked(const CommandMapEntry& entry, const std::optional<SelectedObj
 // The line inverts what the menu shows as checked.
 void SendObjectOption(Activity& activity, const CommandMapEntry& entry) {
   if (entry.optionBit == kNoEffectOption) return;
-  const std::string inverse = BoolToString(!OptionChecked(entry, SelectedOptions(activity)));
+  const std::string inverse = BoolToString(!OptionChecked(entry, activity.SelectedOptions()));
   if (entry.optionBit == kHideOption)
     activity.Router().SendCommand("!?SelectedObject:SetHide:" + inverse);
   else
@@ -534,10 +526,10 @@ platform::MenuItemState UpdateCommand(Activity& activity, int id) {
   if (entry->enabling == Enabling::ByCondition) state.enabled = ConditionHolds(activity, entry->condition);
   switch (entry->kind) {
     case Key:
-      state.checked = activity.Seams().keyItemChecked && activity.Seams().keyItemChecked(entry->simulatedKey);
+      state.checked = activity.KeyItemChecked(entry->simulatedKey);
       break;
     case ObjectOption:
-      state.checked = OptionChecked(*entry, SelectedOptions(activity));
+      state.checked = OptionChecked(*entry, activity.SelectedOptions());
       break;
     case Operation:
     case Line:
@@ -561,7 +553,7 @@ bool ExecuteCommand(Activity& activity, int id) {
       entry->operation(activity);
       return true;
     case Key:
-      if (activity.Seams().simulateKey) activity.Seams().simulateKey(entry->simulatedKey);
+      activity.SimulateKey(entry->simulatedKey);
       return true;
     case Line:
       activity.Router().SendCommand(std::string(entry->line));

@@ -89,10 +89,10 @@ std::optional<CommandTarget*> CommandRouter::Resolve(const std::string& targetNa
   if (indirect.find(':') != std::string_view::npos) {
     TextSplit split = SplitAtFirst(indirect, ':');
     if (split.left != "View") return std::nullopt;
-    return seams_.findViewByName ? seams_.findViewByName(split.right) : nullptr;
+    return indirectTargets_ ? indirectTargets_->FindViewByName(split.right) : nullptr;
   }
   for (const IndirectName& entry : kIndirectNames) {
-    if (entry.name == indirect) return seams_.resolveIndirect ? seams_.resolveIndirect(entry.kind) : nullptr;
+    if (entry.name == indirect) return indirectTargets_ ? indirectTargets_->ResolveIndirect(entry.kind) : nullptr;
   }
   return std::nullopt;
 }
@@ -238,7 +238,7 @@ bool CommandRouter::PlayNextLine() {
   if (!playing_ || !playbackFile_) return false;
   if (playbackControl_.IsPaused()) {
     // No line is read, but frames asked for meanwhile are still drawn.
-    if (seams_.renderIfRequested) seams_.renderIfRequested();
+    if (frames_) frames_->DrawRequestedFrame();
     return false;
   }
   std::string line;
@@ -286,8 +286,7 @@ void CommandRouter::ExecuteScriptLine(std::string line) {
 void CommandRouter::PaceFrames() {
   if (static_cast<double>(scriptSpeed_) + 1.0 <= frameAccumulator_ + kPacingTolerance) {
     frameAccumulator_ = 0.0;
-    if (seams_.requestFullRedraw) seams_.requestFullRedraw();
-    if (seams_.renderFrameNow) seams_.renderFrameNow();
+    if (frames_) frames_->RedrawAllNow();
   }
   const double factor = playbackControl_.SpeedFactor();
   frameAccumulator_ += 1.0 / (factor <= kSmallestSpeedFactor ? kSmallestSpeedFactor : factor);

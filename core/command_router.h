@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,22 +15,35 @@
 class CommandTarget;
 
 // The indirect target names ("?SelectedObject", ...) by the kind number the scene resolves.
-enum class IndirectTarget { SelectedObject = 0, SelectedCurve = 1, SelectedItem = 2, ScratchCurve = 3, SelectedTexture = 4 };
+enum class IndirectTarget {
+  SelectedObject = 0,
+  SelectedCurve = 1,
+  SelectedItem = 2,
+  ScratchCurve = 3,
+  SelectedTexture = 4
+};
 
-// Calls the router makes into the scene, the GUI manager and the application. Each owner installs
-// its own when it is built; an empty seam means its owner does not exist (no selection, no views,
-// nothing to draw).
-struct CommandRouterSeams {
-  // The scene: the target of an indirect name, or none.
-  std::function<CommandTarget*(IndirectTarget kind)> resolveIndirect;
-  // The GUI manager: the command face of the view with this name, or none.
-  std::function<CommandTarget*(std::string_view viewName)> findViewByName;
-  // The GUI manager: drop the single-view redraw restriction and set all redraw flags (7).
-  std::function<void()> requestFullRedraw;
-  // The application: render one frame at once.
-  std::function<void()> renderFrameNow;
-  // The application: draw a frame when one was requested; playback calls it while paused.
-  std::function<void()> renderIfRequested;
+// What the router asks of the scene: the target of an indirect name, or none. The activity implements it.
+class IndirectTargets {
+ public:
+  virtual CommandTarget* ResolveIndirect(IndirectTarget kind) = 0;
+  // The command face of the visible view with this name ("?View:<name>").
+  virtual CommandTarget* FindViewByName(std::string_view viewName) = 0;
+
+ protected:
+  ~IndirectTargets() = default;
+};
+
+// The frames playback draws; the application implements it.
+class PlaybackFrames {
+ public:
+  // Drops the single-view restriction, asks for everything and draws a frame at once (script pacing).
+  virtual void RedrawAllNow() = 0;
+  // Draws a frame when one was requested; paused playback still shows what it asked for.
+  virtual void DrawRequestedFrame() = 0;
+
+ protected:
+  ~PlaybackFrames() = default;
 };
 
 // Keeps the registry of named targets, resolves the target of each line, delivers it, appends what
@@ -47,7 +59,10 @@ class CommandRouter {
   CommandRouter(const CommandRouter&) = delete;
   CommandRouter& operator=(const CommandRouter&) = delete;
 
-  CommandRouterSeams& Seams() { return seams_; }
+  // Handed over once by their owners; a router without them (a tool, a test) resolves no indirect name and
+  // draws no frame.
+  void SetIndirectTargets(IndirectTargets* targets) { indirectTargets_ = targets; }
+  void SetPlaybackFrames(PlaybackFrames* frames) { frames_ = frames; }
   PlaybackControl& GetPlaybackControl() { return playbackControl_; }
 
   // The first registration of a name wins.
@@ -98,7 +113,8 @@ class CommandRouter {
   void EndPlayback();
   void ForgetTarget(CommandTarget* target);
 
-  CommandRouterSeams seams_;
+  IndirectTargets* indirectTargets_ = nullptr;
+  PlaybackFrames* frames_ = nullptr;
   PlaybackControl playbackControl_;
   std::unordered_map<std::string, CommandTarget*> targets_;
   CommandTarget* listener_ = nullptr;

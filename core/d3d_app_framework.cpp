@@ -11,9 +11,11 @@ using platform::Status;
 platform::Device* g_pDevice = nullptr;
 
 const char* const kExitText = "\n\nThis sample will now exit.";
-const char* const kSwitchingText =
-    "\n\nSwitching to the reference rasterizer,\na software device that implements the entire\n"
-    "Direct3D feature set, but runs very slowly.";
+// The software renderer is named as the driver reports it.
+std::string SwitchingText(const std::string& renderer) {
+  return "\n\nDrawing with the software renderer the driver\nreports (" + renderer +
+         "), which implements\nall of OpenGL 3.3 but runs very slowly.";
+}
 
 std::string FrameworkErrorText(uint32_t code) {
   using namespace framework_error;
@@ -28,7 +30,7 @@ std::string FrameworkErrorText(uint32_t code) {
       return "This sample cannot run in a desktop\nwindow with the current display settings.\nPlease change your "
              "desktop settings to a\n16- or 32-bit display mode and re-run this\nsample.";
     case kNoHardwareDevice:
-      return "No hardware-accelerated Direct3D devices\nwere found.";
+      return "No hardware-accelerated OpenGL renderer\nwas found.";
     case kHalNotCompatible:
       return "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator.";
     case kNoWindowedHal:
@@ -134,7 +136,7 @@ uint32_t D3DAppFramework::DisplayErrorMsg(uint32_t code, ErrorKind kind) {
     text += kExitText;
     icon = platform::MessageIcon::Error;
   } else if (kind == ErrorKind::Switching) {
-    text += kSwitchingText;
+    text += SwitchingText(adapters_.empty() ? std::string("none") : adapters_[currentAdapter_].description);
   }
   if (platform::DialogHost* dialogs = platform::GetDialogHost()) {
     dialogs->ShowMessage(text, windowTitle_, platform::MessageButtons::Ok, icon);

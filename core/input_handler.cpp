@@ -4,6 +4,7 @@
 #include "core/command_router.h"
 #include "core/command_text.h"
 #include "core/kelpa_app.h"
+#include "core/redraw.h"
 #include "core/render_view.h"
 #include "platform/host/virtual_keys.h"
 
@@ -101,21 +102,19 @@ void InputHandler::ReleaseTo(platform::Point point) {
   if (capture_ && !capture_->OnMouseUp(point)) capture_ = nullptr;
 }
 
-void InputHandler::UpdateCursor(platform::Point point) {
-  if (seams_.updateCursor) seams_.updateCursor(point);
-}
+void InputHandler::UpdateCursor(platform::Point point) { context_.UpdateCursor(point); }
 
 void InputHandler::UpdatePanelsShown(platform::Point point) {
-  if (!seams_.expertGui || !seams_.expertGui()) {
+  if (!context_.ExpertGui()) {
     g_panelsShown = true;
     return;
   }
   if (capture_) return;
   // Shown while the mouse is over the panels' area, hidden once it leaves.
-  const bool over = seams_.isOverPanels && seams_.isOverPanels(point);
+  const bool over = context_.IsOverPanels(point);
   if (over == g_panelsShown) return;
   g_panelsShown = over;
-  if (seams_.addRedrawFlags) seams_.addRedrawFlags(4);
+  AddRedrawFlags(redraw::kPanels);
   RequestRender();
 }
 
@@ -126,7 +125,7 @@ void InputHandler::OnMouseDown(int button, platform::Point point) {
   KillKeyRepeat(0);
   StartKeyRepeat(1);
   pressPoint_ = point;
-  if (!capture_ && seams_.listenerAt) capture_ = seams_.listenerAt(point);
+  if (!capture_) capture_ = context_.ListenerAt(point);
   if (capture_) capture_->OnMouseDown(button, point);
   UpdateCursor(point);
   RequestRender();
@@ -144,8 +143,8 @@ void InputHandler::OnMouseUp(int button, platform::Point point) {
 
 void InputHandler::OnWheel(float notches, platform::Point point) {
   // The wheel comes with the pointer's own position, which is the kept mouse position.
-  if (!capture_ && seams_.listenerAt) {
-    if (InputListener* listener = seams_.listenerAt(point)) listener->OnMouseWheel(notches, point);
+  if (!capture_) {
+    if (InputListener* listener = context_.ListenerAt(point)) listener->OnMouseWheel(notches, point);
   }
   RequestRender();
 }
@@ -156,19 +155,17 @@ void InputHandler::OnKeyDown(unsigned key) {
   keyStates_[key] = 1;
 
   std::string line;
+  PaintControls* painting = context_.Painting();
   if (key >= '0' && key <= '9') {
-    if (seams_.currentBrush) {
-      if (const std::optional<InputHandlerSeams::Brush> brush = seams_.currentBrush()) {
-        line = "!PaintBox:Set" + brush->name +
-               "Brush:" + Vec3ToString(Vec3(kBrushPresets[key - '0'], brush->second, brush->third), 3);
-      }
+    if (const std::optional<PaintControls::Brush> brush = painting ? painting->CurrentBrush() : std::nullopt) {
+      line = "!PaintBox:Set" + brush->name +
+             "Brush:" + Vec3ToString(Vec3(kBrushPresets[key - '0'], brush->second, brush->third), 3);
     }
   } else if (const char* tool = ToolForKey(key)) {
-    if (key == 'B' && seams_.selectPaintTool) seams_.selectPaintTool();
+    if (key == 'B' && painting) painting->SelectPaintTool();
     line = std::string("!ToolManager:SetTool:") + tool;
   } else if (key == 'L' || key == 'M' || key == 'S') {
-    const std::optional<uint32_t> flags = seams_.selectedObjectFlags ? seams_.selectedObjectFlags() : std::nullopt;
-    if (flags) {
+    if (const std::optional<uint32_t> flags = context_.SelectedObjectFlags()) {
       if (key == 'L')
         line = "!?SelectedObject:Symmetrical:" + BoolToString((*flags & 0x1) == 0);
       else if (key == 'M')
@@ -183,11 +180,11 @@ void InputHandler::OnKeyDown(unsigned key) {
     RequestRender();
   }
 
-  if (key >= vk::kF1 && key <= vk::kF1 + 7 && seams_.isPanelHidden) {
+  if (key >= vk::kF1 && key <= vk::kF1 + 7) {
     const int panel = static_cast<int>(key - vk::kF1);
-    Send("!GUIManager:HidePanel:" + std::to_string(panel) + (seams_.isPanelHidden(panel) ? ",0" : ",1"));
-  } else if (key == vk::kF1 + 8 && seams_.isPanelHidden) {
-    const char* state = seams_.isPanelHidden(6) ? ",0" : ",1";
+    Send("!GUIManager:HidePanel:" + std::to_string(panel) + (context_.IsPanelHidden(panel) ? ",0" : ",1"));
+  } else if (key == vk::kF1 + 8) {
+    const char* state = context_.IsPanelHidden(6) ? ",0" : ",1";
     Send(std::string("!GUIManager:HidePanel:5") + state);
     Send(std::string("!GUIManager:HidePanel:6") + state);
   }
@@ -195,8 +192,8 @@ void InputHandler::OnKeyDown(unsigned key) {
     UpdateCursor(mousePosition_);
     RequestRender();
   }
-  if (IsArrowKey(key) && !capture_ && seams_.listenerAt) {
-    capture_ = seams_.listenerAt(mousePosition_);
+  if (IsArrowKey(key) && !capture_) {
+    capture_ = context_.ListenerAt(mousePosition_);
     if (capture_) capture_->OnKeyDown(key);
   }
 }
@@ -207,22 +204,20 @@ void InputHandler::OnHotkey(unsigned key) {
 }
 
 bool InputHandler::UpdateKeyItem(unsigned key) const {
-  if (key == vk::kTab) return seams_.arePanelsHidden && seams_.arePanelsHidden();
-  if (key >= vk::kF1 && key <= vk::kF1 + 6) {
-    return seams_.isPanelHidden && !seams_.isPanelHidden(static_cast<int>(key - vk::kF1));
-  }
+  if (key == vk::kTab) return context_.ArePanelsHidden();
+  if (key >= vk::kF1 && key <= vk::kF1 + 6) return !context_.IsPanelHidden(static_cast<int>(key - vk::kF1));
   return false;
 }
 
 void InputHandler::OnKeyUp(unsigned key) {
   if (key < 1 || key > 255) return;
   keyStates_[key] = 0;
-  if (key == vk::kTab && seams_.arePanelsHidden) {
-    Send(seams_.arePanelsHidden() ? "!GUIManager:HidePanels:0" : "!GUIManager:HidePanels:1");
+  if (key == vk::kTab) {
+    Send(context_.ArePanelsHidden() ? "!GUIManager:HidePanels:0" : "!GUIManager:HidePanels:1");
   } else if (key == vk::kDelete) {
     Send("!Scene:Delete:Selected");
-  } else if (key == 'Z' && keyStates_[vk::kControl] && seams_.undo) {
-    seams_.undo();
+  } else if (key == 'Z' && keyStates_[vk::kControl]) {
+    context_.Undo();
   }
   UpdateCursor(mousePosition_);
   RequestRender();

@@ -4,40 +4,35 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "core/input_listener.h"
+#include "core/paint_controls.h"
 #include "platform/host/host.h"
 
-// Calls the input handler makes into the GUI manager, the scene, the paint box and the tool
-// manager. Each owner installs its own when it is built; an empty seam means its owner does not
-// exist yet (no panels, no selection, no brushes), and the step is skipped.
-struct InputHandlerSeams {
-  std::function<bool(int panel)> isPanelHidden;
-  std::function<bool()> arePanelsHidden;
-  // The selected object's flag bits, none without a selection.
-  std::function<std::optional<uint32_t>()> selectedObjectFlags;
-  // The current paint mode's brush: its name and its second and third values.
-  struct Brush {
-    std::string name;
-    float second = 0;
-    float third = 0;
-  };
-  std::function<std::optional<Brush>()> currentBrush;
-  // The paint tool becomes current at once, before its line is sent.
-  std::function<void()> selectPaintTool;
-  std::function<void()> undo;
-  std::function<void(platform::Point)> updateCursor;
-  // The "Expert GUI" draw option, and whether a point lies over the panels' area.
-  std::function<bool()> expertGui;
-  std::function<bool(platform::Point)> isOverPanels;
-  std::function<void(uint32_t)> addRedrawFlags;
-  std::function<void(platform::Point)> showToolTip;
-  std::function<void()> hideToolTip;
+// What the input handler asks of the program above it: the GUI manager's panels, cursor, tool tips and
+// elements, the scene's selection and undo, and the paint box. The activity implements it.
+class InputContext {
+ public:
+  virtual bool IsPanelHidden(int panel) = 0;
+  virtual bool ArePanelsHidden() = 0;
+  // Whether a point lies over the panels' area, and the "Expert GUI" drawing option that asks it.
+  virtual bool IsOverPanels(platform::Point point) = 0;
+  virtual bool ExpertGui() = 0;
+  virtual void UpdateCursor(platform::Point point) = 0;
+  virtual void ShowToolTip(platform::Point point) = 0;
+  virtual void HideToolTip() = 0;
   // The listener of the element under a point: none over empty space or a panel's background.
-  std::function<InputListener*(platform::Point)> listenerAt;
+  virtual InputListener* ListenerAt(platform::Point point) = 0;
+  // The selected object's flag bits, none without a selection.
+  virtual std::optional<uint32_t> SelectedObjectFlags() = 0;
+  // None while there is no paint box.
+  virtual PaintControls* Painting() = 0;
+  virtual void Undo() = 0;
+
+ protected:
+  ~InputContext() = default;
 };
 
 class InputHandler {
@@ -45,7 +40,9 @@ class InputHandler {
   // Brush presets of the keys "0" to "9".
   static constexpr float kBrushPresets[10] = {1.0f, 0.025f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.35f, 0.5f, 0.75f};
 
-  InputHandlerSeams& Seams() { return seams_; }
+  explicit InputHandler(InputContext& context) : context_(context) {}
+
+  InputContext& Context() { return context_; }
 
   // Returns whether the move was used.
   bool OnMouse(uint32_t flags, platform::Point point);
@@ -80,7 +77,7 @@ class InputHandler {
   // A release to the captured listener; the capture ends when it answers false.
   void ReleaseTo(platform::Point point);
 
-  InputHandlerSeams seams_;
+  InputContext& context_;
   std::array<uint8_t, 256> keyStates_{};
   platform::Point mousePosition_;
   platform::Point pressPoint_;
@@ -94,3 +91,6 @@ class InputHandler {
 extern platform::Point g_mousePoint;
 extern float g_wheelNotches;
 extern bool g_panelsShown;
+
+// The input handler of the one activity; null while there is none.
+extern InputHandler* g_pInputHandler;

@@ -3,6 +3,7 @@
 
 #include "core/command_router.h"
 #include "core/input_handler.h"
+#include "core/redraw.h"
 
 CKelpaApp* g_pKelpaApp = nullptr;
 bool g_keepIdling = false;
@@ -14,25 +15,18 @@ std::array<std::string, CKelpaApp::kSettingsCount> g_settings = {
     "maps\\default.jpg",    "maps\\sketch.bmp",        "objects\\default.obj",
 };
 
-namespace {
-constexpr uint32_t kAllRedrawFlags = 7;
-}
-
 CKelpaApp::CKelpaApp() { g_pKelpaApp = this; }
 
 CKelpaApp::~CKelpaApp() {
   if (g_pKelpaApp == this) g_pKelpaApp = nullptr;
 }
 
-void CKelpaApp::Attach(platform::Host* host, CommandRouter* router, InputHandler* input) {
-  host_ = host;
-  router_ = router;
-  input_ = input;
-}
-
-void CKelpaApp::SetDeviceSource(std::function<std::vector<AdapterReport>()> adapters, DeviceFactory factory) {
-  adapterSource_ = std::move(adapters);
-  deviceFactory_ = std::move(factory);
+void CKelpaApp::Attach(platform::Host& host, AppClient& client, CommandRouter& router, InputHandler& input) {
+  host_ = &host;
+  client_ = &client;
+  router_ = &router;
+  input_ = &input;
+  router.SetPlaybackFrames(this);
 }
 
 bool CKelpaApp::InitInstance(const std::string& title) {
@@ -44,10 +38,14 @@ bool CKelpaApp::InitInstance(const std::string& title) {
 
 uint32_t CKelpaApp::InitRenderWindow() {
   useDepthBuffer_ = true;
-  const uint32_t result = Create(adapterSource_ ? adapterSource_() : std::vector<AdapterReport>{}, deviceFactory_);
+  std::vector<AdapterReport> adapters = deviceSource_ ? deviceSource_->Adapters() : std::vector<AdapterReport>{};
+  const uint32_t result =
+      Create(std::move(adapters), [this](D3DDeviceType type, const platform::PresentParameters& params) {
+        return deviceSource_->CreateDevice(type, params);
+      });
   if (result != 0) return result;
   if (host_) renderSize_ = host_->RenderAreaSize();
-  if (commandLine_.size() > 3 && seams_.openPath) seams_.openPath(commandLine_);
+  if (commandLine_.size() > 3 && client_ && !client_->OpenPath(commandLine_)) commandLineFailed_ = true;
   return 0;
 }
 
@@ -61,22 +59,27 @@ void CKelpaApp::RequestRefresh() {
 bool CKelpaApp::RenderFrame(std::optional<uint32_t> flags) {
   if (!IsActive()) return false;
   MakeSurfaceCurrent();
-  const uint32_t frameFlags = flags ? *flags : (seams_.redrawFlags ? seams_.redrawFlags() : kAllRedrawFlags);
-  if (seams_.prepareFrame) seams_.prepareFrame();
-  if (seams_.setFrameFlags) seams_.setFrameFlags(frameFlags);
+  const uint32_t frameFlags = flags ? *flags : g_redraw.requested;
+  if (client_) client_->PrepareFrame();
+  g_redraw.frame = frameFlags;
   bool drew = false;
   Render3DEnvironment(&drew);
   // A frame the device skipped keeps its request and the redraw flags for the next pass.
   if (!drew) return false;
   renderRequested_ = false;
   ++framesDrawn_;
-  if (!flags && seams_.clearRedraw) seams_.clearRedraw();
+  if (!flags) ClearRedraw();
   return true;
 }
 
 bool CKelpaApp::RenderFrameNow() { return RenderFrame(std::nullopt); }
 
 bool CKelpaApp::RenderWithFlags(uint32_t flags) { return RenderFrame(flags); }
+
+void CKelpaApp::RedrawAllNow() {
+  RequestFullRedraw();
+  RenderFrameNow();
+}
 
 bool CKelpaApp::RenderIfRequested() {
   if (!renderRequested_ || (host_ && host_->IsMinimised())) return false;
@@ -90,7 +93,7 @@ bool CKelpaApp::CheckResize() {
     if (usable && size != renderSize_) {
       SetReady(false);
       SetBackBufferSize(static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height));
-      if (seams_.releaseFontBuffers) seams_.releaseFontBuffers();
+      if (client_) client_->InvalidateDeviceObjects();
       if (Resize3DEnvironment() != 0) {
         // Shown once: the exit kind ends the program instead of asking again at every pass.
         if (!resetFailureShown_) {
@@ -100,9 +103,9 @@ bool CKelpaApp::CheckResize() {
         return false;
       }
       renderSize_ = size;
-      if (seams_.restoreFontBuffers) seams_.restoreFontBuffers();
-      if (seams_.markAllViewsDirty) seams_.markAllViewsDirty();
-      RenderWithFlags(kAllRedrawFlags);
+      if (client_) client_->RestoreDeviceObjects();
+      MarkAllViewsDirty();
+      RenderWithFlags(redraw::kAll);
       SetReady(true);
     }
   }
@@ -132,14 +135,14 @@ bool CKelpaApp::OnIdle(long) {
   } else if (!g_selectionUpdateRequested) {
     if (refreshRequested_) {
       refreshRequested_ = false;
-      if (seams_.addRedrawFlags) seams_.addRedrawFlags(1);
+      AddRedrawFlags(redraw::kViews);
       RenderFrameNow();
     }
     return g_keepIdling;
   } else {
     g_selectionUpdateRequested = false;
-    if (seams_.addRedrawFlags) seams_.addRedrawFlags(2);
-    if (seams_.regenerateSelected) seams_.regenerateSelected();
+    AddRedrawFlags(redraw::kScene);
+    if (client_) client_->RegenerateSelected();
     RenderFrameNow();
   }
   if (!refreshRequested_) return g_keepIdling;
@@ -155,12 +158,15 @@ bool CKelpaApp::ConfirmExit() {
   if (answer == platform::DialogAnswer::No) return true;
   if (answer != platform::DialogAnswer::Yes) return false;
   // Without a document there is nothing to lose; a save that did not happen keeps the program open.
-  if (!seams_.saveDocument || seams_.saveDocument()) return true;
+  if (!client_ || client_->SaveDocument()) return true;
   dialogs->ShowMessage(kSaveFailed, windowTitle_, platform::MessageButtons::Ok, platform::MessageIcon::Warning);
   return false;
 }
 
-uint32_t CKelpaApp::InitDeviceObjects() { return seams_.startup ? seams_.startup() : 0; }
+uint32_t CKelpaApp::InitDeviceObjects() {
+  if (client_) client_->Startup();
+  return 0;
+}
 
 uint32_t CKelpaApp::RestoreDeviceObjects() {
   using platform::RenderState;
@@ -176,4 +182,7 @@ uint32_t CKelpaApp::RestoreDeviceObjects() {
   return 0;
 }
 
-uint32_t CKelpaApp::Render() { return seams_.drawFrame ? seams_.drawFrame() : 0; }
+uint32_t CKelpaApp::Render() {
+  if (client_ && Device()) client_->DrawFrame(*Device());
+  return 0;
+}

@@ -3,41 +3,50 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/command_router.h"
 #include "core/d3d_app_framework.h"
 #include "platform/host/host.h"
 
-class CommandRouter;
 class InputHandler;
 
-// Calls the application makes into the activity (scene), the GUI manager, the glyph font and the
-// views. Each owner installs its own when it is built; an empty seam means its owner does not
-// exist yet, and the step is skipped.
-struct KelpaAppSeams {
-  // The activity.
-  std::function<uint32_t()> startup;                 // runs when the device is created
-  std::function<void()> prepareFrame;                // before each frame
-  std::function<uint32_t()> drawFrame;               // draws the frame
-  std::function<bool()> saveDocument;                // true only when the document was saved
-  std::function<void(const std::string&)> openPath;  // a document or script named on the command line
-  std::function<void()> regenerateSelected;          // the selected item rebuilds itself
-  // The GUI manager's redraw flags: read, add bits, and the reset after a frame (flags 0 and no
-  // single-view restriction).
-  std::function<uint32_t()> redrawFlags;
-  std::function<void(uint32_t)> addRedrawFlags;
-  std::function<void()> clearRedraw;
-  // The scene: the redraw flags of the frame being drawn.
-  std::function<void(uint32_t)> setFrameFlags;
-  // The glyph font's device buffers around a reset, and the views' dirty marks.
-  std::function<void()> releaseFontBuffers;
-  std::function<void()> restoreFontBuffers;
-  std::function<void()> markAllViewsDirty;
+// What the application object asks of the program it runs; the activity implements it.
+class AppClient {
+ public:
+  // Once the device exists: the views, panels, managers and registrations.
+  virtual void Startup() = 0;
+  // Before each frame.
+  virtual void PrepareFrame() = 0;
+  // True when a frame was drawn.
+  virtual bool DrawFrame(platform::Device& device) = 0;
+  // True only when the document was saved (the exit prompt stays open otherwise).
+  virtual bool SaveDocument() = 0;
+  // A document or script named on the command line; false when it could not be read whole.
+  virtual bool OpenPath(const std::string& path) = 0;
+  // The selected item rebuilds itself (an update asked for while frames were being drawn).
+  virtual void RegenerateSelected() = 0;
+  // Device buffers that do not live through a reset: released before it, made again after it.
+  virtual void InvalidateDeviceObjects() = 0;
+  virtual void RestoreDeviceObjects() = 0;
+
+ protected:
+  ~AppClient() = default;
 };
 
-class CKelpaApp : public D3DAppFramework {
+// Where the device comes from: the renderers the platform reports and the device made on one.
+class DeviceSource {
+ public:
+  virtual std::vector<AdapterReport> Adapters() = 0;
+  virtual platform::DeviceResult CreateDevice(D3DDeviceType type, const platform::PresentParameters& params) = 0;
+
+ protected:
+  ~DeviceSource() = default;
+};
+
+class CKelpaApp : public D3DAppFramework, public PlaybackFrames {
  public:
   static constexpr int kSettingsCount = 9;
   static constexpr uint32_t kResizePendingValue = 10;
@@ -49,12 +58,11 @@ class CKelpaApp : public D3DAppFramework {
   CKelpaApp();
   ~CKelpaApp() override;
 
-  KelpaAppSeams& Seams() { return seams_; }
-  // The host the program runs on, the router that plays scripts and the input handler; set
-  // before InitInstance.
-  void Attach(platform::Host* host, CommandRouter* router, InputHandler* input);
-  // Device creation: how the first paint makes the device and what the platform offers.
-  void SetDeviceSource(std::function<std::vector<AdapterReport>()> adapters, DeviceFactory factory);
+  // The host the program runs on, the program it runs, the router that plays scripts and the input
+  // handler; set before InitInstance. The router draws its playback frames through the application.
+  void Attach(platform::Host& host, AppClient& client, CommandRouter& router, InputHandler& input);
+  // How the first paint makes the device; without a source no device can be made.
+  void SetDeviceSource(DeviceSource& source) { deviceSource_ = &source; }
 
   // The frame shown maximised with its title; no device yet.
   bool InitInstance(const std::string& title);
@@ -62,6 +70,8 @@ class CKelpaApp : public D3DAppFramework {
   // framework's result; a failure has been shown and ends the program.
   uint32_t InitRenderWindow();
   void SetCommandLine(std::string commandLine) { commandLine_ = std::move(commandLine); }
+  // Whether the document or script of the command line could not be read whole.
+  bool CommandLineFailed() const { return commandLineFailed_; }
 
   void RequestRender(const char* reason = nullptr);
   void RequestRefresh();
@@ -71,6 +81,9 @@ class CKelpaApp : public D3DAppFramework {
   // Draws a frame only when one was requested and the frame is not minimised; the idle work of
   // paused playback and of modal loops that must not play script lines.
   bool RenderIfRequested();
+  // PlaybackFrames.
+  void RedrawAllNow() override;
+  void DrawRequestedFrame() override { RenderIfRequested(); }
   bool OnIdle(long idleCount = 0);
   // False cancels the close.
   bool ConfirmExit();
@@ -94,17 +107,17 @@ class CKelpaApp : public D3DAppFramework {
   // Resizes the device when the render area changed size; false when the reset failed.
   bool CheckResize();
 
-  KelpaAppSeams seams_;
+  AppClient* client_ = nullptr;
   CommandRouter* router_ = nullptr;
   platform::HostClient* frame_ = nullptr;
   InputHandler* input_ = nullptr;
-  std::function<std::vector<AdapterReport>()> adapterSource_;
-  DeviceFactory deviceFactory_;
+  DeviceSource* deviceSource_ = nullptr;
   std::string commandLine_;
   platform::Size renderSize_;
   bool renderRequested_ = true;
   bool refreshRequested_ = false;
   bool resetFailureShown_ = false;
+  bool commandLineFailed_ = false;
   std::size_t framesDrawn_ = 0;
 };
 

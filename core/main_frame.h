@@ -2,26 +2,30 @@
 // commands (render window first, then the application's command map), asks before closing.
 #pragma once
 
-#include <functional>
-#include <optional>
-
 #include "core/render_view.h"
 #include "platform/host/host.h"
 
 class CKelpaApp;
 class InputHandler;
 
+// The menu commands beyond the application's own; the activity answers them through its command map.
+class MenuCommands {
+ public:
+  // False for an id the map does not handle or that is not enabled.
+  virtual bool ExecuteMenuCommand(int id) = 0;
+  // Disabled for an id the map does not handle.
+  virtual platform::MenuItemState MenuCommandState(int id) = 0;
+
+ protected:
+  ~MenuCommands() = default;
+};
+
 class CMainFrame : public platform::HostClient {
  public:
   static constexpr platform::Size kCreationSize{1152, 842};
 
-  CMainFrame(CKelpaApp& app, InputHandler& input, platform::Host& host);
+  CMainFrame(CKelpaApp& app, InputHandler& input, MenuCommands& commands, platform::Host& host);
   ~CMainFrame() override;
-
-  // The application's command map (built by the activity): handles a command id, and says
-  // whether an id is handled and its check state. Unhandled ids are disabled.
-  void SetCommandMap(std::function<bool(int id)> onCommand,
-                     std::function<std::optional<platform::MenuItemState>(int id)> onUpdate);
 
   CRenderView& View() { return view_; }
 
@@ -46,7 +50,6 @@ class CMainFrame : public platform::HostClient {
 
  private:
   CKelpaApp& app_;
+  MenuCommands& commands_;
   CRenderView view_;
-  std::function<bool(int)> onCommand_;
-  std::function<std::optional<platform::MenuItemState>(int)> onUpdate_;
 };

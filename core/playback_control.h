@@ -2,10 +2,12 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string_view>
 
-enum class PlaybackButton { Slow, Pause, Fast, Play };
+#include "platform/host/dialogs.h"
+
+// The dialog's buttons, as the dialog host reports them.
+using PlaybackButton = platform::PlaybackButton;
 
 // The model behind the modeless "Playback Control" dialog; a window shows it and forwards its four
 // buttons to Press. Playback reads the paused flag and the speed factor.
@@ -23,11 +25,10 @@ class PlaybackControl {
   float SpeedFactor() const { return speedFactor_; }
   bool IsVisible() const { return visible_; }
 
-  // Playback shows the dialog when a script starts and hides it at the end.
+  // Playback shows the dialog when a script starts and hides it at the end; the dialog host presents
+  // it and forwards its buttons here.
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
-  // The window that presents the dialog follows this.
-  void SetVisibilityListener(std::function<void(bool visible)> listener) { visibilityListener_ = std::move(listener); }
 
  private:
   void SetVisible(bool visible);
@@ -35,5 +36,4 @@ class PlaybackControl {
   bool paused_ = false;
   float speedFactor_ = 1.0f;
   bool visible_ = false;
-  std::function<void(bool)> visibilityListener_;
 };

@@ -3,12 +3,9 @@
 
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
+#include "core/redraw.h"
 
 CRenderView* g_pRenderView = nullptr;
-
-namespace {
-constexpr uint32_t kAllRedrawFlags = 7;
-}
 
 CRenderView::CRenderView(CKelpaApp& app, InputHandler& input, platform::Host& host)
     : app_(app), input_(input), host_(host) {
@@ -23,7 +20,7 @@ void CRenderView::OnPaint() {
   if (firstPaint_) {
     firstPaint_ = false;
     app_.InitRenderWindow();
-    if (app_.Seams().addRedrawFlags) app_.Seams().addRedrawFlags(kAllRedrawFlags);
+    AddRedrawFlags(redraw::kAll);
   }
   app_.RequestRender("Paint");
 }
@@ -57,9 +54,8 @@ void CRenderView::OnMouseWheel(int delta, platform::Point point) {
 void CRenderView::OnTimer(int id) {
   if (id == kToolTipTimer) {
     KillKeyRepeat(0);
-    const InputHandlerSeams& seams = input_.Seams();
-    if (seams.hideToolTip) seams.hideToolTip();
-    if (seams.showToolTip) seams.showToolTip(mousePoint_);
+    input_.Context().HideToolTip();
+    input_.Context().ShowToolTip(mousePoint_);
   } else if (id == kDragNudgeTimer) {
     KillKeyRepeat(1);
     input_.OnMouse(mouseFlags_, {mousePoint_.x, mousePoint_.y + 1});
@@ -70,7 +66,7 @@ void CRenderView::StartKeyRepeat(int slot) {
   if (slot < 0 || slot > 1) return;
   if (repeatRunning_[slot]) host_.KillTimer(kToolTipTimer + slot);
   if (slot == 0) {
-    if (input_.Seams().hideToolTip) input_.Seams().hideToolTip();
+    input_.Context().HideToolTip();
     host_.SetTimer(kToolTipTimer, kToolTipDelayMs);
   } else {
     host_.SetTimer(kDragNudgeTimer, kDragNudgeDelayMs);
@@ -82,5 +78,5 @@ void CRenderView::KillKeyRepeat(int slot) {
   if (slot < 0 || slot > 1) return;
   if (repeatRunning_[slot]) host_.KillTimer(kToolTipTimer + slot);
   repeatRunning_[slot] = false;
-  if (slot == 0 && input_.Seams().hideToolTip) input_.Seams().hideToolTip();
+  if (slot == 0) input_.Context().HideToolTip();
 }

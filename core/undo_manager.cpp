@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/redraw.h"
+
 void UndoManager::HandleCommand(const std::string& verb, const std::string& arguments) {
   if (verb != "SaveEditItem" && verb != "SaveSelection") return;
-  StreamItem* selected = seams_.selectedObject ? seams_.selectedObject() : nullptr;
+  StreamItem* selected = context_.SelectedObject();
   if (!selected) return;
   if (verb == "SaveEditItem")
     SaveItem(*selected, arguments);
@@ -35,9 +37,8 @@ void UndoManager::SaveDeletedItem(StreamItem& item, std::string label) {
 }
 
 void UndoManager::SaveSelection(std::string label) {
-  if (!seams_.selectedObject || !seams_.selectedObject()) return;
-  std::vector<StreamItem*> items;
-  if (seams_.selectionObjects) items = seams_.selectionObjects();
+  if (!context_.SelectedObject()) return;
+  const std::vector<StreamItem*> items = context_.SelectionObjects();
   auto step = std::make_unique<SelectionCopyStep>();
   step->Capture(items);
   PushStep(std::move(step), std::move(label));
@@ -58,10 +59,10 @@ void UndoManager::Undo() {
   if (!place) return;
   // Taken out of the ring first, so a restore that pushes or clears cannot destroy it mid-call.
   std::unique_ptr<UndoStep> step = std::move(place);
-  step->Restore(seams_);
+  step->Restore(context_);
   count_ = std::max(count_ - 1, 0);
   head_ = (head_ + kRingSize - 1) % kRingSize;
-  if (seams_.markAllViewsDirty) seams_.markAllViewsDirty();
+  MarkAllViewsDirty();
 }
 
 void UndoManager::Clear() {

@@ -19,7 +19,7 @@ class UndoManager : public CommandTarget {
   static constexpr int kRingSize = 24;
   static constexpr const char* kCreateLabel = "Create";
 
-  UndoSeams& Seams() { return seams_; }
+  explicit UndoManager(UndoContext& context) : context_(context) {}
 
   // "SaveEditItem" (the selected object) and "SaveSelection", with the label as argument; both only
   // when an object is selected. Other verbs are ignored.
@@ -48,8 +48,11 @@ class UndoManager : public CommandTarget {
   const UndoStep* StepAt(int place) const { return steps_[static_cast<size_t>(place)].get(); }
 
  private:
-  UndoSeams seams_;
+  UndoContext& context_;
   std::array<std::unique_ptr<UndoStep>, kRingSize> steps_;
   int count_ = 0;
   int head_ = 0;
 };
+
+// The undo ring of the one activity; null while there is none.
+extern UndoManager* g_pUndoManager;

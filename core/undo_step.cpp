@@ -20,24 +20,24 @@ void ItemCopyStep::Capture(StreamItem& item) {
   copy_.emplace(std::move(stored));
 }
 
-void ItemCopyStep::Restore(const UndoSeams& seams) {
+void ItemCopyStep::Restore(UndoContext& context) {
   if (!item_ || !copy_) return;
   copy_->Seek(0);
   std::optional<ChunkPeek> peek = PeekChunkHeader(*copy_);
   if (!peek || peek->tag != item_->GetTypeTag()) return;
   ChunkReadLog log;
   StreamItem::ReadChunk(*item_, *copy_, log);
-  if (seams.itemRestored) seams.itemRestored(*item_);
+  context.ItemRestored(*item_);
 }
 
 void ItemCopyStep::ForgetItem(const StreamItem* item) {
   if (RefersTo(item)) item_ = nullptr;
 }
 
-void DeletedItemStep::Restore(const UndoSeams& seams) {
-  if (!copy_ || !seams.addStoredItem) return;
+void DeletedItemStep::Restore(UndoContext& context) {
+  if (!copy_) return;
   copy_->Seek(0);
-  seams.addStoredItem(*copy_);
+  context.AddStoredItem(*copy_);
 }
 
 void SelectionCopyStep::Capture(std::span<StreamItem* const> items) {
@@ -49,8 +49,8 @@ void SelectionCopyStep::Capture(std::span<StreamItem* const> items) {
   }
 }
 
-void SelectionCopyStep::Restore(const UndoSeams& seams) {
-  for (ItemCopyStep& copy : copies_) copy.Restore(seams);
+void SelectionCopyStep::Restore(UndoContext& context) {
+  for (ItemCopyStep& copy : copies_) copy.Restore(context);
 }
 
 bool SelectionCopyStep::RefersTo(const StreamItem* item) const {
@@ -61,10 +61,8 @@ void SelectionCopyStep::ForgetItem(const StreamItem* item) {
   for (ItemCopyStep& copy : copies_) copy.ForgetItem(item);
 }
 
-void ImagePixelsStep::Restore(const UndoSeams& seams) {
-  if (seams.writeImagePixels) seams.writeImagePixels(imageSlot_, pixels_);
-}
+void ImagePixelsStep::Restore(UndoContext& context) { context.WriteImagePixels(imageSlot_, pixels_); }
 
-void CreatedItemStep::Restore(const UndoSeams& seams) {
-  if (itemNumber_ != -1 && seams.removeItemByNumber) seams.removeItemByNumber(itemNumber_);
+void CreatedItemStep::Restore(UndoContext& context) {
+  if (itemNumber_ != -1) context.RemoveItemByNumber(itemNumber_);
 }

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -14,30 +13,31 @@
 
 class StreamItem;
 
-// Calls the undo ring makes into the scene, the paint box and the views. Each owner installs its
-// own; an empty seam means its owner does not exist yet, and the step cannot do that part.
-struct UndoSeams {
-  // The scene: the selected object, or none.
-  std::function<StreamItem*()> selectedObject;
-  // The scene: the selected object and every object under it in the group tree, in list order.
-  std::function<std::vector<StreamItem*>()> selectionObjects;
-  // The scene: an item was given back its stored form and must rebuild what derives from it.
-  std::function<void(StreamItem& item)> itemRestored;
-  // The activity: add an item read from this stored form (a chunk) to the scene and select it.
-  std::function<void(File& storedForm)> addStoredItem;
-  // The scene: remove every object with this item number.
-  std::function<void(int32_t itemNumber)> removeItemByNumber;
-  // The paint box: write these pixels back into the image of the slot (when the size fits it).
-  std::function<void(uint32_t imageSlot, std::span<const std::byte> pixels)> writeImagePixels;
-  // The views: all dirty.
-  std::function<void()> markAllViewsDirty;
+// What the undo ring asks of the scene and its painted images; the activity implements it.
+class UndoContext {
+ public:
+  // The selected object, or none.
+  virtual StreamItem* SelectedObject() = 0;
+  // The selected object and every object under it in the group tree, in list order.
+  virtual std::vector<StreamItem*> SelectionObjects() = 0;
+  // An item was given back its stored form and must rebuild what derives from it.
+  virtual void ItemRestored(StreamItem& item) = 0;
+  // Adds an item read from this stored form (a chunk) to the scene and selects it.
+  virtual void AddStoredItem(File& storedForm) = 0;
+  // Removes every object with this item number.
+  virtual void RemoveItemByNumber(int32_t itemNumber) = 0;
+  // Writes these pixels back into the image of the slot, when the size fits it.
+  virtual void WriteImagePixels(uint32_t imageSlot, std::span<const std::byte> pixels) = 0;
+
+ protected:
+  ~UndoContext() = default;
 };
 
 // One undoable step, owned by the ring.
 class UndoStep {
  public:
   virtual ~UndoStep() = default;
-  virtual void Restore(const UndoSeams& seams) = 0;
+  virtual void Restore(UndoContext& context) = 0;
   // Whether the step holds a reference to this live item.
   virtual bool RefersTo(const StreamItem* /*item*/) const { return false; }
   // The item is about to be destroyed: the step lets go of it and will not touch it again.
@@ -56,7 +56,7 @@ class ItemCopyStep : public UndoStep {
   // Keeps the item and its stored form; an item whose stored form cannot be written keeps nothing.
   void Capture(StreamItem& item);
   // Reads the stored form back into the item; nothing when no item was kept.
-  void Restore(const UndoSeams& seams) override;
+  void Restore(UndoContext& context) override;
   bool RefersTo(const StreamItem* item) const override { return item != nullptr && item == item_; }
   void ForgetItem(const StreamItem* item) override;
 
@@ -71,7 +71,7 @@ class ItemCopyStep : public UndoStep {
 class DeletedItemStep : public ItemCopyStep {
  public:
   // Needs only the stored form, so it still works once the deleted item is gone.
-  void Restore(const UndoSeams& seams) override;
+  void Restore(UndoContext& context) override;
 };
 
 // Item copies of the selected object and everything under it in the group tree.
@@ -79,7 +79,7 @@ class SelectionCopyStep : public UndoStep {
  public:
   void Capture(std::span<StreamItem* const> items);
   // Restores each copy in list order.
-  void Restore(const UndoSeams& seams) override;
+  void Restore(UndoContext& context) override;
   bool RefersTo(const StreamItem* item) const override;
   void ForgetItem(const StreamItem* item) override;
 
@@ -94,7 +94,7 @@ class ImagePixelsStep : public UndoStep {
  public:
   ImagePixelsStep(uint32_t imageSlot, std::span<const std::byte> pixels)
       : imageSlot_(imageSlot), pixels_(pixels.begin(), pixels.end()) {}
-  void Restore(const UndoSeams& seams) override;
+  void Restore(UndoContext& context) override;
 
  private:
   uint32_t imageSlot_ = 0;
@@ -105,7 +105,7 @@ class ImagePixelsStep : public UndoStep {
 class CreatedItemStep : public UndoStep {
  public:
   void Capture(int32_t itemNumber) { itemNumber_ = itemNumber; }
-  void Restore(const UndoSeams& seams) override;
+  void Restore(UndoContext& context) override;
 
  private:
   int32_t itemNumber_ = -1;

@@ -1,35 +1,23 @@
-// The orbit camera of the 3D views, the view change bits and the picking rays.
+// The orbit camera of the 3D views and the picking rays.
 #include "draw/view_camera.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/input_handler.h"
+#include "draw/view_axes.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
-#include "draw/view_axes.h"
 
 using namespace platform;
 
 ScreenLayout g_screenLayout;
 
 namespace {
-uint32_t g_dirtyFirst = 0;
-uint32_t g_dirtySecond = 0;
 constexpr float kEpsilon = 1e-9f;
 constexpr float kMaxFieldOfView = 1.3962635f;
 constexpr float kPi = 3.1415927f;
 }  // namespace
-
-void ViewDirtyMask::Clear() { g_dirtyFirst = g_dirtySecond = 0; }
-void ViewDirtyMask::SetAll() { g_dirtyFirst = 0xFFFFFFFFu; }
-void ViewDirtyMask::SetAllSecond() { g_dirtySecond = 0xFFFFFFFFu; }
-uint32_t ViewDirtyMask::SetView(int n) {
-  g_dirtyFirst |= 1u << (static_cast<uint32_t>(n) % 32u);
-  return g_dirtyFirst;
-}
-uint32_t ViewDirtyMask::First() { return g_dirtyFirst; }
-uint32_t ViewDirtyMask::Second() { return g_dirtySecond; }
 
 CameraType OppositeType(CameraType type) {
   switch (type) {

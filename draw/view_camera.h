@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/ray.h"
+#include "core/redraw.h"
 #include "core/vec3.h"
 #include "platform/gfx/device.h"
 #include "platform/math/types.h"
@@ -18,18 +19,6 @@ struct ScreenLayout {
   uint32_t backBufferHeight = 0;
 };
 extern ScreenLayout g_screenLayout;
-
-// The change bits of the views: a record only, no redraw decision reads them.
-class ViewDirtyMask {
- public:
-  static void Clear();
-  static void SetAll();
-  static void SetAllSecond();
-  // Marks view n (taken modulo 32) and gives the first word.
-  static uint32_t SetView(int n);
-  static uint32_t First();
-  static uint32_t Second();
-};
 
 // A viewport rectangle in back-buffer pixels.
 struct PixelRect {

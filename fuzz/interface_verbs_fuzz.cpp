@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/command_router.h"
 #include "core/input_handler.h"
 #include "gui/gui_manager.h"
+#include "gui/interface_context.h"
 #include "gui/tool_manager.h"
 #include "render/gui_element.h"
 
@@ -20,19 +22,42 @@ class FuzzPanel : public GUIElement {
   std::string GetTypeName() const override { return "Panel"; }
 };
 
+// The scene as the managers see it: nothing selected, no paint box, the cursor from the GUI's hit test.
+class FuzzContext : public InputContext, public InterfaceContext {
+ public:
+  bool IsPanelHidden(int panel) override { return gui->IsPanelHidden(panel); }
+  bool ArePanelsHidden() override { return gui->PanelsHidden(); }
+  bool IsOverPanels(platform::Point) override { return false; }
+  bool ExpertGui() override { return false; }
+  void UpdateCursor(platform::Point point) override { gui->UpdateCursor(point); }
+  void ShowToolTip(platform::Point point) override { gui->ShowToolTip(point); }
+  void HideToolTip() override { gui->HideToolTip(); }
+  InputListener* ListenerAt(platform::Point) override { return nullptr; }
+  std::optional<uint32_t> SelectedObjectFlags() override { return std::nullopt; }
+  PaintControls* Painting() override { return nullptr; }
+  void Undo() override {}
+  ToolSelection Selection() override { return {}; }
+  int CursorKindAt(platform::Point point) override {
+    bool overView = false;
+    return gui->HitTest(point, overView);
+  }
+
+  GUIManager* gui = nullptr;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CommandRouter router;
   g_pCommandRouter = &router;
-  InputHandler input;
-  GUIManager gui;
-  ToolManager tools(&input);
+  FuzzContext context;
+  InputHandler input(context);
+  GUIManager gui(context);
+  ToolManager tools(context, &input);
+  context.gui = &gui;
   gui.CreateViews();
   gui.AddPanel(std::make_unique<FuzzPanel>());
   gui.AddPanel(std::make_unique<FuzzPanel>());
-  gui.InstallRouterSeams(router);
-  gui.InstallToolSeams(tools.Seams());
   tools.Startup();
 
   std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -57,6 +57,20 @@ std::filesystem::path FuzzFile(const char* name) {
   return std::filesystem::temp_directory_path() / ("kelpa_script_fuzz_" + std::to_string(::getpid()) + "_" + name);
 }
 
+// The selected item answers every indirect name but the texture; "Front" is the one view.
+class FuzzTargets : public IndirectTargets {
+ public:
+  FuzzTargets(std::unique_ptr<FuzzTarget>& item, FuzzTarget& view) : item_(item), view_(view) {}
+  CommandTarget* ResolveIndirect(IndirectTarget kind) override {
+    return kind == IndirectTarget::SelectedTexture ? nullptr : item_.get();
+  }
+  CommandTarget* FindViewByName(std::string_view name) override { return name == "Front" ? &view_ : nullptr; }
+
+ private:
+  std::unique_ptr<FuzzTarget>& item_;
+  FuzzTarget& view_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -78,14 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   router.RegisterTarget("Scene", &scene);
   router.RegisterTarget("GUIManager", &gui);
   router.RegisterTarget("Item", item.get());
-  router.Seams().resolveIndirect = [&](IndirectTarget kind) -> CommandTarget* {
-    return kind == IndirectTarget::SelectedTexture ? nullptr : item.get();
-  };
-  router.Seams().findViewByName = [&](std::string_view name) -> CommandTarget* {
-    return name == "Front" ? &gui : nullptr;
-  };
-  int frames = 0;
-  router.Seams().renderFrameNow = [&] { ++frames; };
+  FuzzTargets targets(item, gui);
+  router.SetIndirectTargets(&targets);
 
   // Play the bytes as a script to the end; each pass reads one line, so the passes are bounded.
   if (router.StartPlayback(scriptPath.string())) {

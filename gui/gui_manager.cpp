@@ -11,10 +11,10 @@
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
 #include "draw/device_render_state.h"
-#include "gui/tool_manager.h"
-#include "platform/image/bmp_writer.h"
 #include "draw/gui_skin.h"
 #include "draw/view_camera.h"
+#include "gui/tool_manager.h"
+#include "platform/image/bmp_writer.h"
 #include "render/gui_frame.h"
 #include "render/view.h"
 #include "render/view_ortho.h"
@@ -89,17 +89,13 @@ std::pair<int32_t, std::optional<int32_t>> ParseOneOrTwo(std::string_view text) 
 
 }  // namespace
 
-GUIManager::GUIManager() = default;
+GUIManager::GUIManager(InterfaceContext& context) : context_(context) {}
 
 GUIManager::~GUIManager() {
   if (g_pGUIManager == this) g_pGUIManager = nullptr;
-  for (const auto& view : views_)
-    if (view && g_guiFrame.activeView == view.get()) g_guiFrame.activeView = nullptr;
+  // The view being worked in goes with the views.
+  g_redraw.singleView = RedrawState::kNoView;
 }
-
-void GUIManager::SetRedrawFlags(uint32_t bits) { g_guiFrame.requestedFlags |= bits; }
-
-uint32_t GUIManager::RedrawFlags() { return g_guiFrame.requestedFlags; }
 
 platform::Status GUIManager::SetDeviceRenderState(platform::Device& device, platform::RenderState state,
                                                   uint32_t value) {
@@ -126,44 +122,6 @@ bool GUIManager::AddPanel(std::unique_ptr<GUIElement> panel) {
   if (!panel || panels_.size() >= kMaxPanels) return false;
   panels_.push_back(std::move(panel));
   return true;
-}
-
-void GUIManager::InstallRouterSeams(CommandRouter& router) {
-  router.Seams().findViewByName = [this](std::string_view name) { return FindViewByName(name); };
-  router.Seams().requestFullRedraw = [] {
-    g_guiFrame.activeView = nullptr;
-    SetRedrawFlags(redraw::kAll);
-  };
-}
-
-void GUIManager::InstallAppSeams(KelpaAppSeams& seams) {
-  seams.redrawFlags = [] { return RedrawFlags(); };
-  seams.addRedrawFlags = [](uint32_t bits) { SetRedrawFlags(bits); };
-  seams.clearRedraw = [] {
-    g_guiFrame.requestedFlags = 0;
-    g_guiFrame.activeView = nullptr;
-  };
-  seams.setFrameFlags = [](uint32_t flags) { g_guiFrame.redrawFlags = flags; };
-}
-
-void GUIManager::InstallInputSeams(InputHandlerSeams& seams) {
-  seams.isPanelHidden = [this](int panel) { return IsPanelHidden(panel); };
-  seams.arePanelsHidden = [this] { return PanelsHidden(); };
-  seams.updateCursor = [this](platform::Point point) { UpdateCursor(point); };
-  seams.showToolTip = [this](platform::Point point) { ShowToolTip(point); };
-  seams.hideToolTip = [this] { HideToolTip(); };
-  seams.listenerAt = [this](platform::Point point) {
-    InputListener* listener = nullptr;
-    DispatchMouse(point, listener);
-    return listener;
-  };
-}
-
-void GUIManager::InstallToolSeams(ToolManagerSeams& seams) {
-  seams.cursorKindAt = [this](platform::Point point) {
-    bool overView = false;
-    return HitTest(point, overView);
-  };
 }
 
 void GUIManager::RequestFrame(const char* reason) const {
@@ -245,8 +203,8 @@ void GUIManager::SetViewLayout(int n) {
 void GUIManager::SwitchViews(int a, int b) {
   SetRedrawFlags(redraw::kViews);
   if (!IsViewNumber(a) || !IsViewNumber(b)) return;
-  if (const std::optional<int> kind = MapKindOf(GetView(b)); kind && seams_.setActiveMapKind)
-    seams_.setActiveMapKind(*kind);
+  if (const std::optional<int> kind = MapKindOf(GetView(b)))
+    if (PaintControls* painting = context_.Painting()) painting->SetActiveMapKind(*kind);
   View* viewA = GetView(a);
   View* viewB = GetView(b);
   // A view that is not built has no place to trade.
@@ -344,7 +302,7 @@ int GUIManager::HitTest(platform::Point point, bool& overView) const {
 }
 
 bool GUIManager::UpdateCursor(platform::Point point) {
-  if (seams_.listenerCaptured && seams_.listenerCaptured()) return false;
+  if (g_pInputHandler && g_pInputHandler->Capture()) return false;
   bool overView = false;
   const int result = HitTest(point, overView);
   if (result == kOverWidget) {

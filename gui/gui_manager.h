@@ -13,21 +13,11 @@
 #include <vector>
 
 #include "core/command_target.h"
+#include "core/redraw.h"
+#include "gui/interface_context.h"
 #include "platform/gfx/device.h"
 #include "platform/host/host.h"
 #include "render/view.h"
-
-class CommandRouter;
-struct InputHandlerSeams;
-struct KelpaAppSeams;
-struct ToolManagerSeams;
-
-// Calls the GUI manager makes into the paint box and the input handler. An empty seam means its owner
-// does not exist yet: no map kind becomes active, no listener is captured.
-struct GUIManagerSeams {
-  std::function<void(int mapKind)> setActiveMapKind;
-  std::function<bool()> listenerCaptured;
-};
 
 // Command target "GUIManager". One instance, built by the activity and published through
 // g_pGUIManager; the redraw word and the single view live in g_guiFrame, where the views read them.
@@ -50,18 +40,17 @@ class GUIManager : public CommandTarget {
   // Builds view n (0 .. 14); null leaves the slot empty.
   using ViewFactory = std::function<std::unique_ptr<View>(int number)>;
 
-  GUIManager();
+  explicit GUIManager(InterfaceContext& context);
   ~GUIManager() override;
   GUIManager(const GUIManager&) = delete;
   GUIManager& operator=(const GUIManager&) = delete;
 
-  GUIManagerSeams& Seams() { return seams_; }
   void HandleCommand(const std::string& verb, const std::string& arguments) override;
   std::string GetName() override { return "GUIManager"; }
 
   // The redraw word ORs; it is cleared by the application after each frame.
-  static void SetRedrawFlags(uint32_t bits);
-  static uint32_t RedrawFlags();
+  static void SetRedrawFlags(uint32_t bits) { AddRedrawFlags(bits); }
+  static uint32_t RedrawFlags() { return g_redraw.requested; }
   // The one gate for render states that touch depth writes (the override holds them).
   static platform::Status SetDeviceRenderState(platform::Device& device, platform::RenderState state, uint32_t value);
 
@@ -71,12 +60,6 @@ class GUIManager : public CommandTarget {
   void CreateViews(const ViewFactory& factory = MakeStandardView);
   // Panels are placed, drawn and asked in the order they were added; at most 32.
   bool AddPanel(std::unique_ptr<GUIElement> panel);
-
-  // Router, application, input handler and tool manager calls answered by this manager.
-  void InstallRouterSeams(CommandRouter& router);
-  void InstallAppSeams(KelpaAppSeams& seams);
-  void InstallInputSeams(InputHandlerSeams& seams);
-  void InstallToolSeams(ToolManagerSeams& seams);
 
   View* GetView(int n) const;
   int GetViewIndex(const View* view) const;
@@ -127,7 +110,6 @@ class GUIManager : public CommandTarget {
   void DrawToolTip() const;
   bool IsViewNumber(int n) const { return n >= 0 && n < kViewCount; }
 
-  GUIManagerSeams seams_;
   std::array<View*, kMaxVisibleViews> visible_{};
   int visibleCount_ = 0;
   std::array<std::unique_ptr<View>, kViewCount> views_;
@@ -138,6 +120,7 @@ class GUIManager : public CommandTarget {
   bool panelsHidden_ = false;
   std::string toolTip_;
   platform::Point toolTipPoint_;
+  InterfaceContext& context_;
   GUIElement* activePopup_ = nullptr;
   int layout_ = 0;
 };

@@ -1,20 +1,17 @@
-// Builds the GUI and tool managers for an activity, publishes them and connects their calls.
+// The GUI and tool managers of the program, built together and published through their global pointers.
 #pragma once
 
 #include "gui/gui_manager.h"
+#include "gui/interface_context.h"
 #include "gui/tool_manager.h"
 
-class Activity;
-class CKelpaApp;
+class InputHandler;
 
-// The activity layer cannot see the interface, so the concrete activity holds one of these: it makes
-// the GUI manager and the tool manager (reading the activity's input handler), sets g_pGUIManager and
-// g_pToolManager, and answers the router's, input handler's, activity's and application's calls that
-// belong to them. Destroying it takes all of that back.
+// The scene holds one of these: it makes the GUI manager and the tool manager (reading the input handler's
+// keys), sets g_pGUIManager and g_pToolManager, and takes all of that back when destroyed.
 class InterfaceManagers {
  public:
-  // `app` may be null (no frame loop: tests, the thumbnailer).
-  InterfaceManagers(Activity& activity, CKelpaApp* app);
+  InterfaceManagers(InterfaceContext& context, InputHandler& input);
   ~InterfaceManagers();
   InterfaceManagers(const InterfaceManagers&) = delete;
   InterfaceManagers& operator=(const InterfaceManagers&) = delete;
@@ -27,10 +24,7 @@ class InterfaceManagers {
   ToolManager& Tools() { return tools_; }
 
  private:
-  void Disconnect();
-
-  Activity& activity_;
-  CKelpaApp* app_ = nullptr;
+  InputHandler& input_;
   GUIManager gui_;
   ToolManager tools_;
 };

@@ -16,7 +16,7 @@ bool IsToolIndex(int32_t tool) { return tool >= 0 && tool < tools::kCount; }
 
 }  // namespace
 
-ToolManager::ToolManager(const InputHandler* input) : input_(input) {}
+ToolManager::ToolManager(InterfaceContext& context, const InputHandler* input) : context_(context), input_(input) {}
 
 ToolManager::~ToolManager() {
   if (g_pToolManager == this) g_pToolManager = nullptr;
@@ -29,7 +29,7 @@ void ToolManager::HandleCommand(const std::string& verb, const std::string& argu
 void ToolManager::Startup() { RegisterSelf(); }
 
 void ToolManager::SetTool(const std::string& toolId) {
-  GUIManager::SetRedrawFlags(redraw::kPanels);
+  AddRedrawFlags(redraw::kPanels);
   const std::optional<int32_t> tool = FindToolById(toolId);
   if (!tool) return;
   currentTool_ = *tool;
@@ -47,7 +47,7 @@ void ToolManager::SetFallbackTool(int32_t tool) {
   if (IsToolIndex(tool)) fallbackTool_ = tool;
 }
 
-ToolSelection ToolManager::Selection() const { return seams_.selection ? seams_.selection() : ToolSelection{}; }
+ToolSelection ToolManager::Selection() const { return context_.Selection(); }
 
 bool ToolManager::KeyHeld(unsigned virtualKey) const { return input_ && input_->KeyState(virtualKey); }
 
@@ -57,8 +57,7 @@ int32_t ToolManager::CurrentToolState() {
   const ToolSelection sel = Selection();
 
   int32_t t = currentTool_;
-  if (Tool(t).Has(kPaintOverMaps) && seams_.cursorKindAt && input_ &&
-      seams_.cursorKindAt(input_->MousePosition()) == kTextureViewCursorKind)
+  if (Tool(t).Has(kPaintOverMaps) && input_ && context_.CursorKindAt(input_->MousePosition()) == kTextureViewCursorKind)
     t = tools::kPaintBrush;
 
   int32_t r = KeyHeld(vk::kMiddleButton)  ? Tool(t).middleButtonTool
@@ -96,7 +95,7 @@ bool ToolManager::ShowCursorOf(int32_t tool) {
 
 void ToolManager::UpdateCursor() {
   if (!ShowCursorOf(CurrentToolState())) return;
-  GUIManager::SetRedrawFlags(redraw::kPanels);
+  AddRedrawFlags(redraw::kPanels);
   if (g_pKelpaApp) g_pKelpaApp->RequestRender("SetCursor1");
 }
 
@@ -118,7 +117,8 @@ std::string ToolManager::GetContextLabel(int context) const {
     case 2:
       return "Curve";
     case 3:
-      return seams_.activeMapKindName ? seams_.activeMapKindName() : "Null";
+      if (PaintControls* painting = context_.Painting()) return painting->ActiveMapKindName();
+      return "Null";
     default:
       return "Null";
   }

@@ -2,32 +2,14 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "core/command_target.h"
+#include "gui/interface_context.h"
 #include "gui/tool_table.h"
 #include "platform/host/host.h"
 
 class InputHandler;
-
-// What the tool requirements ask of the selection.
-struct ToolSelection {
-  bool object = false;  // an object is selected
-  bool curve = false;   // the selected object has a selected curve
-  bool widget = false;  // the selected item takes the widget tools (a quad mesh)
-};
-
-// Calls the tool manager makes into the scene, the GUI manager and the paint box. Each owner installs
-// its own; an empty seam means its owner does not exist yet: nothing selected, the pointer over no
-// view, no map kind.
-struct ToolManagerSeams {
-  std::function<ToolSelection()> selection;
-  // The GUI manager's hit test at a point: 0 nothing, 1 a panel or header, else the view's cursor kind.
-  std::function<int(platform::Point)> cursorKindAt;
-  // The name of the map kind the paint box works on.
-  std::function<std::string()> activeMapKindName;
-};
 
 // Command target "ToolManager": keeps the current tool chosen by buttons, keys and scripts, works out
 // the tool the views act with and shows its cursor.
@@ -37,10 +19,8 @@ class ToolManager : public CommandTarget {
   static constexpr int kTextureViewCursorKind = 2;
 
   // Key states and the pointer come from `input`; without one no key is held.
-  explicit ToolManager(const InputHandler* input = nullptr);
+  explicit ToolManager(InterfaceContext& context, const InputHandler* input = nullptr);
   ~ToolManager() override;
-
-  ToolManagerSeams& Seams() { return seams_; }
 
   void HandleCommand(const std::string& verb, const std::string& arguments) override;
   std::string GetName() override { return "ToolManager"; }
@@ -73,7 +53,7 @@ class ToolManager : public CommandTarget {
   // Shows the cursor of a tool; true when it differs from the one shown before.
   bool ShowCursorOf(int32_t tool);
 
-  ToolManagerSeams seams_;
+  InterfaceContext& context_;
   const InputHandler* input_ = nullptr;
   int32_t currentTool_ = tools::kCreateLathe;
   int32_t effectiveTool_ = tools::kCreateLathe;

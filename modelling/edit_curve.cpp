@@ -10,8 +10,8 @@
 #include "core/command_text.h"
 #include "core/curve_geometry.h"
 #include "core/ray.h"
+#include "core/redraw.h"
 #include "modelling/beautify.h"
-#include "modelling/redraw_requests.h"
 #include "modelling/scene_items.h"
 #include "platform/math/vector.h"
 

@@ -6,9 +6,9 @@
 
 #include "core/archive.h"
 #include "core/command_text.h"
+#include "core/redraw.h"
 #include "modelling/edit_curve.h"
 #include "modelling/helper_group.h"
-#include "modelling/redraw_requests.h"
 #include "modelling/scene_items.h"
 #include "modelling/surface_items.h"
 #include "modelling/surface_object.h"
@@ -123,13 +123,20 @@ void EditItem::HandleCommand(const std::string& verb, const std::string& argumen
 
 std::unique_ptr<EditItem> EditItem::CreateByType(uint32_t class_id) {
   switch (class_id) {
-    case item_class::kLathe: return std::make_unique<LatheItem>();
-    case item_class::kLine: return std::make_unique<LineItem>();
-    case item_class::kLoft: return std::make_unique<LoftItem>();
-    case item_class::kEditCurve: return std::make_unique<EditCurve>();
-    case item_class::kMergeGroup: return std::make_unique<MergeGroup>();
-    case item_class::kHelperGroup: return std::make_unique<HelperGroup>();
-    default: return nullptr;
+    case item_class::kLathe:
+      return std::make_unique<LatheItem>();
+    case item_class::kLine:
+      return std::make_unique<LineItem>();
+    case item_class::kLoft:
+      return std::make_unique<LoftItem>();
+    case item_class::kEditCurve:
+      return std::make_unique<EditCurve>();
+    case item_class::kMergeGroup:
+      return std::make_unique<MergeGroup>();
+    case item_class::kHelperGroup:
+      return std::make_unique<HelperGroup>();
+    default:
+      return nullptr;
   }
 }
 

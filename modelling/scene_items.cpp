@@ -7,10 +7,10 @@
 
 #include "core/activity.h"
 #include "core/command_text.h"
+#include "core/redraw.h"
 #include "core/transform_about.h"
 #include "core/undo_manager.h"
 #include "modelling/edit_item.h"
-#include "modelling/redraw_requests.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 

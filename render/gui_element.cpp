@@ -9,7 +9,11 @@ GuiFrame g_guiFrame;
 GUIElement::GUIElement(std::string name, GUIElement* parent) : name_(std::move(name)), parent_(parent) {}
 
 GUIElement::GUIElement(std::string name, GUIElement* parent, platform::Rect rect)
-    : name_(std::move(name)), left_(rect.left), top_(rect.top), right_(rect.right), bottom_(rect.bottom),
+    : name_(std::move(name)),
+      left_(rect.left),
+      top_(rect.top),
+      right_(rect.right),
+      bottom_(rect.bottom),
       parent_(parent) {}
 
 GUIElement::~GUIElement() = default;
@@ -24,7 +28,7 @@ GUIElement* GUIElement::AddChild(std::unique_ptr<GUIElement> child) {
 }
 
 void GUIElement::Render(platform::Device& device) {
-  if (!(g_guiFrame.redrawFlags & redraw::kPanels) && IsDocked()) return;
+  if (!(g_redraw.frame & redraw::kPanels) && IsDocked()) return;
   if (IsHidden()) return;
   DrawFrame(device);
   DrawChildren(device);

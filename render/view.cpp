@@ -1,12 +1,14 @@
 // The view base: its render road inside a stencil bracket, viewport geometry and base verbs.
 #include "render/view.h"
 
+#include "core/activity_options.h"
+#include "core/input_handler.h"
 #include "render/gui_frame.h"
 
+using platform::RenderState;
 using platform::ClearFlag::Stencil;
 using platform::ClearFlag::Target;
 using platform::ClearFlag::ZBuffer;
-using platform::RenderState;
 
 View::View(int number) : GUIElement("View", nullptr), number_(number) { camera_.viewIndex = number; }
 
@@ -43,7 +45,7 @@ void View::ReplaceCamera(const ViewCamera& camera) {
 
 bool View::TakesPart() const {
   GuiFrame& frame = g_guiFrame;
-  bool takesPart = frame.activeView == nullptr || frame.activeView == this;
+  bool takesPart = g_redraw.singleView == RedrawState::kNoView || g_redraw.singleView == number_;
   if (frame.scriptPlaying) return takesPart;
   if (frame.redrawAllViews) {
     frame.viewsPending = 1;
@@ -63,7 +65,7 @@ void View::ClearBorder(platform::Device& device) const {
 }
 
 void View::Render(platform::Device& device) {
-  const uint32_t flags = g_guiFrame.redrawFlags;
+  const uint32_t flags = g_redraw.frame;
   const bool takesPart = TakesPart();
   if (flags != 0 && takesPart && (flags & (redraw::kViews | redraw::kScene))) {
     // Every view's projection covers the whole back buffer; the stencil keeps the drawing in the view.
@@ -73,7 +75,7 @@ void View::Render(platform::Device& device) {
     whole.maxZ = 1.0f;
     device.SetViewport(whole);
     const platform::Rect inset = InsetRect();
-    const bool full = (flags & redraw::kViews) || !g_guiFrame.fastEdit;
+    const bool full = (flags & redraw::kViews) || !g_activityOptions.DrawingOption(drawing_option::kFastEdit);
     ClearBorder(device);
     SetupCamera(device);
     device.SetRenderState(RenderState::StencilEnable, 1u);
@@ -94,8 +96,8 @@ void View::Render(platform::Device& device) {
 }
 
 void View::DrawHeader(platform::Device& device) {
-  if (!g_guiFrame.headersShown) return;
-  if (g_guiFrame.expertGui && !HitTest(g_guiFrame.mouse)) return;
+  if (!g_panelsShown) return;
+  if (g_activityOptions.DrawingOption(drawing_option::kExpertGui) && !HitTest(g_mousePoint)) return;
   DrawChildren(device);
 }
 

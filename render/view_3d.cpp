@@ -5,15 +5,16 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/activity_options.h"
 #include "core/command_text.h"
 #include "core/kelpa_app.h"
 #include "core/texture_names.h"
 #include "draw/device_render_state.h"
-#include "platform/math/plane.h"
-#include "platform/math/vector.h"
 #include "draw/line_batch.h"
 #include "draw/render_state_bundles.h"
 #include "draw/view_axes.h"
+#include "platform/math/plane.h"
+#include "platform/math/vector.h"
 #include "render/gui_frame.h"
 #include "render/view_scene.h"
 
@@ -81,10 +82,15 @@ void View3D::DrawGrid(platform::Device& device) const {
   Vec3 a{1, 0, 0}, b{0, 0, 1};
   switch (viewType_) {
     case kFront:
-    case kBack: b = {0, 1, 0}; break;
+    case kBack:
+      b = {0, 1, 0};
+      break;
     case kLeft:
-    case kRight: a = {0, 0, 1}, b = {0, 1, 0}; break;
-    default: break;
+    case kRight:
+      a = {0, 0, 1}, b = {0, 1, 0};
+      break;
+    default:
+      break;
   }
   std::vector<ColouredVertex> lines;
   const float extent = kGridHalfLines * kGridSpacing;
@@ -119,13 +125,26 @@ void View3D::DrawBackground(platform::Device& device, bool inFront) const {
       centre = platform::Cross(g_viewAxes.up, g_viewAxes.right) * s;
       s = 3.0f;
       break;
-    case kFront: centre = {0, 0, s}; break;
-    case kBack: centre = {0, 0, -s}; break;
-    case kLeft: centre = {-s, 0, 0}; break;
-    case kRight: centre = {s, 0, 0}; break;
-    case kTop: centre = {0, -s, 0}; break;
-    case kBottom: centre = {0, s, 0}; break;
-    default: break;
+    case kFront:
+      centre = {0, 0, s};
+      break;
+    case kBack:
+      centre = {0, 0, -s};
+      break;
+    case kLeft:
+      centre = {-s, 0, 0};
+      break;
+    case kRight:
+      centre = {s, 0, 0};
+      break;
+    case kTop:
+      centre = {0, -s, 0};
+      break;
+    case kBottom:
+      centre = {0, s, 0};
+      break;
+    default:
+      break;
   }
   const Vec3 across = g_viewAxes.right * (s * float(desc.width) / float(desc.height));
   const Vec3 up = g_viewAxes.up * s;
@@ -175,7 +194,7 @@ void View3D::DrawContent(platform::Device& device) {
 void View3D::DrawOverlay(platform::Device& device) {
   DrawScenePasses(device, true);
   if (g_viewScene && g_viewScene->BackgroundOverlay()) DrawBackground(device, true);
-  g_lineBatch.Draw(device, g_guiFrame.hideBackfaces);
+  g_lineBatch.Draw(device, g_activityOptions.DrawingOption(drawing_option::kHideBackfaces));
   g_primitiveBatch.Draw(device);
 }
 
@@ -187,8 +206,8 @@ bool View3D::PickSelectedObject(GeometryHit& hit) const {
 }
 
 void View3D::BecomeActive() const {
-  g_guiFrame.requestedFlags |= redraw::kViews;
-  g_guiFrame.activeView = const_cast<View3D*>(this);
+  AddRedrawFlags(redraw::kViews);
+  g_redraw.singleView = Number();
 }
 
 bool View3D::HandleCameraCommand(const std::string& verb, const std::string& arguments) {
@@ -237,7 +256,8 @@ void View3D::LoadBackground() {
   if (!g_pKelpaApp || !g_pKelpaApp->Host() || !g_textureNames) return;
   platform::FileDialogRequest request;
   request.title = "Load Background";
-  request.filter = "All Files (*.*) |*.*|JPEG (*.jpg) |*.jpg|BMP (*.bmp) |*.bmp|TGA (*.tga) |*.tga|DDS (*.dds) |*.dds||";
+  request.filter =
+      "All Files (*.*) |*.*|JPEG (*.jpg) |*.jpg|BMP (*.bmp) |*.bmp|TGA (*.tga) |*.tga|DDS (*.dds) |*.dds||";
   const std::optional<std::string> chosen = g_pKelpaApp->Host()->Dialogs().ChooseFile(request);
   if (!chosen) return;
   background_ = g_textureNames->AddName(*chosen, g_settings[3]);

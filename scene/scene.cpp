@@ -5,27 +5,24 @@
 
 #include "core/activity_options.h"
 #include "core/app_commands.h"
+#include "core/command_router.h"
 #include "core/d3d_app_framework.h"
 #include "core/device_back_buffer.h"
-#include "core/command_router.h"
 #include "core/kelpa_app.h"
 #include "core/memory_file.h"
-#include "scene/view_tool_drag.h"
+#include "core/redraw.h"
+#include "draw/gui_skin.h"
+#include "draw/line_batch.h"
 #include "modelling/edit_item.h"
 #include "modelling/helper_group.h"
 #include "modelling/object_render.h"
-#include "modelling/redraw_requests.h"
 #include "modelling/surface_object.h"
 #include "platform/files/program_folder.h"
-#include "draw/gui_skin.h"
-#include "draw/line_batch.h"
 #include "platform/host/dialogs.h"
+#include "scene/view_tool_drag.h"
 
 namespace {
 
-constexpr uint32_t kRedrawViews = 1;
-constexpr uint32_t kRedrawScene = 2;
-constexpr uint32_t kRedrawAll = 7;
 constexpr const char* kSkinColourFile = "GUI.BMP";
 constexpr const char* kSkinAlphaFile = "GUI_Alpha.BMP";
 
@@ -39,98 +36,23 @@ class CurrentDeviceBackBuffer : public BackBufferSource {
 
 CurrentDeviceBackBuffer g_currentBackBuffer;
 
-std::vector<StreamItem*> AsStreamItems(const std::vector<EditItem*>& items) {
-  return {items.begin(), items.end()};
-}
-
 }  // namespace
 
-Scene::Scene() : interface_(*this, g_pKelpaApp) {
+Scene::Scene() : interface_(*this, Input()) {
   std::error_code ignored;
   programFolder_ = std::filesystem::current_path(ignored);
   SetCurrentScene(&items_);
   g_viewScene = this;
-  InstallSeams();
+  Router().SetIndirectTargets(this);
 }
 
 Scene::~Scene() {
   if (CurrentScene() == &items_) SetCurrentScene(nullptr);
   if (g_viewScene == this) g_viewScene = nullptr;
   if (g_backBufferSource == &g_currentBackBuffer) g_backBufferSource = nullptr;
+  Router().SetIndirectTargets(nullptr);
   GetUndoManager().Clear();
   items_.DeleteAllObjects();
-}
-
-void Scene::InstallSeams() {
-  Seams().deleteAllObjects = [this] { items_.DeleteAllObjects(); };
-  Seams().selectedHasOwner = [this] { return items_.GetSelectedOwner() != nullptr; };
-  Seams().selectedIsQuadMesh = [this] {
-    return items_.HasSelection() && items_.GetSelected()->GetClassId() == item_class::kQMesh;
-  };
-  Seams().selectedObjectOptions = [this]() -> std::optional<SelectedObjectOptions> {
-    EditItem* selected = items_.GetSelected();
-    if (!selected) return std::nullopt;
-    return SelectedObjectOptions{.hasSurface = selected->HasSurface(),
-                                 .hidden = selected->TestFlag(item_flags::kExcluded),
-                                 .renderFlags = selected->GetTextureMapFlags()};
-  };
-
-  interface_.Tools().Seams().selection = [this] {
-    const EditItem* selected = items_.GetSelected();
-    return ToolSelection{.object = selected != nullptr,
-                         .curve = selected && selected->HasSelectedCurve(),
-                         .widget = selected && selected->GetClassId() == item_class::kQMesh};
-  };
-
-  Router().Seams().resolveIndirect = [this](IndirectTarget kind) -> CommandTarget* {
-    EditItem* selected = items_.GetSelected();
-    EditItem* curve = selected ? selected->GetSelectedCurve() : nullptr;
-    switch (kind) {
-      case IndirectTarget::SelectedObject:
-        return selected ? &selected->GetCommandTarget() : nullptr;
-      case IndirectTarget::SelectedCurve:
-        return curve ? &curve->GetCommandTarget() : nullptr;
-      case IndirectTarget::SelectedItem:
-        if (curve) return &curve->GetCommandTarget();
-        return selected ? &selected->GetCommandTarget() : nullptr;
-      case IndirectTarget::ScratchCurve:
-        return &items_.GetScratchCurve().GetCommandTarget();
-      case IndirectTarget::SelectedTexture:
-        return nullptr;
-    }
-    return nullptr;
-  };
-
-  UndoSeams& undo = GetUndoManager().Seams();
-  undo.selectedObject = [this]() -> StreamItem* { return items_.GetSelected(); };
-  undo.selectionObjects = [this] {
-    std::vector<EditItem*> group;
-    items_.BeginObjectIteration();
-    while (EditItem* item = items_.NextSelectionObject()) group.push_back(item);
-    return AsStreamItems(group);
-  };
-  undo.itemRestored = [this](StreamItem& item) {
-    if (auto* edit = dynamic_cast<EditItem*>(&item)) {
-      edit->SetChanged(true);
-      edit->Rebuild();
-    }
-    items_.RebuildGroupTree();
-  };
-  undo.addStoredItem = [this](File& storedForm) {
-    const std::optional<ChunkPeek> peek = PeekChunkHeader(storedForm);
-    if (!peek) return;
-    std::unique_ptr<EditItem> item = EditItem::CreateByType(peek->tag);
-    if (!item) return;
-    ChunkReadLog log;
-    StreamItem::ReadChunk(*item, storedForm, log);
-    items_.SetSelected(items_.AddObject(std::move(item)));
-    items_.RebuildGroupTree();
-  };
-  undo.removeItemByNumber = [this](int32_t number) {
-    items_.DeleteByNumber(number);
-    items_.RebuildGroupTree();
-  };
-  undo.markAllViewsDirty = [this] { MarkAllViewsDirty(); };
 }
 
 void Scene::Startup() {
@@ -162,8 +84,7 @@ void Scene::DrawObjects(platform::Device& device, int pass, bool selectedOnly) {
     EditItem* item = items_.GetObject(i);
     if ((item == selected) != selectedOnly) continue;
     if (!item->HasSurface() || item->TestFlag(item_flags::kExcluded) || !items_.IsLayerVisible(*item)) continue;
-    if (SurfaceObject* surface = item->GetMesh())
-      surface->Render(device, ObjectPass{.pass = pass, .renderMode = g_activityOptions.renderMode});
+    item->Render(device, ObjectPass{.pass = pass, .renderMode = g_activityOptions.renderMode}, item == selected);
   }
 }
 
@@ -190,7 +111,7 @@ void Scene::FrameStep() {
 
 void Scene::ShowChangedScene() {
   MarkAllViewsDirty();
-  SetRedrawFlags(kRedrawAll);
+  AddRedrawFlags(redraw::kAll);
   RequestRender();
 }
 
@@ -204,7 +125,7 @@ bool Scene::CloseSelected() {
   EditItem* selected = items_.GetSelected();
   if (!selected) return true;
   if (!selected->CancelSubSelection()) {
-    SetRedrawFlags(kRedrawScene);
+    AddRedrawFlags(redraw::kScene);
     if (g_pKelpaApp) g_pKelpaApp->RequestRefresh();
     return false;
   }
@@ -212,7 +133,7 @@ bool Scene::CloseSelected() {
   ToolManager& tools = interface_.Tools();
   tools.SetCurrentTool(tools.FallbackTool());
   tools.UpdateCursor();
-  SetRedrawFlags(kRedrawViews);
+  AddRedrawFlags(redraw::kViews);
   return true;
 }
 
@@ -225,7 +146,7 @@ void Scene::AddItem(EditItem* item) {
     if (closed) items_.SetSelected(clone);
   }
   items_.RebuildGroupTree();
-  SetRedrawFlags(kRedrawAll);
+  AddRedrawFlags(redraw::kAll);
   RequestRender();
 }
 
@@ -268,7 +189,7 @@ void Scene::DeleteSelected() {
 
 void Scene::ToggleOverlayBackdrop() {
   overlayBackdrop_ = !overlayBackdrop_;
-  SetRedrawFlags(kRedrawScene);
+  AddRedrawFlags(redraw::kScene);
   RequestRender();
 }
 
@@ -285,21 +206,17 @@ void Scene::SetCreateMode(int mode) {
   createMode_ = mode;
 }
 
-bool Scene::DrawingOption(int index) const {
-  return index >= 0 && index < kDrawingOptionCount && drawingOptions_[static_cast<size_t>(index)];
-}
-
 void Scene::SetDrawOption(int index, bool value) {
-  if (index < 0 || index >= kDrawingOptionCount) return;
-  drawingOptions_[static_cast<size_t>(index)] = value;
-  SetRedrawFlags(kRedrawAll);
+  if (index < 0 || index >= drawing_option::kCount) return;
+  g_activityOptions.drawing[static_cast<size_t>(index)] = value;
+  AddRedrawFlags(redraw::kAll);
   RequestRender();
 }
 
-void Scene::ToggleDrawOption(int index) { SetDrawOption(index, !DrawingOption(index)); }
+void Scene::ToggleDrawOption(int index) { SetDrawOption(index, !g_activityOptions.DrawingOption(index)); }
 
 Activity::MenuState Scene::DrawOptionState(int index, bool inverted) {
-  return {.enabled = true, .checked = DrawingOption(index) != inverted};
+  return {.enabled = true, .checked = g_activityOptions.DrawingOption(index) != inverted};
 }
 
 void Scene::ToggleMakeSymmetrical() {

@@ -8,24 +8,23 @@
 
 #include "core/activity.h"
 #include "core/command_target.h"
-#include "scene/document_io.h"
 #include "gui/interface_managers.h"
-#include "render/view.h"
 #include "modelling/scene_items.h"
+#include "render/view.h"
 #include "render/view_scene.h"
+#include "scene/document_io.h"
 
 class EditItem;
 
 // Owns the object list and the interface managers, answers the menu bar, the command lines addressed to
 // "Scene" and the file operations, and hands its objects to the views. Made with the application and
 // destroyed with it; Startup runs once the device exists.
-class Scene : public Activity, public CommandTarget, public ViewScene {
+class Scene : public Activity, public CommandTarget, public ViewScene, public InterfaceContext {
  public:
   static constexpr const char* kClearPrompt = "Clear current model and start with an empty scene?";
   static constexpr const char* kDeletePrompt = "Delete Selected Model?";
   static constexpr const char* kDocumentFilter = "KLP (*.klp) |*.KLP|All Files (*.*) |*.*||";
   static constexpr const char* kOldFormatFilter = "KLP (*.klp) |*.klp|All Files (*.*) |*.*||";
-  static constexpr int kDrawingOptionCount = 10;
   // Close attempts of AddItem before the clone is added without changing the selection.
   static constexpr int kCloseAttempts = 8;
 
@@ -85,7 +84,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene {
   void NewDocument() override { NewScene(); }
   void OpenOlderFormat(bool replace) override { ImportOldDialog(replace); }
   void SaveOlderFormat() override { SaveOldDialog(); }
-  void OpenPath(const std::string& path) override { OpenByName(path); }
+  bool OpenPath(const std::string& path) override { return OpenByName(path); }
   void OpenDocument(bool replace) override { OpenDialog(replace); }
   bool SaveDocument() override { return SaveDialog(); }
   void Undo() override;
@@ -112,6 +111,48 @@ class Scene : public Activity, public CommandTarget, public ViewScene {
   void SmoothCurve() override;
   bool HasSelection() override { return items_.HasSelection(); }
   std::string GetDescription() override;
+  void RenderInterface(platform::Device& device) override;
+  void SetViewLayout(int layout) override;
+  void SaveScreenshot() override;
+  void UpdateCurrentView() override;
+  void DeleteAllObjects() override { items_.DeleteAllObjects(); }
+  bool SelectedHasOwner() override { return items_.GetSelectedOwner() != nullptr; }
+  bool SelectedIsQuadMesh() override;
+  std::optional<SelectedObjectOptions> SelectedOptions() override;
+
+  // AppClient.
+  void RegenerateSelected() override;
+  void InvalidateDeviceObjects() override;
+  void RestoreDeviceObjects() override;
+
+  // InputContext.
+  bool IsPanelHidden(int panel) override;
+  bool ArePanelsHidden() override;
+  bool IsOverPanels(platform::Point point) override;
+  bool ExpertGui() override;
+  void UpdateCursor(platform::Point point) override;
+  void ShowToolTip(platform::Point point) override;
+  void HideToolTip() override;
+  InputListener* ListenerAt(platform::Point point) override;
+  std::optional<uint32_t> SelectedObjectFlags() override;
+  // There is no paint box yet.
+  PaintControls* Painting() override { return nullptr; }
+
+  // UndoContext.
+  StreamItem* SelectedObject() override { return items_.GetSelected(); }
+  std::vector<StreamItem*> SelectionObjects() override;
+  void ItemRestored(StreamItem& item) override;
+  void AddStoredItem(File& storedForm) override;
+  void RemoveItemByNumber(int32_t itemNumber) override;
+  void WriteImagePixels(uint32_t imageSlot, std::span<const std::byte> pixels) override;
+
+  // IndirectTargets.
+  CommandTarget* ResolveIndirect(IndirectTarget kind) override;
+  CommandTarget* FindViewByName(std::string_view viewName) override;
+
+  // InterfaceContext.
+  ToolSelection Selection() override;
+  int CursorKindAt(platform::Point point) override;
 
   // ViewScene.
   void DrawObjects(platform::Device& device, int pass, bool selectedOnly) override;
@@ -130,10 +171,8 @@ class Scene : public Activity, public CommandTarget, public ViewScene {
   float WarpSize() const { return warpSize_; }
   int LayoutMode() const { return layoutMode_; }
   int CreateMode() const { return createMode_; }
-  bool DrawingOption(int index) const;
 
  private:
-  void InstallSeams();
   // The interface skin from the data folder, when the device exists and the bitmaps are found.
   void LoadSkin();
   // Writes the document type and the thumbnail extractor into the settings store; reads the base path.
@@ -173,6 +212,5 @@ class Scene : public Activity, public CommandTarget, public ViewScene {
   bool flagA_ = false;
   bool flagB_ = false;
   int createMode_ = 1;
-  std::array<bool, kDrawingOptionCount> drawingOptions_{true, false, true, false, false, false, false, false, true, false};
   bool overlayBackdrop_ = false;
 };

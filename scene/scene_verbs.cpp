@@ -6,18 +6,15 @@
 #include "core/command_text.h"
 #include "core/kelpa_app.h"
 #include "core/ray.h"
-#include "scene/scene.h"
+#include "core/redraw.h"
 #include "gui/tool_table.h"
 #include "modelling/edit_item.h"
 #include "modelling/helper_group.h"
 #include "modelling/surface_items.h"
 #include "platform/host/dialogs.h"
+#include "scene/scene.h"
 
 namespace {
-
-constexpr uint32_t kRedrawViews = 1;
-constexpr uint32_t kRedrawScene = 2;
-constexpr uint32_t kRedrawAll = 7;
 
 // Playback removes blanks from lines, so fixed arguments are compared without them.
 std::string WithoutBlanks(const std::string& text) {
@@ -34,7 +31,7 @@ void Scene::AddCreated(std::unique_ptr<EditItem> item) {
   GetUndoManager().SaveCreated(item->GetItemNumber());
   items_.SetSelected(items_.AddObject(std::move(item)));
   items_.RebuildGroupTree();
-  SetRedrawFlags(kRedrawAll);
+  AddRedrawFlags(redraw::kAll);
   RequestRender();
 }
 
@@ -50,12 +47,12 @@ void Scene::Select(const std::string& mode) {
   if (mode == "Prepare" || mode == "PrepareAdd" || mode == "PrepareSub") {
     selectMode_ = mode == "Prepare" ? 1 : mode == "PrepareAdd" ? 2 : 3;
     keepSelection_ = selected && !selected->HasSelectedCurve();
-    SetRedrawFlags(kRedrawAll);
+    AddRedrawFlags(redraw::kAll);
   } else if (mode == "CleanUp2D") {
-    SetRedrawFlags(kRedrawAll);
+    AddRedrawFlags(redraw::kAll);
     selectMode_ = 0;
   } else if (mode == "CleanUp") {
-    SetRedrawFlags(kRedrawAll);
+    AddRedrawFlags(redraw::kAll);
     if (selected && !selected->HasSelectedCurve() && keepSelection_) items_.Deselect();
     selectMode_ = 0;
     ToolManager& tools = Interface().Tools();
@@ -65,12 +62,12 @@ void Scene::Select(const std::string& mode) {
     }
   } else if (mode == "None") {
     items_.Deselect();
-    SetRedrawFlags(kRedrawAll);
+    AddRedrawFlags(redraw::kAll);
   }
 }
 
 void Scene::DeleteSelectedVerb() {
-  SetRedrawFlags(kRedrawViews);
+  AddRedrawFlags(redraw::kViews);
   if (EditItem* selected = items_.GetSelected()) {
     if (selected->HasSelectedCurve()) {
       if (selected->DeleteSelectedCurve()) items_.DeleteSelected();
@@ -112,18 +109,18 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
     widgitParams_ = ParseIntPair(text);
   } else if (verb == "SelectEditItem") {
     items_.SelectEditItem(Ray{selectOrigin_, ParseVector(text) - selectOrigin_});
-    SetRedrawFlags(kRedrawAll);
+    AddRedrawFlags(redraw::kAll);
   } else if (verb == "SelectEditCurve") {
     EditItem* selected = items_.GetSelected();
     if (!selected) return;
     const EditItem* before = selected->GetSelectedCurve();
     selected->PickCurve(Ray{selectOrigin_, ParseVector(text) - selectOrigin_});
-    if (selected->GetSelectedCurve() != before) SetRedrawFlags(kRedrawScene);
+    if (selected->GetSelectedCurve() != before) AddRedrawFlags(redraw::kScene);
   } else if (verb == "Select") {
     Select(argument);
   } else if (verb == "SelectItem") {
     items_.SetSelected(items_.FindObjectById(static_cast<int32_t>(ParseUInt(text))));
-    SetRedrawFlags(kRedrawAll);
+    AddRedrawFlags(redraw::kAll);
   } else if (verb == "SetParent") {
     items_.SetParent(static_cast<int32_t>(ParseUInt(text)));
     items_.RebuildGroupTree();
@@ -165,22 +162,22 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
     const uint32_t bit = 1u << (ParseUInt(text) & 31);
     const uint32_t mask = items_.GetLayerMask();
     items_.SetLayerMask(verb == "ShowLayer" ? (mask | bit) : (mask & ~bit));
-    SetRedrawFlags(kRedrawAll);
+    AddRedrawFlags(redraw::kAll);
   } else if (verb == "RenderMode") {
     ToggleRenderMode(static_cast<int>(ParseUInt(text)));
   } else if (verb == "Warp") {
     if (argument == "SizeStop") {
       warpSizing_ = false;
-      SetRedrawFlags(kRedrawAll);
+      AddRedrawFlags(redraw::kAll);
     }
   } else if (verb == "WarpStart") {
     warpSizing_ = true;
     warpSize_ = 0.0f;
     warpStart_ = ParseVector(text);
-    SetRedrawFlags(kRedrawAll);
+    AddRedrawFlags(redraw::kAll);
   } else if (verb == "WarpSize") {
     const Vec3 d = ParseVector(text) - warpStart_;
     warpSize_ = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    SetRedrawFlags(kRedrawAll);
+    AddRedrawFlags(redraw::kAll);
   }
 }

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/command_router.h"
+#include "core/ray.h"
 #include "gui/gui_manager.h"
 #include "gui/tool_manager.h"
 #include "gui/tool_table.h"
-#include "core/ray.h"
 #include "modelling/edit_curve.h"
 #include "modelling/scene_items.h"
 #include "render/gui_frame.h"
@@ -31,8 +31,8 @@ constexpr int32_t kZoom = 21;
 std::string ViewTarget(const View3D& view) { return "?View:" + view.ViewName(); }
 
 void MakeActive(View3D& view) {
-  g_guiFrame.requestedFlags |= redraw::kViews;
-  g_guiFrame.activeView = &view;
+  AddRedrawFlags(redraw::kViews);
+  g_redraw.singleView = view.Number();
 }
 
 // A block of one line: "START:name", "name:x,y,z", "END:name".

@@ -13,6 +13,15 @@ TEST_F(KelpaHeadlessTest, DemoScriptRunsQuietlyAndSucceeds) {
   EXPECT_EQ(result.errors, "title: Kelpa\ndialog: Playback Control\n");
 }
 
+TEST_F(KelpaHeadlessTest, SoftwareRendererNoticeNamesOpenGLAndTheDriversRenderer) {
+  const Result result = Run("--headless");
+  EXPECT_EQ(result.status, 0);
+  if (result.rendererNotice.empty()) GTEST_SKIP() << "this machine renders in hardware";
+  EXPECT_NE(result.rendererNotice.find("OpenGL"), std::string::npos) << result.rendererNotice;
+  EXPECT_NE(result.rendererNotice.find("the driver\\nreports ("), std::string::npos) << result.rendererNotice;
+  EXPECT_EQ(result.rendererNotice.find("Direct3D"), std::string::npos) << result.rendererNotice;
+}
+
 TEST_F(KelpaHeadlessTest, RunsScriptsAnswersAndEvents) {
   const struct {
     const char* name;

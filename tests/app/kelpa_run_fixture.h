@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 class KelpaRunFixture : public ::testing::Test {
@@ -27,26 +26,46 @@ class KelpaRunFixture : public ::testing::Test {
     return path.string();
   }
 
+ public:
+  // What a run leaves: its status and standard error.
   struct Result {
     int status = -1;
+    // Everything but the software-renderer notice, which only machines without a GPU show.
     std::string errors;
+    std::string rendererNotice;
   };
+  static constexpr const char* kRendererNoticeStart = "dialog: No hardware-accelerated OpenGL renderer";
 
+  // Runs the program with its settings and standard error in `folder`, so runs in different folders can
+  // go side by side.
+  static Result RunIn(const std::filesystem::path& folder, const std::string& arguments,
+                      const std::string& environment = "");
+
+ protected:
   // `environment` is put before the program as NAME=VALUE words.
   Result Run(const std::string& arguments, const std::string& environment = "") {
-    const std::filesystem::path program = std::filesystem::path(KELPA_BINARY_DIR) / "app" / "kelpa";
-    const std::filesystem::path errors = folder_ / "stderr.txt";
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY KELPA_CONFIG_DIR='" + (folder_ / "config").string() +
-                                "' " + environment + " '" + program.string() + "' " + arguments + " >/dev/null 2>'" + errors.string() + "'";
-    const int raw = std::system(command.c_str());
-    Result result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(errors);
-    std::stringstream text;
-    text << in.rdbuf();
-    result.errors = text.str();
-    return result;
+    return RunIn(folder_, arguments, environment);
   }
 
   std::filesystem::path folder_;
 };
+
+inline KelpaRunFixture::Result KelpaRunFixture::RunIn(const std::filesystem::path& folder, const std::string& arguments,
+                                                      const std::string& environment) {
+  const std::filesystem::path program = std::filesystem::path(KELPA_BINARY_DIR) / "app" / "kelpa";
+  const std::filesystem::path errors = folder / "stderr.txt";
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY KELPA_CONFIG_DIR='" + (folder / "config").string() +
+                              "' " + environment + " '" + program.string() + "' " + arguments + " >/dev/null 2>'" +
+                              errors.string() + "'";
+  const int raw = std::system(command.c_str());
+  Result result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::ifstream in(errors);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(kRendererNoticeStart))
+      result.rendererNotice = line;
+    else
+      result.errors += line + "\n";
+  }
+  return result;
+}

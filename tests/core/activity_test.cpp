@@ -12,24 +12,20 @@
 #include "core/activity_options.h"
 #include "core/command_map.h"
 #include "core/kelpa_app.h"
+#include "core/redraw.h"
 #include "core/stream_item.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/core/command_map_fixture.h"
 #include "tests/core/command_test_doubles.h"
+#include "tests/support/test_activity.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
 // Only the abstract operations; every other operation keeps its default.
-class PlainActivity : public Activity {
- public:
-  void FrameStep() override { steps.push_back("frame step"); }
-  void RenderAll() override {}
-  void RenderExtra(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-  std::vector<std::string> steps;
-};
+using PlainActivity = test_support::TestActivity;
 
 class ColourDialogHost : public ScriptedDialogHost {
  public:
@@ -87,8 +83,8 @@ TEST_F(ActivityTest, KeyItemsDriveTheInputHandler) {
     PlainActivity activity;
     LoggingTarget gui("GUIManager");
     activity.Router().RegisterTarget("GUIManager", &gui);
-    activity.Input().Seams().isPanelHidden = [&c](int panel) { return panel == c.hiddenPanel; };
-    activity.Input().Seams().arePanelsHidden = [&c] { return c.panelsHidden; };
+    if (c.hiddenPanel >= 0) activity.hiddenPanels[size_t(c.hiddenPanel)] = true;
+    activity.panelsHidden = c.panelsHidden;
     EXPECT_EQ(UpdateCommand(activity, c.id).checked, c.checked);
     ExecuteCommand(activity, c.id);
     ASSERT_FALSE(gui.received.empty());
@@ -106,7 +102,7 @@ TEST_F(ActivityTest, ExitAndHelpGoThroughTheApplication) {
   DialogHostScope scope(&host.Dialogs());
   PlainActivity activity;
   CKelpaApp app;
-  app.Attach(&host, &activity.Router(), &activity.Input());
+  app.Attach(host, activity, activity.Router(), activity.Input());
   EXPECT_TRUE(ExecuteCommand(activity, 33004));
   EXPECT_NE(log.str().find("help: "), std::string::npos);
   EXPECT_TRUE(ExecuteCommand(activity, 57665));
@@ -120,7 +116,7 @@ TEST_F(ActivityTest, StartupRegistersTheUndoManagerWithTheRouter) {
     void Save(File&) const override {}
     void Load(File&) override {}
   } selected;
-  activity.GetUndoManager().Seams().selectedObject = [&selected]() -> StreamItem* { return &selected; };
+  activity.selectedObject = &selected;
   activity.Router().SendCommand("!UndoManager:SaveEditItem:Move");
   EXPECT_EQ(activity.GetUndoManager().Count(), 0);
   activity.Startup();
@@ -158,9 +154,8 @@ TEST_F(ActivityTest, TogglesAnswerTheirNewValue) {
 
 TEST_F(ActivityTest, PrepareFrameFindsTheCurrentViewBeforeTheFrameStep) {
   PlainActivity activity;
-  activity.Seams().updateCurrentView = [&activity] { activity.steps.push_back("current view"); };
   activity.PrepareFrame();
-  EXPECT_EQ(activity.steps, (Strings{"current view", "frame step"}));
+  EXPECT_EQ(activity.calls, (Strings{"UpdateCurrentView", "FrameStep"}));
 }
 
 struct ToggleCase {
@@ -210,17 +205,16 @@ class DrawFrameTest : public ActivityTest {
     params.backBufferHeight = 64;
     device = platform::CreateRecordingDevice(params);
     ASSERT_TRUE(device);
-    activity.Seams().renderGui = [this] { steps.push_back("gui"); };
-    activity.Seams().clearViewDirty = [this] { steps.push_back("clear dirty"); };
+    MarkAllViewsDirty();
   }
   PlainActivity activity;
   platform::RefPtr<platform::RecordingDevice> device;
-  Strings steps;
 };
 
 TEST_F(DrawFrameTest, DrawsTheGuiInsideTheSceneAndClearsTheDirtyMarks) {
   EXPECT_TRUE(activity.DrawFrame(*device));
-  EXPECT_EQ(steps, (Strings{"gui", "clear dirty"}));
+  EXPECT_EQ(activity.calls, Strings{"RenderInterface"});
+  EXPECT_EQ(ViewDirtyMask::First(), 0u);
   EXPECT_EQ(device->CallCount("BeginScene"), 1u);
   EXPECT_EQ(device->CallCount("EndScene"), 1u);
 }
@@ -228,7 +222,8 @@ TEST_F(DrawFrameTest, DrawsTheGuiInsideTheSceneAndClearsTheDirtyMarks) {
 TEST_F(DrawFrameTest, FailedBeginSceneDrawsNothingButStillClearsTheDirtyMarks) {
   ASSERT_TRUE(platform::Succeeded(device->BeginScene()));
   EXPECT_FALSE(activity.DrawFrame(*device));
-  EXPECT_EQ(steps, Strings{"clear dirty"});
+  EXPECT_TRUE(activity.calls.empty());
+  EXPECT_EQ(ViewDirtyMask::First(), 0u);
   EXPECT_EQ(device->CallCount("EndScene"), 0u);
 }
 
@@ -248,11 +243,12 @@ TEST_F(ActivityTest, BackgroundColourTakesAChangedChoiceAsOpaqueColour) {
   DialogHostScope scope(&dialogs);
   PlainActivity activity;
   int dirty = 0;
-  activity.Seams().markAllViewsDirty = [&dirty] { ++dirty; };
   for (const ColourCase& c : cases) {
     g_activityOptions.backgroundColour = c.start;
     dialogs.answer = c.answer;
+    ViewDirtyMask::Clear();
     activity.ChooseBackgroundColour();
+    if (ViewDirtyMask::First() != 0) ++dirty;
     EXPECT_EQ(dialogs.offered.back(), (platform::RgbColour{0x11, 0x22, 0x33}));
     EXPECT_EQ(g_activityOptions.backgroundColour, c.result) << std::hex << c.start;
   }

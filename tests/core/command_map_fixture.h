@@ -1,4 +1,4 @@
-// A recording activity wired to logging targets and seams, for the command-map tests.
+// A recording activity wired to logging targets, for the command-map tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,16 +10,24 @@
 #include "core/activity.h"
 #include "core/activity_options.h"
 #include "core/command_text.h"
+#include "core/input_handler.h"
+#include "core/redraw.h"
 #include "tests/core/command_test_doubles.h"
 #include "tests/core/recording_activity.h"
 
-// Every line that reaches a target is logged as "Target:verb:arguments"; every seam the menu calls
-// is logged in `events`. The "Scene" target answers "RenderMode" with the toggle, as the scene does.
+// Every line that reaches a target is logged as "Target:verb:arguments". What the commands leave for
+// the frame (panels shown or hidden, redraw flags, dirty views) is read back by Events(); there is no
+// application here, so frame requests go nowhere. The "Scene" target answers "RenderMode" with the toggle, as the scene
+// does.
 class CommandMapFixture : public ::testing::Test {
  protected:
   CommandMapFixture() : dialogScope_(&dialogs) {
     g_activityOptions = {};
     activity.selected = true;
+    activity.hasOwner = true;
+    activity.isQuadMesh = true;
+    activity.objectOptions = SelectedObjectOptions{.hasSurface = true};
+    activity.indirect = &selectedObject;
     for (LoggingTarget* target : {&scene, &guiManager, &paintBox, &selectedObject}) {
       target->reaction = [this, target](const std::string& verb, const std::string& arguments) {
         lines.push_back(target->GetName() + ":" + verb + ":" + arguments);
@@ -30,31 +38,33 @@ class CommandMapFixture : public ::testing::Test {
       lines.push_back("Scene:" + verb + ":" + arguments);
       if (verb == "RenderMode") activity.ToggleRenderMode(static_cast<int>(ParseUInt(arguments)));
     };
-    activity.Router().Seams().resolveIndirect = [this](IndirectTarget kind) -> CommandTarget* {
-      return kind == IndirectTarget::SelectedObject ? &selectedObject : nullptr;
-    };
-    ActivitySeams& seams = activity.Seams();
-    seams.requestRender = [this] { events.push_back("render"); };
-    seams.setRedrawFlags = [this](uint32_t flags) { events.push_back("redraw " + std::to_string(flags)); };
-    seams.setViewLayout = [this](int layout) { events.push_back("layout " + std::to_string(layout)); };
-    seams.saveScreenshot = [this] { events.push_back("screenshot"); };
-    seams.markAllViewsDirty = [this] { events.push_back("dirty"); };
-    seams.simulateKey = [this](unsigned key) { events.push_back("key " + std::to_string(key)); };
-    seams.keyItemChecked = [this](unsigned key) { return key == checkedKey; };
-    seams.setPanelsShown = [this](bool shown) { events.push_back(shown ? "panels shown" : "panels hidden"); };
-    seams.deleteAllObjects = [this] { events.push_back("delete all"); };
-    seams.selectedHasOwner = [this] { return hasOwner; };
-    seams.selectedIsQuadMesh = [this] { return isQuadMesh; };
-    seams.selectedObjectOptions = [this] { return objectOptions; };
-    seams.closeMainFrame = [this] { events.push_back("close"); };
-    seams.showHelpContents = [this] { events.push_back("help"); };
+    ClearLogs();
+  }
+  ~CommandMapFixture() override {
+    ClearRedraw();
+    ViewDirtyMask::Clear();
+    g_panelsShown = true;
   }
 
   void ClearLogs() {
     activity.calls.clear();
     activity.queries.clear();
     lines.clear();
-    events.clear();
+    ClearRedraw();
+    ViewDirtyMask::Clear();
+    panelsShown_ = g_panelsShown;
+  }
+
+  // What the commands since ClearLogs left for the frame; then cleared.
+  std::vector<std::string> Events() {
+    std::vector<std::string> events;
+    if (g_panelsShown != panelsShown_) events.push_back(g_panelsShown ? "panels shown" : "panels hidden");
+    if (g_redraw.requested != 0) events.push_back("redraw " + std::to_string(g_redraw.requested));
+    if (ViewDirtyMask::First() != 0) events.push_back("dirty");
+    ClearRedraw();
+    ViewDirtyMask::Clear();
+    panelsShown_ = g_panelsShown;
+    return events;
   }
 
   ScriptedDialogHost dialogs;
@@ -64,12 +74,8 @@ class CommandMapFixture : public ::testing::Test {
   LoggingTarget paintBox{"PaintBox"};
   LoggingTarget selectedObject{"?SelectedObject"};
   std::vector<std::string> lines;
-  std::vector<std::string> events;
-  unsigned checkedKey = 0;
-  bool hasOwner = true;
-  bool isQuadMesh = true;
-  std::optional<SelectedObjectOptions> objectOptions = SelectedObjectOptions{.hasSurface = true};
 
  private:
   DialogHostScope dialogScope_;
+  bool panelsShown_ = true;
 };

@@ -20,7 +20,7 @@ struct Binding {
   int id;
   Strings calls;   // activity operations
   Strings lines;   // lines that reached a target
-  Strings events;  // seams of the application, GUI, views, input handler and scene
+  Strings events;  // what is left for the frame (see the fixture)
 };
 
 std::ostream& operator<<(std::ostream& out, const Binding& binding) { return out << "id " << binding.id; }
@@ -29,7 +29,6 @@ Strings RenderModeLine(int mode) { return {"Scene:RenderMode:" + std::to_string(
 Strings SetRenderModeCalls(int mode) {
   return {"SetRenderMode(" + std::to_string(mode) + ")", "ToggleRenderMode(" + std::to_string(mode) + ")"};
 }
-std::string Key(unsigned key) { return "key " + std::to_string(key); }
 
 // With an object selected that has a surface, a selected curve and is a quad mesh, so every
 // conditional command acts.
@@ -41,7 +40,7 @@ const std::vector<Binding> kBindings = {
     {32841, {"OpenDocument(0)"}, {}, {}},
     {33000, {"Export"}, {}, {}},
     {32973, {"ImportObj"}, {}, {}},
-    {57665, {}, {}, {"close"}},
+    {57665, {}, {}, {}},
     // Edit
     {57643, {"Undo"}, {}, {}},
     {57635, {"Cut"}, {}, {}},
@@ -51,15 +50,15 @@ const std::vector<Binding> kBindings = {
     {32818, {}, {"Scene:Close:Object"}, {}},
     {32819, {}, {"Scene:Delete:Selected"}, {}},
     // Panels
-    {32918, {}, {}, {Key(platform::vk::kF1)}},
-    {32919, {}, {}, {Key(platform::vk::kF1 + 1)}},
-    {32920, {}, {}, {Key(platform::vk::kF1 + 2)}},
-    {32921, {}, {}, {Key(platform::vk::kF1 + 3)}},
-    {32924, {}, {}, {Key(platform::vk::kF1 + 4)}},
-    {32922, {}, {}, {Key(platform::vk::kF1 + 5)}},
-    {32923, {}, {}, {Key(platform::vk::kF1 + 6)}},
-    {32997, {}, {}, {Key(platform::vk::kF1 + 8)}},
-    {32925, {}, {}, {Key(platform::vk::kTab)}},
+    {32918, {}, {"GUIManager:HidePanel:0,1"}, {}},
+    {32919, {}, {"GUIManager:HidePanel:1,1"}, {}},
+    {32920, {}, {"GUIManager:HidePanel:2,1"}, {}},
+    {32921, {}, {"GUIManager:HidePanel:3,1"}, {}},
+    {32924, {}, {"GUIManager:HidePanel:4,1"}, {}},
+    {32922, {}, {"GUIManager:HidePanel:5,1"}, {}},
+    {32923, {}, {"GUIManager:HidePanel:6,1"}, {}},
+    {32997, {}, {"GUIManager:HidePanel:5,1", "GUIManager:HidePanel:6,1"}, {}},
+    {32925, {}, {"GUIManager:HidePanels:1"}, {}},
     // View
     {32990, {"ToggleDrawOption(8)"}, {}, {}},
     {32991, {"ToggleDrawOption(9)"}, {}, {}},
@@ -70,14 +69,14 @@ const std::vector<Binding> kBindings = {
     {32886, {"ToggleDrawOption(1)"}, {}, {}},
     {32808, {"ToggleOverlayBackdrop"}, {}, {}},
     {32916, {"ToggleDrawOption(2)"}, {}, {}},
-    {32917, {"ToggleDrawOption(3)"}, {}, {"panels hidden", "redraw 7", "render"}},
-    {32969, {}, {}, {"screenshot"}},
-    {32851, SetRenderModeCalls(0), RenderModeLine(0), {"redraw 7", "render"}},
-    {32963, SetRenderModeCalls(5), RenderModeLine(5), {"redraw 7", "render"}},
-    {32899, SetRenderModeCalls(4), RenderModeLine(4), {"redraw 7", "render"}},
-    {32890, SetRenderModeCalls(3), RenderModeLine(3), {"redraw 7", "render"}},
-    {32849, SetRenderModeCalls(1), RenderModeLine(1), {"redraw 7", "render"}},
-    {32850, SetRenderModeCalls(2), RenderModeLine(2), {"redraw 7", "render"}},
+    {32917, {"ToggleDrawOption(3)"}, {}, {"panels hidden", "redraw 7"}},
+    {32969, {"SaveScreenshot"}, {}, {}},
+    {32851, SetRenderModeCalls(0), RenderModeLine(0), {"redraw 7"}},
+    {32963, SetRenderModeCalls(5), RenderModeLine(5), {"redraw 7"}},
+    {32899, SetRenderModeCalls(4), RenderModeLine(4), {"redraw 7"}},
+    {32890, SetRenderModeCalls(3), RenderModeLine(3), {"redraw 7"}},
+    {32849, SetRenderModeCalls(1), RenderModeLine(1), {"redraw 7"}},
+    {32850, SetRenderModeCalls(2), RenderModeLine(2), {"redraw 7"}},
     {32929, {}, {"GUIManager:Reset:AllViews"}, {}},
     // Object
     {32928, {}, {"?SelectedObject:Paste:Properties"}, {}},
@@ -108,7 +107,7 @@ const std::vector<Binding> kBindings = {
     {32954, {}, {"PaintBox:Children:Add"}, {}},
     {32955, {}, {"PaintBox:Children:Sub"}, {}},
     // Help (the About box is checked on its own)
-    {33004, {}, {}, {"help"}},
+    {33004, {}, {}, {}},
     // Context menus
     {32823, {"ReloadMaps"}, {}, {}},
     {32878, {"PasteMaterial"}, {}, {}},
@@ -184,7 +183,7 @@ const std::vector<Binding> kBindings = {
     // Toggles and plain operations in no menu
     {32891, {"ToggleFlagA"}, {}, {}},
     {32771, {"ToggleGeneralFlag"}, {}, {}},
-    {32793, {"ToggleDrawEditCurves"}, {}, {"render", "redraw 2"}},
+    {32793, {"ToggleDrawEditCurves"}, {}, {"redraw 2"}},
     {32794, {"ToggleSecondCurveFlag"}, {}, {}},
     {32773, {"Command32773"}, {}, {}},
     {32779, {"ToggleFlagB"}, {}, {}},
@@ -219,7 +218,7 @@ TEST_F(CommandMapTest, EveryCommandReachesItsAction) {
     EXPECT_TRUE(ExecuteCommand(activity, binding.id));
     EXPECT_EQ(activity.calls, binding.calls);
     EXPECT_EQ(lines, binding.lines);
-    EXPECT_EQ(events, binding.events);
+    EXPECT_EQ(Events(), binding.events);
   }
 }
 
@@ -237,7 +236,7 @@ TEST_F(CommandMapTest, UnknownAndUnhandledIdsAreDisabledAndDoNothing) {
     ClearLogs();
     EXPECT_FALSE(UpdateCommand(activity, id).enabled);
     EXPECT_FALSE(ExecuteCommand(activity, id));
-    EXPECT_TRUE(activity.calls.empty() && lines.empty() && events.empty());
+    EXPECT_TRUE(activity.calls.empty() && lines.empty() && Events().empty());
   }
 }
 
@@ -279,9 +278,9 @@ TEST_F(CommandMapTest, ConditionsDecideEnablingAndAction) {
     SCOPED_TRACE(c);
     ClearLogs();
     activity.selected = c.selected;
-    hasOwner = c.hasOwner;
-    isQuadMesh = c.isQuadMesh;
-    objectOptions = SelectedObjectOptions{.hasSurface = c.hasSurface};
+    activity.hasOwner = c.hasOwner;
+    activity.isQuadMesh = c.isQuadMesh;
+    activity.objectOptions = SelectedObjectOptions{.hasSurface = c.hasSurface};
     EXPECT_EQ(UpdateCommand(activity, c.id).enabled, c.enabled);
     ExecuteCommand(activity, c.id);
     EXPECT_EQ(!lines.empty(), c.acts);
@@ -349,15 +348,18 @@ TEST_F(CommandMapTest, CheckMarksFollowMenuCommands) {
 }
 
 TEST_F(CommandMapTest, KeyItemsAskTheInputHandlerForTheirKey) {
-  checkedKey = platform::vk::kTab;
+  activity.panelsHidden = true;
+  activity.hiddenPanels[0] = true;
   EXPECT_TRUE(UpdateCommand(activity, 32925).checked);
   EXPECT_FALSE(UpdateCommand(activity, 32918).checked);
-  checkedKey = platform::vk::kF1;
+  activity.panelsHidden = false;
+  activity.hiddenPanels[0] = false;
+  EXPECT_FALSE(UpdateCommand(activity, 32925).checked);
   EXPECT_TRUE(UpdateCommand(activity, 32918).checked);
 }
 
 TEST_F(CommandMapTest, ObjectOptionsShowAndInvertTheSelectedObjectsBits) {
-  objectOptions = SelectedObjectOptions{.hasSurface = true, .hidden = true, .renderFlags = 0b010};
+  activity.objectOptions = SelectedObjectOptions{.hasSurface = true, .hidden = true, .renderFlags = 0b010};
   EXPECT_TRUE(UpdateCommand(activity, 32911).checked);
   EXPECT_TRUE(UpdateCommand(activity, 32956).checked);
   EXPECT_FALSE(UpdateCommand(activity, 32957).checked);
@@ -368,14 +370,15 @@ TEST_F(CommandMapTest, ObjectOptionsShowAndInvertTheSelectedObjectsBits) {
 
 TEST_F(CommandMapTest, ExpertGuiHidesPanelsWhenSwitchedOnAndShowsThemWhenOff) {
   ExecuteCommand(activity, 32917);
+  EXPECT_EQ(Events(), (Strings{"panels hidden", "redraw 7"}));
   ExecuteCommand(activity, 32917);
-  EXPECT_EQ(events, (Strings{"panels hidden", "redraw 7", "render", "panels shown", "redraw 4", "render"}));
+  EXPECT_EQ(Events(), (Strings{"panels shown", "redraw 4"}));
 }
 
 TEST_F(CommandMapTest, PlayScriptCancelledLeavesTheDocumentUntouched) {
   EXPECT_TRUE(ExecuteCommand(activity, 32961));
   EXPECT_EQ(dialogs.fileRequests.size(), 1u);
-  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(activity.calls.empty());
   EXPECT_FALSE(activity.Router().IsPlaying());
 }
 
@@ -385,7 +388,7 @@ TEST_F(CommandMapTest, PlayScriptClearsTheSceneOnlyOnceTheChosenScriptPlays) {
   dialogs.fileAnswers.push_back(script.string());
   ExecuteCommand(activity, 32961);
   EXPECT_TRUE(activity.Router().IsPlaying());
-  EXPECT_EQ(events, (Strings{"layout 3", "delete all"}));
+  EXPECT_EQ(activity.calls, (Strings{"SetViewLayout(3)", "DeleteAllObjects"}));
   EXPECT_TRUE(lines.empty());  // lines play on later idle passes, after the scene was cleared
   activity.Router().PlayNextLine();
   activity.Router().PlayNextLine();
@@ -396,7 +399,7 @@ TEST_F(CommandMapTest, PlayScriptThatCannotBeOpenedIsReportedAndKeepsTheScene) {
   dialogs.fileAnswers.push_back((MakeTestFolder() / "missing.txt").string());
   ExecuteCommand(activity, 32961);
   EXPECT_FALSE(activity.Router().IsPlaying());
-  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(activity.calls.empty());
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_NE(dialogs.messages[0].find("missing.txt"), std::string::npos);
 }
@@ -406,115 +409,6 @@ TEST_F(CommandMapTest, AboutShowsTheProductAndVersion) {
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_NE(dialogs.messages[0].find("Kelpa"), std::string::npos);
   EXPECT_NE(dialogs.messages[0].find("Version:  1.5"), std::string::npos);
-}
-
-TEST_F(CommandMapTest, CommandsWithoutTheirOwnerDoNothingAndDoNotFail) {
-  activity.Seams() = {};
-  for (const CommandMapEntry& entry : CommandMap()) {
-    SCOPED_TRACE(entry.id);
-    UpdateCommand(activity, entry.id);
-    ExecuteCommand(activity, entry.id);
-  }
-  EXPECT_TRUE(events.empty());
-}
-
-// Menu bar and accelerators.
-
-const platform::MenuEntry* FindItem(const platform::MenuTable& menus, int id) {
-  for (const platform::MenuEntry& entry : menus) {
-    if (entry.kind == platform::MenuEntry::Kind::Item && entry.id == id) return &entry;
-    if (const platform::MenuEntry* inner = FindItem(entry.children, id)) return inner;
-  }
-  return nullptr;
-}
-
-TEST(CommandMapMenus, MenuBarHoldsEveryMenuItemWithItsLabelAndNoOther) {
-  const platform::MenuTable bar = BuildMenuBar();
-  for (const CommandMapEntry& entry : CommandMap()) {
-    SCOPED_TRACE(entry.id);
-    const platform::MenuEntry* item = FindItem(bar, entry.id);
-    const bool inBar = entry.place != MenuPlace::None && entry.place != MenuPlace::Context;
-    ASSERT_EQ(item != nullptr, inBar);
-    if (item) {
-      EXPECT_EQ(item->label, entry.label);
-    }
-  }
-}
-
-TEST(CommandMapMenus, MenuBarHasItsMenusAndSubmenusInOrder) {
-  const platform::MenuTable bar = BuildMenuBar();
-  Strings titles;
-  for (const platform::MenuEntry& menu : bar) titles.push_back(menu.label);
-  EXPECT_EQ(titles, (Strings{"&File", "&Edit", "&Panels", "&View", "&Object", "&Curve", "&Image", "&Help"}));
-  const platform::MenuEntry& file = bar.front();
-  ASSERT_FALSE(file.children.empty());
-  EXPECT_EQ(file.children.front().id, 32772);
-  EXPECT_EQ(file.children.back().id, 57665);
-  EXPECT_EQ(FindItem(bar[3].children, 32851)->label, "Best Rendering");
-  EXPECT_EQ(FindItem(bar[4].children, 32936)->label, "&Subtract");
-  EXPECT_EQ(FindItem(bar[6].children, 32955)->label, "Subtract");
-  for (const platform::MenuEntry& menu : bar) {
-    ASSERT_FALSE(menu.children.empty()) << menu.label;
-    EXPECT_NE(menu.children.front().kind, platform::MenuEntry::Kind::Separator) << menu.label;
-  }
-}
-
-struct AcceleratorCase {
-  unsigned key;
-  bool control, shift, alt;
-  int id;
-};
-
-TEST(CommandMapMenus, AcceleratorsSendTheirCommands) {
-  namespace vk = platform::vk;
-  const AcceleratorCase cases[] = {
-      {'S', true, false, false, 32847},
-      {vk::kBack, false, false, true, 57643},
-      {'X', true, false, false, 57635},
-      {vk::kDelete, false, true, false, 57635},
-      {'C', true, false, false, 57634},
-      {vk::kInsert, true, false, false, 57634},
-      {'V', true, false, false, 57637},
-      {vk::kInsert, false, true, false, 57637},
-      {'L', true, false, false, 32889},
-      {vk::kSpace, false, false, false, 32818},
-      {vk::kF1 + 6, false, false, false, 32997},
-      {vk::kF1 + 1, false, false, false, 32991},
-      {vk::kF1 + 2, false, false, false, 32986},
-      {vk::kF1 + 3, false, false, false, 32987},
-      {vk::kF1 + 4, false, false, false, 32989},
-      {vk::kF1 + 7, false, false, false, 32886},
-      {vk::kF1 + 8, false, false, false, 32808},
-      {vk::kF1 + 9, false, false, false, 32916},
-      {vk::kF1 + 10, false, false, false, 32917},
-      {'D', true, false, false, 32928},
-      {'F', true, false, false, 32824},
-      {'K', false, false, false, 32976},
-      {'H', false, false, false, 32911},
-      {vk::kF1, false, false, false, 33004},
-      {'R', false, false, false, 32823},
-      {vk::kEscape, false, false, false, 32896},
-      {vk::kAdd, false, false, false, 32979},
-      {vk::kAdd, false, true, false, 32992},
-      {vk::kMultiply, false, false, false, 32980},
-      {vk::kSubtract, false, false, false, 32981},
-      {vk::kDivide, true, false, false, 32982},
-      {vk::kDivide, false, false, false, 32993},
-      {vk::kReturn, false, false, false, 32983},
-      {'U', false, false, false, 32994},
-  };
-  std::vector<platform::Accelerator> accelerators = BuildAccelerators();
-  EXPECT_EQ(accelerators.size(), std::size(cases));
-  for (const AcceleratorCase& c : cases) {
-    SCOPED_TRACE(c.id);
-    auto found = std::ranges::find_if(accelerators, [&c](const platform::Accelerator& a) {
-      return a.virtualKey == c.key && a.control == c.control && a.shift == c.shift && a.alt == c.alt;
-    });
-    ASSERT_NE(found, accelerators.end());
-    EXPECT_EQ(found->id, c.id);
-  }
-  // Undo is Alt+Backspace; Ctrl+Z is not an accelerator.
-  EXPECT_TRUE(std::ranges::none_of(accelerators, [](const platform::Accelerator& a) { return a.virtualKey == 'Z'; }));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "tests/core/command_test_doubles.h"
+#include "tests/support/recording_contexts.h"
 
 namespace {
 
@@ -104,21 +105,19 @@ TEST_F(CommandRouterTest, IndirectNamesAskTheSceneOrTheGuiManager) {
       {"?selectedobject", std::nullopt, std::nullopt, false},
   };
   LoggingTarget resolved("Resolved");
-  std::optional<IndirectTarget> askedKind;
-  std::optional<std::string> askedView;
-  router.Seams().resolveIndirect = [&](IndirectTarget kind) {
-    askedKind = kind;
-    return &resolved;
-  };
-  router.Seams().findViewByName = [&](std::string_view name) {
-    askedView = std::string(name);
-    return &resolved;
-  };
+  test_support::RecordingIndirectTargets targets;
+  targets.ResolveAllTo(&resolved);
+  targets.view = &resolved;
+  router.SetIndirectTargets(&targets);
   for (const IndirectCase& c : cases) {
-    askedKind.reset();
-    askedView.reset();
+    targets.askedKinds.clear();
+    targets.askedViews.clear();
     router.SetListener("Scene");
     router.SetListener(c.name);
+    const std::optional<IndirectTarget> askedKind =
+        targets.askedKinds.empty() ? std::nullopt : std::optional(targets.askedKinds.back());
+    const std::optional<std::string> askedView =
+        targets.askedViews.empty() ? std::nullopt : std::optional(targets.askedViews.back());
     EXPECT_EQ(askedKind, c.kind) << c.name;
     EXPECT_EQ(askedView, c.view) << c.name;
     EXPECT_EQ(router.GetListener(), c.changesListener ? &resolved : &scene) << c.name;
@@ -229,7 +228,9 @@ TEST_F(CommandRouterTest, StopRecordingEndsAppending) {
 
 TEST_F(CommandRouterTest, DeletedListenerIsNeverCalled) {
   auto item = std::make_unique<LoggingTarget>("Item");
-  router.Seams().resolveIndirect = [&](IndirectTarget) { return item.get(); };
+  test_support::RecordingIndirectTargets targets;
+  targets.ResolveAllTo(item.get());
+  router.SetIndirectTargets(&targets);
   router.SetListener("?SelectedItem");
   item.reset();
   EXPECT_EQ(router.GetListener(), nullptr);
@@ -241,7 +242,9 @@ TEST_F(CommandRouterTest, DeletedListenerIsNeverCalled) {
 
 TEST_F(CommandRouterTest, ListenerDeletedByAnAddressedLineIsNotRestored) {
   auto item = std::make_unique<LoggingTarget>("Item");
-  router.Seams().resolveIndirect = [&](IndirectTarget) { return item.get(); };
+  test_support::RecordingIndirectTargets targets;
+  targets.ResolveAllTo(item.get());
+  router.SetIndirectTargets(&targets);
   scene.reaction = [&](const std::string& verb, const std::string&) {
     if (verb == "Delete") item.reset();
   };

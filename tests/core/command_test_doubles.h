@@ -63,8 +63,14 @@ class ScriptedDialogHost : public platform::DialogHost {
   }
   std::optional<platform::RgbColour> ChooseColour(platform::RgbColour) override { return std::nullopt; }
   std::optional<std::string> EnterText(const std::string&, const std::string&) override { return std::nullopt; }
+  void ShowPlaybackControl(bool shown, std::function<void(platform::PlaybackButton)> onButton) override {
+    playbackShown.push_back(shown);
+    playbackButtons = std::move(onButton);
+  }
 
   std::deque<std::optional<std::string>> fileAnswers;
+  std::vector<bool> playbackShown;
+  std::function<void(platform::PlaybackButton)> playbackButtons;
   std::vector<platform::FileDialogRequest> fileRequests;
   std::vector<std::string> messages;
 };

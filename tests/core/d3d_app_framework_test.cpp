@@ -116,8 +116,8 @@ TEST_F(FrameworkTest, NoDepthStencilFormatMeansNoDevice) {
 
 TEST_F(FrameworkTest, ReferenceDeviceChoiceExplainsWhy) {
   const std::string switching =
-      "\\n\\nSwitching to the reference rasterizer,\\na software device that implements the entire\\n"
-      "Direct3D feature set, but runs very slowly.";
+      "\\n\\nDrawing with the software renderer the driver\\nreports (software), which implements\\n"
+      "all of OpenGL 3.3 but runs very slowly.";
   AdapterReport cannotWindow = Report(true, {{640, 480}});
   cannotWindow.canRenderWindowed = false;
   AdapterReport noModes = Report(true, {{320, 200}});
@@ -128,7 +128,7 @@ TEST_F(FrameworkTest, ReferenceDeviceChoiceExplainsWhy) {
     std::vector<AdapterReport> reports;
     std::string text;
   } cases[] = {
-      {{Report(false, {{640, 480}})}, "No hardware-accelerated Direct3D devices\\nwere found."},
+      {{Report(false, {{640, 480}})}, "No hardware-accelerated OpenGL renderer\\nwas found."},
       {{noModes, Report(false, {{640, 480}})}, FrameworkErrorText(framework_error::kHalNotCompatible)},
       {{cannotWindow, Report(false, {{640, 480}})}, FrameworkErrorText(framework_error::kNoWindowedHal)},
       {{otherFormat, Report(false, {{640, 480}})}, FrameworkErrorText(framework_error::kNoDesktopHal)},

@@ -26,6 +26,7 @@ class InputTest : public ShellTest {
 
   LoggingTarget tools{"ToolManager"}, gui{"GUIManager"}, scene{"Scene"}, undo{"UndoManager"},
       selected{"SelectedObject"}, paint{"PaintBox"};
+  test_support::RecordingIndirectTargets indirect;
   std::vector<std::string> sent;
 
   void Log(LoggingTarget& target) {
@@ -68,10 +69,9 @@ TEST_F(InputTest, SelectionKeysAreUndoableAndNeedASelection) {
   Log(selected);
   EXPECT_EQ(Run("key down S\nkey down L\n"), std::vector<std::string>{});
   Build("", "key down S\nkey down L\nkey down M\n");
-  router.Seams().resolveIndirect = [this](IndirectTarget kind) -> CommandTarget* {
-    return kind == IndirectTarget::SelectedObject ? &selected : nullptr;
-  };
-  input.Seams().selectedObjectFlags = [] { return std::optional<uint32_t>(0x1); };
+  indirect.targets[size_t(IndirectTarget::SelectedObject)] = &selected;
+  router.SetIndirectTargets(&indirect);
+  inputContext.selectedFlags = 0x1;
   host->Run(*frame);
   EXPECT_EQ(sent, (std::vector<std::string>{
                       "UndoManager:SaveSelection:!?SelectedObject:Smooth:Curve", "SelectedObject:Smooth:Curve",
@@ -79,21 +79,28 @@ TEST_F(InputTest, SelectionKeysAreUndoableAndNeedASelection) {
                       "UndoManager:SaveSelection:!?SelectedObject:LocalMirror:1", "SelectedObject:LocalMirror:1"}));
 }
 
-TEST_F(InputTest, DigitKeysSetTheCurrentBrushPreset) {
+TEST_F(InputTest, DigitKeysSetTheCurrentBrushPresetOnlyWithAPaintBox) {
   Log(paint);
-  Build("", "key down 53\nkey down 48\n");
-  input.Seams().currentBrush = [] { return std::optional<InputHandlerSeams::Brush>({"Paint", 0.5f, 0.25f}); };
+  Log(tools);
+  EXPECT_EQ(Run("key down 53\n"), std::vector<std::string>{});
+  test_support::RecordingPaintControls painting;
+  painting.brush = PaintControls::Brush{"Paint", 0.5f, 0.25f};
+  inputContext.painting = &painting;
+  Build("", "key down 53\nkey down 48\nkey down B\n");
   host->Run(*frame);
-  ASSERT_EQ(sent.size(), 2u);
+  inputContext.painting = nullptr;
+  ASSERT_EQ(sent.size(), 3u);
   EXPECT_TRUE(sent[0].starts_with("PaintBox:SetPaintBrush:0.2,")) << sent[0];
   EXPECT_TRUE(sent[1].starts_with("PaintBox:SetPaintBrush:1.,")) << sent[1];
+  EXPECT_EQ(sent[2], "ToolManager:SetTool:tPaint");
+  EXPECT_EQ(painting.calls, std::vector<std::string>{"select paint tool"});
 }
 
 TEST_F(InputTest, FunctionKeysTogglePanels) {
   Log(gui);
   Build("", "key down 112\nkey down 113\nkey down 120\nkey up 9\n");
-  input.Seams().isPanelHidden = [](int panel) { return panel == 1 || panel == 6; };
-  input.Seams().arePanelsHidden = [] { return false; };
+  inputContext.hiddenPanels = {false, true, false, false, false, false, true, false};
+  inputContext.panelsHidden = false;
   host->Run(*frame);
   EXPECT_EQ(sent, (std::vector<std::string>{"GUIManager:HidePanel:0,1", "GUIManager:HidePanel:1,0",
                                             "GUIManager:HidePanel:5,0", "GUIManager:HidePanel:6,0",
@@ -102,10 +109,8 @@ TEST_F(InputTest, FunctionKeysTogglePanels) {
 
 TEST_F(InputTest, CtrlZUndoesOnKeyUp) {
   Build("", "key down 17\nkey down 90\nkey up 90\nkey up 17\nkey down 90\nkey up 90\n");
-  int undos = 0;
-  input.Seams().undo = [&] { ++undos; };
   host->Run(*frame);
-  EXPECT_EQ(undos, 1);
+  EXPECT_EQ(inputContext.undos, 1);
 }
 
 TEST_F(InputTest, MouseButtonsSetKeyStatesAndDragNudgeTimer) {
@@ -136,34 +141,32 @@ TEST_F(InputTest, DragNudgeMovesOnePixelDownWithTheKeptFlags) {
 
 TEST_F(InputTest, RestingMouseStartsToolTipDelayAndItsTimerShowsAtThePoint) {
   Build("", "mouse move 30 40\n");
-  std::vector<std::string> tips;
-  input.Seams().hideToolTip = [&] { tips.push_back("hide"); };
-  input.Seams().showToolTip = [&](platform::Point p) {
-    tips.push_back("show " + std::to_string(p.x) + "," + std::to_string(p.y));
-  };
   host->Run(*frame);
   EXPECT_TRUE(host->TimerRunning(CRenderView::kToolTipTimer));
   EXPECT_EQ(host->TimerInterval(CRenderView::kToolTipTimer), 250u);
-  tips.clear();
+  inputContext.tips.clear();
   frame->OnTimer(CRenderView::kToolTipTimer);
-  EXPECT_EQ(tips, (std::vector<std::string>{"hide", "hide", "show 30,40"}));
+  EXPECT_EQ(inputContext.tips, (std::vector<std::string>{"hide", "hide", "show 30,40"}));
   EXPECT_FALSE(host->TimerRunning(CRenderView::kToolTipTimer));
 }
 
 TEST_F(InputTest, ExpertGuiShowsPanelsOnlyWhileTheMouseIsOverThem) {
-  Build("", "mouse move 10 10\nmouse move 900 10\nmouse move 901 10\nmouse move 20 10\n");
-  bool expert = true;
-  std::vector<bool> shown;
-  input.Seams().expertGui = [&] { return expert; };
-  input.Seams().isOverPanels = [](platform::Point p) { return p.x > 800; };
-  input.Seams().addRedrawFlags = [&](uint32_t flags) {
-    EXPECT_EQ(flags, 4u);
-    shown.push_back(g_panelsShown);
-  };
+  Build();
+  inputContext.expertGui = true;
+  inputContext.panelsFromX = 801;
   g_panelsShown = true;
-  host->Run(*frame);
-  EXPECT_EQ(shown, (std::vector<bool>{false, true, false}));
-  expert = false;
+  const struct {
+    int x;
+    bool shown;
+    bool redrawn;  // the panels are asked to redraw
+  } cases[] = {{10, false, true}, {900, true, true}, {901, true, false}, {20, false, true}};
+  for (const auto& c : cases) {
+    ClearRedraw();
+    input.OnMouse(0, {c.x, 10});
+    EXPECT_EQ(g_panelsShown, c.shown) << c.x;
+    EXPECT_EQ((g_redraw.requested & redraw::kPanels) != 0, c.redrawn) << c.x;
+  }
+  inputContext.expertGui = false;
   input.OnMouse(0, {30, 10});
   EXPECT_TRUE(g_panelsShown);
 }
@@ -189,8 +192,8 @@ TEST_F(InputTest, CommandEventGoesThroughTheRouter) {
 TEST_F(InputTest, HotkeyPressesAndReleasesAndKeyItemsShowPanelState) {
   Log(gui);
   Build();
-  input.Seams().isPanelHidden = [](int panel) { return panel == 2; };
-  input.Seams().arePanelsHidden = [] { return true; };
+  inputContext.hiddenPanels = {false, false, true, false, false, false, false, false};
+  inputContext.panelsHidden = true;
   input.OnHotkey(platform::vk::kTab);
   EXPECT_EQ(sent, (std::vector<std::string>{"GUIManager:HidePanels:0"}));
   EXPECT_FALSE(input.KeyState(platform::vk::kTab));
@@ -240,22 +243,28 @@ class CaptureTest : public InputTest {
  protected:
   void Play(const std::string& events) {
     Build("", events);
-    input.Seams().listenerAt = [this](platform::Point p) -> InputListener* {
-      ++lookups;
-      return p.x < 100 ? &element : nullptr;
-    };
+    inputContext.listenerLookups = 0;
     host->Run(*frame);
   }
+  void SetUp() override {
+    InputTest::SetUp();
+    inputContext.listener = &element;
+    inputContext.listenerBeforeX = 100;
+  }
+  void TearDown() override {
+    inputContext.listener = nullptr;
+    InputTest::TearDown();
+  }
   LoggingListener element;
-  int lookups = 0;
 };
 
 TEST_F(CaptureTest, PressCapturesTheElementUnderItAndFeedsItTheWholeDrag) {
-  Play("mouse move 10 10\nmouse down left 10 10\nmouse move 50 10\nmouse move 300 10\nmouse up left 300 10\n"
-       "mouse move 20 10\n");
+  Play(
+      "mouse move 10 10\nmouse down left 10 10\nmouse move 50 10\nmouse move 300 10\nmouse up left 300 10\n"
+      "mouse move 20 10\n");
   EXPECT_EQ(element.log, (std::vector<std::string>{"down0 10,10", "move 50,10", "move 300,10", "up 300,10"}))
       << "a drag leaving the element still reaches it; a move after the release does not";
-  EXPECT_EQ(lookups, 1);
+  EXPECT_EQ(inputContext.listenerLookups, 1);
   EXPECT_EQ(input.Capture(), nullptr);
   EXPECT_EQ(input.PressPoint(), (platform::Point{300, 10}));
 }
@@ -286,18 +295,18 @@ TEST_F(CaptureTest, PressesAndReleasesReachOnlyACapturedElement) {
   for (const auto& c : cases) {
     element.log.clear();
     element.keepAfterRelease = c.keepAfterRelease;
-    lookups = 0;
+    inputContext.listenerLookups = 0;
     input.ReleaseCapture();
     Play(c.events);
     EXPECT_EQ(element.log, c.log) << c.events;
-    EXPECT_EQ(lookups, c.lookups) << c.events;
+    EXPECT_EQ(inputContext.listenerLookups, c.lookups) << c.events;
     EXPECT_EQ(input.Capture() != nullptr, c.capturedAtEnd) << c.events;
   }
 }
 
 TEST_F(CaptureTest, ButtonlessMoveEndsADragWhoseReleaseWasMissedUnlessAnArrowKeyIsHeld) {
   Build();
-  input.Seams().listenerAt = [this](platform::Point) { return &element; };
+  inputContext.listenerBeforeX = 1 << 30;
   input.OnMouseDown(0, {10, 10});
   EXPECT_FALSE(input.OnMouse(0, {12, 10}));
   EXPECT_EQ(element.log, (std::vector<std::string>{"down0 10,10", "up 12,10"}));
@@ -318,8 +327,9 @@ TEST_F(CaptureTest, WheelGoesToTheElementUnderThePointerButNotDuringADrag) {
 }
 
 TEST_F(CaptureTest, ArrowKeysCaptureTheElementUnderThePointerUntilReleased) {
-  Play("mouse move 10 10\nkey down 38\nmouse move 12 10\nkey up 38\nkey up 40\nmouse move 300 10\n"
-       "key down 37\nkey up 37\n");
+  Play(
+      "mouse move 10 10\nkey down 38\nmouse move 12 10\nkey up 38\nkey up 40\nmouse move 300 10\n"
+      "key down 37\nkey up 37\n");
   EXPECT_EQ(element.log, (std::vector<std::string>{"key down 38", "key up 38"}))
       << "an arrow release without a capture and an arrow over empty space reach nothing";
   EXPECT_EQ(input.Capture(), nullptr);

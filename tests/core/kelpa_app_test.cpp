@@ -22,9 +22,10 @@ TEST_F(ShellTest, StartsDeviceOnFirstPaintThenOpensCommandLineThenDrawsOnce) {
   EXPECT_EQ(deviceCreations, 0);
   EXPECT_EQ(host->Run(*frame), 0);
   EXPECT_EQ(deviceCreations, 1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"startup", "open a.klp", "prepare", "draw"}));
-  EXPECT_EQ(frameFlags, (std::vector<uint32_t>{7}));
-  EXPECT_EQ(redrawFlags, 0u);
+  EXPECT_EQ(client.calls, (std::vector<std::string>{"startup", "open a.klp", "prepare", "draw"}));
+  EXPECT_EQ(client.frameFlags, (std::vector<uint32_t>{7}));
+  EXPECT_EQ(g_redraw.requested, 0u);
+  EXPECT_FALSE(app->CommandLineFailed());
   EXPECT_EQ(host->Title(), "Kelpa");
   EXPECT_EQ(g_pDevice, device.get());
   EXPECT_EQ(device->presents, 1);
@@ -35,7 +36,15 @@ TEST_F(ShellTest, ShortCommandLineIsIgnored) {
   Build();
   app->SetCommandLine("a.k");
   host->Run(*frame);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "open a.k"), 0);
+  EXPECT_EQ(std::count(client.calls.begin(), client.calls.end(), "open a.k"), 0);
+}
+
+TEST_F(ShellTest, CommandLineThatCannotBeReadWholeIsRemembered) {
+  Build();
+  client.opens = false;
+  app->SetCommandLine("broken.klp");
+  EXPECT_EQ(host->Run(*frame), 0);
+  EXPECT_TRUE(app->CommandLineFailed());
 }
 
 TEST_F(ShellTest, TwoRequestsGiveOneFrameAndNothingRequestedDrawsNothing) {
@@ -53,16 +62,14 @@ TEST_F(ShellTest, TwoRequestsGiveOneFrameAndNothingRequestedDrawsNothing) {
 
 TEST_F(ShellTest, RefreshDrawsWithViewFlagAndSelectionUpdateRegenerates) {
   Build();
-  int regenerations = 0;
   host->Run(*frame);
-  app->Seams().regenerateSelected = [&] { ++regenerations; };
-  frameFlags.clear();
+  client.frameFlags.clear();
   app->RequestRefresh();
   EXPECT_FALSE(app->OnIdle());
   g_selectionUpdateRequested = true;
   EXPECT_FALSE(app->OnIdle());
-  EXPECT_EQ(frameFlags, (std::vector<uint32_t>{1, 2}));
-  EXPECT_EQ(regenerations, 1);
+  EXPECT_EQ(client.frameFlags, (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(std::count(client.calls.begin(), client.calls.end(), "regenerate"), 1);
   EXPECT_FALSE(g_selectionUpdateRequested);
 }
 
@@ -107,7 +114,6 @@ TEST_F(ShellTest, PausedPlaybackReadsNoLineButDrawsRequestedFrames) {
   Build();
   LoggingTarget target("Scene");
   router.RegisterTarget("Scene", &target);
-  router.Seams().renderIfRequested = [this] { app->RenderIfRequested(); };
   host->Run(*frame);
   const std::filesystem::path script = WriteScript("paused.txt", "SetListener:Scene\nA:1\n");
   ASSERT_TRUE(router.StartPlayback(script.string()));
@@ -128,7 +134,6 @@ TEST_F(ShellTest, PlayingScriptAdvancesOneLinePerPassAndPacesFrames) {
   Build();
   LoggingTarget target("Scene");
   router.RegisterTarget("Scene", &target);
-  router.Seams().renderFrameNow = [this] { app->RenderFrameNow(); };
   host->Run(*frame);
   const std::filesystem::path script = WriteScript("pace.txt", "SetListener:Scene\nA:1\nB:2\nC:3\n");
   ASSERT_TRUE(router.StartPlayback(script.string()));
@@ -166,13 +171,10 @@ TEST_F(ShellTest, ExitPromptAnswers) {
   for (const auto& c : cases) {
     log.str("");
     Build(c.answer);
-    int saveCalls = 0;
-    app->Seams().saveDocument = [&] {
-      ++saveCalls;
-      return c.saves;
-    };
+    client.calls.clear();
+    client.saves = c.saves;
     EXPECT_EQ(frame->OnCloseRequest(), c.closes) << c.answer << " " << c.saves;
-    EXPECT_EQ(saveCalls, c.saveCalls) << c.answer;
+    EXPECT_EQ(std::count(client.calls.begin(), client.calls.end(), "save"), c.saveCalls) << c.answer;
     EXPECT_EQ(log.str(), std::string("title: Kelpa\n") + c.dialogs) << c.answer;
   }
 }
@@ -195,15 +197,20 @@ TEST_F(ShellTest, ResizeResetsTheDeviceOnceAtTheNextIdlePass) {
   EXPECT_EQ(device->lastReset.backBufferHeight, 600u);
   EXPECT_EQ(g_resizePending, 0u);
   EXPECT_TRUE(app->IsReady());
-  EXPECT_NE(std::find(frameFlags.begin(), frameFlags.end(), 7u), frameFlags.end());
+  EXPECT_NE(std::find(client.frameFlags.begin(), client.frameFlags.end(), 7u), client.frameFlags.end());
+}
+
+TEST_F(ShellTest, DeviceObjectsAreReleasedBeforeAResetAndMadeAgainAfterIt) {
+  Build("", "resize 800 600\n");
+  host->Run(*frame);
+  const auto invalidate = std::find(client.calls.begin(), client.calls.end(), "invalidate");
+  ASSERT_NE(invalidate, client.calls.end());
+  EXPECT_EQ(std::find(invalidate, client.calls.end(), "restore") - invalidate, 1);
 }
 
 TEST_F(ShellTest, FailedResetIsShownOnceAndEndsTheRunWithFailure) {
+  failReset = true;
   Build("", "resize 800 600\nkey down 69\n");
-  app->Seams().startup = [this] {
-    device->failReset = true;
-    return 0u;
-  };
   EXPECT_EQ(host->Run(*frame), 1);
   const std::string expected = "dialog: Could not reset the Direct3D device.\\n\\nThis sample will now exit.\n";
   EXPECT_EQ(log.str(), "title: Kelpa\n" + expected);
@@ -218,7 +225,7 @@ TEST_F(ShellTest, FailedDeviceCreationEndsTheRunWithClearMessage) {
   EXPECT_EQ(log.str(),
             "title: Kelpa\ndialog: Generic application error. Enable\\ndebug output for detailed information."
             "\\n\\nThis sample will now exit.\n");
-  EXPECT_EQ(calls, std::vector<std::string>{});
+  EXPECT_EQ(client.calls, std::vector<std::string>{});
   EXPECT_EQ(host->EventsLeft(), 1u);
 }
 
@@ -228,16 +235,16 @@ TEST_F(ShellTest, SkippedFrameKeepsItsRequestUntilDrawn) {
   const int before = Draws();
   device->cooperativeLevel = platform::Status::DeviceLost;
   app->RequestRender();
-  redrawFlags = 4;
+  g_redraw.requested = 4;
   app->OnIdle();
   EXPECT_EQ(Draws(), before);
   EXPECT_TRUE(app->RenderRequested());
-  EXPECT_EQ(redrawFlags, 4u);
+  EXPECT_EQ(g_redraw.requested, 4u);
   device->cooperativeLevel = platform::Status::Ok;
   app->OnIdle();
   EXPECT_EQ(Draws(), before + 1);
   EXPECT_FALSE(app->RenderRequested());
-  EXPECT_EQ(redrawFlags, 0u);
+  EXPECT_EQ(g_redraw.requested, 0u);
 }
 
 TEST_F(ShellTest, DeviceNeedingResetIsResetInsteadOfDrawn) {
@@ -257,8 +264,8 @@ TEST_F(ShellTest, SoftwareRendererIsTheReferenceDeviceAndTheUserIsTold) {
   Build("", "", false);
   EXPECT_EQ(host->Run(*frame), 0);
   EXPECT_EQ(log.str(),
-            "title: Kelpa\ndialog: No hardware-accelerated Direct3D devices\\nwere found.\\n\\nSwitching to the "
-            "reference rasterizer,\\na software device that implements the entire\\nDirect3D feature set, but runs "
+            "title: Kelpa\ndialog: No hardware-accelerated OpenGL renderer\\nwas found.\\n\\nDrawing with the "
+            "software renderer the driver\\nreports (test renderer), which implements\\nall of OpenGL 3.3 but runs "
             "very slowly.\n");
   EXPECT_EQ(app->Adapters()[0].devices[0].type, D3DDeviceType::Reference);
 }

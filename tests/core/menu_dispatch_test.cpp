@@ -133,10 +133,12 @@ TEST_F(MenuDispatchTest, AcceleratorKeyRecordsTheLineOfItsItem) {
             RecordedForm("!Scene:Close:Object") + RecordedForm("!?SelectedObject:Paste:Properties"));
 }
 
-TEST_F(MenuDispatchTest, OperationItemsRecordNothing) {
-  EXPECT_EQ(RunEvents("menu 32772\nmenu 57643\nmenu 32918\n"), 0);
+TEST_F(MenuDispatchTest, OperationItemsRecordNothingButKeyItemsRecordTheirKeysLine) {
+  EXPECT_EQ(RunEvents("menu 32772\nmenu 57643\n"), 0);
   EXPECT_EQ(activity.calls, (Strings{"NewDocument", "Undo"}));
   EXPECT_EQ(ReadWholeFile(scriptPath), "");
+  EXPECT_EQ(RunEvents("menu 32918\n"), 0);
+  EXPECT_EQ(ReadWholeFile(scriptPath), RecordedForm("!GUIManager:HidePanel:0,1"));
 }
 
 TEST_F(MenuDispatchTest, DisabledItemIsRefusedAndSendsNothing) {

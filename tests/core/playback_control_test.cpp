@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "tests/core/command_test_doubles.h"
+
 namespace {
 
 struct ButtonCase {
@@ -40,15 +42,18 @@ TEST(PlaybackControl, ButtonLabels) {
   EXPECT_EQ(PlaybackControl::kCaption, "Playback Control");
 }
 
-TEST(PlaybackControl, VisibilityListenerHearsOnlyChanges) {
+TEST(PlaybackControl, DialogHostShowsOnlyChangesAndItsButtonsPress) {
+  ScriptedDialogHost dialogs;
+  DialogHostScope scope(&dialogs);
   PlaybackControl control;
-  std::vector<bool> heard;
-  control.SetVisibilityListener([&](bool visible) { heard.push_back(visible); });
   control.Hide();
   control.Show();
   control.Show();
+  ASSERT_TRUE(dialogs.playbackButtons);
+  dialogs.playbackButtons(platform::PlaybackButton::Pause);
+  EXPECT_TRUE(control.IsPaused());
   control.Hide();
-  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+  EXPECT_EQ(dialogs.playbackShown, (std::vector<bool>{true, false}));
   EXPECT_FALSE(control.IsVisible());
 }
 

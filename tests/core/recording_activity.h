@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "core/activity.h"
+#include "tests/support/test_activity.h"
 
 // Operations are recorded as "Name" or "Name(arguments)" (flags as 1 and 0) in `calls`; state
 // queries go to `queries`. The operations with working defaults still run them. Drawing options are
 // kept as the scene keeps them, so compound menu actions can be checked by their result.
-class RecordingActivity : public Activity {
+class RecordingActivity : public test_support::TestActivity {
  public:
-  std::vector<std::string> calls;
   std::vector<std::string> queries;
   bool selected = false;
   std::array<bool, 10> drawOptions{};
@@ -35,12 +35,6 @@ class RecordingActivity : public Activity {
   void Startup() override {
     calls.push_back("Startup");
     Activity::Startup();
-  }
-  void FrameStep() override { calls.push_back("FrameStep"); }
-  void RenderAll() override { calls.push_back("RenderAll"); }
-  void RenderExtra(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) override {
-    calls.push_back("RenderExtra(" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "," +
-                    std::to_string(d) + "," + std::to_string(e) + ")");
   }
   void DrawBatches() override { calls.push_back("DrawBatches"); }
   void Tick() override { calls.push_back("Tick"); }
@@ -124,7 +118,10 @@ class RecordingActivity : public Activity {
   void OpenOlderFormat(bool flag) override { calls.push_back("OpenOlderFormat(" + Flag(flag) + ")"); }
   void SaveOlderFormat() override { calls.push_back("SaveOlderFormat"); }
   void ImportObj() override { calls.push_back("ImportObj"); }
-  void OpenPath(const std::string& path) override { calls.push_back("OpenPath(" + path + ")"); }
+  bool OpenPath(const std::string& path) override {
+    calls.push_back("OpenPath(" + path + ")");
+    return true;
+  }
   void ToggleFlagB() override { calls.push_back("ToggleFlagB"); }
   MenuState FlagBState() override {
     queries.push_back("FlagBState");

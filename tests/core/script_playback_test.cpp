@@ -7,6 +7,7 @@
 #include "core/command_text.h"
 #include "platform/files/program_folder.h"
 #include "tests/core/command_test_doubles.h"
+#include "tests/support/recording_contexts.h"
 
 namespace {
 
@@ -17,11 +18,7 @@ class ScriptPlaybackTest : public ::testing::Test {
   ScriptPlaybackTest() : folder(MakeTestFolder()) {
     router.RegisterTarget("Scene", &scene);
     router.RegisterTarget("GUIManager", &gui);
-    router.Seams().requestFullRedraw = [this] { events.push_back("redraw"); };
-    router.Seams().renderFrameNow = [this] {
-      events.push_back("render");
-      ++frames;
-    };
+    router.SetPlaybackFrames(&frames);
   }
 
   std::string WriteScript(const std::string& text, const std::string& name = "script.txt") {
@@ -46,13 +43,13 @@ class ScriptPlaybackTest : public ::testing::Test {
   CommandRouter router;
   LoggingTarget scene{"Scene"};
   LoggingTarget gui{"GUIManager"};
-  std::vector<std::string> events;
-  int frames = 0;
+  test_support::CountingPlaybackFrames frames;
 };
 
 TEST_F(ScriptPlaybackTest, BlockLinesCarryTheBlockName) {
   Play("SetListener:Scene\nSTART:Drag\n3,4\n0.5,-1\nEND:Drag\n7,8\n");
-  EXPECT_EQ(scene.received, (Received{{"START", "Drag"}, {"Drag", "3,4"}, {"Drag", "0.5,-1"}, {"END", "Drag"}, {"", "7,8"}}));
+  EXPECT_EQ(scene.received,
+            (Received{{"START", "Drag"}, {"Drag", "3,4"}, {"Drag", "0.5,-1"}, {"END", "Drag"}, {"", "7,8"}}));
 }
 
 TEST_F(ScriptPlaybackTest, PlainLinesLoseEveryBlank) {
@@ -61,18 +58,17 @@ TEST_F(ScriptPlaybackTest, PlainLinesLoseEveryBlank) {
 }
 
 TEST_F(ScriptPlaybackTest, ListenerNamesKeepTheirBlanks) {
-  std::vector<std::string> asked;
-  router.Seams().findViewByName = [&](std::string_view name) {
-    asked.emplace_back(name);
-    return &gui;
-  };
+  test_support::RecordingIndirectTargets views;
+  views.view = &gui;
+  router.SetIndirectTargets(&views);
   Play("SetListener:?View:Top Left\nZoom: 2\n");
-  EXPECT_EQ(asked, (std::vector<std::string>{"Top Left"}));
+  EXPECT_EQ(views.askedViews, (std::vector<std::string>{"Top Left"}));
   EXPECT_EQ(gui.received, (Received{{"Zoom", "2"}}));
 }
 
 TEST_F(ScriptPlaybackTest, CommentsAndEmptyLinesAreCountedButSkipped) {
-  ASSERT_TRUE(router.StartPlayback(WriteScript("//RESTART\r\n\r\nSetListener:Scene\r\n/Create:Lathe\nCreate:Line\r\n")));
+  ASSERT_TRUE(
+      router.StartPlayback(WriteScript("//RESTART\r\n\r\nSetListener:Scene\r\n/Create:Lathe\nCreate:Line\r\n")));
   EXPECT_EQ(PlayToEnd(), 5);
   EXPECT_EQ(router.LineCounter(), 5u);
   EXPECT_EQ(scene.received, (Received{{"Create", "Line"}}));
@@ -84,14 +80,17 @@ TEST_F(ScriptPlaybackTest, LastLineWithoutLineFeedIsPlayed) {
 }
 
 TEST_F(ScriptPlaybackTest, InstantSectionTargetsOneLineAndRestoresTheListener) {
-  Play("SetListener:Scene\nSTART:Drag\nstartInstant\nSetListener:GUIManager\nSetTool:tSelect\nendInstant\n\n1,2\nEND:Drag\n");
+  Play(
+      "SetListener:Scene\nSTART:Drag\nstartInstant\nSetListener:GUIManager\nSetTool:tSelect\nendInstant\n\n1,2\nEND:"
+      "Drag\n");
   EXPECT_EQ(gui.received, (Received{{"SetTool", "tSelect"}}));
   EXPECT_EQ(scene.received, (Received{{"START", "Drag"}, {"Drag", "1,2"}, {"END", "Drag"}}));
 }
 
 TEST_F(ScriptPlaybackTest, NestedInstantSectionsRestoreInOrder) {
-  Play("SetListener:Scene\nstartInstant\nSetListener:GUIManager\nstartInstant\nSetListener:Nobody\n"
-       "endInstant\nA:1\nendInstant\nB:2\nendInstant\nC:3\n");
+  Play(
+      "SetListener:Scene\nstartInstant\nSetListener:GUIManager\nstartInstant\nSetListener:Nobody\n"
+      "endInstant\nA:1\nendInstant\nB:2\nendInstant\nC:3\n");
   EXPECT_EQ(gui.received, (Received{{"A", "1"}}));
   EXPECT_EQ(scene.received, (Received{{"B", "2"}, {"C", "3"}}));
 }
@@ -154,7 +153,9 @@ TEST_F(ScriptPlaybackTest, ScriptSpeedLineSetsTheSpeed) {
 
 TEST_F(ScriptPlaybackTest, ListenerDeletedDuringAnInstantSectionIsNotRestored) {
   auto item = std::make_unique<LoggingTarget>("Item");
-  router.Seams().resolveIndirect = [&](IndirectTarget) { return item.get(); };
+  test_support::RecordingIndirectTargets targets;
+  targets.ResolveAllTo(item.get());
+  router.SetIndirectTargets(&targets);
   scene.reaction = [&](const std::string& verb, const std::string&) {
     if (verb == "Delete") item.reset();
   };
@@ -173,8 +174,8 @@ TEST_F(ScriptPlaybackTest, NonFiniteNumbersInAScriptReachTheModelAsZero) {
 }
 
 TEST_F(ScriptPlaybackTest, EndOfScriptStopsPlayingAndHidesTheDialog) {
-  std::vector<bool> shown;
-  router.GetPlaybackControl().SetVisibilityListener([&](bool visible) { shown.push_back(visible); });
+  ScriptedDialogHost dialogs;
+  DialogHostScope scope(&dialogs);
   ASSERT_TRUE(router.StartPlayback(WriteScript("A:1\n")));
   EXPECT_TRUE(router.IsPlaying());
   EXPECT_TRUE(router.GetPlaybackControl().IsVisible());
@@ -182,7 +183,7 @@ TEST_F(ScriptPlaybackTest, EndOfScriptStopsPlayingAndHidesTheDialog) {
   EXPECT_FALSE(router.PlayNextLine());
   EXPECT_FALSE(router.IsPlaying());
   EXPECT_FALSE(router.PlayNextLine());
-  EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+  EXPECT_EQ(dialogs.playbackShown, (std::vector<bool>{true, false}));
 }
 
 TEST_F(ScriptPlaybackTest, MissingScriptLeavesPlaybackOff) {
@@ -194,8 +195,6 @@ TEST_F(ScriptPlaybackTest, MissingScriptLeavesPlaybackOff) {
 }
 
 TEST_F(ScriptPlaybackTest, PausedPlaybackReadsNoLineButStillDrawsRequestedFrames) {
-  int renderChecks = 0;
-  router.Seams().renderIfRequested = [&] { ++renderChecks; };
   ASSERT_TRUE(router.StartPlayback(WriteScript("SetListener:Scene\nA:1\nB:2\nC:3\n")));
   ASSERT_TRUE(router.PlayNextLine());
   ASSERT_TRUE(router.PlayNextLine());
@@ -203,7 +202,7 @@ TEST_F(ScriptPlaybackTest, PausedPlaybackReadsNoLineButStillDrawsRequestedFrames
   control.Press(PlaybackButton::Fast);
   control.Press(PlaybackButton::Pause);
   for (int pass = 0; pass < 5; ++pass) EXPECT_FALSE(router.PlayNextLine());
-  EXPECT_EQ(renderChecks, 5);
+  EXPECT_EQ(frames.requestedChecks, 5);
   EXPECT_EQ(router.LineCounter(), 2u);
   EXPECT_EQ(scene.received, (Received{{"A", "1"}}));
   EXPECT_TRUE(router.IsPlaying());
@@ -212,7 +211,7 @@ TEST_F(ScriptPlaybackTest, PausedPlaybackReadsNoLineButStillDrawsRequestedFrames
   EXPECT_EQ(control.SpeedFactor(), 1.0f);
   EXPECT_TRUE(router.PlayNextLine());
   EXPECT_EQ(scene.received, (Received{{"A", "1"}, {"B", "2"}}));
-  EXPECT_EQ(renderChecks, 5);
+  EXPECT_EQ(frames.requestedChecks, 5);
 }
 
 struct PacingCase {
@@ -225,31 +224,29 @@ struct PacingCase {
 TEST_F(ScriptPlaybackTest, FramePacingFollowsScriptSpeedAndSpeedFactor) {
   // A frame is due once the accumulator, growing by 1/factor per command, reaches speed + 1.
   const PacingCase cases[] = {
-      {0, std::nullopt, 101, 100},              // a frame after every command from the second on
-      {0, PlaybackButton::Slow, 101, 100},      // at least one frame per command
-      {0, PlaybackButton::Fast, 101, 2},        // one frame per 50 commands
-      {0, PlaybackButton::Fast, 100, 1},
-      {4, std::nullopt, 101, 20},               // one frame per 5 commands
-      {4, PlaybackButton::Slow, 101, 100},
-      {1, PlaybackButton::Fast, 1001, 10},      // one frame per 100 commands
+      {0, std::nullopt, 101, 100},          // a frame after every command from the second on
+      {0, PlaybackButton::Slow, 101, 100},  // at least one frame per command
+      {0, PlaybackButton::Fast, 101, 2},    // one frame per 50 commands
+      {0, PlaybackButton::Fast, 100, 1},   {4, std::nullopt, 101, 20},           // one frame per 5 commands
+      {4, PlaybackButton::Slow, 101, 100}, {1, PlaybackButton::Fast, 1001, 10},  // one frame per 100 commands
   };
   for (const PacingCase& c : cases) {
     CommandRouter fresh;
-    int rendered = 0;
-    fresh.Seams().renderFrameNow = [&] { ++rendered; };
+    test_support::CountingPlaybackFrames counted;
+    fresh.SetPlaybackFrames(&counted);
     if (c.button) fresh.GetPlaybackControl().Press(*c.button);
     std::string script = "ScriptSpeed:" + UIntToString(c.scriptSpeed) + "\n//comments and control lines pace nothing\n";
     for (int i = 0; i < c.commands; ++i) script += "Move:" + IntToString(i) + "\n";
     ASSERT_TRUE(fresh.StartPlayback(WriteScript(script)));
     while (fresh.PlayNextLine()) {
     }
-    EXPECT_EQ(rendered, c.frames) << "speed " << c.scriptSpeed << ", commands " << c.commands;
+    EXPECT_EQ(counted.fullFrames, c.frames) << "speed " << c.scriptSpeed << ", commands " << c.commands;
   }
 }
 
-TEST_F(ScriptPlaybackTest, DueFrameRedrawsEverythingBeforeRendering) {
+TEST_F(ScriptPlaybackTest, EveryDueFrameRedrawsEverything) {
   Play("SetListener:Scene\nA:1\nA:2\nA:3\n");
-  EXPECT_EQ(events, (std::vector<std::string>{"redraw", "render", "redraw", "render"}));
+  EXPECT_EQ(frames.fullFrames, 2);
 }
 
 TEST_F(ScriptPlaybackTest, PlayDialogStartsAtTheHeadScriptAndPlaysTheChoice) {

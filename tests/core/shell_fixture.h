@@ -10,20 +10,24 @@
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
 #include "core/main_frame.h"
+#include "core/redraw.h"
 #include "faulty_device.h"
 #include "platform/host/headless/headless_host.h"
+#include "tests/support/recording_contexts.h"
 
 struct Unanswered {
   std::string reason;
 };
 
-class ShellTest : public ::testing::Test {
+// The fixture is where the application's devices come from.
+class ShellTest : public ::testing::Test, public DeviceSource {
  protected:
   // Builds the program on a headless host with these answers and events.
   void Build(const std::string& answers = "", const std::string& events = "", bool hardware = true) {
     // A rebuild drops the old program in the order it hangs together.
     frame.reset();
     app.reset();
+    hardware_ = hardware;
     platform::headless::HeadlessOptions options;
     options.size = {640, 480};
     options.answers = platform::headless::ParseAnswers(answers, "answers").answers;
@@ -34,54 +38,51 @@ class ShellTest : public ::testing::Test {
     g_pCommandRouter = &router;
     g_resizePending = 0;
     g_selectionUpdateRequested = false;
+    ClearRedraw();
     app = std::make_unique<CKelpaApp>();
-    app->Attach(host.get(), &router, &input);
-    app->SetDeviceSource(
-        [this, hardware] { return std::vector{ReportForRenderer("test renderer", !hardware, host->ScreenSize())}; },
-        [this](D3DDeviceType, const platform::PresentParameters& params) {
-          ++deviceCreations;
-          if (failCreation) return platform::DeviceResult{nullptr, "refused by the test"};
-          device = test_support::FaultyDevice::Create(params);
-          return platform::DeviceResult{platform::RefPtr<platform::Device>::Share(device.get()), ""};
-        });
+    app->Attach(*host, client, router, input);
+    app->SetDeviceSource(*this);
     // Every clock reading moves on, so no frame is skipped for want of elapsed time.
     app->SetTimerClock([this] { return clock += 0.01; });
-    app->Seams().startup = [this] {
-      calls.push_back("startup");
-      return 0u;
-    };
-    app->Seams().openPath = [this](const std::string& path) { calls.push_back("open " + path); };
-    app->Seams().prepareFrame = [this] { calls.push_back("prepare"); };
-    app->Seams().drawFrame = [this] {
-      calls.push_back("draw");
-      return 0u;
-    };
-    app->Seams().addRedrawFlags = [this](uint32_t flags) { redrawFlags |= flags; };
-    app->Seams().redrawFlags = [this] { return redrawFlags; };
-    app->Seams().clearRedraw = [this] { redrawFlags = 0; };
-    app->Seams().setFrameFlags = [this](uint32_t flags) { frameFlags.push_back(flags); };
-    frame = std::make_unique<CMainFrame>(*app, input, *host);
+    frame = std::make_unique<CMainFrame>(*app, input, menu, *host);
     app->InitInstance("Kelpa");
   }
 
   void TearDown() override {
     platform::SetDialogHost(nullptr);
     g_pCommandRouter = nullptr;
+    ClearRedraw();
   }
 
-  int Draws() const { return static_cast<int>(std::count(calls.begin(), calls.end(), "draw")); }
+  std::vector<AdapterReport> Adapters() override {
+    return {ReportForRenderer("test renderer", !hardware_, host->ScreenSize())};
+  }
+  platform::DeviceResult CreateDevice(D3DDeviceType, const platform::PresentParameters& params) override {
+    ++deviceCreations;
+    if (failCreation) return platform::DeviceResult{nullptr, "refused by the test"};
+    device = test_support::FaultyDevice::Create(params);
+    device->failReset = failReset;
+    return platform::DeviceResult{platform::RefPtr<platform::Device>::Share(device.get()), ""};
+  }
+
+  int Draws() const { return static_cast<int>(std::count(client.calls.begin(), client.calls.end(), "draw")); }
 
   std::ostringstream log;
   std::unique_ptr<platform::headless::HeadlessHost> host;
   CommandRouter router;
-  InputHandler input;
+  test_support::RecordingInputContext inputContext;
+  InputHandler input{inputContext};
+  test_support::RecordingAppClient client;
+  test_support::RecordingMenuCommands menu;
   std::unique_ptr<CKelpaApp> app;
   std::unique_ptr<CMainFrame> frame;
   platform::RefPtr<test_support::FaultyDevice> device;
   int deviceCreations = 0;
   bool failCreation = false;
+  // Devices made from now on refuse to reset.
+  bool failReset = false;
   double clock = 0;
-  uint32_t redrawFlags = 0;
-  std::vector<uint32_t> frameFlags;
-  std::vector<std::string> calls;
+
+ private:
+  bool hardware_ = true;
 };

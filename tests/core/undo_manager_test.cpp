@@ -11,6 +11,7 @@
 #include "core/chunk_reader.h"
 #include "core/command_router.h"
 #include "core/memory_file.h"
+#include "core/redraw.h"
 #include "core/stream_item.h"
 
 namespace {
@@ -81,28 +82,32 @@ SmallItem MakeItem(const std::string& name) {
   return item;
 }
 
-class UndoManagerTest : public ::testing::Test {
+// The fixture is the scene the ring restores into.
+class UndoManagerTest : public ::testing::Test, public UndoContext {
  protected:
-  UndoManagerTest() {
-    UndoSeams& seams = undo.Seams();
-    seams.selectedObject = [this]() -> StreamItem* { return selection.empty() ? nullptr : selection.front(); };
-    seams.selectionObjects = [this] { return selection; };
-    seams.itemRestored = [this](StreamItem& item) { restored.push_back(&item); };
-    seams.addStoredItem = [this](File& stored) {
-      auto item = std::make_unique<SmallItem>();
-      ChunkReadLog log;
-      StreamItem::ReadChunk(*item, stored, log);
-      added.push_back(std::move(item));
-    };
-    seams.removeItemByNumber = [this](int32_t number) { removed.push_back(number); };
-    seams.writeImagePixels = [this](uint32_t slot, std::span<const std::byte> pixels) {
-      imageSlot = slot;
-      imagePixels.assign(pixels.begin(), pixels.end());
-    };
-    seams.markAllViewsDirty = [this] { ++dirtyMarks; };
+  StreamItem* SelectedObject() override { return selection.empty() ? nullptr : selection.front(); }
+  std::vector<StreamItem*> SelectionObjects() override { return selection; }
+  void ItemRestored(StreamItem& item) override { restored.push_back(&item); }
+  void AddStoredItem(File& stored) override {
+    auto item = std::make_unique<SmallItem>();
+    ChunkReadLog log;
+    StreamItem::ReadChunk(*item, stored, log);
+    added.push_back(std::move(item));
+  }
+  void RemoveItemByNumber(int32_t number) override { removed.push_back(number); }
+  void WriteImagePixels(uint32_t slot, std::span<const std::byte> pixels) override {
+    imageSlot = slot;
+    imagePixels.assign(pixels.begin(), pixels.end());
   }
 
-  UndoManager undo;
+  // Undoes once, counting the undos that mark the views dirty.
+  void UndoOnce() {
+    ViewDirtyMask::Clear();
+    undo.Undo();
+    if (ViewDirtyMask::First() != 0) ++dirtyMarks;
+  }
+
+  UndoManager undo{*this};
   std::vector<StreamItem*> selection;
   std::vector<StreamItem*> restored;
   std::vector<std::unique_ptr<SmallItem>> added;
@@ -115,7 +120,7 @@ class UndoManagerTest : public ::testing::Test {
 TEST_F(UndoManagerTest, TwentyFifthStepDropsTheOldest) {
   for (int32_t n = 1; n <= 25; ++n) undo.SaveCreated(n);
   EXPECT_EQ(undo.Count(), 24);
-  for (int i = 0; i < 25; ++i) undo.Undo();
+  for (int i = 0; i < 25; ++i) UndoOnce();
   std::vector<int32_t> expected;
   for (int32_t n = 25; n >= 2; --n) expected.push_back(n);
   EXPECT_EQ(removed, expected);
@@ -124,7 +129,7 @@ TEST_F(UndoManagerTest, TwentyFifthStepDropsTheOldest) {
 }
 
 TEST_F(UndoManagerTest, UndoOfAnEmptyRingDoesNothingAndMarksNoView) {
-  undo.Undo();
+  UndoOnce();
   EXPECT_EQ(dirtyMarks, 0);
   EXPECT_EQ(undo.Count(), 0);
   EXPECT_EQ(undo.Head(), 0);
@@ -136,7 +141,7 @@ TEST_F(UndoManagerTest, UndoRestoresAnItemExactly) {
   undo.SaveItem(item, "Move");
   Edit(item, "Changed");
   ASSERT_NE(StoredForm(item), before);
-  undo.Undo();
+  UndoOnce();
   EXPECT_EQ(StoredForm(item), before);
   EXPECT_EQ(restored, std::vector<StreamItem*>{&item});
   EXPECT_EQ(dirtyMarks, 1);
@@ -154,7 +159,7 @@ TEST_F(UndoManagerTest, UndoRestoresEveryItemOfTheSelection) {
   EXPECT_EQ(undo.StepAt(undo.Head())->Label(), "tMove");
   Edit(group, "G");
   Edit(member, "M");
-  undo.Undo();
+  UndoOnce();
   EXPECT_EQ(StoredForm(group), groupBefore);
   EXPECT_EQ(StoredForm(member), memberBefore);
   EXPECT_EQ(restored, (std::vector<StreamItem*>{&group, &member}));
@@ -166,7 +171,7 @@ TEST_F(UndoManagerTest, UndoWritesBackTheImagePixels) {
   undo.AddStep(3, pixels, "Image Action");
   const std::vector<std::byte> kept = pixels;
   pixels.assign(pixels.size(), std::byte{0});
-  undo.Undo();
+  UndoOnce();
   EXPECT_EQ(imageSlot, 3u);
   EXPECT_EQ(imagePixels, kept);
 }
@@ -177,7 +182,7 @@ TEST_F(UndoManagerTest, UndoOfADeletionAddsTheStoredItemBack) {
   undo.SaveDeletedItem(*item, "Delete");
   undo.ForgetItem(item.get());
   item.reset();
-  undo.Undo();
+  UndoOnce();
   ASSERT_EQ(added.size(), 1u);
   EXPECT_EQ(StoredForm(*added.front()), before);
 }
@@ -185,16 +190,16 @@ TEST_F(UndoManagerTest, UndoOfADeletionAddsTheStoredItemBack) {
 TEST_F(UndoManagerTest, UndoOfACreationRemovesTheItemByItsNumber) {
   undo.SaveCreated(7);
   EXPECT_EQ(undo.StepAt(undo.Head())->Label(), "Create");
-  undo.Undo();
+  UndoOnce();
   EXPECT_EQ(removed, std::vector<int32_t>{7});
 }
 
 TEST_F(UndoManagerTest, UndoneStepsAreGoneSoThereIsNoRedo) {
   undo.SaveCreated(1);
   undo.SaveCreated(2);
-  undo.Undo();
+  UndoOnce();
   undo.SaveCreated(3);
-  for (int i = 0; i < 4; ++i) undo.Undo();
+  for (int i = 0; i < 4; ++i) UndoOnce();
   EXPECT_EQ(removed, (std::vector<int32_t>{2, 3, 1}));
 }
 
@@ -203,7 +208,7 @@ TEST_F(UndoManagerTest, ClearEmptiesThePlacesButKeepsTheCount) {
   undo.SaveCreated(2);
   undo.Clear();
   EXPECT_EQ(undo.Count(), 2);
-  undo.Undo();
+  UndoOnce();
   EXPECT_TRUE(removed.empty());
   EXPECT_EQ(dirtyMarks, 0);
 }
@@ -222,8 +227,7 @@ TEST_F(UndoManagerTest, VerbsSaveOnlyWithASelectedObject) {
   SmallItem item = MakeItem("Item");
   for (const VerbCase& c : cases) {
     SCOPED_TRACE(c.verb + (c.selected ? " selected" : " none"));
-    UndoManager ring;
-    ring.Seams() = undo.Seams();
+    UndoManager ring(*this);
     selection = c.selected ? std::vector<StreamItem*>{&item} : std::vector<StreamItem*>{};
     ring.HandleCommand(c.verb, "label");
     EXPECT_EQ(ring.Count(), c.pushed);
@@ -248,8 +252,8 @@ TEST_F(UndoManagerTest, ForgottenItemIsNeverTouchedAgain) {
   undo.SaveSelection("Move");
   undo.ForgetItem(item.get());
   item.reset();
-  undo.Undo();
-  undo.Undo();
+  UndoOnce();
+  UndoOnce();
   EXPECT_TRUE(restored.empty());
   EXPECT_EQ(dirtyMarks, 2);
 }

@@ -15,15 +15,17 @@
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
 #include "draw/device_render_state.h"
+#include "draw/view_camera.h"
 #include "gui/tool_manager.h"
 #include "platform/gfx/gl/egl_offscreen.h"
 #include "platform/gfx/gl/gl_device.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/image/bmp_reader.h"
-#include "draw/view_camera.h"
 #include "render/gui_frame.h"
 #include "render/view.h"
 #include "tests/core/command_test_doubles.h"
+#include "tests/gui/recording_interface_context.h"
+#include "tests/support/recording_contexts.h"
 
 using platform::Point;
 using platform::Rect;
@@ -83,11 +85,14 @@ class GUIManagerTest : public ::testing::Test {
     g_guiFrame = {};
     g_pCommandRouter = &router;
     UseBackBuffer(600, 400);
-    gui.Seams().setActiveMapKind = [this](int kind) { activeMapKinds.push_back(kind); };
+    context.painting = &painting;
+    context.gui = &gui;
     gui.CreateViews([](int n) { return std::make_unique<StandInView>(n); });
-    gui.InstallRouterSeams(router);
   }
-  void TearDown() override { g_pCommandRouter = nullptr; }
+  void TearDown() override {
+    g_pCommandRouter = nullptr;
+    ClearRedraw();
+  }
 
   void UseBackBuffer(uint32_t width, uint32_t height) {
     g_screenLayout.backBufferWidth = width;
@@ -107,8 +112,9 @@ class GUIManagerTest : public ::testing::Test {
   }
 
   CommandRouter router;
-  GUIManager gui;
-  std::vector<int> activeMapKinds;
+  test_support::RecordingPaintControls painting;
+  test_support::RecordingInterfaceContext context;
+  GUIManager gui{context};
 };
 
 TEST_F(GUIManagerTest, StartsInFourViewLayoutRegisteredWithTheRouter) {
@@ -154,12 +160,12 @@ TEST_F(GUIManagerTest, LayoutsPlaceViewsInTheViewArea) {
   UseBackBuffer(600, 450);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
-    g_guiFrame.requestedFlags = 0;
+    g_redraw.requested = 0;
     gui.SetViewLayout(c.layout);
     EXPECT_EQ(gui.Layout(), c.layout);
     EXPECT_EQ(VisibleNumbers(), c.views);
     EXPECT_EQ(VisibleRects(), c.rects);
-    EXPECT_EQ(g_guiFrame.requestedFlags, redraw::kViews);
+    EXPECT_EQ(g_redraw.requested, redraw::kViews);
   }
 }
 
@@ -187,10 +193,10 @@ TEST_F(GUIManagerTest, VerbsChangeLayoutViewsAndPanels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    g_guiFrame.requestedFlags = 0;
+    g_redraw.requested = 0;
     router.SendCommand(c.line);
     EXPECT_EQ(VisibleNumbers(), c.views);
-    EXPECT_EQ(g_guiFrame.requestedFlags, c.redraw);
+    EXPECT_EQ(g_redraw.requested, c.redraw);
   }
 }
 
@@ -200,10 +206,11 @@ TEST_F(GUIManagerTest, SwitchingTradesViewportsAndActivatesMaps) {
   EXPECT_EQ(gui.ViewFractions(0), front);
   EXPECT_EQ(gui.ViewFractions(2), perspective);
   EXPECT_EQ(VisibleNumbers(), (std::vector<int>{2, 6, 4, 0}));
-  EXPECT_TRUE(activeMapKinds.empty());
+  EXPECT_TRUE(painting.calls.empty());
 
   gui.SwitchViews(10, 10);
-  EXPECT_EQ(activeMapKinds, (std::vector<int>{3})) << "a map view with itself still activates its map";
+  EXPECT_EQ(painting.calls, (std::vector<std::string>{"map kind 3"}))
+      << "a map view with itself still activates its map";
   EXPECT_EQ(VisibleNumbers(), (std::vector<int>{2, 6, 4, 0}));
 }
 
@@ -212,7 +219,7 @@ TEST_F(GUIManagerTest, ResetAllViewsResetsTheFirstTenViews) {
   router.SendCommand("!GUIManager:Reset:AllViews");
   for (int n = 0; n < GUIManager::kViewCount; ++n) EXPECT_EQ(ViewAt(n).typeResets, n < 10 ? 1 : 0) << n;
   EXPECT_EQ(ViewAt(2).GetViewType(), 2);
-  EXPECT_EQ(g_guiFrame.requestedFlags & redraw::kViews, redraw::kViews);
+  EXPECT_EQ(g_redraw.requested & redraw::kViews, redraw::kViews);
 }
 
 TEST_F(GUIManagerTest, BringsTheMapViewIntoTheLayout) {
@@ -242,8 +249,6 @@ TEST_F(GUIManagerTest, FindsOnlyVisibleViewsByExactName) {
   EXPECT_EQ(gui.FindViewByName("View 6"), static_cast<CommandTarget*>(&ViewAt(6)));
   EXPECT_EQ(gui.FindViewByName("View 5"), nullptr) << "not visible";
   EXPECT_EQ(gui.FindViewByName("view 6"), nullptr);
-  ASSERT_TRUE(router.Seams().findViewByName);
-  EXPECT_EQ(router.Seams().findViewByName("View 4"), static_cast<CommandTarget*>(&ViewAt(4)));
 }
 
 TEST_F(GUIManagerTest, HidesPanelsByNumberAndAll) {
@@ -261,12 +266,12 @@ TEST_F(GUIManagerTest, HidesPanelsByNumberAndAll) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    g_guiFrame.requestedFlags = 0;
+    g_redraw.requested = 0;
     router.SendCommand(c.line);
     EXPECT_EQ(gui.IsPanelHidden(0), c.panel0Hidden);
     EXPECT_EQ(gui.IsPanelHidden(1), c.panel1Hidden);
     EXPECT_EQ(gui.PanelsHidden(), c.allHidden);
-    EXPECT_EQ(g_guiFrame.requestedFlags, redraw::kPanels);
+    EXPECT_EQ(g_redraw.requested, redraw::kPanels);
   }
   EXPECT_FALSE(gui.IsPanelHidden(2));
 }
@@ -335,12 +340,12 @@ TEST_F(GUIManagerTest, HitTestAnswersPanelsHeadersAndCursorKinds) {
 }
 
 TEST_F(GUIManagerTest, CursorFollowsTheHitTest) {
-  InputHandler input;
-  ToolManager tools(&input);
+  test_support::RecordingInputContext inputContext;
+  InputHandler input(inputContext);
+  ToolManager tools(context, &input);
   g_pToolManager = &tools;
-  gui.InstallToolSeams(tools.Seams());
   tools.SetCurrentTool(tools::kSelect);
-  tools.Seams().selection = [] { return ToolSelection{true, false, false}; };
+  context.selection = ToolSelection{true, false, false};
   gui.AddPanel(std::make_unique<StandInPanel>("Docked", Rect{0, 0, 100, 400}, true));
   gui.SetViewLayout(5);
   struct Case {
@@ -357,8 +362,14 @@ TEST_F(GUIManagerTest, CursorFollowsTheHitTest) {
     EXPECT_EQ(gui.UpdateCursor(c.point), c.overNothing);
     EXPECT_EQ(tools.CursorId(), Tool(c.cursorTool).cursorId) << c.point.x << "," << c.point.y;
   }
-  gui.Seams().listenerCaptured = [] { return true; };
+  // A drag in progress keeps its cursor.
+  InputListener capturing;
+  g_pInputHandler = &input;
+  inputContext.listener = &capturing;
+  input.OnMouseDown(0, {150, 150});
+  ASSERT_NE(input.Capture(), nullptr);
   EXPECT_FALSE(gui.UpdateCursor({150, 150}));
+  g_pInputHandler = nullptr;
   g_pToolManager = nullptr;
 }
 
@@ -380,39 +391,37 @@ TEST_F(GUIManagerTest, ToolTipsComeFromPanelsFirstAndSitBesideThePointer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    g_guiFrame.requestedFlags = 0;
+    g_redraw.requested = 0;
     gui.ShowToolTip(c.point);
     EXPECT_EQ(gui.ToolTipText(), c.text);
     EXPECT_EQ(gui.ToolTipDrawPosition(), c.drawnAt);
-    EXPECT_EQ(g_guiFrame.requestedFlags, redraw::kPanels);
+    EXPECT_EQ(g_redraw.requested, redraw::kPanels);
   }
-  g_guiFrame.requestedFlags = 0;
+  g_redraw.requested = 0;
   gui.ShowToolTip({200, 300});
-  EXPECT_EQ(g_guiFrame.requestedFlags, 0u) << "the same tip asks for nothing";
+  EXPECT_EQ(g_redraw.requested, 0u) << "the same tip asks for nothing";
   gui.HideToolTip();
   EXPECT_EQ(gui.ToolTipText(), "");
-  EXPECT_EQ(g_guiFrame.requestedFlags, redraw::kPanels);
-  g_guiFrame.requestedFlags = 0;
+  EXPECT_EQ(g_redraw.requested, redraw::kPanels);
+  g_redraw.requested = 0;
   gui.HideToolTip();
-  EXPECT_EQ(g_guiFrame.requestedFlags, 0u);
+  EXPECT_EQ(g_redraw.requested, 0u);
 }
 
 TEST_F(GUIManagerTest, RedrawFlagsCollectAndTheFrameClearsThem) {
-  KelpaAppSeams app;
-  gui.InstallAppSeams(app);
-  g_guiFrame.requestedFlags = 0;
+  g_redraw.requested = 0;
   GUIManager::SetRedrawFlags(redraw::kScene);
-  app.addRedrawFlags(redraw::kPanels);
-  EXPECT_EQ(app.redrawFlags(), redraw::kScene | redraw::kPanels);
-  g_guiFrame.activeView = &ViewAt(4);
-  app.clearRedraw();
-  EXPECT_EQ(app.redrawFlags(), 0u);
-  EXPECT_EQ(g_guiFrame.activeView, nullptr);
+  AddRedrawFlags(redraw::kPanels);
+  EXPECT_EQ(GUIManager::RedrawFlags(), redraw::kScene | redraw::kPanels);
+  g_redraw.singleView = 4;
+  ClearRedraw();
+  EXPECT_EQ(GUIManager::RedrawFlags(), 0u);
+  EXPECT_EQ(g_redraw.singleView, RedrawState::kNoView);
 
-  g_guiFrame.activeView = &ViewAt(4);
-  router.Seams().requestFullRedraw();
+  g_redraw.singleView = 4;
+  RequestFullRedraw();
   EXPECT_EQ(GUIManager::RedrawFlags(), redraw::kAll);
-  EXPECT_EQ(g_guiFrame.activeView, nullptr) << "a full redraw drops the single-view restriction";
+  EXPECT_EQ(g_redraw.singleView, RedrawState::kNoView) << "a full redraw drops the single-view restriction";
 }
 
 TEST_F(GUIManagerTest, SingleViewRestrictsTheFrameToThatView) {
@@ -432,8 +441,8 @@ TEST_F(GUIManagerTest, SingleViewRestrictsTheFrameToThatView) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     for (View* view : gui.VisibleViews()) static_cast<StandInView*>(view)->contentDraws = 0;
-    g_guiFrame.redrawFlags = c.flags;
-    g_guiFrame.activeView = c.single >= 0 ? gui.GetView(c.single) : nullptr;
+    g_redraw.frame = c.flags;
+    g_redraw.singleView = c.single >= 0 ? c.single : RedrawState::kNoView;
     gui.Render(*device);
     std::vector<int> drawn;
     for (View* view : gui.VisibleViews()) drawn.push_back(static_cast<StandInView*>(view)->contentDraws);
@@ -453,7 +462,7 @@ TEST_F(GUIManagerTest, RenderEndsWithDepthWritesOnUnlessOverriddenAndClearsThePa
     g_zWriteOverride = c.override;
     g_zWriteOverrideValue = c.overrideValue;
     g_guiFrame.redrawAllViews = true;
-    g_guiFrame.redrawFlags = redraw::kAll;
+    g_redraw.frame = redraw::kAll;
     gui.Render(*device);
     EXPECT_FALSE(g_guiFrame.redrawAllViews);
     EXPECT_EQ(device->CurrentState().renderStates[size_t(platform::RenderState::ZWriteEnable)], c.depthWrites);
@@ -467,7 +476,7 @@ TEST_F(GUIManagerTest, ViewAreaFollowsTheBackBufferAndClearsDepthOnlyWhenItChang
       return clear.flags == platform::ClearFlag::ZBuffer && clear.z == 0.0f;
     });
   };
-  g_guiFrame.redrawFlags = redraw::kPanels;
+  g_redraw.frame = redraw::kPanels;
   platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({320, 200});
   gui.Render(*device);
   EXPECT_EQ(gui.ViewArea(), (Rect{0, 0, 320, 200}));
@@ -541,11 +550,11 @@ TEST_F(GUIManagerTest, SaveScreenshotAsksForTheFileAndRedrawsEverything) {
   const std::filesystem::path path = MakeTestFolder() / "shot.bmp";
   dialogs.fileAnswers = {path.string(), std::nullopt};
   for (bool written : {true, false}) {
-    g_guiFrame.requestedFlags = 0;
+    g_redraw.requested = 0;
     std::filesystem::remove(path);
     gui.SaveScreenshot(*device);
     EXPECT_EQ(std::filesystem::exists(path), written);
-    EXPECT_EQ(g_guiFrame.requestedFlags, redraw::kAll);
+    EXPECT_EQ(g_redraw.requested, redraw::kAll);
   }
   ASSERT_EQ(dialogs.fileRequests.size(), 2u);
   EXPECT_TRUE(dialogs.fileRequests[0].save);

@@ -13,6 +13,8 @@
 #include "platform/host/virtual_keys.h"
 #include "render/gui_frame.h"
 #include "tests/core/command_test_doubles.h"
+#include "tests/gui/recording_interface_context.h"
+#include "tests/support/recording_contexts.h"
 
 namespace mk = platform::mk;
 
@@ -26,20 +28,23 @@ class ToolManagerTest : public ::testing::Test {
     g_guiFrame = {};
     g_pCommandRouter = &router;
     router.RegisterTarget("Scene", &scene);
-    tools.Seams().selection = [this] { return selection; };
-    tools.Seams().cursorKindAt = [this](platform::Point) { return cursorKind; };
-    tools.Seams().activeMapKindName = [] { return std::string("Base Colour"); };
+    painting.mapKindName = "Base Colour";
+    context.painting = &painting;
   }
-  void TearDown() override { g_pCommandRouter = nullptr; }
+  void TearDown() override {
+    g_pCommandRouter = nullptr;
+    ClearRedraw();
+  }
 
   void Hold(unsigned mouseFlags) { input.OnMouse(mouseFlags, {10, 10}); }
 
   CommandRouter router;
   LoggingTarget scene{"Scene"};
-  InputHandler input;
-  ToolManager tools{&input};
-  ToolSelection selection;
-  int cursorKind = 0;
+  test_support::RecordingInputContext inputContext;
+  InputHandler input{inputContext};
+  test_support::RecordingPaintControls painting;
+  test_support::RecordingInterfaceContext context;
+  ToolManager tools{context, &input};
 };
 
 TEST(ToolTable, RecordsAreConsistent) {
@@ -145,8 +150,8 @@ TEST_F(ToolManagerTest, EffectiveToolFollowsButtonsModifiersAndSelection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     tools.SetCurrentTool(c.current);
-    selection = c.selection;
-    cursorKind = c.cursorKind;
+    context.selection = c.selection;
+    context.cursorKind = c.cursorKind;
     Hold(c.held);
     EXPECT_EQ(tools.CurrentToolState(), c.expected);
     EXPECT_EQ(tools.EffectiveTool(), c.expected);
@@ -176,11 +181,11 @@ TEST_F(ToolManagerTest, SetToolChoosesAndClearsSelectionForCreateTools) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
     scene.received.clear();
-    g_guiFrame.requestedFlags = 0;
+    g_redraw.requested = 0;
     if (c.expectedTool != 0) tools.SetCurrentTool(9);
     tools.SetTool(c.argument);
     EXPECT_EQ(tools.CurrentTool(), c.expectedTool);
-    EXPECT_EQ(g_guiFrame.requestedFlags, redraw::kPanels) << "redraw bit 4 even for an unknown id";
+    EXPECT_EQ(g_redraw.requested, redraw::kPanels) << "redraw bit 4 even for an unknown id";
     const std::vector<ReceivedCommand> cleared = {{"Select", "None"}};
     EXPECT_EQ(scene.received, c.clearsSelection ? cleared : std::vector<ReceivedCommand>{});
   }
@@ -197,14 +202,14 @@ TEST_F(ToolManagerTest, TakesSetToolThroughTheRouterOnly) {
 
 TEST_F(ToolManagerTest, CursorFollowsEffectiveToolAndAsksForPanelsOnChange) {
   tools.SetCurrentTool(tools::kMove);
-  selection = {true, false, false};
+  context.selection = {true, false, false};
   tools.UpdateCursor();
   EXPECT_EQ(tools.CursorId(), Tool(tools::kMove).cursorId);
-  EXPECT_EQ(g_guiFrame.requestedFlags, redraw::kPanels);
+  EXPECT_EQ(g_redraw.requested, redraw::kPanels);
 
-  g_guiFrame.requestedFlags = 0;
+  g_redraw.requested = 0;
   tools.UpdateCursor();
-  EXPECT_EQ(g_guiFrame.requestedFlags, 0u) << "the same cursor asks for nothing";
+  EXPECT_EQ(g_redraw.requested, 0u) << "the same cursor asks for nothing";
 
   Hold(mk::kMiddleButton);
   tools.UpdateCursor();
@@ -226,13 +231,15 @@ TEST_F(ToolManagerTest, MenuContextAndLabels) {
   };
   for (const Case& c : cases) {
     tools.SetCurrentTool(c.current);
-    selection = c.selection;
+    context.selection = c.selection;
     EXPECT_EQ(tools.GetMenuContext(), c.expected) << "tool " << c.current;
   }
   const std::vector<std::string> labels = {tools.GetContextLabel(0), tools.GetContextLabel(1),
                                            tools.GetContextLabel(2), tools.GetContextLabel(3),
                                            tools.GetContextLabel(4), tools.GetContextLabel(-1)};
   EXPECT_EQ(labels, (std::vector<std::string>{"File", "Object", "Curve", "Base Colour", "Null", "Null"}));
+  context.painting = nullptr;
+  EXPECT_EQ(tools.GetContextLabel(3), "Null") << "without a paint box there is no map kind";
 }
 
 }  // namespace

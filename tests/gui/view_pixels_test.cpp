@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/input_handler.h"
+#include "draw/line_batch.h"
+#include "draw/render_state_bundles.h"
 #include "platform/gfx/gl/egl_offscreen.h"
 #include "platform/gfx/gl/gl_device.h"
 #include "platform/image/image_file.h"
 #include "platform/image/png_writer.h"
-#include "draw/line_batch.h"
-#include "draw/render_state_bundles.h"
 #include "render/gui_frame.h"
 #include "render/view_ortho.h"
 #include "render/view_perspective.h"
@@ -69,13 +70,14 @@ class ViewPixelsTest : public ::testing::Test {
     g_screenLayout.backBufferWidth = kWidth;
     g_screenLayout.backBufferHeight = kHeight;
     g_guiFrame = {};
-    g_guiFrame.redrawFlags = redraw::kViews;
-    g_guiFrame.headersShown = false;
+    g_redraw.frame = redraw::kViews;
+    g_panelsShown = false;
     g_viewScene = &scene;
     g_lineBatch.Reset();
     g_primitiveBatch.Reset();
   }
   void TearDown() override {
+    g_panelsShown = true;
     g_viewScene = nullptr;
     device.Reset();
   }

@@ -157,7 +157,8 @@ TEST_F(SceneTest, PastedUnnumberedItemIsNumberedAndAdoptsNothing) {
     EXPECT_EQ(scene.GetObject(i)->GetParentNumber(), -1);
   }
   EXPECT_NE(scene.GetObject(2)->GetItemNumber(), scene.GetObject(3)->GetItemNumber());
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(scene.GetGroupTree().Node(scene.GetGroupTree().NodeOf(scene.GetObject(i))).parent, 0);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(scene.GetGroupTree().Node(scene.GetGroupTree().NodeOf(scene.GetObject(i))).parent, 0);
 }
 
 TEST_F(SceneTest, PastingACycleNeverMakesAnItemItsOwnAncestor) {
@@ -273,42 +274,43 @@ TEST_F(SceneTest, DeleteByNumberAndHideToggle) {
 
 }  // namespace
 
-#include "core/kelpa_app.h"
-#include "modelling/redraw_requests.h"
+#include "core/redraw.h"
 
 namespace {
 
-// Records the redraw flags and dirty-view marks that model changes send to the application.
-class RedrawSeams : public SceneTest {
+// Model changes leave their redraw flags and dirty-view marks for the next frame.
+class RedrawRequests : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    app.Seams().addRedrawFlags = [this](uint32_t f) { flags |= f; };
-    app.Seams().markAllViewsDirty = [this] { ++dirty; };
+    ClearRedraw();
+    ViewDirtyMask::Clear();
   }
-  CKelpaApp app;
-  uint32_t flags = 0;
-  int dirty = 0;
+  void TearDown() override {
+    ClearRedraw();
+    ViewDirtyMask::Clear();
+    SceneTest::TearDown();
+  }
 };
 
-TEST_F(RedrawSeams, VerbsAndSceneChangesAskForTheirRedraws) {
+TEST_F(RedrawRequests, VerbsAndSceneChangesAskForTheirRedraws) {
   EditItem* group = scene.AddObject(std::make_unique<HelperGroup>());
   group->GetCommandTarget().HandleCommand("SetName", "Legs");
-  EXPECT_EQ(flags, redraw::kScene | redraw::kPanels);
-  flags = 0;
+  EXPECT_EQ(g_redraw.requested, redraw::kScene | redraw::kPanels);
+  ClearRedraw();
   scene.SetSelected(group);
   scene.Copy();
   scene.Paste(false);
-  EXPECT_EQ(flags, redraw::kAll);
-  const int before = dirty;
+  EXPECT_EQ(g_redraw.requested, redraw::kAll);
+  ViewDirtyMask::Clear();
   scene.SelectEditItem(Ray{{0, 0, 5}, {0, 0, -1}});
-  EXPECT_GT(dirty, before);
+  EXPECT_NE(ViewDirtyMask::First(), 0u);
 }
 
 }  // namespace
 
-#include "core/activity.h"
 #include "core/undo_manager.h"
+#include "tests/support/recording_contexts.h"
 
 namespace {
 
@@ -327,7 +329,8 @@ class UndoRingTest : public SceneTest {
     for (int i = 0; i < UndoManager::kRingSize; ++i) n += undo.StepAt(i) != nullptr;
     return n;
   }
-  UndoManager undo;
+  test_support::RecordingUndoContext context;
+  UndoManager undo{context};
 };
 
 TEST_F(UndoRingTest, DeletionsEmptyTheRingExceptUndoingACreation) {

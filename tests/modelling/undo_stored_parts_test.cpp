@@ -11,6 +11,7 @@
 #include "modelling/curve.h"
 #include "modelling/scene_object.h"
 #include "tests/modelling/stored_part_helpers.h"
+#include "tests/support/recording_contexts.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ TEST(UndoStoredParts, UndoPutsBackTheStoredFormExactly) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<StreamItem> part = c.make();
     const std::vector<std::byte> before = stored_part::ChunkBytes(*part);
-    UndoManager undo;
+    test_support::RecordingUndoContext context;
+    UndoManager undo(context);
     undo.SaveItem(*part, "Edit");
     c.edit(*part);
     ASSERT_NE(stored_part::ChunkBytes(*part), before);
@@ -83,12 +85,17 @@ TEST(UndoStoredParts, DeletedPartComesBackIdentical) {
     const std::vector<std::byte> before = stored_part::ChunkBytes(*part);
     std::unique_ptr<StreamItem> restored = c.make();
     c.edit(*restored);
-    UndoManager undo;
-    undo.Seams().addStoredItem = [&restored](File& stored) {
-      ChunkReadLog log;
-      StreamItem::ReadChunk(*restored, stored, log);
-      EXPECT_FALSE(log.Damaged());
-    };
+    // The scene reads the stored form back into a part of the same kind.
+    struct ReadBack : test_support::RecordingUndoContext {
+      StreamItem* into = nullptr;
+      void AddStoredItem(File& stored) override {
+        ChunkReadLog log;
+        StreamItem::ReadChunk(*into, stored, log);
+        EXPECT_FALSE(log.Damaged());
+      }
+    } context;
+    context.into = restored.get();
+    UndoManager undo(context);
     undo.SaveDeletedItem(*part, "Delete");
     undo.ForgetItem(part.get());
     part.reset();

@@ -1,4 +1,6 @@
 // Element trees: rectangles, hit edges, hidden subtrees, tool tips, dispatch order and docked redraws.
+#include "render/gui_element.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "platform/gfx/null/recording_device.h"
-#include "render/gui_element.h"
 #include "render/gui_frame.h"
 
 namespace {
@@ -66,7 +67,7 @@ TEST_F(GuiElementTest, HiddenElementHidesItsWholeSubtree) {
   EXPECT_EQ(listener, nullptr);
 
   auto device = platform::CreateRecordingDevice({400, 300});
-  g_guiFrame.redrawFlags = redraw::kAll;
+  g_redraw.frame = redraw::kAll;
   root.Render(*device);
   EXPECT_EQ(device->Draws().size(), 9u) << "only the root's own frame";
 }
@@ -106,7 +107,7 @@ TEST_F(GuiElementTest, DockedElementsRedrawOnlyWithThePanelBit) {
                  Case{GUIElement::kOpenEdges, redraw::kPanels, true}}) {
     auto device = platform::CreateRecordingDevice({400, 300});
     root.SetFlags(c.edges);
-    g_guiFrame.redrawFlags = c.redraw;
+    g_redraw.frame = c.redraw;
     root.Render(*device);
     EXPECT_EQ(!device->Draws().empty(), c.drawn) << c.edges << " " << c.redraw;
   }

@@ -9,16 +9,17 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/fake_texture_names.h"
+#include "core/activity_options.h"
+#include "draw/view_axes.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/math/matrix.h"
 #include "platform/math/plane.h"
 #include "platform/math/vector.h"
-#include "draw/view_axes.h"
 #include "render/gui_frame.h"
 #include "render/view_ortho.h"
 #include "render/view_perspective.h"
 #include "render/view_scene.h"
+#include "tests/support/fake_texture_names.h"
 
 using namespace platform;
 
@@ -78,9 +79,12 @@ TEST_F(ViewTest, EachKindPublishesItsAxes) {
     Vec3 direction, up;
   };
   const Case cases[] = {
-      {View::kPerspective, "Perspective", {0, 0, 1}, {0, 1, 0}}, {View::kFront, "Front", {0, 0, 1}, {0, 1, 0}},
-      {View::kBack, "Back", {0, 0, -1}, {0, 1, 0}},              {View::kLeft, "Left", {-1, 0, 0}, {0, 1, 0}},
-      {View::kRight, "Right", {1, 0, 0}, {0, 1, 0}},             {View::kTop, "Top", {0, -1, 0}, {0, 0, 1}},
+      {View::kPerspective, "Perspective", {0, 0, 1}, {0, 1, 0}},
+      {View::kFront, "Front", {0, 0, 1}, {0, 1, 0}},
+      {View::kBack, "Back", {0, 0, -1}, {0, 1, 0}},
+      {View::kLeft, "Left", {-1, 0, 0}, {0, 1, 0}},
+      {View::kRight, "Right", {1, 0, 0}, {0, 1, 0}},
+      {View::kTop, "Top", {0, -1, 0}, {0, 0, 1}},
       {View::kBottom, "Bottom", {0, 1, 0}, {0, 0, -1}},
   };
   for (const Case& c : cases) {
@@ -116,8 +120,8 @@ TEST_F(ViewTest, OrbitIsAbsoluteAndMakesTheViewActive) {
   ExpectVecNear(view->Camera().Eye(), eye);
   EXPECT_FLOAT_EQ(view->Camera().pitch, 0.5f);
   EXPECT_FLOAT_EQ(view->Camera().yaw, 1.25f);
-  EXPECT_EQ(g_guiFrame.activeView, view.get());
-  EXPECT_TRUE(g_guiFrame.requestedFlags & redraw::kViews);
+  EXPECT_EQ(g_redraw.singleView, view->Number());
+  EXPECT_TRUE(g_redraw.requested & redraw::kViews);
 }
 
 TEST_F(ViewTest, PanMovesTheTarget) {
@@ -185,9 +189,9 @@ TEST_F(ViewTest, ViewportAndHitTestUseTheInsetRectangle) {
     Point p;
     bool inside;
   };
-  for (Case c : {Case{{r.left + 1, r.top + 1}, true}, Case{{r.left, r.top + 5}, false},
-                 Case{{r.right - 1, r.top + 5}, false}, Case{{r.right - 2, r.bottom - 2}, true},
-                 Case{{r.left + 5, r.bottom - 1}, false}}) {
+  for (Case c :
+       {Case{{r.left + 1, r.top + 1}, true}, Case{{r.left, r.top + 5}, false}, Case{{r.right - 1, r.top + 5}, false},
+        Case{{r.right - 2, r.bottom - 2}, true}, Case{{r.left + 5, r.bottom - 1}, false}}) {
     EXPECT_EQ(view.HitTest(c.p), c.inside) << c.p.x << "," << c.p.y;
   }
   InputListener* listener = nullptr;
@@ -197,7 +201,7 @@ TEST_F(ViewTest, ViewportAndHitTestUseTheInsetRectangle) {
 
 TEST_F(ViewTest, FullRedrawClearsDrawsAndClosesTheStencilBracket) {
   auto view = Make<PerspectiveView>(0);
-  g_guiFrame.redrawFlags = redraw::kViews;
+  g_redraw.frame = redraw::kViews;
   view->Render(*device);
   const auto& clears = device->Clears();
   ASSERT_EQ(clears.size(), 3u);
@@ -216,18 +220,20 @@ TEST_F(ViewTest, FullRedrawClearsDrawsAndClosesTheStencilBracket) {
   EXPECT_EQ(grid.Get(RenderState::StencilRef), 1u);
   EXPECT_FALSE(device->CurrentState().On(RenderState::StencilEnable));
   EXPECT_EQ(device->CurrentState().Get(RenderState::StencilFunc), uint32_t(Cmp::Always));
-  EXPECT_EQ(scene.passes, (std::vector<std::pair<int, bool>>{{0, false}, {1, false}, {2, false}, {0, true}, {1, true}, {2, true}}));
+  EXPECT_EQ(scene.passes,
+            (std::vector<std::pair<int, bool>>{{0, false}, {1, false}, {2, false}, {0, true}, {1, true}, {2, true}}));
 }
 
 TEST_F(ViewTest, QuickRedrawKeepsColourAndDrawsOnlyTheOverlay) {
   auto view = Make<OrthoView>(View::kFront);
-  g_guiFrame.redrawFlags = redraw::kScene;
-  g_guiFrame.fastEdit = true;
+  g_redraw.frame = redraw::kScene;
+  g_activityOptions.drawing[drawing_option::kFastEdit] = true;
   view->Render(*device);
   ASSERT_EQ(device->Clears().size(), 3u);
   EXPECT_EQ(device->Clears()[1].flags, ClearFlag::ZBuffer | ClearFlag::Stencil);
   EXPECT_TRUE(device->Draws().empty()) << "no grid, no content";
   EXPECT_EQ(scene.passes, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, true}}));
+  g_activityOptions = {};
 }
 
 TEST_F(ViewTest, WhoDrawsInAFrame) {
@@ -250,8 +256,8 @@ TEST_F(ViewTest, WhoDrawsInAFrame) {
     auto view = Make<PerspectiveView>(0);
     OrthoView other(2);
     g_guiFrame = {};
-    g_guiFrame.redrawFlags = c.flags;
-    g_guiFrame.activeView = c.otherActive ? &other : nullptr;
+    g_redraw.frame = c.flags;
+    g_redraw.singleView = c.otherActive ? other.Number() : RedrawState::kNoView;
     g_guiFrame.viewsPending = c.pending;
     device->ClearRecord();
     view->Render(*device);
@@ -319,9 +325,11 @@ TEST_F(ViewTest, CameraViewFieldOfViewIsTwiceTheAngleToTheFovMarker) {
   scene.markers["FOV"] = {0, 5, 0};
   EXPECT_NEAR(view->Place().fieldOfView, 2 * std::atan(0.5f), 1e-5f);
   scene.markers["FOV"] = {0, 0, -30};
-  EXPECT_LT(view->Place().fieldOfView, std::numbers::pi_v<float>) << "straight behind the camera stays below a half turn";
+  EXPECT_LT(view->Place().fieldOfView, std::numbers::pi_v<float>)
+      << "straight behind the camera stays below a half turn";
   scene.markers["FOV"] = {0, 0, -10};
-  EXPECT_FLOAT_EQ(view->Place().fieldOfView, ViewCamera::FieldOfView(1.0f, 20.0f)) << "a marker on the camera is ignored";
+  EXPECT_FLOAT_EQ(view->Place().fieldOfView, ViewCamera::FieldOfView(1.0f, 20.0f))
+      << "a marker on the camera is ignored";
 }
 
 TEST_F(ViewTest, BackgroundClearAndBaseVerbs) {
@@ -408,7 +416,7 @@ TEST_F(ViewTest, PickingUsesTheDragsLatestPointAgainstTheSelectedSurface) {
 TEST_F(ViewTest, EmptyViewportSetsUpNoCamera) {
   PerspectiveView view(0);
   view.SetViewType(View::kPerspective);  // fractions all zero: an empty rectangle
-  g_guiFrame.redrawFlags = redraw::kViews;
+  g_redraw.frame = redraw::kViews;
   view.Render(*device);
   EXPECT_EQ(device->CallCount("SetTransform"), 0u);
   for (const RecordedDraw& draw : device->Draws()) {

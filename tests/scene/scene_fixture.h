@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/memory_file.h"
+#include "draw/view_camera.h"
 #include "scene/scene.h"
 #include "modelling/edit_item.h"
 
@@ -24,6 +25,13 @@ class SceneFixture : public ::testing::Test {
     ::setenv("KELPA_CONFIG_DIR", (folder_ / "config").c_str(), 1);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // The views share a back buffer of this size.
+  static void UseBackBuffer(int32_t width, int32_t height) {
+    g_screenLayout.viewArea = {0, 0, width, height};
+    g_screenLayout.backBufferWidth = static_cast<uint32_t>(width);
+    g_screenLayout.backBufferHeight = static_cast<uint32_t>(height);
+  }
 
   // Draws a stroke into the scratch curve, offset by `shift` along x.
   void DrawStroke(float shift = 0.0f) {

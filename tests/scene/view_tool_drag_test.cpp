@@ -2,9 +2,11 @@
 #include "scene/view_tool_drag.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
-#include "gui/tool_table.h"
 #include "draw/view_camera.h"
+#include "gui/tool_table.h"
 #include "render/gui_frame.h"
 #include "render/view_ortho.h"
 #include "render/view_perspective.h"
@@ -12,24 +14,39 @@
 
 namespace {
 
+// The views stand in for the GUI manager's, reached as "?View:<name>"; the rest is the scene's.
+class StandInViews : public IndirectTargets {
+ public:
+  StandInViews(Scene& scene, std::initializer_list<View*> views) : scene_(scene), views_(views) {}
+  CommandTarget* ResolveIndirect(IndirectTarget kind) override { return scene_.ResolveIndirect(kind); }
+  CommandTarget* FindViewByName(std::string_view name) override {
+    for (View* view : views_)
+      if (view->ViewName() == name) return view;
+    return nullptr;
+  }
+
+ private:
+  Scene& scene_;
+  std::vector<View*> views_;
+};
+
 class ViewToolDragTest : public SceneFixture {
  protected:
   void SetUp() override {
     SceneFixture::SetUp();
-    g_screenLayout.viewArea = {0, 0, 400, 300};
-    g_screenLayout.backBufferWidth = 400;
-    g_screenLayout.backBufferHeight = 300;
+    UseBackBuffer(400, 300);
     g_guiFrame = {};
     scene_.RegisterSelf();
     scene_.GetUndoManager().RegisterSelf();
     front_ = Make<OrthoView>(View::kFront);
     perspective_ = Make<PerspectiveView>(View::kPerspective);
-    // The views stand in for the GUI manager's, reached as "?View:<name>".
-    scene_.Router().Seams().findViewByName = [this](std::string_view name) -> CommandTarget* {
-      for (View* view : {static_cast<View*>(front_.get()), static_cast<View*>(perspective_.get())})
-        if (view->ViewName() == name) return view;
-      return nullptr;
-    };
+    views_.emplace(scene_, std::initializer_list<View*>{front_.get(), perspective_.get()});
+    scene_.Router().SetIndirectTargets(&*views_);
+  }
+  void TearDown() override {
+    scene_.Router().SetIndirectTargets(&scene_);
+    ClearRedraw();
+    SceneFixture::TearDown();
   }
 
   template <typename V>
@@ -52,6 +69,7 @@ class ViewToolDragTest : public SceneFixture {
 
   std::unique_ptr<ToolDragView<OrthoView>> front_;
   std::unique_ptr<ToolDragView<PerspectiveView>> perspective_;
+  std::optional<StandInViews> views_;
 };
 
 TEST_F(ViewToolDragTest, StrokeWithACreationToolMakesThatItemInTheViewPlane) {
@@ -72,7 +90,7 @@ TEST_F(ViewToolDragTest, StrokeWithACreationToolMakesThatItemInTheViewPlane) {
     EXPECT_GT(stroke.GetPoint(0).y, stroke.GetPoint(4).y) << "screen y grows downwards";
   }
   EXPECT_EQ(scene_.Items().GetObjectCount(), 3);
-  EXPECT_EQ(g_guiFrame.activeView, front_.get());
+  EXPECT_EQ(g_redraw.singleView, front_->Number());
 }
 
 TEST_F(ViewToolDragTest, SelectToolPicksWhatLiesUnderTheDrag) {

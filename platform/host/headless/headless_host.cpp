@@ -18,7 +18,8 @@ class HeadlessHost::SizeOnlySurface : public RenderSurface {
   unsigned Framebuffer() const override { return 0; }
   Size PixelSize() const override { return size_; }
   std::string RendererName() const override { return "none"; }
-  bool IsSoftwareRenderer() const override { return true; }
+  // Nothing renders at all, so there is no slow renderer to warn of.
+  bool IsSoftwareRenderer() const override { return false; }
   void QueuePresent() override {}
 
  private:
@@ -74,8 +75,8 @@ void HeadlessHost::WriteFrame(const std::filesystem::path& path) {
   RefPtr<platform::Surface> surface;
   SurfaceDesc desc;
   LockedRect rect;
-  const bool locked = device_ && Succeeded(device_->GetBackBuffer(0, BackBufferType::Mono, surface.Put())) &&
-                      surface && Succeeded(surface->GetDesc(&desc)) &&
+  const bool locked = device_ && Succeeded(device_->GetBackBuffer(0, BackBufferType::Mono, surface.Put())) && surface &&
+                      Succeeded(surface->GetDesc(&desc)) &&
                       (desc.format == Format::A8R8G8B8 || desc.format == Format::X8R8G8B8) &&
                       Succeeded(surface->LockRect(&rect, nullptr, 0)) && rect.bits;
   bool written = false;
@@ -260,6 +261,10 @@ void HeadlessHost::Deliver(const Event& event) {
     client_->OnPaint();
   } else if (const auto* frame = std::get_if<FrameEvent>(&event)) {
     WriteFrame(frame->path);
+  } else if (const auto* state = std::get_if<StateEvent>(&event)) {
+    const MenuItemState item = client_->OnUpdateCommand(state->id);
+    log_ << "state " << state->id << ": " << (item.enabled ? "enabled" : "disabled") << " "
+         << (item.checked ? "checked" : "unchecked") << std::endl;
   } else if (std::holds_alternative<CloseEvent>(event)) {
     if (client_->OnCloseRequest()) Quit(0);
   }

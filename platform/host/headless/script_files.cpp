@@ -175,6 +175,12 @@ std::string ParseEvent(std::string_view line, Event& event) {
     event = menu;
     return {};
   }
+  if (word == "state") {
+    StateEvent state;
+    if (count != 2 || !ParseInt(words[1], state.id)) return "expected 'state ID'";
+    event = state;
+    return {};
+  }
   if (word == "command") {
     CommandEvent command{Rest(line)};
     if (command.line.empty()) return "expected 'command LINE'";

@@ -45,13 +45,17 @@ struct ResizeEvent {
   Size size;
 };
 struct CloseEvent {};
+// Writes the menu item's state to the log, as its menu would show it.
+struct StateEvent {
+  int id = 0;
+};
 // Writes what the device last drew, the whole back buffer, as a 24-bit BMP.
 struct FrameEvent {
   std::filesystem::path path;
 };
 
 using Event = std::variant<KeyEvent, MouseMoveEvent, MouseButtonEvent, WheelEvent, MenuEvent, CommandEvent, ResizeEvent,
-                           CloseEvent, FrameEvent>;
+                           CloseEvent, FrameEvent, StateEvent>;
 
 // The entries, or the first error as "FILE:LINE: what is wrong". Blank lines and lines starting
 // with '#' are skipped; a trailing CR is dropped.

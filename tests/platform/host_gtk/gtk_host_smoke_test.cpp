@@ -15,6 +15,7 @@
 #include "platform/gfx/null/recording_device.h"
 #include "platform/host/gtk/gtk_host.h"
 #include "tests/support/private_x_server.h"
+#include "tests/support/recording_contexts.h"
 
 namespace {
 
@@ -32,6 +33,45 @@ class AnswerNo : public platform::DialogHost {
   std::vector<std::string> shown;
 };
 
+// The program's frame clears to a known colour and reads it back; then the window is closed as its
+// close button would close it. The device comes from the host's renderer.
+class ClearingProgram : public test_support::RecordingAppClient, public DeviceSource {
+ public:
+  explicit ClearingProgram(platform::gtk::GtkHost& host) : host_(host) {}
+
+  bool DrawFrame(platform::Device& device) override {
+    sawMenuBar = host_.HasMenuBar();
+    device.Clear(0, nullptr, platform::ClearFlag::Target, 0xFF336699u, 1.0f, 0);
+    platform::RefPtr<platform::Surface> back;
+    if (platform::Succeeded(device.GetBackBuffer(0, platform::BackBufferType::Mono, back.Put())) && back) {
+      platform::LockedRect locked;
+      const platform::Rect corner{0, 0, 1, 1};
+      if (platform::Succeeded(back->LockRect(&locked, &corner, 0))) {
+        std::memcpy(&drawnPixel, locked.bits, 4);
+        back->UnlockRect();
+      }
+    }
+    host_.Post([this] { host_.CloseFrame(); });
+    return true;
+  }
+  bool SaveDocument() override { return true; }
+
+  std::vector<AdapterReport> Adapters() override {
+    renderer = host_.Surface() ? host_.Surface()->RendererName() : "";
+    return {ReportForRenderer(renderer, false, host_.ScreenSize())};
+  }
+  platform::DeviceResult CreateDevice(D3DDeviceType, const platform::PresentParameters& params) override {
+    return host_.CreateDevice(params);
+  }
+
+  bool sawMenuBar = false;
+  uint32_t drawnPixel = 0;
+  std::string renderer;
+
+ private:
+  platform::gtk::GtkHost& host_;
+};
+
 TEST(GtkHostSmokeTest, OpensWithMenuBarRendersAFrameAndClosesCleanly) {
   if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
   test_support::PrivateXServer server;
@@ -46,38 +86,14 @@ TEST(GtkHostSmokeTest, OpensWithMenuBarRendersAFrameAndClosesCleanly) {
   platform::SetDialogHost(&dialogs);
   CommandRouter router;
   g_pCommandRouter = &router;
-  InputHandler input;
+  test_support::RecordingInputContext inputContext;
+  InputHandler input(inputContext);
+  test_support::RecordingMenuCommands menu;
   CKelpaApp app;
-  app.Attach(&host, &router, &input);
-  CMainFrame frame(app, input, host);
-  frame.SetCommandMap([&app](int id) { return HandleAppCommand(app, id); }, AppCommandState);
-  std::string renderer;
-  app.SetDeviceSource(
-      [&] {
-        renderer = host.Surface() ? host.Surface()->RendererName() : "";
-        return std::vector{ReportForRenderer(renderer, false, host.ScreenSize())};
-      },
-      [&host](D3DDeviceType, const platform::PresentParameters& params) { return host.CreateDevice(params); });
-  bool sawMenuBar = false;
-  uint32_t drawnPixel = 0;
-  // The frame clears to a known colour and reads it back; then the window is closed as its
-  // close button would close it.
-  app.Seams().drawFrame = [&] {
-    sawMenuBar = host.HasMenuBar();
-    platform::Device* device = app.Device();
-    device->Clear(0, nullptr, platform::ClearFlag::Target, 0xFF336699u, 1.0f, 0);
-    platform::RefPtr<platform::Surface> back;
-    if (platform::Succeeded(device->GetBackBuffer(0, platform::BackBufferType::Mono, back.Put())) && back) {
-      platform::LockedRect locked;
-      const platform::Rect corner{0, 0, 1, 1};
-      if (platform::Succeeded(back->LockRect(&locked, &corner, 0))) {
-        std::memcpy(&drawnPixel, locked.bits, 4);
-        back->UnlockRect();
-      }
-    }
-    host.Post([&host] { host.CloseFrame(); });
-    return 0u;
-  };
+  ClearingProgram program(host);
+  app.Attach(host, program, router, input);
+  app.SetDeviceSource(program);
+  CMainFrame frame(app, input, menu, host);
   // A guard against a hung display: the run ends with a failure status instead of never.
   const guint guard = g_timeout_add_seconds(
       60,
@@ -94,9 +110,9 @@ TEST(GtkHostSmokeTest, OpensWithMenuBarRendersAFrameAndClosesCleanly) {
   if (status != 4) g_source_remove(guard);
   EXPECT_EQ(status, 0);
   EXPECT_GE(app.FramesDrawn(), 1u);
-  EXPECT_TRUE(sawMenuBar);
-  EXPECT_FALSE(renderer.empty());
-  EXPECT_EQ(drawnPixel & 0xFFFFFFu, 0x336699u) << "renderer " << renderer;
+  EXPECT_TRUE(program.sawMenuBar);
+  EXPECT_FALSE(program.renderer.empty());
+  EXPECT_EQ(program.drawnPixel & 0xFFFFFFu, 0x336699u) << "renderer " << program.renderer;
   EXPECT_EQ(dialogs.shown, std::vector<std::string>{CKelpaApp::kExitPrompt});
   platform::SetDialogHost(nullptr);
   g_pCommandRouter = nullptr;

@@ -1,0 +1,24 @@
+// What the GUI and tool managers ask of the scene above them and of the paint box; the scene implements it.
+#pragma once
+
+#include "core/paint_controls.h"
+#include "platform/host/host.h"
+
+// What the tool requirements ask of the selection.
+struct ToolSelection {
+  bool object = false;  // an object is selected
+  bool curve = false;   // the selected object has a selected curve
+  bool widget = false;  // the selected item takes the widget tools (a quad mesh)
+};
+
+class InterfaceContext {
+ public:
+  virtual ToolSelection Selection() = 0;
+  // The GUI manager's hit test at a point: 0 nothing, 1 a panel or header, else the view's cursor kind.
+  virtual int CursorKindAt(platform::Point point) = 0;
+  // None while there is no paint box.
+  virtual PaintControls* Painting() = 0;
+
+ protected:
+  ~InterfaceContext() = default;
+};

@@ -1,0 +1,163 @@
+// What the scene answers the layers below it: the application, the input handler, the undo ring, the
+// router and the interface managers.
+#include <cstring>
+#include <memory>
+
+#include "core/activity_options.h"
+#include "core/chunk_reader.h"
+#include "core/d3d_app_framework.h"
+#include "core/redraw.h"
+#include "core/texture_names.h"
+#include "draw/text_painter.h"
+#include "draw/view_axes.h"
+#include "modelling/edit_item.h"
+#include "scene/scene.h"
+
+void Scene::RenderInterface(platform::Device& device) { interface_.Gui().Render(device); }
+
+void Scene::SetViewLayout(int layout) { interface_.Gui().SetViewLayout(layout); }
+
+void Scene::SaveScreenshot() {
+  if (g_pDevice) interface_.Gui().SaveScreenshot(*g_pDevice);
+}
+
+void Scene::UpdateCurrentView() {
+  for (View* view : interface_.Gui().VisibleViews()) {
+    Vec3 point;
+    if (view && view->Camera().MouseToPlanePoint(point)) {
+      g_currentViewIndex = view->Number();
+      return;
+    }
+  }
+}
+
+bool Scene::SelectedIsQuadMesh() {
+  return items_.HasSelection() && items_.GetSelected()->GetClassId() == item_class::kQMesh;
+}
+
+std::optional<SelectedObjectOptions> Scene::SelectedOptions() {
+  const EditItem* selected = items_.GetSelected();
+  if (!selected) return std::nullopt;
+  return SelectedObjectOptions{.hasSurface = selected->HasSurface(),
+                               .hidden = selected->TestFlag(item_flags::kExcluded),
+                               .renderFlags = selected->GetTextureMapFlags()};
+}
+
+void Scene::RegenerateSelected() {
+  EditItem* selected = items_.GetSelected();
+  if (!selected) return;
+  selected->SetChanged(true);
+  selected->Rebuild();
+  MarkAllViewsDirty();
+}
+
+void Scene::InvalidateDeviceObjects() { g_textPainter.InvalidateDevice(); }
+
+void Scene::RestoreDeviceObjects() { g_textPainter.RestoreBuffers(); }
+
+bool Scene::IsPanelHidden(int panel) { return interface_.Gui().IsPanelHidden(panel); }
+
+bool Scene::ArePanelsHidden() { return interface_.Gui().PanelsHidden(); }
+
+bool Scene::IsOverPanels(platform::Point point) {
+  bool overView = false;
+  return interface_.Gui().HitTest(point, overView) == GUIManager::kOverWidget && overView;
+}
+
+bool Scene::ExpertGui() { return g_activityOptions.DrawingOption(drawing_option::kExpertGui); }
+
+void Scene::UpdateCursor(platform::Point point) { interface_.Gui().UpdateCursor(point); }
+
+void Scene::ShowToolTip(platform::Point point) { interface_.Gui().ShowToolTip(point); }
+
+void Scene::HideToolTip() { interface_.Gui().HideToolTip(); }
+
+InputListener* Scene::ListenerAt(platform::Point point) {
+  InputListener* listener = nullptr;
+  interface_.Gui().DispatchMouse(point, listener);
+  return listener;
+}
+
+std::optional<uint32_t> Scene::SelectedObjectFlags() {
+  const EditItem* selected = items_.GetSelected();
+  if (!selected) return std::nullopt;
+  return selected->GetFlags();
+}
+
+std::vector<StreamItem*> Scene::SelectionObjects() {
+  std::vector<StreamItem*> group;
+  items_.BeginObjectIteration();
+  while (EditItem* item = items_.NextSelectionObject()) group.push_back(item);
+  return group;
+}
+
+void Scene::ItemRestored(StreamItem& item) {
+  if (auto* edit = dynamic_cast<EditItem*>(&item)) {
+    edit->SetChanged(true);
+    edit->Rebuild();
+  }
+  items_.RebuildGroupTree();
+}
+
+void Scene::AddStoredItem(File& storedForm) {
+  const std::optional<ChunkPeek> peek = PeekChunkHeader(storedForm);
+  if (!peek) return;
+  std::unique_ptr<EditItem> item = EditItem::CreateByType(peek->tag);
+  if (!item) return;
+  ChunkReadLog log;
+  StreamItem::ReadChunk(*item, storedForm, log);
+  items_.SetSelected(items_.AddObject(std::move(item)));
+  items_.RebuildGroupTree();
+}
+
+void Scene::RemoveItemByNumber(int32_t itemNumber) {
+  items_.DeleteByNumber(itemNumber);
+  items_.RebuildGroupTree();
+}
+
+void Scene::WriteImagePixels(uint32_t imageSlot, std::span<const std::byte> pixels) {
+  platform::Texture* texture = g_textureNames ? g_textureNames->GetTexture(static_cast<int>(imageSlot)) : nullptr;
+  if (!texture) return;
+  platform::SurfaceDesc desc{};
+  platform::LockedRect locked{};
+  if (platform::Failed(texture->GetLevelDesc(0, &desc)) || platform::Failed(texture->LockRect(0, &locked, nullptr, 0)))
+    return;
+  // A snapshot of another size belongs to an image that has since been replaced.
+  if (locked.pitch > 0 && pixels.size() == static_cast<size_t>(locked.pitch) * desc.height)
+    std::memcpy(locked.bits, pixels.data(), pixels.size());
+  texture->UnlockRect(0);
+}
+
+CommandTarget* Scene::ResolveIndirect(IndirectTarget kind) {
+  EditItem* selected = items_.GetSelected();
+  EditItem* curve = selected ? selected->GetSelectedCurve() : nullptr;
+  switch (kind) {
+    case IndirectTarget::SelectedObject:
+      return selected ? &selected->GetCommandTarget() : nullptr;
+    case IndirectTarget::SelectedCurve:
+      return curve ? &curve->GetCommandTarget() : nullptr;
+    case IndirectTarget::SelectedItem:
+      if (curve) return &curve->GetCommandTarget();
+      return selected ? &selected->GetCommandTarget() : nullptr;
+    case IndirectTarget::ScratchCurve:
+      return &items_.GetScratchCurve().GetCommandTarget();
+    case IndirectTarget::SelectedTexture:
+      // The selected texture belongs to painting, which is not there yet.
+      return nullptr;
+  }
+  return nullptr;
+}
+
+CommandTarget* Scene::FindViewByName(std::string_view viewName) { return interface_.Gui().FindViewByName(viewName); }
+
+ToolSelection Scene::Selection() {
+  const EditItem* selected = items_.GetSelected();
+  return ToolSelection{.object = selected != nullptr,
+                       .curve = selected && selected->HasSelectedCurve(),
+                       .widget = selected && selected->GetClassId() == item_class::kQMesh};
+}
+
+int Scene::CursorKindAt(platform::Point point) {
+  bool overView = false;
+  return interface_.Gui().HitTest(point, overView);
+}

@@ -1,0 +1,447 @@
+// Every key of the input handler and every menu item, tried through the real program: each row says
+// what a user sees happen (a recorded script line, a dialog, a menu check mark, a written file), or which
+// part of the program it waits for. Accelerators are tried alongside their items.
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/command_map.h"
+#include "platform/host/virtual_keys.h"
+#include "tests/app/kelpa_run_fixture.h"
+
+namespace {
+
+namespace vk = platform::vk;
+
+enum class Effect {
+  Line,      // the recorded script holds these lines
+  Log,       // standard error holds this text ("{dir}" is the run's folder)
+  File,      // this file exists afterwards
+  NotBuilt,  // waits for a part of the program not built yet; `expected` names it
+};
+
+// What is made before the action: nothing, a selected lathe, or a selected lathe with a selected curve.
+enum Setup { kEmpty, kLathe, kCurve };
+
+struct Row {
+  std::string what;    // "menu ID" or "key NAME"
+  std::string action;  // the events that press the key or choose the item
+  Setup setup = kEmpty;
+  std::string answers;  // answers for the dialogs the action opens
+  Effect effect = Effect::Line;
+  std::string expected;
+  std::string probe;   // events after the action that show its effect
+  std::string before;  // events after the setup that put the program in a state the action changes
+};
+
+std::string Menu(int id) { return "menu " + std::to_string(id) + "\n"; }
+std::string State(int id) { return "state " + std::to_string(id) + "\n"; }
+std::string Checked(int id, bool checked = true) {
+  return "state " + std::to_string(id) + ": enabled " + (checked ? "checked" : "unchecked");
+}
+std::string Press(unsigned key) { return "key down " + std::to_string(key) + "\nkey up " + std::to_string(key) + "\n"; }
+std::string PressWith(unsigned modifier, unsigned key) {
+  return "key down " + std::to_string(modifier) + "\n" + Press(key) + "key up " + std::to_string(modifier) + "\n";
+}
+// A command line as the recorder writes it.
+std::string Recorded(const std::string& line) {
+  const std::size_t colon = line.find(':');
+  return "SetListener:" + line.substr(1, colon - 1) + "\n" + line.substr(colon + 1) + "\n";
+}
+
+Row MenuLine(int id, const std::string& line, Setup setup = kEmpty) {
+  return {"menu " + std::to_string(id), Menu(id), setup, "", Effect::Line, Recorded(line), ""};
+}
+Row MenuState(int id, bool checkedAfter = true, int shownBy = 0) {
+  const int probe = shownBy ? shownBy : id;
+  return {"menu " + std::to_string(id), Menu(id), kEmpty, "", Effect::Log, Checked(probe, checkedAfter), State(probe)};
+}
+Row MenuLog(int id, const std::string& text, const std::string& answers = "", Setup setup = kEmpty) {
+  return {"menu " + std::to_string(id), Menu(id), setup, answers, Effect::Log, text, ""};
+}
+Row MenuWaits(int id, const std::string& forWhat) {
+  return {"menu " + std::to_string(id), Menu(id), kEmpty, "", Effect::NotBuilt, forWhat, ""};
+}
+Row KeyLine(const std::string& name, const std::string& action, const std::string& lines, Setup setup = kEmpty) {
+  return {"key " + name, action, setup, "", Effect::Line, lines, ""};
+}
+Row KeyWaits(const std::string& name, unsigned key, const std::string& forWhat) {
+  return {"key " + name, Press(key), kEmpty, "", Effect::NotBuilt, forWhat, ""};
+}
+
+const char* const kPainting = "painting (the paint box)";
+const char* const kQuadMeshes = "quad meshes";
+const char* const kExchange = "geometry exchange (OBJ, 3DS, X)";
+const char* const kViewCameras = "the scene's own view cameras";
+const char* const kSceneGaps = "the scene's maps, properties and curve details";
+const char* const kCurveDrawing = "curve drawing (the curve a shape is given is not drawn yet)";
+const char* const kNoEffect = "nothing: the program gives this id no effect";
+
+std::vector<Row> MenuRows() {
+  std::vector<Row> rows = {
+      // File
+      MenuLog(32772, "dialog: " + std::string("Clear current model and start with an empty scene?"), "no\n", kLathe),
+      MenuLog(32848, "dialog: Open (KLP", "cancel\n"),
+      {"menu 32847", Menu(32847), kLathe, "file {dir}/saved.klp\n", Effect::File, "{dir}/saved.klp", ""},
+      MenuLog(32961, "dialog: Open (TXT", "cancel\n"),
+      MenuLog(32841, "dialog: Open (KLP", "cancel\n"),
+      MenuWaits(33000, kExchange),
+      MenuWaits(32973, kExchange),
+      MenuLog(57665, "dialog: Do you wish to save changes before exit?", "cancel\n"),
+      // Edit
+      MenuLine(57643, "!Scene:Edit:Undo", kLathe),
+      MenuLine(57635, "!Scene:Edit:Cut", kLathe),
+      MenuLine(57634, "!Scene:Edit:Copy", kLathe),
+      MenuLine(57637, "!Scene:Edit:Paste", kLathe),
+      MenuLine(32889, "!Scene:Edit:MirrorPaste", kLathe),
+      MenuLine(32818, "!Scene:Close:Object", kLathe),
+      MenuLine(32819, "!Scene:Delete:Selected", kLathe),
+      // Panels
+      MenuLine(32918, "!GUIManager:HidePanel:0,1"),
+      MenuLine(32919, "!GUIManager:HidePanel:1,1"),
+      MenuLine(32920, "!GUIManager:HidePanel:2,1"),
+      MenuLine(32921, "!GUIManager:HidePanel:3,1"),
+      MenuLine(32924, "!GUIManager:HidePanel:4,1"),
+      MenuLine(32922, "!GUIManager:HidePanel:5,1"),
+      MenuLine(32923, "!GUIManager:HidePanel:6,1"),
+      MenuLine(32997, "!GUIManager:HidePanel:5,1"),
+      MenuLine(32925, "!GUIManager:HidePanels:1"),
+      // View: drawing options
+      MenuState(32990, false),
+      MenuState(32991),
+      MenuState(32986),
+      MenuState(32987),
+      MenuState(32988),
+      MenuState(32989),
+      MenuState(32886),
+      MenuState(32808),
+      MenuState(32916, false),
+      MenuState(32917),
+      {"menu 32969", Menu(32969), kEmpty, "file {dir}/shot.bmp\n", Effect::File, "{dir}/shot.bmp", ""},
+      // View: render modes
+      MenuLine(32851, "!Scene:RenderMode:0"),
+      MenuLine(32963, "!Scene:RenderMode:5"),
+      MenuLine(32899, "!Scene:RenderMode:4"),
+      MenuLine(32890, "!Scene:RenderMode:3"),
+      MenuLine(32849, "!Scene:RenderMode:1"),
+      MenuLine(32850, "!Scene:RenderMode:2"),
+      MenuLine(32929, "!GUIManager:Reset:AllViews"),
+      // Object
+      MenuLine(32928, "!?SelectedObject:Paste:Properties", kLathe),
+      MenuLine(32824, "!?SelectedObject:Paste:Material", kLathe),
+      MenuWaits(32935, kPainting),
+      MenuWaits(32936, kPainting),
+      MenuWaits(32976, kQuadMeshes),
+      MenuLine(32957, "!?SelectedObject:SetTMF:0,1", kLathe),
+      MenuLine(32956, "!?SelectedObject:SetTMF:1,1", kLathe),
+      MenuLine(32958, "!?SelectedObject:SetTMF:2,1", kLathe),
+      MenuLine(32911, "!?SelectedObject:SetHide:1", kLathe),
+      // Curve
+      MenuLine(32783, "!?SelectedObject:Smooth:Curve", kCurve),
+      MenuLine(32938, "!?SelectedObject:Clone:Curve", kCurve),
+      MenuLine(32939, "!?SelectedObject:Clone:MirrorCurve", kCurve),
+      MenuLine(32940, "!?SelectedObject:Beautify:Straight Line", kCurve),
+      MenuLine(32941, "!?SelectedObject:Beautify:Semi-Circle", kCurve),
+      MenuLine(32942, "!?SelectedObject:Beautify:Semi-Ellipse", kCurve),
+      MenuLine(32943, "!?SelectedObject:Beautify:Circle-Arc", kCurve),
+      MenuLine(32944, "!?SelectedObject:Beautify:Ellipse-Arc", kCurve),
+      MenuLine(32945, "!?SelectedObject:Beautify:Bezier-Curve", kCurve),
+      {"menu 32812", Menu(32812), kEmpty, "", Effect::Log, Checked(32812), State(32812), Menu(32836)},
+      MenuState(32836),
+      // Image
+      MenuWaits(32950, kPainting),
+      MenuWaits(32949, kPainting),
+      MenuLog(32960, "menu 32960 is disabled"),
+      MenuWaits(32947, kPainting),
+      MenuWaits(32954, kPainting),
+      MenuWaits(32955, kPainting),
+      // Help
+      MenuLog(33004, "help: "),
+      MenuLog(57664, "dialog: About Kelpa Version:  1.5"),
+      // Context menus
+      MenuWaits(32823, kSceneGaps),
+      MenuWaits(32878, kSceneGaps),
+      {"menu 32876", Menu(32876), kLathe, "", Effect::Log, Checked(32876), State(32876)},
+      {"menu 32877", Menu(32877), kLathe, "", Effect::Log, Checked(32877), State(32877)},
+      MenuWaits(32842, kPainting),
+      MenuWaits(32893, kPainting),
+      MenuWaits(32894, kPainting),
+      MenuWaits(32802, kSceneGaps),
+      MenuLog(32799, "dialog: Color ", "cancel\n", kLathe),
+      MenuLog(32800, "dialog: Color ", "cancel\n", kLathe),
+      MenuLog(32797, "dialog: Open", "cancel\n", kLathe),
+      MenuLog(32796, "dialog: Open", "cancel\n", kLathe),
+      MenuLog(32801, "dialog: Open", "cancel\n", kLathe),
+      MenuLog(32803, "dialog: Open", "cancel\n", kLathe),
+      MenuLog(32804, "dialog: Open", "cancel\n", kLathe),
+      MenuState(32810),
+      {"menu 32809", Menu(32809), kEmpty, "", Effect::Log, Checked(32809), State(32809), Menu(32810)},
+      MenuState(32811),
+      MenuState(32892),
+      MenuState(32839, false, 32798),
+      {"menu 32798", Menu(32798), kEmpty, "", Effect::Log, Checked(32798), State(32798), Menu(32839)},
+      MenuWaits(32909, kViewCameras),
+      MenuWaits(32903, kViewCameras),
+      MenuWaits(32904, kViewCameras),
+      MenuWaits(32905, kViewCameras),
+      MenuWaits(32906, kViewCameras),
+      MenuWaits(32907, kViewCameras),
+      MenuWaits(32908, kViewCameras),
+      MenuWaits(32820, kViewCameras),
+      MenuWaits(32840, kViewCameras),
+      MenuWaits(32879, kSceneGaps),
+      MenuWaits(32884, kCurveDrawing),
+      MenuWaits(32829, kCurveDrawing),
+      MenuWaits(32827, kCurveDrawing),
+      MenuWaits(32831, kCurveDrawing),
+      MenuWaits(32832, kCurveDrawing),
+      MenuWaits(32833, kCurveDrawing),
+      MenuWaits(32828, kCurveDrawing),
+      MenuWaits(32896, kPainting),
+      MenuWaits(32843, kPainting),
+      MenuWaits(32846, kPainting),
+      MenuWaits(32845, kPainting),
+      MenuWaits(32912, kPainting),
+      // In no menu: mesh commands by accelerator.
+      MenuWaits(32974, kQuadMeshes),
+      MenuWaits(32975, kQuadMeshes),
+      MenuWaits(32977, kQuadMeshes),
+      MenuWaits(32979, kQuadMeshes),
+      MenuWaits(32992, kQuadMeshes),
+      MenuWaits(32980, kQuadMeshes),
+      MenuWaits(32981, kQuadMeshes),
+      MenuWaits(32982, kQuadMeshes),
+      MenuWaits(32993, kQuadMeshes),
+      MenuWaits(32983, kQuadMeshes),
+      MenuWaits(32984, kQuadMeshes),
+      MenuWaits(32994, kQuadMeshes),
+      MenuWaits(33001, kQuadMeshes),
+      MenuWaits(33003, kQuadMeshes),
+      // In no menu: paint box and scene commands.
+      MenuWaits(32967, kPainting),
+      MenuWaits(32968, kPainting),
+      MenuWaits(32971, kPainting),
+      MenuWaits(33002, "the raytracer"),
+      MenuWaits(32964, kNoEffect),
+      {"menu 32887", Menu(32887), kEmpty, "", Effect::Log, Checked(32887), State(32887), Menu(32886)},
+      MenuLog(32883, "dialog: Color 0,0,0", "cancel\n"),
+      {"menu 32900", Menu(32900), kEmpty, "", Effect::Log, Checked(32911, false), State(32911)},
+      {"menu 32901", Menu(32901), kEmpty, "", Effect::Log, Checked(32911, false), State(32911)},
+      MenuWaits(32834, kCurveDrawing),
+      MenuWaits(32835, kCurveDrawing),
+      MenuWaits(32830, kCurveDrawing),
+      // In no menu: toggles with their states.
+      MenuState(32891),
+      MenuState(32771),
+      MenuState(32793, false),
+      MenuState(32794),
+      MenuWaits(32773, kNoEffect),
+      MenuState(32779),
+      MenuWaits(32780, kNoEffect),
+      // In no menu: plain operations.
+      MenuWaits(32774, kNoEffect),
+      MenuWaits(32775, kNoEffect),
+      MenuWaits(32776, kNoEffect),
+      MenuLog(32777, "dialog: Open", "cancel\n"),
+      {"menu 32778", Menu(32778), kLathe, "file {dir}/older.klp\n", Effect::File, "{dir}/older.klp", ""},
+      MenuWaits(32781, kNoEffect),
+      MenuWaits(32782, kNoEffect),
+      MenuWaits(32786, kNoEffect),
+      MenuWaits(32787, kNoEffect),
+      MenuWaits(32789, kNoEffect),
+      MenuWaits(32788, kNoEffect),
+      MenuWaits(32790, kNoEffect),
+      MenuWaits(32791, kNoEffect),
+      MenuWaits(32792, kNoEffect),
+      MenuWaits(32822, kViewCameras),
+      MenuWaits(32838, kNoEffect),
+  };
+  return rows;
+}
+
+// The keys the input handler acts on itself (function keys that are also accelerators act as their item).
+std::vector<Row> KeyRows() {
+  std::vector<Row> rows = {
+      KeyLine("E", Press('E'), Recorded("!ToolManager:SetTool:tSelect")),
+      KeyLine("C", Press('C'), Recorded("!ToolManager:SetTool:tCLathe")),
+      KeyLine("D", Press('D'), Recorded("!ToolManager:SetTool:tCAdd")),
+      KeyLine("T", Press('T'), Recorded("!ToolManager:SetTool:tMove")),
+      KeyLine("W", Press('W'), Recorded("!ToolManager:SetTool:tWidgit")),
+      KeyLine("V", Press('V'), Recorded("!ToolManager:SetTool:tOrbit")),
+      KeyLine("B", Press('B'), Recorded("!ToolManager:SetTool:tPaint")),
+      KeyLine("L", Press('L'),
+              Recorded("!UndoManager:SaveSelection:!?SelectedObject:Symmetrical:1") + "endInstant\n\nstartInstant\n" +
+                  Recorded("!?SelectedObject:Symmetrical:1"),
+              kLathe),
+      KeyLine("M", Press('M'),
+              Recorded("!UndoManager:SaveSelection:!?SelectedObject:LocalMirror:1") + "endInstant\n\nstartInstant\n" +
+                  Recorded("!?SelectedObject:LocalMirror:1"),
+              kLathe),
+      KeyLine("S", Press('S'),
+              Recorded("!UndoManager:SaveSelection:!?SelectedObject:Smooth:Curve") + "endInstant\n\nstartInstant\n" +
+                  Recorded("!?SelectedObject:Smooth:Curve"),
+              kLathe),
+      {"key F1", Press(vk::kF1), kEmpty, "", Effect::Log, "help: ", ""},
+      {"key F2", Press(vk::kF1 + 1), kEmpty, "", Effect::Log, Checked(32991), State(32991)},
+      {"key F3", Press(vk::kF1 + 2), kEmpty, "", Effect::Log, Checked(32986), State(32986)},
+      {"key F4", Press(vk::kF1 + 3), kEmpty, "", Effect::Log, Checked(32987), State(32987)},
+      {"key F5", Press(vk::kF1 + 4), kEmpty, "", Effect::Log, Checked(32989), State(32989)},
+      KeyLine("F6", Press(vk::kF1 + 5), Recorded("!GUIManager:HidePanel:5,1")),
+      KeyLine("F7", Press(vk::kF1 + 6), Recorded("!GUIManager:HidePanel:5,1")),
+      {"key F8", Press(vk::kF1 + 7), kEmpty, "", Effect::Log, Checked(32886), State(32886)},
+      {"key F9", Press(vk::kF1 + 8), kEmpty, "", Effect::Log, Checked(32808), State(32808)},
+      KeyLine("Tab", Press(vk::kTab), Recorded("!GUIManager:HidePanels:1")),
+      KeyLine("Delete", Press(vk::kDelete), Recorded("!Scene:Delete:Selected"), kLathe),
+      KeyLine("Ctrl+Z", PressWith(vk::kControl, 'Z'), Recorded("!Scene:Edit:Undo"), kLathe),
+      KeyWaits("Left", vk::kLeft, kViewCameras),
+      KeyWaits("Up", vk::kUp, kViewCameras),
+      KeyWaits("Right", vk::kRight, kViewCameras),
+      KeyWaits("Down", vk::kDown, kViewCameras),
+  };
+  for (char digit = '0'; digit <= '9'; ++digit) rows.push_back(KeyWaits(std::string(1, digit), digit, kPainting));
+  return rows;
+}
+
+// The events that press an accelerator.
+std::string PressAccelerator(const CommandKey& key) {
+  std::string events;
+  std::vector<unsigned> modifiers;
+  if (key.control) modifiers.push_back(vk::kControl);
+  if (key.shift) modifiers.push_back(vk::kShift);
+  if (key.alt) modifiers.push_back(vk::kAlt);
+  for (unsigned modifier : modifiers) events += "key down " + std::to_string(modifier) + "\n";
+  events += Press(key.virtualKey);
+  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) events += "key up " + std::to_string(*it) + "\n";
+  return events;
+}
+
+// The menu rows again, chosen by each of their accelerators.
+std::vector<Row> AcceleratorRows(const std::vector<Row>& menuRows) {
+  std::map<std::string, const Row*> byName;
+  for (const Row& row : menuRows) byName[row.what] = &row;
+  std::vector<Row> rows;
+  for (const CommandMapEntry& entry : CommandMap()) {
+    const Row* row = byName["menu " + std::to_string(entry.id)];
+    if (!row || row->effect == Effect::NotBuilt) continue;
+    for (const CommandKey& key : entry.keys) {
+      if (key.virtualKey == 0) continue;
+      Row accelerated = *row;
+      accelerated.what = row->what + " by accelerator " + std::to_string(key.virtualKey);
+      accelerated.action = PressAccelerator(key);
+      rows.push_back(accelerated);
+    }
+  }
+  return rows;
+}
+
+const char* const kLatheEvents =
+    "command !?ScratchCurve:Drawing:Prepare\n"
+    "command !?ScratchCurve:AddPoint:0,-2,0\n"
+    "command !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
+    "command !?ScratchCurve:AddPoint:1.8,-1,0\n"
+    "command !?ScratchCurve:AddPoint:1.0,1,0\n"
+    "command !?ScratchCurve:AddPoint:0,2,0\n"
+    "command !Scene:Create:Lathe\n";
+// A ray down the lathe's axis picks its record.
+const char* const kCurveEvents =
+    "command !Scene:SetSelectOrigin:0,0,10\n"
+    "command !Scene:SelectEditCurve:0,0,0\n";
+
+std::string InFolder(std::string text, const std::filesystem::path& folder) {
+  for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, folder.string());
+  return text;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++count;
+  return count;
+}
+
+// Runs the row's setup, then `action` and the probe, then closes; what the program printed.
+std::string RunRow(const Row& row, const std::string& action, const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  std::string events = row.setup == kEmpty ? "" : kLatheEvents;
+  if (row.setup == kCurve) events += kCurveEvents;
+  events += row.before + "command !Scene:Script:Record\n" + action + row.probe + "close\n";
+  std::ofstream(folder / "events.txt") << InFolder(events, folder);
+  std::ofstream(folder / "answers.txt") << "file " << (folder / "record.txt").string() << "\n"
+                                        << InFolder(row.answers, folder) << "no\n";
+  return KelpaRunFixture::RunIn(folder, "--headless --size 320x240 --events '" + (folder / "events.txt").string() +
+                                            "' --answers '" + (folder / "answers.txt").string() + "'")
+      .errors;
+}
+
+// Runs one row in its own folder; empty when the effect was seen, else what was seen instead. A printed
+// effect must be printed more often than by the same run without the action.
+std::string Try(const Row& row, const std::filesystem::path& folder) {
+  const std::string errors = RunRow(row, row.action, folder);
+  const std::string expected = InFolder(row.expected, folder);
+  switch (row.effect) {
+    case Effect::Line: {
+      const std::string recorded = ReadText(folder / "record.txt");
+      return recorded.find(expected) != std::string::npos ? "" : "recorded:\n" + recorded;
+    }
+    case Effect::Log: {
+      const std::string without = RunRow(row, "", folder / "without");
+      return Occurrences(errors, expected) > Occurrences(without, expected) ? "" : "log:\n" + errors;
+    }
+    case Effect::File:
+      return std::filesystem::exists(expected) ? "" : "no file; log:\n" + errors;
+    case Effect::NotBuilt:
+      return "";
+  }
+  return "unknown effect";
+}
+
+class KeyMenuTableTest : public KelpaRunFixture {};
+
+TEST_F(KeyMenuTableTest, EveryMenuItemIsInTheTableOnce) {
+  std::multiset<std::string> listed;
+  for (const Row& row : MenuRows()) listed.insert(row.what);
+  for (const CommandMapEntry& entry : CommandMap()) {
+    const std::string what = "menu " + std::to_string(entry.id);
+    EXPECT_EQ(listed.count(what), 1u) << what;
+  }
+  EXPECT_EQ(listed.size(), CommandMap().size());
+}
+
+TEST_F(KeyMenuTableTest, EveryBuiltKeyAndMenuItemActsAsTheUserExpects) {
+  std::vector<Row> rows = MenuRows();
+  const std::vector<Row> keys = KeyRows();
+  const std::vector<Row> accelerators = AcceleratorRows(rows);
+  rows.insert(rows.end(), keys.begin(), keys.end());
+  rows.insert(rows.end(), accelerators.begin(), accelerators.end());
+
+  // Eight programs side by side, each row in its own folder.
+  std::vector<std::string> outcomes(rows.size());
+  std::atomic<std::size_t> next = 0;
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 8; ++w) {
+    workers.emplace_back([&] {
+      for (std::size_t i; (i = next++) < rows.size();)
+        if (rows[i].effect != Effect::NotBuilt) outcomes[i] = Try(rows[i], folder_ / std::to_string(i));
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  std::map<std::string, int> waiting;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].effect == Effect::NotBuilt) ++waiting[rows[i].expected];
+    EXPECT_EQ(outcomes[i], "") << rows[i].what;
+  }
+  for (const auto& [part, count] : waiting) std::cout << "waiting for " << part << ": " << count << " rows\n";
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// The scene as the GUI and tool managers see it: the selection and paint box are fields, the cursor kind
+// is the GUI manager's own hit test when one is given.
+#pragma once
+
+#include "gui/gui_manager.h"
+#include "gui/interface_context.h"
+
+namespace test_support {
+
+class RecordingInterfaceContext : public InterfaceContext {
+ public:
+  ToolSelection Selection() override { return selection; }
+  int CursorKindAt(platform::Point point) override {
+    bool overView = false;
+    return gui ? gui->HitTest(point, overView) : cursorKind;
+  }
+  PaintControls* Painting() override { return painting; }
+
+  ToolSelection selection;
+  const GUIManager* gui = nullptr;
+  int cursorKind = 0;
+  PaintControls* painting = nullptr;
+};
+
+}  // namespace test_support
