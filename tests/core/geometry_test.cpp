@@ -142,6 +142,29 @@ TEST(TriangleTest, RecordsHoldEdgesNormalAndCallerValue) {
   EXPECT_EQ(quad.corner[3], 0);
 }
 
+TEST(BoundingBoxes, GrowByPointsAndBoxesAndTestOverlapWithTouchingIncluded) {
+  BoundingBox box;
+  box.AddBox(BoundingBox());  // an empty box adds nothing
+  EXPECT_GT(box.minimum.x, box.maximum.x);
+  box.AddPoint({1, 2, 3});
+  box.AddPoint({-1, 5, 0});
+  EXPECT_EQ(box.minimum, (Vec3{-1, 2, 0}));
+  EXPECT_EQ(box.maximum, (Vec3{1, 5, 3}));
+  BoundingBox other;
+  other.AddPoint({1, 5, 3});  // shares one corner
+  EXPECT_TRUE(box.Overlaps(other));
+  EXPECT_TRUE(other.Overlaps(box));
+  other.AddPoint({4, 4, 4});
+  box.AddBox(other);
+  EXPECT_EQ(box.maximum, (Vec3{4, 5, 4}));
+  BoundingBox apart;
+  apart.AddPoint({0, 0, 4.5f});  // inside on x and y, beyond on z
+  EXPECT_FALSE(box.Overlaps(apart));
+  EXPECT_FALSE(BoundingBox().Overlaps(box));
+  box.Reset();
+  EXPECT_GT(box.minimum.x, box.maximum.x);
+}
+
 TEST(RayDistances, SegmentUnderTheRay) {
   // The ray runs along +x at height 1; the segment crosses under it along y at x = 3.
   const Ray ray{{0, 0, 1}, {5, 0, 0}};
