@@ -13,8 +13,8 @@
 #include <random>
 #include <vector>
 
-#include "render/raycast/mesh_feeders.h"
-#include "render/raycast/triangle_octree.h"
+#include "modelling/raycast/mesh_feeders.h"
+#include "modelling/raycast/triangle_octree.h"
 
 #ifdef KELPA_HAVE_EMBREE
 #include <embree3/rtcore.h>

@@ -7,7 +7,7 @@
 
 #include "core/ray.h"
 #include "modelling/geometry_buffer.h"
-#include "render/raycast/triangle_octree.h"
+#include "modelling/raycast/triangle_octree.h"
 
 // The three corners of a face; none when an index lies outside the vertices or a position is not finite,
 // so no such face ever reaches a ray-cast scene.

@@ -1,13 +1,13 @@
 // Triangle octree: build by octant subdivision, queries by the parametric traversal of Revelles, Urena and
 // Lastra ("An Efficient Parametric Algorithm for Octree Traversal", 2000).
-#include "render/raycast/triangle_octree.h"
+#include "modelling/raycast/triangle_octree.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "render/raycast/ray_counters.h"
-#include "render/raycast/triangle_box_overlap.h"
+#include "modelling/raycast/ray_counters.h"
+#include "modelling/raycast/triangle_box_overlap.h"
 
 namespace {
 

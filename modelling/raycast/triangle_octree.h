@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/bounding_box.h"
-#include "render/raycast/ray_target.h"
-#include "render/raycast/triangle_packet.h"
-#include "render/raycast/triangle_records.h"
+#include "modelling/raycast/ray_target.h"
+#include "modelling/raycast/triangle_packet.h"
+#include "modelling/raycast/triangle_records.h"
 
 // One box of the tree. The eight children of a node lie together: child i is the octant with x high when
 // bit 2 of i is set, y high with bit 1 and z high with bit 0 (the traversal's next-node table follows this).

@@ -1,5 +1,5 @@
 // The raytracer's Mersenne Twister.
-#include "render/raycast/random_mt.h"
+#include "modelling/raycast/random_mt.h"
 
 RandomMT g_randomMT;
 

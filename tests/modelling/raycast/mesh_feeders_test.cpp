@@ -1,11 +1,11 @@
 // Render meshes into ray-cast triangles, and the farthest hit on one mesh.
-#include "render/raycast/mesh_feeders.h"
+#include "modelling/raycast/mesh_feeders.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "tests/render/raycast/raycast_meshes.h"
+#include "tests/modelling/raycast/raycast_meshes.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "core/bounding_box.h"
 #include "modelling/geometry_buffer.h"
-#include "render/raycast/ray_cell.h"
-#include "render/raycast/triangle_octree.h"
+#include "modelling/raycast/ray_cell.h"
+#include "modelling/raycast/triangle_octree.h"
 
 class EditItem;
 class SceneItems;

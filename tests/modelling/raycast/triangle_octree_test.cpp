@@ -1,5 +1,5 @@
 // The triangle octree: its shape, culling and masks, and its hits against testing every triangle in order.
-#include "render/raycast/triangle_octree.h"
+#include "modelling/raycast/triangle_octree.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "render/raycast/mesh_feeders.h"
-#include "tests/render/raycast/raycast_meshes.h"
+#include "modelling/raycast/mesh_feeders.h"
+#include "tests/modelling/raycast/raycast_meshes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The raytracer's scene: which objects cast triangles, double-sided meshes, and copies that outlive the
 // objects they were made from.
-#include "render/raycast/octree_machine.h"
+#include "modelling/raycast/octree_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "modelling/scene_items.h"
 #include "modelling/surface_items.h"
-#include "tests/render/raycast/raycast_meshes.h"
+#include "tests/modelling/raycast/raycast_meshes.h"
 
 namespace {
 

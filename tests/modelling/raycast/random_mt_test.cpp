@@ -1,5 +1,5 @@
 // The raytracer's generator against the published MT19937 sequence for seed 5489.
-#include "render/raycast/random_mt.h"
+#include "modelling/raycast/random_mt.h"
 
 #include <gtest/gtest.h>
 

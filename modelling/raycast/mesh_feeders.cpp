@@ -1,9 +1,9 @@
 // Render meshes into ray-cast triangles.
-#include "render/raycast/mesh_feeders.h"
+#include "modelling/raycast/mesh_feeders.h"
 
 #include <cmath>
 
-#include "render/raycast/ray_counters.h"
+#include "modelling/raycast/ray_counters.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Octree triangle records.
-#include "render/raycast/triangle_records.h"
+#include "modelling/raycast/triangle_records.h"
 
 #include "platform/math/vector.h"
 

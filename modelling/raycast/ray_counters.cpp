@@ -1,4 +1,4 @@
 // The ray-casting statistics.
-#include "render/raycast/ray_counters.h"
+#include "modelling/raycast/ray_counters.h"
 
 RayCounters g_rayCounters;

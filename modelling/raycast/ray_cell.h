@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "render/raycast/ray_target.h"
+#include "modelling/raycast/ray_target.h"
 
 class EditItem;
 

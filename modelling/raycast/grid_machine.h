@@ -7,8 +7,8 @@
 
 #include "core/bounding_box.h"
 #include "modelling/geometry_buffer.h"
-#include "render/raycast/ray_cell.h"
-#include "render/raycast/triangle_records.h"
+#include "modelling/raycast/ray_cell.h"
+#include "modelling/raycast/triangle_records.h"
 
 class GridMachine : public RayCell {
  public:

@@ -1,5 +1,5 @@
 // The raytracer's ray-cast scene.
-#include "render/raycast/octree_machine.h"
+#include "modelling/raycast/octree_machine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include "modelling/scene_items.h"
 #include "modelling/scene_object.h"
 #include "modelling/surface_object.h"
-#include "render/raycast/mesh_feeders.h"
+#include "modelling/raycast/mesh_feeders.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Packets of leaf triangles.
-#include "render/raycast/triangle_packet.h"
+#include "modelling/raycast/triangle_packet.h"
 
 void TrianglePacket::Set(int lane, const OctreeTriangle& tri, uint32_t index, bool inOtherLeaves) {
   const Vec3* sources[4] = {&tri.v0, &tri.edge1, &tri.edge2, &tri.normal};

@@ -1,5 +1,5 @@
 // The paint maps' hashed uniform grid: build, and the walk from the segment's far end back to its origin.
-#include "render/raycast/grid_machine.h"
+#include "modelling/raycast/grid_machine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 
 #include "modelling/edit_item.h"
 #include "modelling/surface_object.h"
-#include "render/raycast/mesh_feeders.h"
-#include "render/raycast/ray_counters.h"
+#include "modelling/raycast/mesh_feeders.h"
+#include "modelling/raycast/ray_counters.h"
 
 namespace {
 

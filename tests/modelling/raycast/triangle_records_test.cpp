@@ -1,5 +1,5 @@
 // The culling ray test of octree records and the two-sided test of grid records.
-#include "render/raycast/triangle_records.h"
+#include "modelling/raycast/triangle_records.h"
 
 #include <gtest/gtest.h>
 

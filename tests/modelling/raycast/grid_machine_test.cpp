@@ -1,5 +1,5 @@
 // The paint maps' hashed grid: the farthest hit along a segment, the early outs, and far-away coordinates.
-#include "render/raycast/grid_machine.h"
+#include "modelling/raycast/grid_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "modelling/surface_items.h"
-#include "render/raycast/ray_counters.h"
-#include "tests/render/raycast/raycast_meshes.h"
+#include "modelling/raycast/ray_counters.h"
+#include "tests/modelling/raycast/raycast_meshes.h"
 
 namespace {
 

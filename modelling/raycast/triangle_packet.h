@@ -9,7 +9,7 @@
 #include <xmmintrin.h>
 #endif
 
-#include "render/raycast/triangle_records.h"
+#include "modelling/raycast/triangle_records.h"
 
 namespace packet {
 using Float4 = float __attribute__((vector_size(16)));

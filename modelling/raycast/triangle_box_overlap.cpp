@@ -1,10 +1,10 @@
 // Triangle against box by separating axes (T. Akenine-Moeller, 2001).
-#include "render/raycast/triangle_box_overlap.h"
+#include "modelling/raycast/triangle_box_overlap.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/raycast/triangle_records.h"
+#include "modelling/raycast/triangle_records.h"
 
 namespace {
 

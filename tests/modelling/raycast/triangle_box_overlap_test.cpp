@@ -1,5 +1,5 @@
 // Triangle against box by separating axes: each kind of axis separates, touching overlaps.
-#include "render/raycast/triangle_box_overlap.h"
+#include "modelling/raycast/triangle_box_overlap.h"
 
 #include <gtest/gtest.h>
 
