@@ -1,7 +1,10 @@
 // The process-wide dialog host pointer and the helpers every host shares.
 #include "platform/host/dialogs.h"
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 
 namespace platform {
 
@@ -30,6 +33,8 @@ void DialogHost::ShowAbout(const std::string& product, const std::string& versio
 
 std::unique_ptr<ProgressDialog> DialogHost::OpenProgress(const std::string&) { return nullptr; }
 
+bool DialogHost::EditForm(FormRequest&) { return false; }
+
 void DialogHost::ShowPlaybackControl(bool, std::function<void(PlaybackButton)>) {}
 
 std::vector<FileFilter> ParseFilterString(std::string_view filter) {
@@ -47,6 +52,35 @@ std::vector<FileFilter> ParseFilterString(std::string_view filter) {
     start = patternEnd + 1;
   }
   return filters;
+}
+
+std::string FormValueText(const FormField& field) {
+  if (field.kind != FormField::Kind::Number) return std::to_string(std::llround(field.value));
+  std::ostringstream text;
+  text.precision(9);
+  text << field.value;
+  return text.str();
+}
+
+FormValueResult ParseFormValue(const FormField& field, std::string_view text) {
+  const bool check = field.kind == FormField::Kind::Check;
+  const bool whole = field.kind != FormField::Kind::Number;
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const bool number = !text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+  if (number && (!whole || value == std::trunc(value)) && value >= field.minimum && value <= field.maximum)
+    return {value, {}};
+  std::ostringstream reason;
+  reason.precision(10);
+  reason << field.label << ": ";
+  if (check)
+    reason << "enter 0 or 1";
+  else
+    reason << "enter " << (whole ? "a whole number" : "a number") << " from " << field.minimum << " to "
+           << field.maximum;
+  return {0, reason.str()};
 }
 
 std::string WithDefaultExtension(std::string path, std::string_view extension) {

@@ -55,6 +55,33 @@ class ProgressDialog {
   virtual bool CancelRequested() const = 0;
 };
 
+// One field of a form dialog, under the frame named by its group: a check box (value 0 or 1), or a number
+// typed into a box, whole or not, within its range.
+struct FormField {
+  enum class Kind { Check, Integer, Number };
+  std::string group;
+  std::string label;
+  Kind kind = Kind::Check;
+  double value = 0;
+  double minimum = 0;
+  double maximum = 1;
+};
+
+struct FormRequest {
+  std::string title;
+  std::vector<FormField> fields;
+};
+
+// A field's value as its box shows it: "0" or "1", a whole number, or a number without trailing zeros.
+std::string FormValueText(const FormField& field);
+// What was typed (or answered) into a field's box: the value, or why it is not a number of the field's kind
+// within its range ("Max # Samples: enter a whole number from 0 to 100000").
+struct FormValueResult {
+  double value = 0;
+  std::string error;
+};
+FormValueResult ParseFormValue(const FormField& field, std::string_view text);
+
 // The four buttons of the modeless playback control, in their order on the dialog.
 enum class PlaybackButton { Slow, Pause, Fast, Play };
 
@@ -72,6 +99,9 @@ class DialogHost {
   virtual std::optional<std::string> EnterText(const std::string& title, const std::string& initial) = 0;
   // A host without an About box of its own shows the texts in a message box.
   virtual void ShowAbout(const std::string& product, const std::string& versionText);
+  // A modal form with OK and Cancel: true on OK, with the fields holding what was entered. A value outside its
+  // field's range is refused before the form closes. A host without forms answers Cancel.
+  virtual bool EditForm(FormRequest& form);
   // The dialog stays up until the returned object is destroyed; null from a host that has none.
   virtual std::unique_ptr<ProgressDialog> OpenProgress(const std::string& caption);
   // Shows or hides the modeless "Playback Control"; presses arrive through `onButton`. A host

@@ -116,6 +116,9 @@ class Host {
   virtual void Quit(int status) = 0;
   // Handles the events that are waiting without blocking (modal loops of the program use it).
   virtual void PumpPending() = 0;
+  // Waits for an event or a posted task and handles what has come: the step of a modal loop that waits on
+  // another thread. Headless, it returns at once when no background work is under way.
+  virtual void WaitForWork() = 0;
 
   // Window timers: setting an existing id restarts it; delivered through HostClient::OnTimer.
   virtual void SetTimer(int id, unsigned milliseconds) = 0;

@@ -193,6 +193,64 @@ class GtkDialogs : public DialogHost {
     return text;
   }
 
+  bool EditForm(FormRequest& form) override {
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(form.title.c_str(), parent_, GTK_DIALOG_MODAL, "_OK",
+                                                    GTK_RESPONSE_OK, "_Cancel", GTK_RESPONSE_CANCEL, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
+    // One frame per group, in the order the groups first appear.
+    std::vector<std::pair<std::string, GtkWidget*>> frames;
+    std::vector<GtkWidget*> inputs;
+    for (const FormField& field : form.fields) {
+      auto frame = std::ranges::find(frames, field.group, &std::pair<std::string, GtkWidget*>::first);
+      if (frame == frames.end()) {
+        GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
+        gtk_container_set_border_width(GTK_CONTAINER(box), 6);
+        GtkWidget* framed = gtk_frame_new(field.group.c_str());
+        gtk_container_add(GTK_CONTAINER(framed), box);
+        gtk_box_pack_start(GTK_BOX(content), framed, FALSE, FALSE, 4);
+        frame = frames.insert(frames.end(), {field.group, box});
+      }
+      GtkWidget* input = nullptr;
+      if (field.kind == FormField::Kind::Check) {
+        input = gtk_check_button_new_with_label(field.label.c_str());
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(input), field.value != 0);
+        gtk_box_pack_start(GTK_BOX(frame->second), input, FALSE, FALSE, 0);
+      } else {
+        gtk_box_pack_start(GTK_BOX(frame->second), gtk_label_new(field.label.c_str()), FALSE, FALSE, 0);
+        input = gtk_entry_new();
+        gtk_entry_set_text(GTK_ENTRY(input), FormValueText(field).c_str());
+        gtk_entry_set_activates_default(GTK_ENTRY(input), TRUE);
+        gtk_box_pack_start(GTK_BOX(frame->second), input, FALSE, FALSE, 0);
+      }
+      inputs.push_back(input);
+    }
+    gtk_widget_show_all(dialog);
+    bool accepted = false;
+    while (!accepted && gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+      std::vector<double> values;
+      std::string error;
+      for (std::size_t i = 0; i < form.fields.size() && error.empty(); ++i) {
+        const FormField& field = form.fields[i];
+        if (field.kind == FormField::Kind::Check) {
+          values.push_back(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(inputs[i])) ? 1 : 0);
+          continue;
+        }
+        const FormValueResult parsed = ParseFormValue(field, gtk_entry_get_text(GTK_ENTRY(inputs[i])));
+        error = parsed.error;
+        values.push_back(parsed.value);
+      }
+      if (!error.empty()) {
+        ShowMessage(error, form.title, MessageButtons::Ok, MessageIcon::Warning);
+        continue;
+      }
+      for (std::size_t i = 0; i < values.size(); ++i) form.fields[i].value = values[i];
+      accepted = true;
+    }
+    gtk_widget_destroy(dialog);
+    return accepted;
+  }
+
   void ShowAbout(const std::string& product, const std::string& versionText) override {
     GtkWidget* about = gtk_about_dialog_new();
     gtk_window_set_transient_for(GTK_WINDOW(about), parent_);

@@ -357,6 +357,9 @@ void GtkHost::PumpPending() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
+// Posts from other threads wake the main context, so a blocking iteration returns once they arrive.
+void GtkHost::WaitForWork() { gtk_main_iteration_do(TRUE); }
+
 void GtkHost::SetTimer(int id, unsigned milliseconds) {
   KillTimer(id);
   auto* data = new TimerData{this, id};

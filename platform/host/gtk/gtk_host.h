@@ -22,6 +22,7 @@ class GtkHost : public Host {
   int Run(HostClient& client) override;
   void Quit(int status) override;
   void PumpPending() override;
+  void WaitForWork() override;
   void SetTimer(int id, unsigned milliseconds) override;
   void KillTimer(int id) override;
   void Post(std::function<void()> task) override;

@@ -35,20 +35,43 @@ const char* KindName(Answer::Kind kind) {
       return "colour";
     case Answer::Kind::Text:
       return "text";
+    case Answer::Kind::CancelAt:
+      return "cancel at";
+    case Answer::Kind::Fields:
+      return "fields";
   }
   return "?";
 }
 
-class LoggedProgress : public ProgressDialog {
- public:
-  void SetStatus(const std::string&) override {}
-  void SetPercent(int) override {}
-  void EnableCancel(bool) override {}
-  void EnableClose(bool) override {}
-  bool CancelRequested() const override { return false; }
-};
-
 }  // namespace
+
+class HeadlessDialogs::LoggedProgress : public ProgressDialog {
+ public:
+  LoggedProgress(HeadlessDialogs& owner, std::optional<std::string> cancelAt)
+      : owner_(owner), cancelAt_(std::move(cancelAt)) {
+    owner_.progress_ = this;
+  }
+  ~LoggedProgress() override { owner_.progress_ = nullptr; }
+  void SetStatus(const std::string& text) override {
+    owner_.Log(text);
+    if (cancelAt_ && text.starts_with(*cancelAt_)) Press();
+  }
+  void SetPercent(int) override {}
+  void EnableCancel(bool enabled) override { cancelEnabled_ = enabled; }
+  void EnableClose(bool enabled) override { closeEnabled_ = enabled; }
+  bool CancelRequested() const override { return cancelled_; }
+  // A disabled Cancel (and Close) cannot be pressed.
+  void Press() {
+    if (cancelEnabled_ || closeEnabled_) cancelled_ = true;
+  }
+
+ private:
+  HeadlessDialogs& owner_;
+  std::optional<std::string> cancelAt_;
+  bool cancelEnabled_ = true;
+  bool closeEnabled_ = true;
+  bool cancelled_ = false;
+};
 
 HeadlessDialogs::HeadlessDialogs(std::vector<Answer> answers, std::ostream& log, UnansweredHandler onUnanswered)
     : answers_(answers.begin(), answers.end()), log_(log), onUnanswered_(std::move(onUnanswered)) {
@@ -143,9 +166,47 @@ void HeadlessDialogs::ShowAbout(const std::string& product, const std::string& v
   TakeOptionalOk();
 }
 
+bool HeadlessDialogs::EditForm(FormRequest& form) {
+  std::string text = form.title + ":";
+  for (const FormField& field : form.fields) text += " " + field.label + "=" + FormValueText(field) + ";";
+  text.pop_back();
+  Log(text);
+  const Answer answer = Take(text, {Answer::Kind::Fields, Answer::Kind::Ok, Answer::Kind::Cancel});
+  if (answer.kind == Answer::Kind::Cancel) return false;
+  // Checked whole before anything changes: a refused value leaves every field as it was.
+  std::vector<double> values;
+  for (const FormField& field : form.fields) values.push_back(field.value);
+  for (const auto& [label, value] : answer.fields) {
+    const auto field = std::ranges::find(form.fields, label, &FormField::label);
+    std::string error = field == form.fields.end() ? "the form has no field '" + label + "'" : "";
+    if (error.empty()) {
+      const FormValueResult parsed = ParseFormValue(*field, value);
+      error = parsed.error;
+      values[static_cast<std::size_t>(field - form.fields.begin())] = parsed.value;
+    }
+    if (!error.empty()) {
+      onUnanswered_("answer 'fields' does not fit dialog: " + text + " (" + error + ")");
+      std::abort();  // the handler must not return
+    }
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) form.fields[i].value = values[i];
+  return true;
+}
+
 std::unique_ptr<ProgressDialog> HeadlessDialogs::OpenProgress(const std::string& caption) {
   Log(caption);
-  return std::make_unique<LoggedProgress>();
+  std::optional<std::string> cancelAt;
+  if (!answers_.empty() && answers_.front().kind == Answer::Kind::CancelAt) {
+    cancelAt = answers_.front().text;
+    answers_.pop_front();
+  }
+  return std::make_unique<LoggedProgress>(*this, std::move(cancelAt));
+}
+
+bool HeadlessDialogs::PressProgressCancel() {
+  if (!progress_) return false;
+  progress_->Press();
+  return true;
 }
 
 void HeadlessDialogs::ShowPlaybackControl(bool shown, std::function<void(PlaybackButton)>) {

@@ -23,13 +23,21 @@ class HeadlessDialogs : public DialogHost {
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   std::optional<RgbColour> ChooseColour(RgbColour initial) override;
   std::optional<std::string> EnterText(const std::string& title, const std::string& initial) override;
+  // Logged as "TITLE: LABEL=VALUE; ..."; answered by "ok" (the values as they are), "cancel" or "fields".
+  bool EditForm(FormRequest& form) override;
   void ShowAbout(const std::string& product, const std::string& versionText) override;
+  // Logs the caption and then every status text. A "cancel at" answer next in line is taken when it opens.
   std::unique_ptr<ProgressDialog> OpenProgress(const std::string& caption) override;
   void ShowPlaybackControl(bool shown, std::function<void(PlaybackButton)> onButton) override;
 
   std::size_t AnswersLeft() const { return answers_.size(); }
+  bool ProgressOpen() const { return progress_ != nullptr; }
+  // Presses Cancel of the open progress dialog; false when none is open.
+  bool PressProgressCancel();
 
  private:
+  class LoggedProgress;
+
   void Log(const std::string& text);
   // The next answer when it is one of `fitting`; otherwise the run ends.
   Answer Take(const std::string& text, std::initializer_list<Answer::Kind> fitting);
@@ -40,6 +48,7 @@ class HeadlessDialogs : public DialogHost {
   std::ostream& log_;
   UnansweredHandler onUnanswered_;
   bool playbackShown_ = false;
+  LoggedProgress* progress_ = nullptr;
 };
 
 }  // namespace platform::headless

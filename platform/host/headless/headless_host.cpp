@@ -147,6 +147,21 @@ void HeadlessHost::Quit(int status) {
 
 void HeadlessHost::PumpPending() { RunPosted(); }
 
+void HeadlessHost::WaitForWork() {
+  {
+    std::unique_lock lock(mutex_);
+    if (posted_.empty() && !events_.empty() && std::holds_alternative<CancelEvent>(events_.front()) &&
+        dialogs_.ProgressOpen()) {
+      events_.pop_front();
+      lock.unlock();
+      dialogs_.PressProgressCancel();
+      return;
+    }
+    wake_.wait(lock, [this] { return !posted_.empty() || backgroundWork_ == 0; });
+  }
+  RunPosted();
+}
+
 void HeadlessHost::SetTimer(int id, unsigned milliseconds) { timers_[id] = milliseconds; }
 void HeadlessHost::KillTimer(int id) { timers_.erase(id); }
 
@@ -265,6 +280,11 @@ void HeadlessHost::Deliver(const Event& event) {
     const MenuItemState item = client_->OnUpdateCommand(state->id);
     log_ << "state " << state->id << ": " << (item.enabled ? "enabled" : "disabled") << " "
          << (item.checked ? "checked" : "unchecked") << std::endl;
+  } else if (std::holds_alternative<CancelEvent>(event)) {
+    if (!dialogs_.PressProgressCancel()) {
+      log_ << "cancel: no progress dialog is open" << std::endl;
+      failedStatus_ = 1;
+    }
   } else if (std::holds_alternative<CloseEvent>(event)) {
     if (client_->OnCloseRequest()) Quit(0);
   }

@@ -46,6 +46,9 @@ class HeadlessHost : public Host {
   int Run(HostClient& client) override;
   void Quit(int status) override;
   void PumpPending() override;
+  // Runs the posted tasks, waiting for one while background work is under way. A "cancel" event next in line
+  // is delivered to the open progress dialog first: a modal dialog takes only what is meant for it.
+  void WaitForWork() override;
   // Timers are kept but never fire: synthetic input takes no time, so nothing comes due.
   void SetTimer(int id, unsigned milliseconds) override;
   void KillTimer(int id) override;

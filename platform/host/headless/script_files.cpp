@@ -91,9 +91,39 @@ std::string ReadWhole(const std::filesystem::path& path, bool& ok) {
   return text.str();
 }
 
+std::string Trimmed(std::string_view text) {
+  constexpr const char* kBlanks = " \t\n\v\f\r";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
+}
+
+// "LABEL=VALUE; LABEL=VALUE": a label may itself hold '=', so each item splits at its last one.
+std::string ParseFields(std::string_view rest, Answer& answer) {
+  answer.kind = Answer::Kind::Fields;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find(';'), rest.size());
+    const std::string_view item = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (Trimmed(item).empty()) continue;
+    const std::size_t equals = item.rfind('=');
+    std::string label = equals == std::string_view::npos ? std::string() : Trimmed(item.substr(0, equals));
+    std::string value = equals == std::string_view::npos ? std::string() : Trimmed(item.substr(equals + 1));
+    if (label.empty() || value.empty()) return "'fields' needs LABEL=VALUE items separated by ';'";
+    answer.fields.emplace_back(std::move(label), std::move(value));
+  }
+  return answer.fields.empty() ? "'fields' needs LABEL=VALUE items separated by ';'" : "";
+}
+
 std::string ParseAnswer(std::string_view line, Answer& answer) {
   const std::vector<std::string> words = Words(line);
   const std::string& word = words[0];
+  if (word == "cancel" && words.size() > 1 && words[1] == "at") {
+    answer.kind = Answer::Kind::CancelAt;
+    answer.text = Rest(Rest(line));
+    return answer.text.empty() ? "'cancel at' needs the status text to cancel at" : "";
+  }
+  if (word == "fields") return ParseFields(Rest(line), answer);
   if (word == "yes" || word == "no" || word == "cancel" || word == "ok") {
     if (words.size() != 1) return "'" + word + "' takes nothing after it";
     answer.kind = word == "yes"      ? Answer::Kind::Yes
@@ -200,6 +230,11 @@ std::string ParseEvent(std::string_view line, Event& event) {
     FrameEvent frame{Rest(line)};
     if (frame.path.empty()) return "expected 'frame PATH'";
     event = frame;
+    return {};
+  }
+  if (word == "cancel") {
+    if (count != 1) return "'cancel' takes nothing after it";
+    event = CancelEvent{};
     return {};
   }
   if (word == "close") {

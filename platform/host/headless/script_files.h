@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -13,10 +14,13 @@
 namespace platform::headless {
 
 struct Answer {
-  enum class Kind { Yes, No, Cancel, Ok, File, Colour, Text };
+  // CancelAt presses Cancel of the progress dialog once its status text begins with `text`; Fields sets the
+  // named fields of a form and presses OK.
+  enum class Kind { Yes, No, Cancel, Ok, File, Colour, Text, CancelAt, Fields };
   Kind kind = Kind::Ok;
-  std::string text;  // the path of `file`, the words of `text`
+  std::string text;  // the path of `file`, the words of `text`, the status of `cancel at`
   RgbColour colour;
+  std::vector<std::pair<std::string, std::string>> fields;  // label and value, in the order given
 };
 
 struct KeyEvent {
@@ -49,13 +53,15 @@ struct CloseEvent {};
 struct StateEvent {
   int id = 0;
 };
+// Presses Cancel of the progress dialog that is open.
+struct CancelEvent {};
 // Writes what the device last drew, the whole back buffer, as a 24-bit BMP.
 struct FrameEvent {
   std::filesystem::path path;
 };
 
 using Event = std::variant<KeyEvent, MouseMoveEvent, MouseButtonEvent, WheelEvent, MenuEvent, CommandEvent, ResizeEvent,
-                           CloseEvent, FrameEvent, StateEvent>;
+                           CloseEvent, FrameEvent, StateEvent, CancelEvent>;
 
 // The entries, or the first error as "FILE:LINE: what is wrong". Blank lines and lines starting
 // with '#' are skipped; a trailing CR is dropped.

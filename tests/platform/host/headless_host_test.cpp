@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -175,6 +176,38 @@ TEST(HeadlessHostTest, BackgroundWorkKeepsTheRunForItsPosts) {
   EXPECT_EQ(delivered, (std::vector<int>{0, 1, 2}));
 }
 
+TEST(HeadlessHostTest, WaitForWorkRunsPostsFromAWorkerAndReturnsWithoutWork) {
+  std::ostringstream log;
+  HeadlessHost host({}, log);
+  host.WaitForWork();  // no background work: nothing to wait for
+  std::atomic<bool> ran = false;
+  host.BeginBackgroundWork();
+  std::thread worker([&] { host.Post([&ran] { ran = true; }); });
+  while (!ran) host.WaitForWork();
+  worker.join();
+  host.EndBackgroundWork();
+  EXPECT_TRUE(ran);
+}
+
+TEST(HeadlessHostTest, CancelEventGoesToTheOpenProgressDialogEvenWhileItWaits) {
+  std::ostringstream log;
+  HeadlessHost host(WithEvents("cancel\nkey down 65\n"), log);
+  {
+    const std::unique_ptr<ProgressDialog> progress = host.Dialogs().OpenProgress("Rendering...");
+    host.BeginBackgroundWork();
+    host.WaitForWork();
+    host.EndBackgroundWork();
+    EXPECT_TRUE(progress->CancelRequested());
+    // Other input waits for the program's own loop.
+    host.WaitForWork();
+    EXPECT_EQ(host.EventsLeft(), 1u);
+  }
+  HeadlessHost idle(WithEvents("cancel\n"), log);
+  RecordingClient client;
+  EXPECT_EQ(idle.Run(client), 1);
+  EXPECT_NE(log.str().find("cancel: no progress dialog is open"), std::string::npos);
+}
+
 TEST(HeadlessHostTest, TitleIsLoggedOnlyWhenItChanges) {
   std::ostringstream log;
   HeadlessHost host({}, log);
@@ -278,6 +311,72 @@ TEST(HeadlessDialogsTest, PlaybackControlLoggedWhenItAppears) {
   dialogs.ShowPlaybackControl(false, {});
   dialogs.ShowPlaybackControl(true, {});
   EXPECT_EQ(log.str(), "dialog: Playback Control\ndialog: Playback Control\n");
+}
+
+TEST(HeadlessDialogsTest, FormsTakeOkCancelOrFieldsAndRefuseBadValuesWhole) {
+  const auto makeForm = [] {
+    return FormRequest{"Render Options",
+                       {{"Scene", "Rebuild Scene from Scratch", FormField::Kind::Check, 1, 0, 1},
+                        {"Camera", "Lens Size (Larger => More Blur)", FormField::Kind::Number, 0.01, 0, 1e6},
+                        {"Anti-Aliasing", "Max # Samples", FormField::Kind::Integer, 64, 0, 100000}}};
+  };
+  std::ostringstream log;
+  HeadlessDialogs dialogs(
+      WithAnswers("ok\ncancel\nfields Max # Samples=4; Lens Size (Larger => More Blur)=0.5\n").answers, log,
+      ThrowUnanswered);
+  FormRequest form = makeForm();
+  EXPECT_TRUE(dialogs.EditForm(form));
+  EXPECT_FALSE(dialogs.EditForm(form));
+  EXPECT_TRUE(dialogs.EditForm(form));
+  EXPECT_EQ(form.fields[0].value, 1);
+  EXPECT_EQ(form.fields[1].value, 0.5);
+  EXPECT_EQ(form.fields[2].value, 4);
+  EXPECT_EQ(log.str().substr(0, log.str().find('\n')),
+            "dialog: Render Options: Rebuild Scene from Scratch=1; Lens Size (Larger => More Blur)=0.01; Max # "
+            "Samples=64");
+  const struct {
+    const char* answer;
+    const char* reason;
+  } refused[] = {
+      {"fields Max # Samples=4; Adaptive AA=1", "(the form has no field 'Adaptive AA')"},
+      {"fields Max # Samples=4; Rebuild Scene from Scratch=2", "(Rebuild Scene from Scratch: enter 0 or 1)"},
+      {"yes", "answer 'yes' does not fit dialog: Render Options"},
+  };
+  for (const auto& c : refused) {
+    HeadlessDialogs strict(WithAnswers(c.answer).answers, log, ThrowUnanswered);
+    FormRequest untouched = makeForm();
+    try {
+      strict.EditForm(untouched);
+      ADD_FAILURE() << "answered with " << c.answer;
+    } catch (const Unanswered& e) {
+      EXPECT_NE(e.reason.find(c.reason), std::string::npos) << e.reason;
+    }
+    EXPECT_EQ(untouched.fields[2].value, 64) << c.answer;
+  }
+}
+
+TEST(HeadlessDialogsTest, ProgressLogsItsTextsAndCancelsAtTheAnsweredOne) {
+  std::ostringstream log;
+  HeadlessDialogs dialogs(WithAnswers("cancel at Progress: 50\ncancel\n").answers, log, ThrowUnanswered);
+  {
+    const std::unique_ptr<ProgressDialog> progress = dialogs.OpenProgress("Rendering...");
+    EXPECT_TRUE(dialogs.ProgressOpen());
+    progress->SetStatus("Progress: 48/100");
+    EXPECT_FALSE(progress->CancelRequested());
+    progress->SetStatus("Progress: 50/100");
+    EXPECT_TRUE(progress->CancelRequested());
+  }
+  EXPECT_FALSE(dialogs.ProgressOpen());
+  EXPECT_FALSE(dialogs.PressProgressCancel());
+  // A plain "cancel" is left for the dialog it belongs to; a disabled Cancel cannot be pressed.
+  const std::unique_ptr<ProgressDialog> locked = dialogs.OpenProgress("Rendering...");
+  EXPECT_EQ(dialogs.AnswersLeft(), 1u);
+  locked->EnableCancel(false);
+  locked->EnableClose(false);
+  EXPECT_TRUE(dialogs.PressProgressCancel());
+  EXPECT_FALSE(locked->CancelRequested());
+  EXPECT_EQ(log.str(),
+            "dialog: Rendering...\ndialog: Progress: 48/100\ndialog: Progress: 50/100\ndialog: Rendering...\n");
 }
 
 }  // namespace

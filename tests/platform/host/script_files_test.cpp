@@ -17,6 +17,18 @@ TEST(ScriptFilesTest, ReadsEveryAnswerKind) {
   EXPECT_EQ(result.answers[6].text, "two words");
 }
 
+TEST(ScriptFilesTest, ProgressCancelAndFormAnswers) {
+  const AnswersResult result = ParseAnswers(
+      "cancel at Progress: 50/100\nfields Max # Samples=4; Lens Size (Larger => More Blur) = 0.5 ;\n", "a");
+  ASSERT_EQ(result.error, "");
+  ASSERT_EQ(result.answers.size(), 2u);
+  EXPECT_EQ(result.answers[0].kind, Answer::Kind::CancelAt);
+  EXPECT_EQ(result.answers[0].text, "Progress: 50/100");
+  EXPECT_EQ(result.answers[1].kind, Answer::Kind::Fields);
+  using Fields = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(result.answers[1].fields, (Fields{{"Max # Samples", "4"}, {"Lens Size (Larger => More Blur)", "0.5"}}));
+}
+
 TEST(ScriptFilesTest, RejectsMalformedAnswersWithLineNumber) {
   const struct {
     const char* text;
@@ -27,6 +39,11 @@ TEST(ScriptFilesTest, RejectsMalformedAnswersWithLineNumber) {
       {"colour 1,2\n", "answers:1: 'colour' needs R,G,B each 0 to 255"},
       {"colour 1,2,256\n", "answers:1: 'colour' needs R,G,B each 0 to 255"},
       {"yes please\n", "answers:1: 'yes' takes nothing after it"},
+      {"cancel now\n", "answers:1: 'cancel' takes nothing after it"},
+      {"cancel at\n", "answers:1: 'cancel at' needs the status text to cancel at"},
+      {"fields\n", "answers:1: 'fields' needs LABEL=VALUE items separated by ';'"},
+      {"fields A=1; B\n", "answers:1: 'fields' needs LABEL=VALUE items separated by ';'"},
+      {"fields =1\n", "answers:1: 'fields' needs LABEL=VALUE items separated by ';'"},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseAnswers(c.text, "answers").error, c.error) << c.text;
 }
@@ -35,10 +52,10 @@ TEST(ScriptFilesTest, ReadsEveryEventKind) {
   const EventsResult result = ParseEvents(
       "key down 65\nkey up 0x41\nkey down a\nmouse move 3 4\nmouse down right 5 6\nmouse up middle 7 8\n"
       "wheel -2 9 10\nmenu 32771\ncommand !Scene:Delete:Selected\nresize 640 480\nclose\n"
-      "frame /tmp/a b.bmp\n",
+      "frame /tmp/a b.bmp\ncancel\n",
       "e");
   ASSERT_EQ(result.error, "");
-  ASSERT_EQ(result.events.size(), 12u);
+  ASSERT_EQ(result.events.size(), 13u);
   EXPECT_EQ(std::get<KeyEvent>(result.events[1]).virtualKey, 0x41u);
   EXPECT_FALSE(std::get<KeyEvent>(result.events[1]).down);
   EXPECT_EQ(std::get<KeyEvent>(result.events[2]).virtualKey, 0x41u);
@@ -52,12 +69,13 @@ TEST(ScriptFilesTest, ReadsEveryEventKind) {
   EXPECT_EQ(std::get<ResizeEvent>(result.events[9]).size, (Size{640, 480}));
   EXPECT_TRUE(std::holds_alternative<CloseEvent>(result.events[10]));
   EXPECT_EQ(std::get<FrameEvent>(result.events[11]).path, "/tmp/a b.bmp");
+  EXPECT_TRUE(std::holds_alternative<CancelEvent>(result.events[12]));
 }
 
 TEST(ScriptFilesTest, RejectsMalformedEvents) {
-  for (const char* line :
-       {"key down 0", "key down 256", "key sideways 5", "mouse move 1", "mouse down left x 1", "mouse down thumb 1 1",
-        "wheel 1 2", "menu", "menu x", "command", "resize 0 10", "resize 10 99999", "close now", "frame", "jump 1"}) {
+  for (const char* line : {"key down 0", "key down 256", "key sideways 5", "mouse move 1", "mouse down left x 1",
+                           "mouse down thumb 1 1", "wheel 1 2", "menu", "menu x", "command", "resize 0 10",
+                           "resize 10 99999", "close now", "frame", "cancel it", "jump 1"}) {
     const EventsResult result = ParseEvents(line, "ev");
     EXPECT_TRUE(result.error.starts_with("ev:1: ")) << line << " -> " << result.error;
     EXPECT_TRUE(result.events.empty()) << line;
