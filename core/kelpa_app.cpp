@@ -118,6 +118,11 @@ bool CKelpaApp::OnIdle(long) {
     g_keepIdling = false;
     return false;
   }
+  if (jobRunning_) {
+    g_keepIdling = false;
+    RenderIfRequested();
+    return false;
+  }
   if (router_ && router_->IsPlaying()) {
     g_keepIdling = router_->PlayNextLine();
     return g_keepIdling;

@@ -85,6 +85,8 @@ class CKelpaApp : public D3DAppFramework, public PlaybackFrames {
   void RedrawAllNow() override;
   void DrawRequestedFrame() override { RenderIfRequested(); }
   bool OnIdle(long idleCount = 0);
+  // While a progress dialog runs its job, the idle step only draws requested frames: no script line plays.
+  void SetJobRunning(bool running) { jobRunning_ = running; }
   // False cancels the close.
   bool ConfirmExit();
   void GetRenderScale(float& x, float& y) const { x = y = 1.0f; }
@@ -118,6 +120,7 @@ class CKelpaApp : public D3DAppFramework, public PlaybackFrames {
   bool refreshRequested_ = false;
   bool resetFailureShown_ = false;
   bool commandLineFailed_ = false;
+  bool jobRunning_ = false;
   std::size_t framesDrawn_ = 0;
 };
 

@@ -374,10 +374,12 @@ void GtkHost::KillTimer(int id) {
   timers_.erase(it);
 }
 
+// An idle source on the default context, never a direct call: the task runs on the main thread even when a
+// worker posts it while the main thread is between iterations.
 void GtkHost::Post(std::function<void()> task) {
   auto* posted = new PostedTask{this, std::move(task)};
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
         auto* p = static_cast<PostedTask*>(data);
         p->task();

@@ -52,8 +52,9 @@ class HeadlessDialogs::LoggedProgress : public ProgressDialog {
     owner_.progress_ = this;
   }
   ~LoggedProgress() override { owner_.progress_ = nullptr; }
+  // An empty status shows nothing, so it is not echoed.
   void SetStatus(const std::string& text) override {
-    owner_.Log(text);
+    if (!text.empty()) owner_.Log(text);
     if (cancelAt_ && text.starts_with(*cancelAt_)) Press();
   }
   void SetPercent(int) override {}
