@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "modelling/grid_normals.h"
 #include "modelling/object_render.h"
@@ -174,36 +175,45 @@ void SurfaceObject::GenerateMesh(GridSize grid) {
   if (pole_end_) collapse(rows);
 }
 
-template <typename Position>
-bool SurfaceObject::Interpolate(float u, float v, bool second_half, Position position, Vec3& point,
-                                Vec3& normal) const {
-  const auto vertices = Geometry().Vertices();
-  if (vertices.empty() || columns_ < 1) return false;
+std::optional<GridCell> GridLayout::CellAt(float u, float v, bool secondHalf) const {
+  if (columns < 1) return std::nullopt;
   if (!std::isfinite(u)) u = 0;
   if (!std::isfinite(v)) v = 0;
-  if (IsFolded()) {
+  if (folded) {
     u /= 2;
-    if (second_half) u = 1 - u;
+    if (secondHalf) u = 1 - u;
   }
-  if (flip_) u = 1 - u;
-  const int w = columns_;
+  if (flipped) u = 1 - u;
+  const int w = columns;
   const float g = std::clamp(u, 0.0f, 1.0f) * static_cast<float>(w);
   int c0 = std::clamp(static_cast<int>(g), 0, w);
   if (c0 == w) c0 = 0;
   // A surface open in u ends at its last column instead of wrapping to the first.
-  const int c1 = IsClosedInU() ? (c0 + 1) % w : std::min(c0 + 1, w - 1);
-  const float fu = g - std::trunc(g);
-  const float h = std::clamp(v, 0.0f, 1.0f) * static_cast<float>(rows_);
-  const int r0 = std::clamp(static_cast<int>(h), 0, rows_);
-  const int r1 = std::min(rows_, r0 + 1);
-  const float fv = h - std::trunc(h);
-  auto vertex = [&](int r, int c) -> const GeometryVertex& { return vertices[static_cast<size_t>(r * w + c)]; };
-  auto blend = [&](auto get) {
-    return (get(vertex(r0, c1)) * fu + get(vertex(r0, c0)) * (1 - fu)) * (1 - fv) +
-           (get(vertex(r1, c1)) * fu + get(vertex(r1, c0)) * (1 - fu)) * fv;
-  };
-  point = blend([&](const GeometryVertex& x) { return position(x).first; });
-  normal = blend([&](const GeometryVertex& x) { return position(x).second; });
+  const int c1 = closedInU ? (c0 + 1) % w : std::min(c0 + 1, w - 1);
+  const float h = std::clamp(v, 0.0f, 1.0f) * static_cast<float>(rows);
+  const int r0 = std::clamp(static_cast<int>(h), 0, rows);
+  const int r1 = std::min(rows, r0 + 1);
+  GridCell cell;
+  cell.vertex = {r0 * w + c0, r0 * w + c1, r1 * w + c0, r1 * w + c1};
+  cell.fu = g - std::trunc(g);
+  cell.fv = h - std::trunc(h);
+  return cell;
+}
+
+GridLayout SurfaceObject::Layout() const { return {columns_, rows_, IsFolded(), flip_ != 0, IsClosedInU()}; }
+
+template <typename Position>
+bool SurfaceObject::Interpolate(float u, float v, bool second_half, Position position, Vec3& point,
+                                Vec3& normal) const {
+  const auto vertices = Geometry().Vertices();
+  if (vertices.empty()) return false;
+  const std::optional<GridCell> cell = Layout().CellAt(u, v, second_half);
+  if (!cell) return false;
+  std::array<Vec3, 4> points, normals;
+  for (size_t k = 0; k < 4; ++k)
+    std::tie(points[k], normals[k]) = position(vertices[static_cast<size_t>(cell->vertex[k])]);
+  point = cell->Blend(points);
+  normal = cell->Blend(normals);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,6 +24,33 @@ struct MeshArrays {
 };
 
 struct MirrorPlane;
+
+// Where paint-map coordinates fall on a surface's vertex grid.
+struct GridCell {
+  // The vertices around the point, row by row: (r0, c0), (r0, c1), (r1, c0), (r1, c1).
+  std::array<int, 4> vertex{};
+  float fu = 0, fv = 0;  // how far across the cell in u and in v
+
+  // The bilinear mix of a value read at each of the four vertices.
+  template <typename Value>
+  Value Blend(const std::array<Value, 4>& at) const {
+    return (at[1] * fu + at[0] * (1 - fu)) * (1 - fv) + (at[3] * fu + at[2] * (1 - fu)) * fv;
+  }
+};
+
+// The shape of a surface's vertex grid: enough to find the cell of any paint-map coordinates, so a copy of the
+// vertices can be evaluated apart from the surface.
+struct GridLayout {
+  int columns = 0;
+  int rows = 0;
+  bool folded = false;
+  bool flipped = false;
+  bool closedInU = true;
+
+  // Coordinates are clamped to 0..1 (NaN and infinity count as 0); `secondHalf` picks the mirror image on a
+  // folded surface. None without columns.
+  std::optional<GridCell> CellAt(float u, float v, bool secondHalf) const;
+};
 
 // Appends every vertex of the geometry with its paint-map coordinates; reflected across the plane when one
 // is given.
@@ -60,6 +88,7 @@ class SurfaceObject : public SceneObject {
   // the sampler; answers the rows.
   int BuildGrid(GridSampler& sampler);
 
+  GridLayout Layout() const;
   // The point and (interpolated, not renormalised) normal at paint-map coordinates (u, v); `second_half`
   // picks the mirror image on a folded surface. False without vertices.
   bool EvaluateAt(float u, float v, Vec3& point, Vec3& normal, bool second_half) const;

@@ -5,10 +5,10 @@
 #include <cctype>
 
 #include "modelling/edit_item.h"
+#include "modelling/raycast/mesh_feeders.h"
 #include "modelling/scene_items.h"
 #include "modelling/scene_object.h"
 #include "modelling/surface_object.h"
-#include "modelling/raycast/mesh_feeders.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void OctreeMachine::Build(const SceneItems& scene) {
   for (const SurfaceObject* mesh : meshes)
     AppendMesh(mesh->Geometry(), (mesh->GetRenderFlags() & RenderFlag::DoubleSided) != 0);
   objects_.clear();
-  tree_.Build();
+  BuildTree();
 }
 
 void OctreeMachine::AppendMesh(const GeometryBuffer& mesh, bool doubleSided) {

@@ -25,6 +25,9 @@ class OctreeMachine : public RayCell {
 
   // Appends the mesh's faces and grows the machine's box by its vertices.
   void AppendMesh(const GeometryBuffer& mesh, bool doubleSided);
+  // Sorts the appended triangles into the octree; the raytracer appends copies first and sorts them on its
+  // own thread.
+  void BuildTree() { tree_.Build(); }
 
   bool RayQuery(const QueryRay& ray, RayHit* hit) override { return tree_.RayQuery(ray, hit); }
   bool LinearQuery(const QueryRay& ray, RayHit* hit) override { return tree_.LinearQuery(ray, hit); }

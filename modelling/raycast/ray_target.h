@@ -24,6 +24,14 @@ struct QueryRay {
 
 class RayTarget;
 
+// A hit made ready for shading.
+struct SurfacePoint {
+  Vec3 point;
+  Vec3 normal;         // the face's, towards the ray's origin
+  Vec3 shadingNormal;  // towards the ray's origin, unit length
+  Vec3 direction;      // the ray's, unit length
+};
+
 struct RayHit {
   const RayTarget* target = nullptr;
   float t = 0;
@@ -31,6 +39,9 @@ struct RayHit {
   Vec3 shadingNormal;  // interpolated from the vertex normals, not normalised
   float u = 0, v = 0;  // paint-map coordinates, wrapped into [0, 1)
   int triangle = -1;   // the record's index in its target
+
+  // The point origin + t direction; each normal turned to face the ray's origin where it points away.
+  SurfacePoint Resolve(const QueryRay& ray) const;
 };
 
 class RayTarget {
