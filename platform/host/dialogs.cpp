@@ -56,8 +56,9 @@ std::vector<FileFilter> ParseFilterString(std::string_view filter) {
 
 std::string FormValueText(const FormField& field) {
   if (field.kind != FormField::Kind::Number) return std::to_string(std::llround(field.value));
+  // Seven digits: a single-precision value shows as it was typed.
   std::ostringstream text;
-  text.precision(9);
+  text.precision(7);
   text << field.value;
   return text.str();
 }
