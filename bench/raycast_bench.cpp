@@ -9,45 +9,20 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <numbers>
 #include <random>
 #include <vector>
 
+#include "bench/torus_mesh.h"
 #include "modelling/raycast/mesh_feeders.h"
 #include "modelling/raycast/triangle_octree.h"
 
 #ifdef KELPA_HAVE_EMBREE
-#include <embree3/rtcore.h>
+#include "bench/embree_scene.h"
 #endif
 
 namespace {
 
 constexpr int kImageSize = 1024;
-constexpr float kMajorRadius = 1, kMinorRadius = 0.35f;
-
-// A closed torus about the y axis with faces wound outwards: rings x sides quads, two triangles each.
-GeometryBuffer Torus(int rings, int sides) {
-  GeometryBuffer mesh;
-  mesh.Allocate(rings * sides, 2 * rings * sides);
-  constexpr float kTurn = 2 * std::numbers::pi_v<float>;
-  for (int r = 0; r < rings; ++r) {
-    const float a = kTurn * static_cast<float>(r) / static_cast<float>(rings);
-    for (int s = 0; s < sides; ++s) {
-      const float b = kTurn * static_cast<float>(s) / static_cast<float>(sides);
-      GeometryVertex v;
-      const Vec3 out{std::cos(a) * std::cos(b), std::sin(b), std::sin(a) * std::cos(b)};
-      v.position = Vec3{std::cos(a) * kMajorRadius, 0, std::sin(a) * kMajorRadius} + out * kMinorRadius;
-      v.normal = out;
-      v.u2 = static_cast<float>(r) / static_cast<float>(rings);
-      v.v2 = static_cast<float>(s) / static_cast<float>(sides);
-      mesh.AddVertex(v);
-    }
-  }
-  const auto index = [&](int r, int s) { return (r % rings) * sides + (s % sides); };
-  for (int r = 0; r < rings; ++r)
-    for (int s = 0; s < sides; ++s) mesh.AddQuad(index(r, s), index(r, s + 1), index(r + 1, s), index(r + 1, s + 1));
-  return mesh;
-}
 
 struct Rays {
   std::vector<Vec3> origins, directions;
@@ -148,60 +123,17 @@ BENCHMARK(BM_OctreeAnyHit)->ArgsProduct({{100000, 1000000}, {1, 0}})->Unit(bench
 
 #ifdef KELPA_HAVE_EMBREE
 
-// One device on one thread, like the octree; scenes are released with it at exit.
-RTCDevice EmbreeDevice() {
-  static RTCDevice device = rtcNewDevice("threads=1");
-  return device;
-}
-
-RTCScene BuildEmbree(const GeometryBuffer& mesh) {
-  RTCScene scene = rtcNewScene(EmbreeDevice());
-  RTCGeometry geometry = rtcNewGeometry(EmbreeDevice(), RTC_GEOMETRY_TYPE_TRIANGLE);
-  auto* vertices =
-      static_cast<float*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
-                                                  3 * sizeof(float), static_cast<size_t>(mesh.GetVertexCount())));
-  for (const GeometryVertex& v : mesh.Vertices()) {
-    *vertices++ = v.position.x;
-    *vertices++ = v.position.y;
-    *vertices++ = v.position.z;
-  }
-  auto* indices = static_cast<uint32_t*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
-                                                                 3 * sizeof(uint32_t),
-                                                                 static_cast<size_t>(mesh.GetTriangleCount())));
-  for (const GeometryTriangle& t : mesh.Triangles())
-    for (int k = 0; k < 3; ++k) *indices++ = static_cast<uint32_t>(t.index[k]);
-  rtcCommitGeometry(geometry);
-  rtcAttachGeometry(scene, geometry);
-  rtcReleaseGeometry(geometry);
-  rtcCommitScene(scene);
-  return scene;
-}
-
 RTCScene EmbreeOf(int64_t triangles) {
   static std::map<int64_t, RTCScene> scenes;
   auto& scene = scenes[triangles];
-  if (!scene) scene = BuildEmbree(TorusOf(triangles));
+  if (!scene) scene = BuildEmbree({&TorusOf(triangles)});
   return scene;
-}
-
-RTCRay EmbreeRay(const Vec3& origin, const Vec3& direction) {
-  RTCRay ray{};
-  ray.org_x = origin.x;
-  ray.org_y = origin.y;
-  ray.org_z = origin.z;
-  ray.dir_x = direction.x;
-  ray.dir_y = direction.y;
-  ray.dir_z = direction.z;
-  ray.tnear = 0;
-  ray.tfar = INFINITY;
-  ray.mask = 0xFFFFFFFF;
-  return ray;
 }
 
 void BM_EmbreeBuild(benchmark::State& state) {
   const GeometryBuffer& mesh = TorusOf(state.range(0));
   for (auto _ : state) {
-    RTCScene scene = BuildEmbree(mesh);
+    RTCScene scene = BuildEmbree({&mesh});
     benchmark::DoNotOptimize(scene);
     rtcReleaseScene(scene);
   }

@@ -8,8 +8,9 @@
 #include <vector>
 
 // Eight-lane copies are picked at load time where the processor has them; elsewhere the loop is
-// built once for the baseline.
-#if defined(__x86_64__)
+// built once for the baseline. The thread-sanitizer build has the baseline only: its instrumented picker
+// would run before the sanitizer is set up.
+#if defined(__x86_64__) && !defined(KELPA_THREAD_SANITIZE)
 #define GRID_NORMALS_LANES __attribute__((target_clones("avx2", "default")))
 #else
 #define GRID_NORMALS_LANES

@@ -47,7 +47,8 @@ RenderImage Filled(int w, int h, uint32_t texel = kUntouched) {
 }
 
 TEST(RenderPassesTest, QuickRenderFillsBlocksInsideOddSizedImages) {
-  for (const auto& [w, h] : {std::pair{5, 3}, std::pair{4, 4}, std::pair{1, 1}}) {
+  for (const auto& [width, height] : {std::pair{5, 3}, std::pair{4, 4}, std::pair{1, 1}}) {
+    const int w = width, h = height;
     RenderImage image = Filled(w, h);
     // Each block takes the level of its top-left texel's column and row.
     FunctionSampler sampler([&](float u, float v) { return static_cast<int>(u * w) * 10 + static_cast<int>(v * h); });
