@@ -1,0 +1,140 @@
+// The GTK form and progress dialogs under a private Xvfb, pressed as a user would press them: a form takes a
+// typed number on OK and keeps its values on Cancel; a job's texts reach the progress dialog through the main
+// loop and its Cancel button stops the job.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/progress_dialog.h"
+#include "platform/host/gtk/gtk_host.h"
+#include "tests/support/private_x_server.h"
+
+namespace {
+
+// The first widget of a type inside a container, depth first.
+GtkWidget* FindWidget(GtkWidget* widget, GType type) {
+  if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkWidget* found = nullptr;
+  for (GList* it = children; it && !found; it = it->next) found = FindWidget(GTK_WIDGET(it->data), type);
+  g_list_free(children);
+  return found;
+}
+
+// The visible dialog with this title, once it is shown.
+GtkDialog* ShownDialog(const char* title) {
+  GList* windows = gtk_window_list_toplevels();
+  GtkDialog* found = nullptr;
+  for (GList* it = windows; it && !found; it = it->next) {
+    GtkWindow* window = GTK_WINDOW(it->data);
+    if (GTK_IS_DIALOG(window) && gtk_widget_get_visible(GTK_WIDGET(window)) && gtk_window_get_title(window) &&
+        std::string(gtk_window_get_title(window)) == title)
+      found = GTK_DIALOG(window);
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// Runs `press` on the dialog of that title from the main loop, every 20 ms while it shows, until it answers
+// true.
+void WhenShown(const char* title, std::function<bool(GtkDialog*)> press) {
+  struct Pending {
+    const char* title;
+    std::function<bool(GtkDialog*)> press;
+  };
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, 20,
+      [](gpointer data) -> gboolean {
+        auto* pending = static_cast<Pending*>(data);
+        GtkDialog* dialog = ShownDialog(pending->title);
+        return dialog && pending->press(dialog) ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+      },
+      new Pending{title, std::move(press)}, [](gpointer data) { delete static_cast<Pending*>(data); });
+}
+
+// One display for the whole suite: GTK opens its display once per process.
+class GtkDialogsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!test_support::XvfbInstalled()) return;
+    server_ = std::make_unique<test_support::PrivateXServer>();
+    if (!server_->Start()) return;
+    setenv("DISPLAY", server_->Display().c_str(), 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    opened_ = platform::gtk::GtkHost::OpenDisplay(nullptr, nullptr);
+  }
+  static void TearDownTestSuite() { server_.reset(); }
+  void SetUp() override {
+    if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+    ASSERT_TRUE(opened_) << "Xvfb did not start or GTK could not open it";
+    host_ = std::make_unique<platform::gtk::GtkHost>(platform::Size{640, 480});
+  }
+
+  static inline std::unique_ptr<test_support::PrivateXServer> server_;
+  static inline bool opened_ = false;
+  std::unique_ptr<platform::gtk::GtkHost> host_;
+};
+
+TEST_F(GtkDialogsTest, FormTakesTypedNumbersOnOkAndKeepsItsValuesOnCancel) {
+  using Kind = platform::FormField::Kind;
+  platform::FormRequest form{"Render Options",
+                             {{"Scene", "Rebuild Scene from Scratch", Kind::Check, 1, 0, 1},
+                              {"Anti-Aliasing", "Max # Samples", Kind::Integer, 64, 0, 100000}}};
+  WhenShown("Render Options", [](GtkDialog* dialog) {
+    gtk_entry_set_text(GTK_ENTRY(FindWidget(GTK_WIDGET(dialog), GTK_TYPE_ENTRY)), "7");
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(FindWidget(GTK_WIDGET(dialog), GTK_TYPE_CHECK_BUTTON)), FALSE);
+    gtk_dialog_response(dialog, GTK_RESPONSE_OK);
+    return true;
+  });
+  ASSERT_TRUE(host_->Dialogs().EditForm(form));
+  EXPECT_EQ(form.fields[0].value, 0);
+  EXPECT_EQ(form.fields[1].value, 7);
+  WhenShown("Render Options", [](GtkDialog* dialog) {
+    gtk_entry_set_text(GTK_ENTRY(FindWidget(GTK_WIDGET(dialog), GTK_TYPE_ENTRY)), "9");
+    gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+    return true;
+  });
+  EXPECT_FALSE(host_->Dialogs().EditForm(form));
+  EXPECT_EQ(form.fields[1].value, 7);
+}
+
+// Posts a text, then works until the dialog cancels it.
+class WorkUntilCancelled : public ProgressJob {
+ public:
+  int Run(ProgressChannel& channel) override {
+    channel.SetText("Working..", 10);
+    while (!channel.IsCancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stopped = true;
+    return 1;
+  }
+  void Refresh() override {}
+  std::atomic<bool> stopped = false;
+};
+
+TEST_F(GtkDialogsTest, ProgressDialogShowsTheJobsTextAndItsCancelStopsTheJob) {
+  WorkUntilCancelled job;
+  // Cancel is pressed once the job's text shows, or after half a minute without it.
+  bool sawText = false;
+  const auto start = std::chrono::steady_clock::now();
+  WhenShown("Rendering...", [&sawText, start](GtkDialog* dialog) {
+    const char* text = gtk_label_get_text(GTK_LABEL(FindWidget(GTK_WIDGET(dialog), GTK_TYPE_LABEL)));
+    sawText = text && std::string(text) == "Working..";
+    if (!sawText && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) return false;
+    gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+    return true;
+  });
+  CProgressDlg dialog(*host_, job, "Rendering...", true);
+  EXPECT_EQ(dialog.DoModal(), CProgressDlg::kTerminated);
+  EXPECT_TRUE(sawText);
+  EXPECT_TRUE(job.stopped);
+  EXPECT_EQ(ShownDialog("Rendering..."), nullptr);
+}
+
+}  // namespace
