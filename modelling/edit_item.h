@@ -15,6 +15,7 @@
 
 class Archive;
 class SurfaceObject;
+struct CurveDrawContext;
 struct MeshArrays;
 struct Ray;
 
@@ -135,6 +136,9 @@ class EditItem : public StreamItem {
   void EmptyBounds();
   void GrowBounds(const Vec3& lo, const Vec3& hi);
   virtual void UpdateBounds();
+
+  // The scene's curve pass: the item's curves into the context's batch.
+  virtual void DrawCurves(const CurveDrawContext& context) = 0;
 
   // Geometry.
   virtual PickHit IntersectRay(const Ray& ray) const = 0;

@@ -1,11 +1,15 @@
 // Curve records, storage, rebuilding and the verbs shared by lathe, line and loft items.
 #include "modelling/multi_line_item.h"
 
+#include <algorithm>
+
 #include "core/archive.h"
 #include "core/archive_error.h"
 #include "core/command_text.h"
 #include "core/redraw.h"
 #include "modelling/beautify.h"
+#include "modelling/curve_draw_context.h"
+#include "draw/line_batch.h"
 #include "modelling/scene_items.h"
 #include "platform/math/vector.h"
 
@@ -109,6 +113,40 @@ std::string MultiLineItem::GetCaption() const {
   return "Edit " + GetTypeName();
 }
 
+void MultiLineItem::DrawCurves(const CurveDrawContext& context) {
+  using namespace curve_colours;
+  if (!context.scene.IsLayerVisible(*this)) return;
+  if (context.showCurves)
+    for (const auto& record : records_) record->GetCurve().Draw(context.lines, kShown);
+  if (context.scene.IsSelection(this)) {
+    for (size_t i = 0; i < records_.size(); ++i) {
+      const Curve& curve = records_[i]->GetCurve();
+      if (static_cast<int>(i) == selected_) {
+        if (context.softEdit)
+          curve.DrawFalloff(context.lines, kFalloffCentre, kFalloffOutside, context.softEdit->centre,
+                            context.softEdit->falloff);
+        else
+          curve.Draw(context.lines, kSelected);
+      } else if (context.curveDisplay) {
+        curve.Draw(context.lines, selected_ == -1 ? kOther : kOtherDimmed);
+      }
+    }
+    if (DrawsAxis() && context.curveDisplay) CurrentSurface().GetCurves().Draw(context.lines, kAxis);
+  }
+  if (context.mapStroke && !context.mapStroke->TestFlag(item_flags::kExcluded)) DrawMapped(context);
+}
+
+void MultiLineItem::DrawMapped(const CurveDrawContext& context) const {
+  // The stroke's (x, y) taken as paint-map coordinates on this surface.
+  Curve mapped;
+  for (const Vec3& p : context.mapStroke->GetCurve().Points()) {
+    Vec3 point, normal;
+    if (CurrentSurface().EvaluateAt(std::clamp(p.x, 0.0f, 1.0f), std::clamp(p.y, 0.0f, 1.0f), point, normal, false))
+      mapped.AddPoint(point);
+  }
+  mapped.Draw(context.lines, curve_colours::kStroke);
+}
+
 PickHit MultiLineItem::IntersectRay(const Ray& ray) const {
   PickHit best;
   for (const auto& record : records_) {
@@ -186,8 +224,9 @@ EditItem* MultiLineItem::GetSelectedCurve() {
 
 void MultiLineItem::DeselectCurve() {
   selected_ = -1;
-  CurrentSurface().ClearGeometry();
-  SetChanged(true);
+  surface_->ClearGeometry();
+  // Built again where the surface is next needed, so the item does not vanish from the views.
+  DeferRebuild();
 }
 
 void MultiLineItem::ChangedAndRebuilt() {

@@ -49,6 +49,9 @@ class MultiLineItem : public EditItem {
   void SetMaterialName(const std::string& name) override { surface_->SetSecondName(name); }
   std::string GetCaption() const override;
 
+  // Its records (all of them while the context shows every curve), the selection's records and axis, and
+  // the stroke mapped onto the surface while it is drawn on a map.
+  void DrawCurves(const CurveDrawContext& context) override;
   // Picked by its curves only, never by its surface.
   PickHit IntersectRay(const Ray& ray) const override;
   // The record nearest the ray within 0.1 becomes the selected curve (none when none is); true when
@@ -130,6 +133,7 @@ class MultiLineItem : public EditItem {
  private:
   // Marks the surface for regeneration at its first use.
   void DeferRebuild();
+  void DrawMapped(const CurveDrawContext& context) const;
 
   std::unique_ptr<SurfaceObject> surface_;
   Curve spare_;

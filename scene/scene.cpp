@@ -11,8 +11,10 @@
 #include "core/kelpa_app.h"
 #include "core/memory_file.h"
 #include "core/redraw.h"
+#include "draw/axis_circles.h"
 #include "draw/gui_skin.h"
 #include "draw/line_batch.h"
+#include "modelling/curve_draw_context.h"
 #include "modelling/edit_item.h"
 #include "modelling/helper_group.h"
 #include "modelling/object_render.h"
@@ -25,6 +27,8 @@ namespace {
 
 constexpr const char* kSkinColourFile = "GUI.BMP";
 constexpr const char* kSkinAlphaFile = "GUI_Alpha.BMP";
+// The tool whose drags take the rotating widget's brush.
+constexpr int32_t kWidgetRotateTool = 13;
 
 // The back buffer of whatever device exists when a document is saved.
 class CurrentDeviceBackBuffer : public BackBufferSource {
@@ -107,7 +111,29 @@ const GeometryBuffer* Scene::SelectedSurface() const {
 void Scene::FrameStep() {
   g_lineBatch.Reset();
   g_primitiveBatch.Reset();
+  if (g_activityOptions.drawEditCurves) DrawCurvePass(g_primitiveBatch);
   items_.RemoveEmptyItems();
+}
+
+void Scene::DrawCurvePass(PrimitiveBatch& lines) {
+  EditCurve& stroke = items_.GetScratchCurve();
+  CurveDrawContext context{.lines = lines,
+                           .scene = items_,
+                           .showCurves = g_activityOptions.secondCurveFlag != 0,
+                           .curveDisplay = g_activityOptions.DrawingOption(drawing_option::kShowEditCurves),
+                           .softEdit = std::nullopt,
+                           .mapStroke = EditCurve::IsMapDrawing() ? &stroke : nullptr};
+  if (items_.WidgetRunning())
+    context.softEdit = SoftEdit{.centre = items_.SoftEditCentre(), .falloff = CurrentWidgetBrush()};
+  for (int i = 0; i < items_.GetObjectCount(); ++i) items_.GetObject(i)->DrawCurves(context);
+  // A stroke drawn on a map shows mapped onto the surfaces instead.
+  if (!context.mapStroke) stroke.DrawCurves(context);
+  if (warpSizing_) DrawAxisCircles(lines, warpStart_, warpSize_, curve_colours::kWarpCircles);
+}
+
+Vec3 Scene::CurrentWidgetBrush() {
+  return interface_.Tools().CurrentToolState() == kWidgetRotateTool ? EditCurve::kWidgetRotateBrush
+                                                                     : EditCurve::kWidgetMoveBrush;
 }
 
 void Scene::ShowChangedScene() {

@@ -15,6 +15,7 @@
 #include "scene/document_io.h"
 
 class EditItem;
+class PrimitiveBatch;
 
 // Owns the object list and the interface managers, answers the menu bar, the command lines addressed to
 // "Scene" and the file operations, and hands its objects to the views. Made with the application and
@@ -162,7 +163,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
 
   // State the verbs and the tools read.
   int SelectMode() const { return selectMode_; }
-  int WidgitMode() const { return widgitMode_; }
+  int WidgitMode() const { return items_.WidgetRunning() ? 1 : 0; }
   std::pair<int32_t, int32_t> WidgitParams() const { return widgitParams_; }
   Vec3 SelectOrigin() const { return selectOrigin_; }
   bool KeepSelection() const { return keepSelection_; }
@@ -186,6 +187,10 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void ReportSaveFailure(const DocumentWriteResult& result);
   // Every view dirty, all redraw flags and a frame.
   void ShowChangedScene();
+  // The frame's curves: every item's, the stroke being drawn and the warp-size circles.
+  void DrawCurvePass(PrimitiveBatch& lines);
+  // The brush of the widget tool in use: its fall-off shows on the curve being dragged.
+  Vec3 CurrentWidgetBrush();
   void SetLayoutMode(int mode);
   // "Close:Object": true when the selected object agreed and was deselected.
   bool CloseSelected();
@@ -202,7 +207,6 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   std::filesystem::path programFolder_;
   Vec3 selectOrigin_;
   int selectMode_ = 0;
-  int widgitMode_ = 0;
   std::pair<int32_t, int32_t> widgitParams_{0, 0};
   bool keepSelection_ = false;
   bool warpSizing_ = false;

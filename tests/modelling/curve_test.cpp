@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -174,6 +175,21 @@ TEST(Curve, SmoothEndsWithAtLeast128Points) {
     EXPECT_EQ(c.GetNumPoints(), t.after);
     ExpectFinite(c);
   }
+}
+
+// A typed profile of a few points keeps its bulge: halving it first would leave the straight chord.
+TEST(Curve, SmoothKeepsTheShapeOfASparseProfile) {
+  Curve c = MakeCurve({{0, -2, 0}, {1.2f, -1.9f, 0}, {1.8f, -1, 0}, {1.0f, 1, 0}, {0, 2, 0}});
+  c.Smooth();
+  c.Smooth();
+  ASSERT_EQ(c.GetNumPoints(), 128);
+  ExpectFinite(c);
+  float widest = 0;
+  for (const Vec3& p : c.Points()) widest = std::max(widest, p.x);
+  EXPECT_GT(widest, 1.4f);
+  EXPECT_LT(widest, 1.8f);
+  EXPECT_NEAR(c.GetPoint(0).y, -2, 1e-5f);
+  EXPECT_NEAR(c.GetPoint(127).y, 2, 1e-5f);
 }
 
 TEST(Curve, SmoothPassReadsNeighboursAsTheyWere) {

@@ -281,8 +281,11 @@ TEST_F(ItemVerbs, PickingSeesCurvesNeverTheSurface) {
   EXPECT_TRUE(lathe->PickCurve(Ray{{1, 0, 5}, {0, 0, -1}}));
   EXPECT_EQ(lathe->GetSelectedCurveIndex(), 0);
   EXPECT_EQ(lathe->GetCaption(), "Edit Curve");
+  const int triangles = lathe->GetTriangleCount();
   EXPECT_FALSE(lathe->CancelSubSelection());
   EXPECT_EQ(lathe->GetCaption(), "Edit Lathe");
+  EXPECT_EQ(lathe->GetTriangleCount(), triangles) << "letting the curve go keeps the surface";
+  EXPECT_EQ(lathe->Surface().GetCurves().GetNumPoints(), triangles / 2 / lathe->Surface().GetGridSize().columns + 1);
 }
 
 TEST_F(ItemVerbs, SmoothingResamplesByTheCurvesSize) {
