@@ -17,7 +17,12 @@ class Archive;
 class SurfaceObject;
 struct CurveDrawContext;
 struct MeshArrays;
+struct ObjectPass;
 struct Ray;
+
+namespace platform {
+class Device;
+}
 
 // Flag bits of an item's flags word; bits 16-23 hold the layer.
 namespace item_flags {
@@ -154,6 +159,10 @@ class EditItem : public StreamItem {
   virtual bool IsEmpty() const { return false; }
   // Rebuilds without marking the geometry changed.
   virtual void Refresh() {}
+  // Draws the item's surface in one of the scene's passes; `current`: the item is the scene's current object.
+  virtual void Render(platform::Device&, const ObjectPass&, bool /*current*/) {}
+  // One relaxation step of the item's mesh points, when it has any.
+  virtual void RelaxMeshPoints() {}
   // The undisplaced surface point and normal at paint-map coordinates; false without a surface.
   virtual bool EvaluateSurface(float u, float v, Vec3& point, Vec3& normal) const;
   bool IsChanged() const { return changed_ != 0; }

@@ -8,8 +8,9 @@
 #include "core/command_text.h"
 #include "core/redraw.h"
 #include "modelling/beautify.h"
-#include "modelling/curve_draw_context.h"
 #include "draw/line_batch.h"
+#include "modelling/curve_draw_context.h"
+#include "modelling/object_render.h"
 #include "modelling/scene_items.h"
 #include "platform/math/vector.h"
 
@@ -32,11 +33,17 @@ void MultiLineItem::WriteChildren(File& file) const {
   WriteChunk(*surface_, file);
   for (const auto& record : records_) WriteChunk(*record, file);
   WriteChunk(Link(), file);
+  if (meshPoints_) WriteChunk(*meshPoints_, file);
 }
 
 StreamItem* MultiLineItem::QueryById(uint32_t id) {
   if (id == SceneObject::kClassId) return surface_.get();
   if (id == ItemLinkPart::kClassId) return &Link();
+  if (id == MeshPoints::kClassId) {
+    meshPoints_ = std::make_unique<MeshPoints>();
+    meshPointsUntriangulated_ = true;
+    return meshPoints_.get();
+  }
   if (id == item_class::kEditCurve) {
     records_.push_back(std::make_unique<EditCurve>());
     return records_.back().get();
@@ -104,6 +111,12 @@ void MultiLineItem::CopyFrom(const EditItem& other) {
   records_.clear();
   for (const auto& record : source->records_) records_.push_back(std::make_unique<EditCurve>(*record));
   selected_ = source->selected_;
+  meshPoints_.reset();
+  meshPointsUntriangulated_ = false;
+  if (source->meshPoints_ && !records_.empty()) {
+    meshPoints_ = std::make_unique<MeshPoints>(source->meshPoints_->Points());
+    meshPoints_->Triangulate(CurrentSurface());
+  }
   CopyBase(other);
   SetChanged(true);
 }
@@ -186,6 +199,7 @@ void MultiLineItem::Transform(const platform::Matrix& m, const platform::Matrix*
     record->GetCurve().Transform(m);
     record->SetFreeDirection(false);
   }
+  if (meshPoints_) meshPoints_->TransformVertices(m, direction);
   UpdateBounds();
 }
 
@@ -212,6 +226,62 @@ void MultiLineItem::Rebuild() {
   MarkAllViewsDirty();
   UpdateBounds();
   AddRedrawFlags(redraw::kScene);
+  if (meshPoints_ && meshPointsUntriangulated_) {
+    meshPointsUntriangulated_ = false;
+    meshPoints_->Triangulate(*surface_);
+  } else if (IsMeshPointMode()) {
+    meshPoints_->BuildFaces(*surface_);
+  }
+}
+
+bool MultiLineItem::IsMeshPointMode() const {
+  return meshPoints_ && (surface_->GetRenderFlags() & RenderFlag::ShowMeshPoints) != 0;
+}
+
+void MultiLineItem::Render(platform::Device& device, const ObjectPass& pass, bool current) {
+  if (TestFlag(item_flags::kExcluded)) return;
+  if (const SceneItems* scene = CurrentScene(); scene && !scene->IsLayerVisible(*this)) return;
+  SurfaceObject& surface = CurrentSurface();
+  if (IsMeshPointMode() && pass.pass == surface.GetBlendMode())
+    meshPoints_->Draw(device, pass, current);
+  else
+    surface.Render(device, pass);
+}
+
+int MultiLineItem::GetTriangleCount() const {
+  EnsureCurrent();
+  return (IsMeshPointMode() ? meshPoints_->Geometry() : surface_->Geometry()).GetTriangleCount();
+}
+
+int MultiLineItem::GetFaceCount() const {
+  EnsureCurrent();
+  return IsMeshPointMode() ? meshPoints_->Geometry().GetTriangleCount() : surface_->CountFaces();
+}
+
+int MultiLineItem::GetVertexCount() const {
+  EnsureCurrent();
+  return (IsMeshPointMode() ? meshPoints_->Geometry() : surface_->Geometry()).GetVertexCount();
+}
+
+MeshArrays MultiLineItem::GetMeshArrays(int index_base, bool mirrored) const {
+  EnsureCurrent();
+  return IsMeshPointMode() ? meshPoints_->GetMeshArrays(index_base, mirrored)
+                           : surface_->GetMeshArrays(index_base, mirrored);
+}
+
+void MultiLineItem::RelaxMeshPoints() {
+  if (!meshPoints_) return;
+  EnsureCurrent();
+  meshPoints_->Relax();
+  MarkAllViewsDirty();
+  AddRedrawFlags(redraw::kScene);
+}
+
+void MultiLineItem::MeshPointsChanged() {
+  meshPointsUntriangulated_ = false;
+  meshPoints_->Triangulate(CurrentSurface());
+  MarkAllViewsDirty();
+  AddRedrawFlags(redraw::kScene | redraw::kPanels);
 }
 
 bool MultiLineItem::IsEmpty() const { return records_.empty() && !IsSelected(); }
@@ -366,6 +436,25 @@ void MultiLineItem::HandleCommand(const std::string& verb, const std::string& ar
   if (verb == "Curve" && arguments == "New") {
     if (scene) AddCurve(scene->GetScratchCurve());
     selected_ = -1;
+  } else if (verb == "AddMeshPoint") {
+    const auto [u, v] = ParseFloatPair(arguments);
+    if (!meshPoints_) meshPoints_ = std::make_unique<MeshPoints>();
+    meshPoints_->AddMeshPoint(u, v);
+    MeshPointsChanged();
+  } else if (verb == "SelectMeshPoint") {
+    const auto [u, v] = ParseFloatPair(arguments);
+    if (meshPoints_) meshPoints_->SelectMeshPoint(u, v);
+  } else if (verb == "MoveMeshPoint") {
+    if (!meshPoints_) return;
+    const auto [u, v] = ParseFloatPair(arguments);
+    meshPoints_->MoveMeshPoint(u, v);
+    MeshPointsChanged();
+  } else if (verb == "MeshPt" && arguments == "Delete") {
+    if (!meshPoints_) return;
+    meshPoints_->DeleteMeshPoint();
+    MeshPointsChanged();
+  } else if (verb == "MeshPt" && arguments == "Deselect") {
+    if (meshPoints_) meshPoints_->Deselect();
   } else if (verb == "Trans" && arguments == "Update") {
     Rebuild();
     RequestRender();

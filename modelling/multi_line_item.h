@@ -12,6 +12,7 @@
 
 #include "modelling/edit_curve.h"
 #include "modelling/edit_item.h"
+#include "modelling/meshpoints/mesh_points.h"
 #include "modelling/surface_object.h"
 
 class MultiLineItem : public EditItem {
@@ -61,8 +62,11 @@ class MultiLineItem : public EditItem {
   void Transform(const platform::Matrix& m, const platform::Matrix* direction) override;
   bool EvaluateSurface(float u, float v, Vec3& point, Vec3& normal) const override;
   // Regenerates when changed (else restores the undisplaced vertices), smooths, recomputes normals and
-  // bounds.
+  // bounds; then the mesh points follow the surface.
   void Rebuild() override;
+  // In mesh-point mode and the pass of the surface's blend mode, the mesh points (with their overlay when
+  // current); otherwise the surface.
+  void Render(platform::Device& device, const ObjectPass& pass, bool current) override;
   void Refresh() override { Rebuild(); }
   void EnsureCurrent() const override;
   // True from reading the item until its surface is first needed.
@@ -109,12 +113,17 @@ class MultiLineItem : public EditItem {
   void ChooseTexture(int kind) override { CurrentSurface().ChooseTexture(kind); }
   void ChooseColour(int index) override { CurrentSurface().ChooseColour(index); }
   void RestoreDefaultTextures() override;
-  int GetTriangleCount() const override { return CurrentSurface().Geometry().GetTriangleCount(); }
-  int GetFaceCount() const override { return CurrentSurface().CountFaces(); }
-  int GetVertexCount() const override { return CurrentSurface().Geometry().GetVertexCount(); }
-  MeshArrays GetMeshArrays(int index_base, bool mirrored) const override {
-    return CurrentSurface().GetMeshArrays(index_base, mirrored);
-  }
+  // The mesh points' geometry in mesh-point mode, else the surface's.
+  int GetTriangleCount() const override;
+  int GetFaceCount() const override;
+  int GetVertexCount() const override;
+  MeshArrays GetMeshArrays(int index_base, bool mirrored) const override;
+
+  // Mesh points: made by the first "AddMeshPoint"; shown instead of the surface while the surface's
+  // render flag 0x8 is set.
+  const MeshPoints* GetMeshPoints() const { return meshPoints_.get(); }
+  bool IsMeshPointMode() const;
+  void RelaxMeshPoints() override;
 
   // "MiscMultiLine" verbs; others go to the common item verbs.
   void HandleCommand(const std::string& verb, const std::string& arguments) override;
@@ -134,12 +143,17 @@ class MultiLineItem : public EditItem {
   // Marks the surface for regeneration at its first use.
   void DeferRebuild();
   void DrawMapped(const CurveDrawContext& context) const;
+  // After a change of the points: triangulated again on the surface, and shown.
+  void MeshPointsChanged();
 
   std::unique_ptr<SurfaceObject> surface_;
   Curve spare_;
   // Separate objects, so a record addressed as a command target stays put while others come and go.
   std::vector<std::unique_ptr<EditCurve>> records_;
   int selected_ = -1;
+  std::unique_ptr<MeshPoints> meshPoints_;
+  // Read or copied points wait for the surface they are triangulated on.
+  bool meshPointsUntriangulated_ = false;
   // Mutable: a const reader of the surface may have to run the deferred rebuild.
   mutable bool rebuild_deferred_ = false;
 };

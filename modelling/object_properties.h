@@ -29,6 +29,12 @@ inline constexpr std::array<ObjectPropertyInfo, kObjectPropertyCount> kObjectPro
     {"Warp Displacement", -2.0f, 2.0f, 0.1f},
 }};
 
+// Indices of the properties read by name.
+namespace object_property {
+inline constexpr int kBaseLightOrientation = 3;
+inline constexpr int kHighlightOrientation = 4;
+}  // namespace object_property
+
 // Indexed by a chart's mapping type: 0 manual, 1 to 6 the automatic projections.
 inline constexpr std::array<std::string_view, 7> kUvModeNames = {
     "Edit UV", "Auto UV: Front", "Auto UV: Side", "Auto UV: Top", "Auto UV: Sphere", "Auto UV: Cylinder", "Shrinkwrap UV",

@@ -45,6 +45,9 @@ struct ObjectPass {
   const TextureSlots* slots = nullptr;
 };
 
+// The texture a slot names in the texture table; null when the slot or the table has none.
+platform::Texture* MapTexture(const TextureSlots& slots, MapKind kind);
+
 // Sphere-map matrix for camera-space normals turned by `angle`, mirrored for a mirrored copy.
 platform::Matrix BuildHighlightMatrix(bool mirrored, float angle);
 

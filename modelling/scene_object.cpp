@@ -80,9 +80,6 @@ bool NextTagIs(Archive& ar, const Tag& expected) {
 // Each map kind's default and last chosen file: its entry of the settings table.
 std::string& SettingsEntry(int kind) { return g_settings[static_cast<size_t>(TextureSettingsSlot(kind))]; }
 
-// Both device colours are packed after the reordering the vertex colour expects.
-uint32_t DeviceColour(const Colour& c) { return c.Swizzle().ToPacked(); }
-
 platform::RgbColour ToDialogColour(const Colour& c) {
   const uint32_t packed = c.ToPacked();
   return {static_cast<unsigned char>(packed >> 24), static_cast<unsigned char>(packed >> 16),
@@ -90,6 +87,8 @@ platform::RgbColour ToDialogColour(const Colour& c) {
 }
 
 }  // namespace
+
+uint32_t DeviceColour(const Colour& c) { return c.Swizzle().ToPacked(); }
 
 SceneObject::SceneObject() {
   for (int kind = 0; kind < kSlotCount; ++kind) {

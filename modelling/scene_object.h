@@ -21,7 +21,11 @@ namespace RenderFlag {
 inline constexpr uint32_t Fog = 0x1;
 inline constexpr uint32_t Glow = 0x2;
 inline constexpr uint32_t DoubleSided = 0x4;
+inline constexpr uint32_t ShowMeshPoints = 0x8;  // the owner's mesh points are shown instead of the surface
 }  // namespace RenderFlag
+
+// A colour packed as vertex colours take it (both device colours are reordered first).
+uint32_t DeviceColour(const Colour& c);
 
 // Stored as a chunk whose body carries the names, the counts and the properties and whose one child is the
 // texture-slot set; the older flat documents carry the same values as tagged property chunks.

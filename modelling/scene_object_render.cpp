@@ -29,10 +29,6 @@ constexpr int kKelpaDisplacement = 0;
 constexpr int kTextureBaseU = 8, kTextureBaseV = 9, kTextureEndU = 10, kTextureEndV = 11;
 constexpr uint32_t kWrapUV = WrapCoord::U | WrapCoord::V;
 
-Texture* Map(const TextureSlots& slots, MapKind kind) {
-  return g_textureNames ? g_textureNames->GetTexture(slots.GetTexture(static_cast<int>(kind))) : nullptr;
-}
-
 // Stages off and back on their own coordinate sets between the two draws of a pass.
 void DisableStages(Device& device, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
@@ -94,7 +90,7 @@ struct PassContext {
 float Property(const PassContext& c, int index) { return c.object.GetProperty(index); }
 
 Texture* BaseColour(const PassContext& c) {
-  return c.pass.replacement ? c.pass.replacement : Map(c.slots, MapKind::BaseColour);
+  return c.pass.replacement ? c.pass.replacement : MapTexture(c.slots, MapKind::BaseColour);
 }
 
 void DrawTriangles(const PassContext& c) {
@@ -123,8 +119,8 @@ void BeginSphereMap(const PassContext& c) {
 
 // The Highlight map added on top through the Highlight Colour map.
 void HighlightPass(const PassContext& c) {
-  StageLightmapSpecular(c.device, 0, Map(c.slots, MapKind::HighlightColour), c.pass.mirrorMaps);
-  StageCameraNormalMap(c.device, 1, Map(c.slots, MapKind::Highlight), SphereMatrix(c, kHighlightOrientation));
+  StageLightmapSpecular(c.device, 0, MapTexture(c.slots, MapKind::HighlightColour), c.pass.mirrorMaps);
+  StageCameraNormalMap(c.device, 1, MapTexture(c.slots, MapKind::Highlight), SphereMatrix(c, kHighlightOrientation));
   StageModulateCurrent(c.device, 1);
   DisableStage(c.device, 2);
   c.device.SetRenderState(RenderState::FillMode, Fill::Solid);
@@ -136,9 +132,10 @@ void HighlightPass(const PassContext& c) {
 void SphereMapPasses(const PassContext& c, bool withDetail) {
   BeginSphereMap(c);
   uint32_t stage = 0;
-  if (withDetail) StageBaseTexture(c.device, stage++, Map(c.slots, MapKind::Detail));
+  if (withDetail) StageBaseTexture(c.device, stage++, MapTexture(c.slots, MapKind::Detail));
   BaseColourStage(c, stage++);
-  StageCameraNormalMap(c.device, stage, Map(c.slots, MapKind::BaseLight), SphereMatrix(c, kBaseLightOrientation));
+  StageCameraNormalMap(c.device, stage, MapTexture(c.slots, MapKind::BaseLight),
+                       SphereMatrix(c, kBaseLightOrientation));
   StageModulateCurrent(c.device, stage++);
   DisableStage(c.device, stage);
   DrawTriangles(c);
@@ -152,17 +149,17 @@ void BumpPasses(const PassContext& c, Texture* bump) {
   const float strength = Property(c, kBumpIntensity);
   const float baseAngle = Property(c, kBaseLightOrientation), highlightAngle = Property(c, kHighlightOrientation);
   BeginSphereMap(c);
-  StageBaseTexture(c.device, 0, Map(c.slots, MapKind::Detail));
+  StageBaseTexture(c.device, 0, MapTexture(c.slots, MapKind::Detail));
   BaseColourStage(c, 1);
-  StageBumpEnvironment(c.device, 3, Map(c.slots, MapKind::BaseLight), bump, c.pass.mirrorMaps, BumpDirection(baseAngle),
-                       strength, SphereMatrix(c, kBaseLightOrientation));
+  StageBumpEnvironment(c.device, 3, MapTexture(c.slots, MapKind::BaseLight), bump, c.pass.mirrorMaps,
+                       BumpDirection(baseAngle), strength, SphereMatrix(c, kBaseLightOrientation));
   StageModulateCurrent(c.device, 3);
   LinearFilters(c.device, 4, -0.5f);
   DrawTriangles(c);
   DisableStages(c.device, 4);
 
-  StageLightmapSpecular(c.device, 0, Map(c.slots, MapKind::HighlightColour), c.pass.mirrorMaps);
-  StageBumpEnvironment(c.device, 2, Map(c.slots, MapKind::Highlight), bump, c.pass.mirrorMaps,
+  StageLightmapSpecular(c.device, 0, MapTexture(c.slots, MapKind::HighlightColour), c.pass.mirrorMaps);
+  StageBumpEnvironment(c.device, 2, MapTexture(c.slots, MapKind::Highlight), bump, c.pass.mirrorMaps,
                        BumpDirection(highlightAngle), strength, SphereMatrix(c, kHighlightOrientation));
   StageModulateCurrent(c.device, 2);
   c.device.SetRenderState(RenderState::FillMode, Fill::Solid);
@@ -182,7 +179,7 @@ void SoftwareLightmapPasses(const PassContext& c, bool withTextures) {
   LightingOff(c.device);
   SetMirroredCulling(c.device, c.pass.face, c.mirrored);
 
-  StageThirdCoordinates(c.device, 0, Map(c.slots, MapKind::BaseLight));
+  StageThirdCoordinates(c.device, 0, MapTexture(c.slots, MapKind::BaseLight));
   StageModulateCurrent(c.device, 0);
   c.device.SetRenderState(RenderState::Wrap0, 0u);
   c.device.SetRenderState(RenderState::Wrap2, 0u);
@@ -192,12 +189,12 @@ void SoftwareLightmapPasses(const PassContext& c, bool withTextures) {
   DrawTriangles(c);
 
   if (withTextures) {
-    StageLightmapSpecular(c.device, 0, Map(c.slots, MapKind::HighlightColour), c.pass.mirrorMaps);
-    StageThirdCoordinates(c.device, 1, Map(c.slots, MapKind::Highlight));
+    StageLightmapSpecular(c.device, 0, MapTexture(c.slots, MapKind::HighlightColour), c.pass.mirrorMaps);
+    StageThirdCoordinates(c.device, 1, MapTexture(c.slots, MapKind::Highlight));
     StageModulateCurrent(c.device, 1);
     DisableStage(c.device, 2);
   } else {
-    StageThirdCoordinates(c.device, 0, Map(c.slots, MapKind::Highlight));
+    StageThirdCoordinates(c.device, 0, MapTexture(c.slots, MapKind::Highlight));
     StageModulateSpecular(c.device, 0);
     DisableStage(c.device, 1);
   }
@@ -213,7 +210,7 @@ void LitTexturedPass(const PassContext& c) {
   SetMirroredCulling(c.device, c.pass.face, c.mirrored);
   c.device.SetRenderState(RenderState::Lighting, 1u);
   c.device.SetRenderState(RenderState::SpecularEnable, 1u);
-  StageBaseTexture(c.device, 0, Map(c.slots, MapKind::Detail));
+  StageBaseTexture(c.device, 0, MapTexture(c.slots, MapKind::Detail));
   if (Texture* colour = BaseColour(c)) {
     StageLightmap(c.device, 1, colour, false);
     DisableStage(c.device, 2);
@@ -288,6 +285,10 @@ void RunPass(const PassContext& c) {
 }
 
 }  // namespace
+
+Texture* MapTexture(const TextureSlots& slots, MapKind kind) {
+  return g_textureNames ? g_textureNames->GetTexture(slots.GetTexture(static_cast<int>(kind))) : nullptr;
+}
 
 Matrix BuildHighlightMatrix(bool mirrored, float angle) {
   const float c = 0.5f * std::cos(angle), s = 0.5f * std::sin(angle);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "modelling/grid_normals.h"
+#include "modelling/object_render.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -240,17 +241,22 @@ MeshArrays SurfaceObject::GetMeshArrays(int index_base, bool mirrored) const {
     if (mirrored) std::swap(f[0], f[1]);
     out.faces.push_back(f);
   }
-  const Vec3 mn = GetMirrorNormal(), mq = GetMirrorPoint();
-  out.vertices.reserve(static_cast<size_t>(n));
-  for (const GeometryVertex& v : Geometry().Vertices()) {
-    MeshVertex m{v.position, v.normal, v.u2, v.v2};
-    if (mirrored) {
-      m.position = m.position - mn * (2 * platform::Dot(m.position - mq, mn));
-      m.normal = m.normal - mn * (2 * platform::Dot(m.normal, mn));
-    }
-    out.vertices.push_back(m);
-  }
+  const MirrorPlane plane{GetMirrorPoint(), GetMirrorNormal()};
+  AppendMeshVertices(Geometry(), mirrored ? &plane : nullptr, out.vertices);
   return out;
+}
+
+void AppendMeshVertices(const GeometryBuffer& geometry, const MirrorPlane* mirror, std::vector<MeshVertex>& out) {
+  out.reserve(out.size() + static_cast<size_t>(geometry.GetVertexCount()));
+  for (const GeometryVertex& v : geometry.Vertices()) {
+    MeshVertex m{v.position, v.normal, v.u2, v.v2};
+    if (mirror) {
+      const Vec3& n = mirror->normal;
+      m.position = m.position - n * (2 * platform::Dot(m.position - mirror->point, n));
+      m.normal = m.normal - n * (2 * platform::Dot(m.normal, n));
+    }
+    out.push_back(m);
+  }
 }
 
 int SurfaceObject::CountFaces() const {

@@ -22,6 +22,12 @@ struct MeshArrays {
   std::vector<MeshVertex> vertices;
 };
 
+struct MirrorPlane;
+
+// Appends every vertex of the geometry with its paint-map coordinates; reflected across the plane when one
+// is given.
+void AppendMeshVertices(const GeometryBuffer& geometry, const MirrorPlane* mirror, std::vector<MeshVertex>& out);
+
 class SurfaceObject : public SceneObject {
  public:
   // Vertex (row r, column c) is number r * columns + c; rows + 1 sample rows; closed in u unless a

@@ -88,8 +88,7 @@ void Scene::DrawObjects(platform::Device& device, int pass, bool selectedOnly) {
     EditItem* item = items_.GetObject(i);
     if ((item == selected) != selectedOnly) continue;
     if (!item->HasSurface() || item->TestFlag(item_flags::kExcluded) || !items_.IsLayerVisible(*item)) continue;
-    if (SurfaceObject* surface = item->GetMesh())
-      surface->Render(device, ObjectPass{.pass = pass, .renderMode = g_activityOptions.renderMode});
+    item->Render(device, ObjectPass{.pass = pass, .renderMode = g_activityOptions.renderMode}, item == selected);
   }
 }
 

@@ -1,0 +1,80 @@
+// Reads arbitrary bytes as a stored mesh-points body, triangulates and relaxes what was read on a sphere
+// and saves it again: no crash, no unbounded allocation, no face naming a missing point, and a body read
+// whole saves back to the same bytes.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/chunk_reader.h"
+#include "core/memory_file.h"
+#include "modelling/meshpoints/mesh_points.h"
+#include "modelling/surface_items.h"
+#include "platform/math/run_time_rand.h"
+
+namespace {
+
+const SurfaceObject& SphereSurface() {
+  static const std::unique_ptr<LatheItem> lathe = [] {
+    std::vector<Vec3> profile;
+    for (int i = 0; i < 24; ++i) {
+      const float t = -1.5707964f + 3.1415927f * static_cast<float>(i) / 23;
+      profile.push_back({std::cos(t), std::sin(t), 0});
+    }
+    Curve curve;
+    curve.SetPoints(profile);
+    auto item = std::make_unique<LatheItem>();
+    item->AddCurve(EditCurve(curve, {0, 0, 1}));
+    return item;
+  }();
+  return lathe->Surface();
+}
+
+// Faces name vertices, and the vertices are the points (twice on a folded surface).
+void CheckFaces(const MeshPoints& mesh) {
+  const auto vertices = static_cast<size_t>(mesh.Geometry().GetVertexCount());
+  if (vertices != 0 && vertices != mesh.Points().size() && vertices != 2 * mesh.Points().size()) __builtin_trap();
+  for (const GeometryTriangle& t : mesh.Geometry().Triangles())
+    for (int32_t i : t.index)
+      if (i < 0 || static_cast<size_t>(i) >= vertices) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // A chunk header around the bytes, so the body is bounded as in a document.
+  std::vector<std::byte> chunk(16 + size);
+  const uint32_t header[4] = {MeshPoints::kClassId, 1, static_cast<uint32_t>(chunk.size()),
+                              static_cast<uint32_t>(chunk.size())};
+  std::memcpy(chunk.data(), header, sizeof header);
+  if (size) std::memcpy(chunk.data() + 16, data, size);
+  MeshPoints mesh;
+  MemoryFile file(chunk);
+  ChunkReadLog log;
+  StreamItem::ReadChunk(mesh, file, log);
+  for (const MeshPoint& p : mesh.Points())
+    if (!(p.u >= 0 && p.u <= 1 && p.v >= 0 && p.v <= 1)) __builtin_trap();
+
+  MemoryFile saved;
+  StreamItem::WriteChunk(mesh, saved);
+  // A body of exactly its records, each already in the square, is written back as it was read.
+  const size_t n = mesh.Points().size();
+  if (!log.Damaged() && size == 8 + 12 * n && std::memcmp(data + 4, "\0\0\0\0", 4) == 0) {
+    bool asRead = true;
+    for (size_t i = 0; i < n; ++i)
+      asRead = asRead && std::memcmp(&mesh.Points()[i].u, data + 8 + 12 * i, 4) == 0 &&
+               std::memcmp(&mesh.Points()[i].v, data + 12 + 12 * i, 4) == 0;
+    if (asRead && saved.bytes() != chunk) __builtin_trap();
+  }
+
+  platform::SeedRand(1);
+  mesh.Triangulate(SphereSurface());
+  CheckFaces(mesh);
+  for (int step = 0; step < 3; ++step) {
+    mesh.Relax();
+    CheckFaces(mesh);
+  }
+  return 0;
+}

@@ -1,0 +1,229 @@
+// Mesh points: editing, storage, triangulation, lifting onto the surface and relaxation.
+#include "modelling/meshpoints/mesh_points.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/archive.h"
+#include "core/archive_error.h"
+#include "modelling/object_render.h"
+#include "platform/math/run_time_rand.h"
+#include "platform/math/vector.h"
+
+namespace {
+
+constexpr size_t kRecordSize = 12;  // u, v, word
+
+// Into 0..1; anything not finite counts as 0.
+float Clamp01(float x) { return x > 0 ? (x < 1 ? x : 1) : 0; }
+
+MeshPoint RestingPoint(float u, float v) { return {Clamp01(u), Clamp01(v)}; }
+
+}  // namespace
+
+void MeshPoints::Save(File& file) const {
+  Archive ar(file, Archive::Mode::Store);
+  ar.WriteU32(static_cast<uint32_t>(points_.size()));
+  ar.WriteU32(0);
+  for (const MeshPoint& p : points_) {
+    ar.WriteF32(p.u);
+    ar.WriteF32(p.v);
+    ar.WriteI32(p.word);
+  }
+  ar.Close();
+}
+
+void MeshPoints::Load(File& file) {
+  ClearFaces();
+  Archive ar(file, Archive::Mode::Load);
+  const uint32_t count = ar.ReadU32();
+  const uint32_t extra = ar.ReadU32();
+  ar.ExpectAvailable(uint64_t{count} + extra, kRecordSize, "mesh point records");
+  std::vector<MeshPoint> read;
+  read.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const float u = ar.ReadF32();
+    const float v = ar.ReadF32();
+    MeshPoint p = RestingPoint(u, v);
+    p.word = ar.ReadI32();
+    read.push_back(p);
+  }
+  // Records a later version may add; their meaning is unknown here.
+  for (uint32_t i = 0; i < extra; ++i)
+    for (size_t k = 0; k < kRecordSize / 4; ++k) ar.ReadU32();
+  points_ = std::move(read);
+  selected_ = -1;
+}
+
+void MeshPoints::AddMeshPoint(float u, float v) {
+  points_.push_back(RestingPoint(u, v));
+  selected_ = static_cast<int>(points_.size()) - 1;
+}
+
+void MeshPoints::SelectMeshPoint(float u, float v) {
+  selected_ = -1;
+  float best = 1.0e14f;
+  for (size_t i = 0; i < points_.size(); ++i) {
+    const float du = points_[i].u - u, dv = points_[i].v - v;
+    const float d = du * du + dv * dv;
+    if (d < best) {
+      best = d;
+      selected_ = static_cast<int>(i);
+    }
+  }
+}
+
+void MeshPoints::MoveMeshPoint(float u, float v) {
+  if (selected_ == -1) return;
+  points_[static_cast<size_t>(selected_)] = RestingPoint(u, v);
+}
+
+void MeshPoints::DeleteMeshPoint() {
+  if (selected_ == -1) return;
+  points_.erase(points_.begin() + selected_);
+  selected_ = points_.empty() ? -1 : 0;
+}
+
+void MeshPoints::ClearFaces() {
+  mesher_.Clear();
+  pointOfVertex_.clear();
+  geometry_.Clear();
+  faceCount_ = 0;
+}
+
+void MeshPoints::Triangulate(const SurfaceObject& surface) {
+  surface_ = &surface;
+  geometry_.SetRefillPending();
+  // Too few points for a face: the old faces would name points that may be gone.
+  if (points_.size() < 3) return ClearFaces();
+  mesher_.Begin(kEnclosure[0], kEnclosure[1], kEnclosure[2]);
+  std::vector<Point2> where;
+  where.reserve(points_.size());
+  for (const MeshPoint& p : points_) where.push_back({p.u, p.v});
+  const std::vector<int32_t> vertexOf = mesher_.InsertAll(where);
+  // A point that landed on another one makes no vertex, so vertex numbers need not follow point numbers.
+  pointOfVertex_.assign(static_cast<size_t>(mesher_.VertexCount()), -1);
+  for (size_t i = 0; i < vertexOf.size(); ++i)
+    if (vertexOf[i] != DelaunayMesher::kNone)
+      pointOfVertex_[static_cast<size_t>(vertexOf[i])] = static_cast<int32_t>(i);
+  BuildFaces(surface);
+}
+
+void MeshPoints::BuildFaces(const SurfaceObject& surface) {
+  surface_ = &surface;
+  geometry_.SetRefillPending();
+  const bool mirrored = surface.IsFolded();
+  const bool keepWinding = surface.IsFlipped();
+  const int n = static_cast<int>(points_.size());
+  const int triangles = mesher_.TriangleCount();
+  geometry_.Allocate(mirrored ? 2 * n : n, mirrored ? 2 * triangles : std::max(triangles, 1));
+  for (int half = 0; half < (mirrored ? 2 : 1); ++half) {
+    for (const MeshPoint& p : points_) {
+      GeometryVertex v;
+      surface.EvaluateAt(p.u, p.v, v.position, v.normal, half == 1);
+      v.u1 = v.u2 = p.u;
+      v.v1 = v.v2 = p.v;
+      geometry_.AddVertex(v);
+    }
+  }
+  faceCount_ = 0;
+  for (const DelaunayMesher::Triangle& t : mesher_.Triangles()) {
+    GeometryTriangle face;
+    bool inside = true;
+    for (size_t k = 0; k < 3; ++k) {
+      const auto vertex = static_cast<size_t>(t.vertex[k]);
+      const int32_t point = vertex < pointOfVertex_.size() ? pointOfVertex_[vertex] : -1;
+      // Faces touching the enclosing corners are dropped, and so is any that names a point since removed.
+      inside = inside && point >= 0 && point < n;
+      face.index[k] = point;
+    }
+    if (!inside) continue;
+    if (!keepWinding) std::swap(face.index[0], face.index[1]);
+    geometry_.AddTriangle(face);
+    ++faceCount_;
+  }
+  if (!mirrored) return;
+  for (int i = 0; i < faceCount_; ++i) {
+    const GeometryTriangle& f = geometry_.Triangles()[static_cast<size_t>(i)];
+    geometry_.AddTriangle({{f.index[1] + n, f.index[0] + n, f.index[2] + n}});
+  }
+}
+
+Vec3 MeshPoints::Evaluate(size_t i) const {
+  Vec3 position, normal;
+  surface_->EvaluateAt(points_[i].u, points_[i].v, position, normal, false);
+  return position;
+}
+
+void MeshPoints::PullEdge(size_t from, size_t to, const Vec3& fromPosition, const Vec3& toPosition, bool& inserted) {
+  const float du = points_[to].u - points_[from].u, dv = points_[to].v - points_[from].v;
+  const float flat = std::sqrt(du * du + dv * dv) + 0.001f;
+  const float nu = du / flat, nv = dv / flat;
+  const float stretch = 0.1f * (flat + platform::Length(toPosition - fromPosition));
+  // A long edge is split now and then, at most once a step.
+  if (stretch > 0.1f && !inserted && 10 * stretch >= static_cast<float>(platform::Rand() % 100)) {
+    points_.push_back(RestingPoint(points_[from].u + du / 2, points_[from].v + dv / 2));
+    inserted = true;
+  }
+  // Contracts when positive, expands when negative.
+  const float f = (std::min(4 * stretch * stretch, 0.5f) - 0.01f) * 0.25f;
+  points_[from].du += f * nu;
+  points_[from].dv += f * nv;
+  points_[to].du -= f * nu;
+  points_[to].dv -= f * nv;
+}
+
+void MeshPoints::Relax() {
+  if (!surface_) return;
+  const size_t n = points_.size();
+  for (MeshPoint& p : points_) {
+    p.du *= 0.9f;
+    p.dv *= 0.9f;
+  }
+  bool inserted = false;
+  for (int i = 0; i < faceCount_; ++i) {
+    const GeometryTriangle face = geometry_.Triangles()[static_cast<size_t>(i)];
+    if (std::ranges::any_of(face.index, [n](int32_t k) { return k < 0 || static_cast<size_t>(k) >= n; })) continue;
+    std::array<Vec3, 3> position;
+    for (size_t k = 0; k < 3; ++k) position[k] = Evaluate(static_cast<size_t>(face.index[k]));
+    for (size_t k = 0; k < 3; ++k) {
+      const size_t next = (k + 1) % 3;
+      PullEdge(static_cast<size_t>(face.index[k]), static_cast<size_t>(face.index[next]), position[k], position[next],
+               inserted);
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    MeshPoint& p = points_[i];
+    const float speed = std::sqrt(p.du * p.du + p.dv * p.dv);
+    if (speed > 0.1f) {
+      p.du *= 0.1f / speed;
+      p.dv *= 0.1f / speed;
+    }
+    if (p.u <= 0 || p.u >= 1) p.du = 0;
+    if (p.v <= 0 || p.v >= 1) p.dv = 0;
+    p.u = Clamp01(p.u + 0.01f * p.du);
+    p.v = Clamp01(p.v + 0.01f * p.dv);
+  }
+  if (n > 4) {
+    constexpr std::array<std::array<float, 2>, 4> kCorners{{{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
+    for (size_t i = 0; i < 4; ++i) {
+      points_[i].u = kCorners[i][0];
+      points_[i].v = kCorners[i][1];
+    }
+  }
+  // Every step, not only after a split: moved points can fold the old triangles over one another.
+  Triangulate(*surface_);
+}
+
+MeshArrays MeshPoints::GetMeshArrays(int index_base, bool mirrored) const {
+  MeshArrays out;
+  for (const GeometryTriangle& t : geometry_.Triangles()) {
+    std::array<int32_t, 3> f{t.index[0] + index_base, t.index[1] + index_base, t.index[2] + index_base};
+    if (mirrored) std::swap(f[0], f[1]);
+    out.faces.push_back(f);
+  }
+  MirrorPlane plane;
+  if (surface_) plane = {surface_->GetMirrorPoint(), surface_->GetMirrorNormal()};
+  AppendMeshVertices(geometry_, mirrored ? &plane : nullptr, out.vertices);
+  return out;
+}

@@ -1,0 +1,159 @@
+// A surface item's mesh points as scripts reach them: the verbs, mesh-point mode, storage with the item,
+// copies, relaxing and drawing.
+#include "modelling/multi_line_item.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "modelling/object_render.h"
+#include "modelling/scene_items.h"
+#include "modelling/surface_items.h"
+#include "tests/modelling/item_document_helpers.h"
+#include "tests/support/recording_device_helpers.h"
+
+namespace {
+
+std::unique_ptr<LatheItem> Sphere() {
+  std::vector<Vec3> profile;
+  for (int i = 0; i < 40; ++i) {
+    const float t = -1.5707964f + 3.1415927f * static_cast<float>(i) / 39;
+    profile.push_back({std::cos(t), std::sin(t), 0});
+  }
+  Curve curve;
+  curve.SetPoints(profile);
+  auto lathe = std::make_unique<LatheItem>();
+  EditCurve::SetStrokeSmoothing(false);
+  lathe->AddCurve(EditCurve(curve, {0, 0, 1}));
+  EditCurve::SetStrokeSmoothing(true);
+  return lathe;
+}
+
+class MeshPointVerbs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetCurrentScene(&scene);
+    item = static_cast<MultiLineItem*>(scene.AddObject(Sphere()));
+  }
+  void TearDown() override { SetCurrentScene(nullptr); }
+
+  void Send(const std::string& verb, const std::string& arguments) {
+    item->GetCommandTarget().HandleCommand(verb, arguments);
+  }
+  void AddSquare() {
+    for (const char* uv : {"0.1,0.1", "0.9,0.1", "0.1,0.9", "0.9,0.9", "0.5,0.5"}) Send("AddMeshPoint", uv);
+  }
+
+  SceneItems scene;
+  MultiLineItem* item = nullptr;
+};
+
+TEST_F(MeshPointVerbs, TheFirstAddedPointMakesTheMeshPointsAndEveryVerbReachesThem) {
+  Send("SelectMeshPoint", "0.5,0.5");
+  Send("MoveMeshPoint", "0.5,0.5");
+  Send("MeshPt", "Delete");
+  EXPECT_EQ(item->GetMeshPoints(), nullptr);
+  Send("AddMeshPoint", "1.5,-0.2");
+  ASSERT_NE(item->GetMeshPoints(), nullptr);
+  const MeshPoints& mesh = *item->GetMeshPoints();
+  EXPECT_EQ(mesh.Points()[0].u, 1.0f);
+  EXPECT_EQ(mesh.Points()[0].v, 0.0f);
+  Send("AddMeshPoint", "0,1");
+  EXPECT_EQ(mesh.GetFaceCount(), 0);
+  Send("AddMeshPoint", "0.2,0.3");
+  EXPECT_EQ(mesh.GetFaceCount(), 1);
+  Send("SelectMeshPoint", "0.9,0.1");
+  EXPECT_EQ(mesh.GetSelected(), 0);
+  Send("MoveMeshPoint", "0.7,0.7");
+  EXPECT_EQ(mesh.Points()[0].u, 0.7f);
+  Send("MeshPt", "Deselect");
+  EXPECT_EQ(mesh.GetSelected(), -1);
+  Send("MeshPt", "Delete");
+  EXPECT_EQ(mesh.Points().size(), 3u);
+  Send("SelectMeshPoint", "0,1");
+  Send("MeshPt", "Delete");
+  EXPECT_EQ(mesh.Points().size(), 2u);
+  EXPECT_EQ(mesh.GetFaceCount(), 0);
+}
+
+TEST_F(MeshPointVerbs, RenderFlag8ShowsTheMeshPointsInsteadOfTheSurface) {
+  AddSquare();
+  const int surfaceTriangles = item->Surface().Geometry().GetTriangleCount();
+  EXPECT_FALSE(item->IsMeshPointMode());
+  EXPECT_EQ(item->GetTriangleCount(), surfaceTriangles);
+  Send("SetTMF", "3,1");
+  ASSERT_TRUE(item->IsMeshPointMode());
+  EXPECT_EQ(item->GetTriangleCount(), 4);
+  EXPECT_EQ(item->GetFaceCount(), 4);
+  EXPECT_EQ(item->GetVertexCount(), 5);
+  EXPECT_EQ(item->GetMeshArrays(10, false).faces.size(), 4u);
+  EXPECT_GE(item->GetMeshArrays(10, false).faces[0][0], 10);
+
+  auto device = MakeRecordingDevice(8, 8);
+  ASSERT_TRUE(device);
+  for (int pass = 0; pass < 3; ++pass) item->Render(*device, ObjectPass{.pass = pass}, true);
+  // Only the opaque pass draws: two passes of faces, the wires, the flat mesh and the points.
+  ASSERT_EQ(device->Draws().size(), 5u);
+  EXPECT_EQ(device->Draws()[0].primitiveCount, 4u);
+  device->ClearRecord();
+  Send("SetTMF", "3,0");
+  item->Render(*device, ObjectPass{}, true);
+  ASSERT_FALSE(device->Draws().empty());
+  EXPECT_EQ(device->Draws()[0].primitiveCount, static_cast<uint32_t>(surfaceTriangles));
+}
+
+TEST_F(MeshPointVerbs, ARebuildLiftsThePointsOntoTheChangedSurface) {
+  AddSquare();
+  Send("SetTMF", "3,1");
+  const Vec3 before = item->GetMeshPoints()->Geometry().Vertices()[4].position;
+  item->GetMesh()->SetResolution(64);
+  item->SetChanged(true);
+  item->Rebuild();
+  Vec3 expected, normal;
+  item->Surface().EvaluateAt(0.5f, 0.5f, expected, normal, false);
+  EXPECT_EQ(item->GetMeshPoints()->Geometry().Vertices()[4].position, expected);
+  EXPECT_NE(before, expected);
+}
+
+TEST_F(MeshPointVerbs, RelaxingFromTheItemKeepsTheCornersAndSurvivesDeletion) {
+  AddSquare();
+  for (int i = 0; i < 20; ++i) item->RelaxMeshPoints();
+  const MeshPoints& mesh = *item->GetMeshPoints();
+  EXPECT_EQ(mesh.Points()[3].u, 1.0f);
+  EXPECT_EQ(mesh.Points()[3].v, 1.0f);
+  Send("SelectMeshPoint", "0,0");
+  while (mesh.Points().size() > 2) Send("MeshPt", "Delete");
+  for (int i = 0; i < 20; ++i) item->RelaxMeshPoints();
+  EXPECT_EQ(mesh.GetFaceCount(), 0);
+  EXPECT_EQ(mesh.Points().size(), 2u);
+}
+
+TEST_F(MeshPointVerbs, PointsAreStoredWithTheItemAndTriangulatedWhenRead) {
+  AddSquare();
+  Send("SetTMF", "3,1");
+  item_document::Root root;
+  root.items.push_back(item->Clone());
+  const std::vector<std::byte> saved = item_document::Bytes(root);
+  item_document::Root read = item_document::Read(saved);
+  ASSERT_EQ(read.items.size(), 1u);
+  const auto& copy = static_cast<const MultiLineItem&>(*read.items[0]);
+  ASSERT_NE(copy.GetMeshPoints(), nullptr);
+  EXPECT_EQ(copy.GetMeshPoints()->Points().size(), 5u);
+  EXPECT_EQ(copy.GetTriangleCount(), 4);
+  EXPECT_EQ(item_document::Bytes(read), saved);
+}
+
+TEST_F(MeshPointVerbs, ACopyTakesThePointsAndTriangulatesThemOnItsOwnSurface) {
+  AddSquare();
+  Send("SetTMF", "3,1");
+  const std::unique_ptr<EditItem> clone = item->Clone();
+  const auto& copy = static_cast<const MultiLineItem&>(*clone);
+  ASSERT_NE(copy.GetMeshPoints(), nullptr);
+  EXPECT_NE(copy.GetMeshPoints(), item->GetMeshPoints());
+  EXPECT_EQ(copy.GetMeshPoints()->GetFaceCount(), 4);
+  EXPECT_EQ(copy.GetTriangleCount(), 4);
+}
+
+}  // namespace
