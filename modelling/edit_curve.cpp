@@ -11,6 +11,7 @@
 #include "core/curve_geometry.h"
 #include "core/ray.h"
 #include "core/redraw.h"
+#include "core/status_title.h"
 #include "core/transform_about.h"
 #include "modelling/beautify.h"
 #include "modelling/curve_draw_context.h"
@@ -129,6 +130,7 @@ void EditCurve::BeautifyAs(int kind) { ::Beautify(curve_, kind); }
 std::string EditCurve::Beautify() {
   const BeautifyChoice choice = ChooseBeautify(curve_);
   beautify_status_ = BeautifyStatusText(choice);
+  ShowStatusTitle(beautify_status_);
   return choice.applied ? std::string(BeautifyKindName(choice.kind)) : std::string();
 }
 

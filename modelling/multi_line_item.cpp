@@ -2,11 +2,13 @@
 #include "modelling/multi_line_item.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "core/archive.h"
 #include "core/archive_error.h"
 #include "core/command_text.h"
 #include "core/redraw.h"
+#include "core/status_title.h"
 #include "modelling/beautify.h"
 #include "draw/line_batch.h"
 #include "modelling/curve_draw_context.h"
@@ -210,19 +212,31 @@ bool MultiLineItem::EvaluateSurface(float u, float v, Vec3& point, Vec3& normal)
 void MultiLineItem::Rebuild() {
   rebuild_deferred_ = false;
   GeometryBuffer& geometry = surface_->Geometry();
+  // Each step's process-clock ticks go into the status text the title shows.
+  std::string status;
+  std::clock_t start = std::clock();
+  auto step = [&](const char* name) {
+    const std::clock_t now = std::clock();
+    status += std::string(" ") + name + ": " + std::to_string(now - start);
+    start = now;
+  };
   if (IsChanged()) {
     SetChanged(false);
     RebuildSurface();
     geometry.SaveVertices();
+    step("CreateKelpaPrim");
   } else {
     geometry.RestoreVertices();
+    step("RestoreKelpaPrim");
   }
   // The normals saved with the vertices (or just built with them) stay right unless smoothing moves
   // the vertices (it does from an intensity of 0.01).
-  if (surface_->GetProperty(1) >= 0.01f) {
-    surface_->SmoothGeometry();
-    surface_->GenerateMesh(surface_->GetGridSize());
-  }
+  const bool smoothed = surface_->GetProperty(1) >= 0.01f;
+  if (smoothed) surface_->SmoothGeometry();
+  step("ApplySmoothing");
+  if (smoothed) surface_->GenerateMesh(surface_->GetGridSize());
+  step("Calc Normals");
+  ShowTriangleCount(status);
   MarkAllViewsDirty();
   UpdateBounds();
   AddRedrawFlags(redraw::kScene);
@@ -234,6 +248,10 @@ void MultiLineItem::Rebuild() {
   }
 }
 
+void MultiLineItem::ShowTriangleCount(const std::string& status) const {
+  ShowHeldTitle("   Num Tris: " + std::to_string(surface_->Geometry().GetTriangleCount()) + status, kTitleHold);
+}
+
 bool MultiLineItem::IsMeshPointMode() const {
   return meshPoints_ && (surface_->GetRenderFlags() & RenderFlag::ShowMeshPoints) != 0;
 }
@@ -242,10 +260,21 @@ void MultiLineItem::Render(platform::Device& device, const ObjectPass& pass, boo
   if (TestFlag(item_flags::kExcluded)) return;
   if (const SceneItems* scene = CurrentScene(); scene && !scene->IsLayerVisible(*this)) return;
   SurfaceObject& surface = CurrentSurface();
-  if (IsMeshPointMode() && pass.pass == surface.GetBlendMode())
-    meshPoints_->Draw(device, pass, current);
-  else
-    surface.Render(device, pass);
+  auto draw = [&](const ObjectPass& drawn) {
+    if (IsMeshPointMode() && drawn.pass == surface.GetBlendMode())
+      meshPoints_->Draw(device, drawn, current);
+    else
+      surface.Render(device, drawn);
+  };
+  if (HasFlag1()) {
+    // The symmetrical half: mirrored in x, so its faces turn the other way round.
+    ObjectPass mirrored = pass;
+    mirrored.face = true;
+    SurfaceObject::SetMirrorTransform(device);
+    draw(mirrored);
+    SurfaceObject::ResetWorldTransform(device);
+  }
+  draw(pass);
 }
 
 int MultiLineItem::GetTriangleCount() const {

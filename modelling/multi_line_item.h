@@ -62,7 +62,8 @@ class MultiLineItem : public EditItem {
   void Transform(const platform::Matrix& m, const platform::Matrix* direction) override;
   bool EvaluateSurface(float u, float v, Vec3& point, Vec3& normal) const override;
   // Regenerates when changed (else restores the undisplaced vertices), smooths, recomputes normals and
-  // bounds; then the mesh points follow the surface.
+  // bounds; then the mesh points follow the surface. The title shows the triangle count and the time each
+  // step took.
   void Rebuild() override;
   // In mesh-point mode and the pass of the surface's blend mode, the mesh points (with their overlay when
   // current); otherwise the surface.
@@ -143,6 +144,9 @@ class MultiLineItem : public EditItem {
   // Marks the surface for regeneration at its first use.
   void DeferRebuild();
   void DrawMapped(const CurveDrawContext& context) const;
+  // "   Num Tris: " with the surface's count and the rebuild's status, held against later status titles.
+  void ShowTriangleCount(const std::string& status) const;
+  static constexpr int kTitleHold = 100;
   // After a change of the points: triangulated again on the surface, and shown.
   void MeshPointsChanged();
 
