@@ -196,6 +196,8 @@ class EditItem : public StreamItem {
   virtual void DeselectCurve() {}
   virtual bool DeleteSelectedCurve() { return false; }
   virtual void SmoothSelectedCurve() {}
+  // "Edit Curve Details": the selected curve redrawn in detail; no item kind draws one yet.
+  virtual void RedrawSelectedCurve() {}
   virtual bool PickCurve(const Ray& ray);
   // The automatic shape choice; answers the chosen shape's name or the empty text.
   virtual std::string Beautify() { return {}; }

@@ -350,6 +350,11 @@ void MultiLineItem::SmoothSelectedCurve() {
   ChangedAndRebuilt();
 }
 
+void MultiLineItem::RedrawSelectedCurve() {
+  if (selected_ != -1) records_[static_cast<size_t>(selected_)]->RedrawSelectedCurve();
+  MarkAllViewsDirty();
+}
+
 void MultiLineItem::BeautifyAs(int kind) {
   if (selected_ == -1) return;
   records_[static_cast<size_t>(selected_)]->BeautifyAs(kind);

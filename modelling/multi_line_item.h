@@ -89,6 +89,8 @@ class MultiLineItem : public EditItem {
   // True when no record is left.
   bool DeleteSelectedCurve() override;
   void SmoothSelectedCurve() override;
+  // The selected record's own operation, which an edit curve does not have: only the views are marked.
+  void RedrawSelectedCurve() override;
   void BeautifyAs(int kind) override;
   // Fits the selected curve; the surface takes the shape's name when it had none or a fitted one.
   std::string Beautify() override;

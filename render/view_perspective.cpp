@@ -71,5 +71,4 @@ void CameraView::SetupCamera(platform::Device& device) {
   axes.right = platform::Normalize(platform::Cross(axes.direction, up));
   axes.up = platform::Normalize(platform::Cross(axes.right, axes.direction));
   PublishViewAxes(axes);
-  g_currentViewIndex = Number();
 }

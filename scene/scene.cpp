@@ -188,17 +188,17 @@ Activity::MenuState Scene::HideState() {
 
 void Scene::ToggleFlagA() {
   flagA_ = !flagA_;
-  MarkAllViewsDirty();
+  ShowChangedScene();
 }
 
 void Scene::ToggleFlagB() {
   flagB_ = !flagB_;
-  MarkAllViewsDirty();
+  ShowChangedScene();
 }
 
-void Scene::SetLayoutMode(int mode) {
-  layoutMode_ = mode;
-  MarkAllViewsDirty();
+void Scene::DeleteAllObjects() {
+  items_.DeleteAllObjects();
+  ResetViews();
 }
 
 void Scene::Undo() { SendLine("!Scene:Edit:Undo"); }
@@ -251,7 +251,7 @@ void Scene::ToggleMakeSymmetrical() {
   selected->SetFlag2(!selected->HasFlag2());
   selected->SetChanged(true);
   selected->Rebuild();
-  MarkAllViewsDirty();
+  ShowChangedScene();
 }
 
 Activity::MenuState Scene::MakeSymmetricalState() {
@@ -263,7 +263,7 @@ void Scene::ToggleShowMirrorClone() {
   EditItem* selected = items_.GetSelected();
   if (!selected) return;
   selected->SetFlag1(!selected->HasFlag1());
-  MarkAllViewsDirty();
+  ShowChangedScene();
 }
 
 Activity::MenuState Scene::ShowMirrorCloneState() {
@@ -273,22 +273,46 @@ Activity::MenuState Scene::ShowMirrorCloneState() {
 
 void Scene::LoadMap(int kind) {
   if (EditItem* selected = items_.GetSelected()) selected->ChooseTexture(kind);
-  MarkAllViewsDirty();
+  ShowChangedScene();
 }
 
 void Scene::PickColour(int kind) {
   if (EditItem* selected = items_.GetSelected()) selected->ChooseColour(kind);
-  MarkAllViewsDirty();
+  ShowChangedScene();
 }
 
 void Scene::SetCurveShape(int kind) {
   if (EditItem* selected = items_.GetSelected()) selected->BeautifyAs(kind);
-  MarkAllViewsDirty();
+  ShowChangedScene();
 }
 
 void Scene::SmoothCurve() {
   if (EditItem* selected = items_.GetSelected()) selected->SmoothSelectedCurve();
 }
+
+void Scene::EditCurveDetails() {
+  if (EditItem* selected = items_.GetSelected()) selected->RedrawSelectedCurve();
+}
+
+void Scene::PasteMaterial() {
+  EditItem* selected = items_.GetSelected();
+  EditItem* source = items_.FirstSlotObject();
+  SurfaceObject* from = source && source->HasSurface() ? source->GetMesh() : nullptr;
+  if (selected && selected->HasSurface() && from) {
+    // The map slots a painting owns (base colour, Kelpa, highlight colour, shadow, warp) stay.
+    selected->GetMesh()->CopyTextureSlots(from->GetTextureSlots(), false);
+    selected->SetTextureMapFlags(source->GetTextureMapFlags());
+  }
+  ShowChangedScene();
+}
+
+void Scene::ReloadMaps() {
+  if (EditItem* selected = items_.GetSelected()) selected->RestoreDefaultTextures();
+  AddRedrawFlags(redraw::kAll);
+  RequestRender();
+}
+
+void Scene::Properties() { MarkAllViewsDirty(); }
 
 std::string Scene::GetDescription() {
   if (EditItem* selected = items_.GetSelected()) return selected->GetCaption();

@@ -77,6 +77,11 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   MenuState FlagAState() override { return {.enabled = true, .checked = flagA_}; }
   void ToggleFlagB() override;
   MenuState FlagBState() override { return {.enabled = true, .checked = flagB_}; }
+  void FlipCurrentView() override;
+  void SetView(int viewNumber) override;
+  void ResetView() override;
+  void LoadBackdrop() override;
+  void LoadBackdropImage(int viewNumber) override;
   void FullWindowLayout() override { SetLayoutMode(1); }
   void FourViewLayout() override { SetLayoutMode(0); }
   MenuState FourViewLayoutState() override { return {.enabled = true, .checked = layoutMode_ == 0}; }
@@ -110,13 +115,20 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void PickColour(int kind) override;
   void SetCurveShape(int kind) override;
   void SmoothCurve() override;
+  void EditCurveDetails() override;
+  // The first clipboard item's material (detail, light and highlight maps, colours) and render options.
+  void PasteMaterial() override;
+  void ReloadMaps() override;
+  // The selected object has no properties operation of its own: the views are marked.
+  void Properties() override;
   bool HasSelection() override { return items_.HasSelection(); }
   std::string GetDescription() override;
   void RenderInterface(platform::Device& device) override;
   void SetViewLayout(int layout) override;
   void SaveScreenshot() override;
   void UpdateCurrentView() override;
-  void DeleteAllObjects() override { items_.DeleteAllObjects(); }
+  // Every object goes; the views return to four with their start cameras.
+  void DeleteAllObjects() override;
   bool SelectedHasOwner() override { return items_.GetSelectedOwner() != nullptr; }
   bool SelectedIsQuadMesh() override;
   std::optional<SelectedObjectOptions> SelectedOptions() override;
@@ -191,7 +203,16 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void DrawCurvePass(PrimitiveBatch& lines);
   // The brush of the widget tool in use: its fall-off shows on the curve being dragged.
   Vec3 CurrentWidgetBrush();
+  // 0 four views, 1 the marked view (else the perspective view) alone, 2 it in the material editor's place.
   void SetLayoutMode(int mode);
+  // Four views, each with its start camera.
+  void ResetViews();
+  // The render target cleared to the background colour in a scene of its own.
+  void ClearToBackground();
+  // The one visible view whose camera carries the one-view mark, else the perspective view.
+  View* MarkedView();
+  // The one visible view under the mouse, if there is exactly one.
+  std::optional<int> CurrentVisibleView();
   // "Close:Object": true when the selected object agreed and was deselected.
   bool CloseSelected();
   void CreateFromScratchCurve(std::unique_ptr<EditItem> item);

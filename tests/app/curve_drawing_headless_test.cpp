@@ -1,5 +1,7 @@
 // End-to-end: the curves the views show while a stroke is drawn and around the selection, the triangle count
 // in the title, the mirrored copy of a symmetrical item, and the typed profile that makes a whole lathe.
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/app/kelpa_frames.h"
@@ -65,6 +67,32 @@ TEST_F(CurveDrawingHeadlessTest, ASymmetricalItemShowsItsMirroredCopy) {
   EXPECT_LT(CountNotBackground(one, left), 200u);
   EXPECT_GT(CountNotBackground(two, left), 2000u) << "the mirrored copy shows left of the middle";
   EXPECT_EQ(CountNotBackground(two, right), CountNotBackground(one, right));
+}
+
+// "W" on the picked profile, then a drag from the profile where it crosses y = 0 in the front view: the drag
+// is recorded as the widget's parameters, its preparation and a "WidgitMove" block to the curve; the
+// curve shows its fall-off while it bends, and the lathe follows it when the drag ends.
+TEST_F(CurveDrawingHeadlessTest, AWidgetDragBendsThePickedCurveSoftly) {
+  std::string drag = "mouse move 121 180\nmouse down left 121 180\n";
+  for (int x = 126; x <= 141; x += 5) drag += "mouse move " + std::to_string(x) + " 180\n";
+  const Result run = RunEvents(std::string(kTypedLathe) + kPickProfile +
+                                   "frame {dir}/picked.bmp\ncommand !Scene:Script:Record\nkey down 87\nkey up 87\n" +
+                                   drag + "frame {dir}/dragging.bmp\nmouse up left 141 180\nframe {dir}/bent.bmp\n",
+                               "file {dir}/record.txt\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::ifstream in(folder_ / "record.txt");
+  const std::string recorded{std::istreambuf_iterator<char>(in), {}};
+  for (const char* line : {"SetListener:Scene\nSTART:SetWidgitParams\n", ",1000\nEND:SetWidgitParams\nWidgit:Prepare\n",
+                           "SetListener:?SelectedCurve\nSTART:WidgitMove\n", "END:WidgitMove\nSetListener:Scene\nWidgit:CleanUp\n",
+                           "SetListener:?SelectedObject\nTrans:Update\n"})
+    EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
+  const platform::Image picked = ReadFrame("picked.bmp"), dragging = ReadFrame("dragging.bmp"), bent = ReadFrame("bent.bmp");
+  // The fall-off runs from light cyan at the centre to blue: full blue, at most half red.
+  const auto falloffShade = [](uint32_t pixel) { return (pixel & 0xFF) == 0xFF && (pixel >> 16) <= 0x80; };
+  EXPECT_GT(CountWhere(dragging, kFrontView, falloffShade), 30u) << "the curve shows its fall-off";
+  EXPECT_EQ(CountWhere(bent, kFrontView, falloffShade), 0u) << "until the drag ends";
+  EXPECT_GT(CountNotBackground(bent, {60, 121, 159, 239}), CountNotBackground(picked, {60, 121, 159, 239}) + 200)
+      << "the lathe bulges where the curve was pulled out";
 }
 
 }  // namespace
