@@ -384,9 +384,7 @@ void Curve::DrawFalloff(PrimitiveBatch& lines, platform::Color centreColour, pla
                         const Vec3& falloff) const {
   if (points_.size() < 2) return;
   SetFalloffRange(GetNumPoints(), centre, falloff);
-  auto colourAt = [&](size_t i) {
-    return MixColours(centreColour, outsideColour, FalloffWeight(static_cast<int>(i)));
-  };
+  auto colourAt = [&](size_t i) { return MixColours(centreColour, outsideColour, FalloffWeight(static_cast<int>(i))); };
   for (size_t i = 0; i + 1 < points_.size(); ++i)
     lines.AddLine2(points_[i], points_[i + 1], colourAt(i), colourAt(i + 1));
 }

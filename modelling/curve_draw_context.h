@@ -33,13 +33,13 @@ struct CurveDrawContext {
 
 // The colours of the curve pass.
 namespace curve_colours {
-inline constexpr uint32_t kStroke = 0xFFFF00FF;          // edit curves and the stroke being drawn
-inline constexpr uint32_t kShown = 0xFF0080FF;           // every record while all curves show
-inline constexpr uint32_t kSelected = 0xFFFFAA00;        // the selected record
-inline constexpr uint32_t kFalloffCentre = 0xFF80FFFF;   // the selected record under a widget drag
+inline constexpr uint32_t kStroke = 0xFFFF00FF;         // edit curves and the stroke being drawn
+inline constexpr uint32_t kShown = 0xFF0080FF;          // every record while all curves show
+inline constexpr uint32_t kSelected = 0xFFFFAA00;       // the selected record
+inline constexpr uint32_t kFalloffCentre = 0xFF80FFFF;  // the selected record under a widget drag
 inline constexpr uint32_t kFalloffOutside = 0xFF0000FF;
-inline constexpr uint32_t kOther = 0xFFFF4400;           // the selection's records, none selected
-inline constexpr uint32_t kOtherDimmed = 0xFF802200;     // the selection's other records
+inline constexpr uint32_t kOther = 0xFFFF4400;        // the selection's records, none selected
+inline constexpr uint32_t kOtherDimmed = 0xFF802200;  // the selection's other records
 inline constexpr uint32_t kAxis = 0xFF4444A0;
 inline constexpr uint32_t kWarpCircles = 0xFFFF0088;
 }  // namespace curve_colours

@@ -109,7 +109,8 @@ int SurfaceObject::BuildGrid(GridSampler& sampler) {
   constexpr float kSafeCoordinate = 1e18f;
   if (finite && !(largest < kSafeCoordinate))
     for (const GeometryVertex& v : geometry.Vertices())
-      finite = finite && std::isfinite(v.position.x + v.position.y + v.position.z + v.normal.x + v.normal.y + v.normal.z);
+      finite =
+          finite && std::isfinite(v.position.x + v.position.y + v.position.z + v.normal.x + v.normal.y + v.normal.z);
   // Curves far out in the float range can overflow while sampled: such a surface is left empty rather
   // than carrying infinities into the document and the views.
   if (!finite) {
@@ -209,13 +210,13 @@ bool SurfaceObject::Interpolate(float u, float v, bool second_half, Position pos
 }
 
 bool SurfaceObject::EvaluateAt(float u, float v, Vec3& point, Vec3& normal, bool second_half) const {
-  return Interpolate(u, v, second_half, [](const GeometryVertex& x) { return std::pair(x.position, x.normal); },
-                     point, normal);
+  return Interpolate(
+      u, v, second_half, [](const GeometryVertex& x) { return std::pair(x.position, x.normal); }, point, normal);
 }
 
 bool SurfaceObject::EvaluateBase(float u, float v, Vec3& point, Vec3& normal) const {
-  return Interpolate(u, v, false, [](const GeometryVertex& x) { return std::pair(x.savedPosition, x.savedNormal); },
-                     point, normal);
+  return Interpolate(
+      u, v, false, [](const GeometryVertex& x) { return std::pair(x.savedPosition, x.savedNormal); }, point, normal);
 }
 
 int SurfaceObject::PoleCorners(const GeometryTriangle& t) const {

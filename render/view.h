@@ -7,8 +7,8 @@
 
 #include "core/activity_options.h"
 #include "core/command_target.h"
-#include "platform/gfx/device.h"
 #include "draw/view_camera.h"
+#include "platform/gfx/device.h"
 #include "render/gui_element.h"
 
 class View : public GUIElement, public DragTracker, public CommandTarget {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/view_axes.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
-#include "draw/view_axes.h"
 #include "render/view_scene.h"
 
 namespace {

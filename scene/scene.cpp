@@ -132,7 +132,7 @@ void Scene::DrawCurvePass(PrimitiveBatch& lines) {
 
 Vec3 Scene::CurrentWidgetBrush() {
   return interface_.Tools().CurrentToolState() == kWidgetRotateTool ? EditCurve::kWidgetRotateBrush
-                                                                     : EditCurve::kWidgetMoveBrush;
+                                                                    : EditCurve::kWidgetMoveBrush;
 }
 
 void Scene::ShowChangedScene() {

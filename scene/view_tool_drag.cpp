@@ -12,16 +12,15 @@
 #include "core/ray.h"
 #include "core/redraw.h"
 #include "core/render_view.h"
-#include "core/ray.h"
 #include "gui/gui_manager.h"
 #include "gui/tool_manager.h"
 #include "gui/tool_table.h"
 #include "modelling/edit_curve.h"
 #include "modelling/scene_items.h"
+#include "platform/host/virtual_keys.h"
 #include "render/gui_frame.h"
 #include "render/view_3d.h"
 #include "render/view_ortho.h"
-#include "platform/host/virtual_keys.h"
 #include "render/view_perspective.h"
 
 namespace {

@@ -31,11 +31,10 @@ TEST_F(CurveDrawingHeadlessTest, TheStrokeFollowsTheMouseWhileItIsDrawn) {
 
 TEST_F(CurveDrawingHeadlessTest, TheSelectionShowsItsProfileAndAxisAndThePickedProfileStandsOut) {
   const Result run = RunEvents(std::string(kTypedLathe) + "frame {dir}/lathe.bmp\n" + kPickProfile +
-                                          "frame {dir}/picked.bmp\ncommand !Scene:Select:None\n"
-                                          "frame {dir}/none.bmp\n");
+                               "frame {dir}/picked.bmp\ncommand !Scene:Select:None\n"
+                               "frame {dir}/none.bmp\n");
   ASSERT_EQ(run.status, 0) << run.errors;
-  const platform::Image lathe = ReadFrame("lathe.bmp"), picked = ReadFrame("picked.bmp"),
-                        none = ReadFrame("none.bmp");
+  const platform::Image lathe = ReadFrame("lathe.bmp"), picked = ReadFrame("picked.bmp"), none = ReadFrame("none.bmp");
   EXPECT_GT(CountColour(lathe, kRecordColour, kFrontView), 10u);
   EXPECT_GT(CountColour(lathe, kAxisColour, kFrontView), 10u);
   EXPECT_EQ(CountColour(lathe, kPickedColour, kFrontView), 0u);
@@ -59,8 +58,8 @@ TEST_F(CurveDrawingHeadlessTest, ATypedProfileMakesAWholeLatheAndTheTitleCountsI
 TEST_F(CurveDrawingHeadlessTest, ASymmetricalItemShowsItsMirroredCopy) {
   // The lathe moved to x = 2 shows in the front view's right half; "L" makes it symmetrical about x = 0.
   const Result run = RunEvents(std::string(kTypedLathe) +
-                                          "command !?SelectedObject:Move:2,0,0\nframe {dir}/one.bmp\n"
-                                          "key down 76\nkey up 76\nframe {dir}/two.bmp\n");
+                               "command !?SelectedObject:Move:2,0,0\nframe {dir}/one.bmp\n"
+                               "key down 76\nkey up 76\nframe {dir}/two.bmp\n");
   ASSERT_EQ(run.status, 0) << run.errors;
   const platform::Image one = ReadFrame("one.bmp"), two = ReadFrame("two.bmp");
   const PixelBox left{2, 122, 78, 238}, right{82, 122, 158, 238};
@@ -82,11 +81,13 @@ TEST_F(CurveDrawingHeadlessTest, AWidgetDragBendsThePickedCurveSoftly) {
   ASSERT_EQ(run.status, 0) << run.errors;
   std::ifstream in(folder_ / "record.txt");
   const std::string recorded{std::istreambuf_iterator<char>(in), {}};
-  for (const char* line : {"SetListener:Scene\nSTART:SetWidgitParams\n", ",1000\nEND:SetWidgitParams\nWidgit:Prepare\n",
-                           "SetListener:?SelectedCurve\nSTART:WidgitMove\n", "END:WidgitMove\nSetListener:Scene\nWidgit:CleanUp\n",
-                           "SetListener:?SelectedObject\nTrans:Update\n"})
+  for (const char* line :
+       {"SetListener:Scene\nSTART:SetWidgitParams\n", ",1000\nEND:SetWidgitParams\nWidgit:Prepare\n",
+        "SetListener:?SelectedCurve\nSTART:WidgitMove\n", "END:WidgitMove\nSetListener:Scene\nWidgit:CleanUp\n",
+        "SetListener:?SelectedObject\nTrans:Update\n"})
     EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
-  const platform::Image picked = ReadFrame("picked.bmp"), dragging = ReadFrame("dragging.bmp"), bent = ReadFrame("bent.bmp");
+  const platform::Image picked = ReadFrame("picked.bmp"), dragging = ReadFrame("dragging.bmp"),
+                        bent = ReadFrame("bent.bmp");
   // The fall-off runs from light cyan at the centre to blue: full blue, at most half red.
   const auto falloffShade = [](uint32_t pixel) { return (pixel & 0xFF) == 0xFF && (pixel >> 16) <= 0x80; };
   EXPECT_GT(CountWhere(dragging, kFrontView, falloffShade), 30u) << "the curve shows its fall-off";

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/command_map.h"
-#include "platform/image/image_file.h"
 #include "platform/host/virtual_keys.h"
+#include "platform/image/image_file.h"
 #include "tests/app/kelpa_run_fixture.h"
 
 namespace {
@@ -36,8 +36,8 @@ enum class Effect {
 enum Setup { kEmpty, kLathe, kCurve };
 
 struct Row {
-  Row(std::string what_, std::string action_, Setup setup_, std::string answers_, Effect effect_,
-      std::string expected_, std::string probe_, std::string before_ = "")
+  Row(std::string what_, std::string action_, Setup setup_, std::string answers_, Effect effect_, std::string expected_,
+      std::string probe_, std::string before_ = "")
       : what(std::move(what_)),
         action(std::move(action_)),
         setup(setup_),
@@ -487,7 +487,9 @@ std::string Try(const Row& row, const std::filesystem::path& folder) {
     case Effect::File:
       return std::filesystem::exists(expected) ? "" : "no file; log:\n" + errors;
     case Effect::Frame:
-      return run.status == 0 && FrameChange(folder) > kFewestChangedPixels ? "" : "unchanged: " + expected + "; log:\n" + errors;
+      return run.status == 0 && FrameChange(folder) > kFewestChangedPixels
+                 ? ""
+                 : "unchanged: " + expected + "; log:\n" + errors;
     case Effect::Quiet: {
       const KelpaRunFixture::Result without = RunRow(row, "", folder / "without");
       const bool same = run.status == without.status && WithoutTitles(errors) == WithoutTitles(without.errors);

@@ -9,8 +9,9 @@ namespace {
 class ViewCameraHeadlessTest : public FramesFixture {};
 
 TEST_F(ViewCameraHeadlessTest, TheMaterialEditorShowsOneViewInTheTopMiddleOnTheBackgroundColour) {
-  const Result run = RunEvents(std::string(kTypedLathe) + "menu 32883\nmenu 32892\nframe {dir}/editor.bmp\n"
-                                                          "menu 32892\nframe {dir}/four.bmp\n",
+  const Result run = RunEvents(std::string(kTypedLathe) +
+                                   "menu 32883\nmenu 32892\nframe {dir}/editor.bmp\n"
+                                   "menu 32892\nframe {dir}/four.bmp\n",
                                "colour 200,40,40\n");
   ASSERT_EQ(run.status, 0) << run.errors;
   const platform::Image editor = ReadFrame("editor.bmp"), four = ReadFrame("four.bmp");
@@ -39,9 +40,9 @@ TEST_F(ViewCameraHeadlessTest, ArrowKeysOrbitTheViewUnderTheMouseAndAnOrthogonal
   std::string held = "mouse move 240 60\n";
   for (int i = 0; i < 5; ++i) held += held;
   std::string front = "mouse move 40 180\n";
-  const Result run = RunEvents(std::string(kTypedLathe) + "mouse move 240 60\nframe {dir}/0.bmp\nkey down 39\n" +
-                               held + "key up 39\nframe {dir}/1.bmp\nmouse move 40 180\nkey down 38\n" + front +
-                               front + "frame {dir}/2.bmp\nkey up 38\nframe {dir}/3.bmp\n");
+  const Result run = RunEvents(std::string(kTypedLathe) + "mouse move 240 60\nframe {dir}/0.bmp\nkey down 39\n" + held +
+                               "key up 39\nframe {dir}/1.bmp\nmouse move 40 180\nkey down 38\n" + front + front +
+                               "frame {dir}/2.bmp\nkey up 38\nframe {dir}/3.bmp\n");
   ASSERT_EQ(run.status, 0) << run.errors;
   const platform::Image start = ReadFrame("0.bmp"), turned = ReadFrame("1.bmp"), tilting = ReadFrame("2.bmp"),
                         released = ReadFrame("3.bmp");

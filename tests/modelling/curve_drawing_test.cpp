@@ -24,7 +24,7 @@ Curve Straight(int n) {
 
 // The colours of the curve pass among the lines of a batch, each once (shades between two are left out).
 std::set<platform::Color> Colours(const PrimitiveBatch& lines) {
-  static const std::set<platform::Color> kPalette = {kStroke, kShown,  kSelected, kFalloffCentre,
+  static const std::set<platform::Color> kPalette = {kStroke,         kShown, kSelected,    kFalloffCentre,
                                                      kFalloffOutside, kOther, kOtherDimmed, kAxis};
   std::set<platform::Color> colours;
   for (const ColouredVertex& v : lines.Vertices())

@@ -12,8 +12,8 @@
 #include "modelling/object_render.h"
 #include "modelling/scene_items.h"
 #include "modelling/surface_items.h"
-#include "tests/modelling/item_document_helpers.h"
 #include "platform/math/matrix.h"
+#include "tests/modelling/item_document_helpers.h"
 #include "tests/support/recording_device_helpers.h"
 
 namespace {
@@ -122,7 +122,8 @@ TEST_F(MeshPointVerbs, ASymmetricalItemDrawsItsMirroredCopyFirst) {
   using platform::TransformKind;
   EXPECT_EQ(draws.front().state.Transform(TransformKind::World).m[0][0], -1.0f);
   EXPECT_EQ(draws.back().state.Transform(TransformKind::World), platform::MatrixIdentity());
-  EXPECT_NE(draws.front().state.Get(platform::RenderState::CullMode), draws.back().state.Get(platform::RenderState::CullMode));
+  EXPECT_NE(draws.front().state.Get(platform::RenderState::CullMode),
+            draws.back().state.Get(platform::RenderState::CullMode));
   EXPECT_EQ(g_currentTransforms.world, platform::MatrixIdentity());
 }
 

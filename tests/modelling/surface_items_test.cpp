@@ -185,7 +185,7 @@ TEST(SurfaceItems, DegenerateCurvesGiveEmptyOrMinimalSurfacesWithoutNaN) {
       {Points({{0, 0, 0}, {1, 1, 1}}), Points({{2, 2, 2}, {2, 2, 2}})},
       {Points({{3e38f, 0, 0}, {-3e38f, 0, 0}})},  // its length overflows
       {Points({{3e38f, 1, 0}, {3e38f, 2, 0}}), Points({{-3e38f, 1, 0}, {-3e38f, 2, 0}}),
-       Points({{0, 3e38f, 0}, {0, 3e38f, 1}})},  // rib sums overflow
+       Points({{0, 3e38f, 0}, {0, 3e38f, 1}})},                 // rib sums overflow
       {Points({{0, 0, 0}, {1e24f, 1e24f, 0}, {0, 2e24f, 0}})},  // finite, but squared spacings overflow
   };
   for (const auto& curves : cases) {
@@ -336,7 +336,8 @@ TEST_F(ItemVerbs, BeautifyLabelsMatchWithAndWithoutBlanks) {
 }
 
 TEST_F(ItemVerbs, CloneMirrorAndDeleteCurveRecords) {
-  auto* lathe = static_cast<MultiLineItem*>(scene.AddObject(MakeItem<LatheItem>({Points({{1, 0, 0}, {2, 1, 0}, {1, 2, 0}})})));
+  auto* lathe =
+      static_cast<MultiLineItem*>(scene.AddObject(MakeItem<LatheItem>({Points({{1, 0, 0}, {2, 1, 0}, {1, 2, 0}})})));
   lathe->PickCurve(Ray{{2, 1, 5}, {0, 0, -1}});
   lathe->GetCommandTarget().HandleCommand("Clone", "MirrorCurve");
   ASSERT_EQ(lathe->GetCurveCount(), 2);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "draw/view_camera.h"
-#include "platform/math/vector.h"
 #include "gui/tool_table.h"
+#include "platform/math/vector.h"
 #include "render/gui_frame.h"
 #include "render/view_ortho.h"
 #include "render/view_perspective.h"
