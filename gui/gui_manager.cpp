@@ -30,10 +30,7 @@ constexpr float kHalf = 0.5f;
 constexpr float kThird = 0.33333334f;
 constexpr float kTwoThirds = 0.6666667f;
 
-struct LayoutEntry {
-  int view;
-  Fractions fractions;
-};
+using LayoutEntry = GUIManager::ViewPlace;
 
 // The views of each layout in order, with their places in the view area.
 std::span<const LayoutEntry> LayoutEntries(int layout) {
@@ -193,11 +190,16 @@ void GUIManager::ShowView(int n, Fractions fractions) {
 }
 
 void GUIManager::SetViewLayout(int n) {
-  SetRedrawFlags(redraw::kViews);
   layout_ = n;
+  ShowViews(LayoutEntries(n));
+}
+
+void GUIManager::ShowViews(std::span<const ViewPlace> places) {
+  SetRedrawFlags(redraw::kViews);
   visible_.fill(nullptr);
   visibleCount_ = 0;
-  for (const LayoutEntry& entry : LayoutEntries(n)) ShowView(entry.view, entry.fractions);
+  for (const ViewPlace& place : places.first(std::min(places.size(), visible_.size())))
+    if (IsViewNumber(place.view)) ShowView(place.view, place.fractions);
 }
 
 void GUIManager::SwitchViews(int a, int b) {

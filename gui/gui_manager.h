@@ -37,6 +37,11 @@ class GUIManager : public CommandTarget {
     float left = 0, top = 0, right = 0, bottom = 0;
     bool operator==(const Fractions&) const = default;
   };
+  // A view and its place in the view area.
+  struct ViewPlace {
+    int view;
+    Fractions fractions;
+  };
   // Builds view n (0 .. 14); null leaves the slot empty.
   using ViewFactory = std::function<std::unique_ptr<View>(int number)>;
 
@@ -85,6 +90,9 @@ class GUIManager : public CommandTarget {
   bool UpdateCursor(platform::Point point);
 
   void SetViewLayout(int n);
+  // Exactly these views at these places, in this order (the activity's own layouts); the layout number
+  // stays.
+  void ShowViews(std::span<const ViewPlace> places);
   void SwitchViews(int a, int b);
   void ResetAllViews();
   void BringMapViewIntoLayout(int mapKind);

@@ -15,6 +15,7 @@
 
 class Archive;
 class SurfaceObject;
+struct CurveDrawContext;
 struct MeshArrays;
 struct ObjectPass;
 struct Ray;
@@ -141,6 +142,9 @@ class EditItem : public StreamItem {
   void GrowBounds(const Vec3& lo, const Vec3& hi);
   virtual void UpdateBounds();
 
+  // The scene's curve pass: the item's curves into the context's batch.
+  virtual void DrawCurves(const CurveDrawContext& context) = 0;
+
   // Geometry.
   virtual PickHit IntersectRay(const Ray& ray) const = 0;
   virtual bool HasSurface() const { return false; }
@@ -192,6 +196,8 @@ class EditItem : public StreamItem {
   virtual void DeselectCurve() {}
   virtual bool DeleteSelectedCurve() { return false; }
   virtual void SmoothSelectedCurve() {}
+  // "Edit Curve Details": the selected curve redrawn in detail; no item kind draws one yet.
+  virtual void RedrawSelectedCurve() {}
   virtual bool PickCurve(const Ray& ray);
   // The automatic shape choice; answers the chosen shape's name or the empty text.
   virtual std::string Beautify() { return {}; }

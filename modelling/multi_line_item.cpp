@@ -1,11 +1,17 @@
 // Curve records, storage, rebuilding and the verbs shared by lathe, line and loft items.
 #include "modelling/multi_line_item.h"
 
+#include <algorithm>
+#include <ctime>
+
 #include "core/archive.h"
 #include "core/archive_error.h"
 #include "core/command_text.h"
 #include "core/redraw.h"
+#include "core/status_title.h"
+#include "draw/line_batch.h"
 #include "modelling/beautify.h"
+#include "modelling/curve_draw_context.h"
 #include "modelling/object_render.h"
 #include "modelling/scene_items.h"
 #include "platform/math/vector.h"
@@ -122,6 +128,40 @@ std::string MultiLineItem::GetCaption() const {
   return "Edit " + GetTypeName();
 }
 
+void MultiLineItem::DrawCurves(const CurveDrawContext& context) {
+  using namespace curve_colours;
+  if (!context.scene.IsLayerVisible(*this)) return;
+  if (context.showCurves)
+    for (const auto& record : records_) record->GetCurve().Draw(context.lines, kShown);
+  if (context.scene.IsSelection(this)) {
+    for (size_t i = 0; i < records_.size(); ++i) {
+      const Curve& curve = records_[i]->GetCurve();
+      if (static_cast<int>(i) == selected_) {
+        if (context.softEdit)
+          curve.DrawFalloff(context.lines, kFalloffCentre, kFalloffOutside, context.softEdit->centre,
+                            context.softEdit->falloff);
+        else
+          curve.Draw(context.lines, kSelected);
+      } else if (context.curveDisplay) {
+        curve.Draw(context.lines, selected_ == -1 ? kOther : kOtherDimmed);
+      }
+    }
+    if (DrawsAxis() && context.curveDisplay) CurrentSurface().GetCurves().Draw(context.lines, kAxis);
+  }
+  if (context.mapStroke && !context.mapStroke->TestFlag(item_flags::kExcluded)) DrawMapped(context);
+}
+
+void MultiLineItem::DrawMapped(const CurveDrawContext& context) const {
+  // The stroke's (x, y) taken as paint-map coordinates on this surface.
+  Curve mapped;
+  for (const Vec3& p : context.mapStroke->GetCurve().Points()) {
+    Vec3 point, normal;
+    if (CurrentSurface().EvaluateAt(std::clamp(p.x, 0.0f, 1.0f), std::clamp(p.y, 0.0f, 1.0f), point, normal, false))
+      mapped.AddPoint(point);
+  }
+  mapped.Draw(context.lines, curve_colours::kStroke);
+}
+
 PickHit MultiLineItem::IntersectRay(const Ray& ray) const {
   PickHit best;
   for (const auto& record : records_) {
@@ -172,19 +212,31 @@ bool MultiLineItem::EvaluateSurface(float u, float v, Vec3& point, Vec3& normal)
 void MultiLineItem::Rebuild() {
   rebuild_deferred_ = false;
   GeometryBuffer& geometry = surface_->Geometry();
+  // Each step's process-clock ticks go into the status text the title shows.
+  std::string status;
+  std::clock_t start = std::clock();
+  auto step = [&](const char* name) {
+    const std::clock_t now = std::clock();
+    status += std::string(" ") + name + ": " + std::to_string(now - start);
+    start = now;
+  };
   if (IsChanged()) {
     SetChanged(false);
     RebuildSurface();
     geometry.SaveVertices();
+    step("CreateKelpaPrim");
   } else {
     geometry.RestoreVertices();
+    step("RestoreKelpaPrim");
   }
   // The normals saved with the vertices (or just built with them) stay right unless smoothing moves
   // the vertices (it does from an intensity of 0.01).
-  if (surface_->GetProperty(1) >= 0.01f) {
-    surface_->SmoothGeometry();
-    surface_->GenerateMesh(surface_->GetGridSize());
-  }
+  const bool smoothed = surface_->GetProperty(1) >= 0.01f;
+  if (smoothed) surface_->SmoothGeometry();
+  step("ApplySmoothing");
+  if (smoothed) surface_->GenerateMesh(surface_->GetGridSize());
+  step("Calc Normals");
+  ShowTriangleCount(status);
   MarkAllViewsDirty();
   UpdateBounds();
   AddRedrawFlags(redraw::kScene);
@@ -196,6 +248,10 @@ void MultiLineItem::Rebuild() {
   }
 }
 
+void MultiLineItem::ShowTriangleCount(const std::string& status) const {
+  ShowHeldTitle("   Num Tris: " + std::to_string(surface_->Geometry().GetTriangleCount()) + status, kTitleHold);
+}
+
 bool MultiLineItem::IsMeshPointMode() const {
   return meshPoints_ && (surface_->GetRenderFlags() & RenderFlag::ShowMeshPoints) != 0;
 }
@@ -204,10 +260,21 @@ void MultiLineItem::Render(platform::Device& device, const ObjectPass& pass, boo
   if (TestFlag(item_flags::kExcluded)) return;
   if (const SceneItems* scene = CurrentScene(); scene && !scene->IsLayerVisible(*this)) return;
   SurfaceObject& surface = CurrentSurface();
-  if (IsMeshPointMode() && pass.pass == surface.GetBlendMode())
-    meshPoints_->Draw(device, pass, current);
-  else
-    surface.Render(device, pass);
+  auto draw = [&](const ObjectPass& drawn) {
+    if (IsMeshPointMode() && drawn.pass == surface.GetBlendMode())
+      meshPoints_->Draw(device, drawn, current);
+    else
+      surface.Render(device, drawn);
+  };
+  if (HasFlag1()) {
+    // The symmetrical half: mirrored in x, so its faces turn the other way round.
+    ObjectPass mirrored = pass;
+    mirrored.face = true;
+    SurfaceObject::SetMirrorTransform(device);
+    draw(mirrored);
+    SurfaceObject::ResetWorldTransform(device);
+  }
+  draw(pass);
 }
 
 int MultiLineItem::GetTriangleCount() const {
@@ -256,8 +323,9 @@ EditItem* MultiLineItem::GetSelectedCurve() {
 
 void MultiLineItem::DeselectCurve() {
   selected_ = -1;
-  CurrentSurface().ClearGeometry();
-  SetChanged(true);
+  surface_->ClearGeometry();
+  // Built again where the surface is next needed, so the item does not vanish from the views.
+  DeferRebuild();
 }
 
 void MultiLineItem::ChangedAndRebuilt() {
@@ -280,6 +348,11 @@ void MultiLineItem::SmoothSelectedCurve() {
   curve.Resample(((3 * n) & ~3) > 252 ? 3 * n / 4 : 64);
   curve.SmoothPass();
   ChangedAndRebuilt();
+}
+
+void MultiLineItem::RedrawSelectedCurve() {
+  if (selected_ != -1) records_[static_cast<size_t>(selected_)]->RedrawSelectedCurve();
+  MarkAllViewsDirty();
 }
 
 void MultiLineItem::BeautifyAs(int kind) {

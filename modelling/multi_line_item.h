@@ -50,6 +50,9 @@ class MultiLineItem : public EditItem {
   void SetMaterialName(const std::string& name) override { surface_->SetSecondName(name); }
   std::string GetCaption() const override;
 
+  // Its records (all of them while the context shows every curve), the selection's records and axis, and
+  // the stroke mapped onto the surface while it is drawn on a map.
+  void DrawCurves(const CurveDrawContext& context) override;
   // Picked by its curves only, never by its surface.
   PickHit IntersectRay(const Ray& ray) const override;
   // The record nearest the ray within 0.1 becomes the selected curve (none when none is); true when
@@ -59,7 +62,8 @@ class MultiLineItem : public EditItem {
   void Transform(const platform::Matrix& m, const platform::Matrix* direction) override;
   bool EvaluateSurface(float u, float v, Vec3& point, Vec3& normal) const override;
   // Regenerates when changed (else restores the undisplaced vertices), smooths, recomputes normals and
-  // bounds; then the mesh points follow the surface.
+  // bounds; then the mesh points follow the surface. The title shows the triangle count and the time each
+  // step took.
   void Rebuild() override;
   // In mesh-point mode and the pass of the surface's blend mode, the mesh points (with their overlay when
   // current); otherwise the surface.
@@ -85,6 +89,8 @@ class MultiLineItem : public EditItem {
   // True when no record is left.
   bool DeleteSelectedCurve() override;
   void SmoothSelectedCurve() override;
+  // The selected record's own operation, which an edit curve does not have: only the views are marked.
+  void RedrawSelectedCurve() override;
   void BeautifyAs(int kind) override;
   // Fits the selected curve; the surface takes the shape's name when it had none or a fitted one.
   std::string Beautify() override;
@@ -139,6 +145,10 @@ class MultiLineItem : public EditItem {
  private:
   // Marks the surface for regeneration at its first use.
   void DeferRebuild();
+  void DrawMapped(const CurveDrawContext& context) const;
+  // "   Num Tris: " with the surface's count and the rebuild's status, held against later status titles.
+  void ShowTriangleCount(const std::string& status) const;
+  static constexpr int kTitleHold = 100;
   // After a change of the points: triangulated again on the surface, and shown.
   void MeshPointsChanged();
 

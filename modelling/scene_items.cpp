@@ -356,3 +356,14 @@ void SceneItems::DeleteAllObjects() {
   RebuildGroupTree();
   AddRedrawFlags(redraw::kAll);
 }
+
+void SceneItems::BeginWidget() {
+  widget_running_ = true;
+  widget_curve_ = dynamic_cast<const EditCurve*>(GetSelectedOwner());
+  if (widget_curve_) scratch_curve_.GetCurve() = widget_curve_->GetCurve();
+}
+
+void SceneItems::EndWidget() {
+  widget_running_ = false;
+  widget_curve_ = nullptr;
+}

@@ -130,6 +130,20 @@ class SceneItems {
   void RenumberNewItems(int32_t base);
 
   EditCurve& GetScratchCurve() { return scratch_curve_; }
+  const EditCurve& GetScratchCurve() const { return scratch_curve_; }
+
+  // The widget drag of a curve ("SetWidgitParams", "Widgit:Prepare", "Widgit:CleanUp"): the point its soft
+  // edit centres on, whether it runs, and the curve it started on, whose starting shape the scratch curve
+  // keeps for the rotation.
+  void SetSoftEditCentre(int centre) { soft_edit_centre_ = centre; }
+  int SoftEditCentre() const { return soft_edit_centre_; }
+  // Starts the drag; the selected object's selected curve, when it is an edit curve, is copied into the
+  // scratch curve.
+  void BeginWidget();
+  void EndWidget();
+  bool WidgetRunning() const { return widget_running_; }
+  // Whether the scratch curve holds the starting shape of `curve`.
+  bool HoldsWidgetStartOf(const EditCurve* curve) const { return curve && curve == widget_curve_; }
 
  private:
   // Removes the items marked for deletion; empties the undo ring when asked and any went.
@@ -147,6 +161,10 @@ class SceneItems {
   size_t cursor_ = 0;
   Vec3 vector_a_;
   Vec3 vector_b_{0, 1, 0};
+  int soft_edit_centre_ = 0;
+  bool widget_running_ = false;
+  // Compared only, never followed: the curve may have gone since.
+  const EditCurve* widget_curve_ = nullptr;
 };
 
 // The scene that items and commands act on; null before one is made current.

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/view_axes.h"
 #include "modelling/grid_normals.h"
 #include "modelling/object_render.h"
+#include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -276,4 +278,14 @@ void SurfaceObject::CopySurface(const SurfaceObject& other) {
   pole_start_ = other.pole_start_;
   pole_end_ = other.pole_end_;
   pole_threshold_ = other.pole_threshold_;
+}
+
+void SurfaceObject::SetMirrorTransform(platform::Device& device) {
+  g_currentTransforms.world = platform::MatrixScaling(-1, 1, 1);
+  device.SetTransform(platform::TransformKind::World, g_currentTransforms.world);
+}
+
+void SurfaceObject::ResetWorldTransform(platform::Device& device) {
+  g_currentTransforms.world = platform::MatrixIdentity();
+  device.SetTransform(platform::TransformKind::World, g_currentTransforms.world);
 }

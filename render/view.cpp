@@ -82,7 +82,7 @@ void View::Render(platform::Device& device) {
     device.SetRenderState(RenderState::StencilFunc, platform::Cmp::Equal);
     device.SetRenderState(RenderState::StencilRef, 1u);
     if (full) {
-      device.Clear(1, &inset, Target | ZBuffer | Stencil, kBackgroundColour, 1.0f, 1);
+      device.Clear(1, &inset, Target | ZBuffer | Stencil, g_activityOptions.backgroundColour, 1.0f, 1);
       DrawContent(device);
     } else {
       device.Clear(1, &inset, ZBuffer | Stencil, 0, 1.0f, 1);

@@ -15,6 +15,7 @@
 #include "scene/document_io.h"
 
 class EditItem;
+class PrimitiveBatch;
 
 // Owns the object list and the interface managers, answers the menu bar, the command lines addressed to
 // "Scene" and the file operations, and hands its objects to the views. Made with the application and
@@ -76,6 +77,11 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   MenuState FlagAState() override { return {.enabled = true, .checked = flagA_}; }
   void ToggleFlagB() override;
   MenuState FlagBState() override { return {.enabled = true, .checked = flagB_}; }
+  void FlipCurrentView() override;
+  void SetView(int viewNumber) override;
+  void ResetView() override;
+  void LoadBackdrop() override;
+  void LoadBackdropImage(int viewNumber) override;
   void FullWindowLayout() override { SetLayoutMode(1); }
   void FourViewLayout() override { SetLayoutMode(0); }
   MenuState FourViewLayoutState() override { return {.enabled = true, .checked = layoutMode_ == 0}; }
@@ -109,13 +115,20 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void PickColour(int kind) override;
   void SetCurveShape(int kind) override;
   void SmoothCurve() override;
+  void EditCurveDetails() override;
+  // The first clipboard item's material (detail, light and highlight maps, colours) and render options.
+  void PasteMaterial() override;
+  void ReloadMaps() override;
+  // The selected object has no properties operation of its own: the views are marked.
+  void Properties() override;
   bool HasSelection() override { return items_.HasSelection(); }
   std::string GetDescription() override;
   void RenderInterface(platform::Device& device) override;
   void SetViewLayout(int layout) override;
   void SaveScreenshot() override;
   void UpdateCurrentView() override;
-  void DeleteAllObjects() override { items_.DeleteAllObjects(); }
+  // Every object goes; the views return to four with their start cameras.
+  void DeleteAllObjects() override;
   bool SelectedHasOwner() override { return items_.GetSelectedOwner() != nullptr; }
   bool SelectedIsQuadMesh() override;
   std::optional<SelectedObjectOptions> SelectedOptions() override;
@@ -162,7 +175,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
 
   // State the verbs and the tools read.
   int SelectMode() const { return selectMode_; }
-  int WidgitMode() const { return widgitMode_; }
+  int WidgitMode() const { return items_.WidgetRunning() ? 1 : 0; }
   std::pair<int32_t, int32_t> WidgitParams() const { return widgitParams_; }
   Vec3 SelectOrigin() const { return selectOrigin_; }
   bool KeepSelection() const { return keepSelection_; }
@@ -186,7 +199,20 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void ReportSaveFailure(const DocumentWriteResult& result);
   // Every view dirty, all redraw flags and a frame.
   void ShowChangedScene();
+  // The frame's curves: every item's, the stroke being drawn and the warp-size circles.
+  void DrawCurvePass(PrimitiveBatch& lines);
+  // The brush of the widget tool in use: its fall-off shows on the curve being dragged.
+  Vec3 CurrentWidgetBrush();
+  // 0 four views, 1 the marked view (else the perspective view) alone, 2 it in the material editor's place.
   void SetLayoutMode(int mode);
+  // Four views, each with its start camera.
+  void ResetViews();
+  // The render target cleared to the background colour in a scene of its own.
+  void ClearToBackground();
+  // The one visible view whose camera carries the one-view mark, else the perspective view.
+  View* MarkedView();
+  // The one visible view under the mouse, if there is exactly one.
+  std::optional<int> CurrentVisibleView();
   // "Close:Object": true when the selected object agreed and was deselected.
   bool CloseSelected();
   void CreateFromScratchCurve(std::unique_ptr<EditItem> item);
@@ -202,7 +228,6 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   std::filesystem::path programFolder_;
   Vec3 selectOrigin_;
   int selectMode_ = 0;
-  int widgitMode_ = 0;
   std::pair<int32_t, int32_t> widgitParams_{0, 0};
   bool keepSelection_ = false;
   bool warpSizing_ = false;

@@ -112,6 +112,7 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
     items_.SetVectorA(ParseVector(text));
   } else if (verb == "SetWidgitParams") {
     widgitParams_ = ParseIntPair(text);
+    items_.SetSoftEditCentre(widgitParams_.first);
   } else if (verb == "SelectEditItem") {
     items_.SelectEditItem(Ray{selectOrigin_, ParseVector(text) - selectOrigin_});
     AddRedrawFlags(redraw::kAll);
@@ -130,14 +131,9 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
     items_.SetParent(static_cast<int32_t>(ParseUInt(text)));
     items_.RebuildGroupTree();
   } else if (verb == "Widgit") {
-    if (argument == "Prepare") {
-      widgitMode_ = 1;
-      EditItem* selected = items_.GetSelected();
-      EditItem* curve = selected ? selected->GetSelectedCurve() : nullptr;
-      if (auto* edit = dynamic_cast<EditCurve*>(curve)) items_.GetScratchCurve().GetCurve() = edit->GetCurve();
-    } else if (argument == "CleanUp") {
-      widgitMode_ = 0;
-    }
+    if (argument == "Prepare") items_.BeginWidget();
+    if (argument == "CleanUp") items_.EndWidget();
+    AddRedrawFlags(redraw::kScene);
   } else if (verb == "Delete") {
     if (argument == "Selected") DeleteSelectedVerb();
   } else if (verb == "Script") {

@@ -131,7 +131,7 @@ TEST_F(ActivityTest, OptionsStartAsTheMenuExpects) {
   EXPECT_EQ(options.generalToggle, 0);
   EXPECT_EQ(options.renderMode, 5);
   EXPECT_EQ(options.redrawWanted, 0);
-  EXPECT_EQ(options.backgroundColour, 0xFF000000u);
+  EXPECT_EQ(options.backgroundColour, 0xFF6A707Au) << "the views' grey";
 }
 
 TEST_F(ActivityTest, DefaultsDescribeAnActivityWithoutSelectionOrDocument) {

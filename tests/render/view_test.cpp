@@ -87,6 +87,7 @@ TEST_F(ViewTest, EachKindPublishesItsAxes) {
       {View::kTop, "Top", {0, -1, 0}, {0, 0, 1}},
       {View::kBottom, "Bottom", {0, 1, 0}, {0, 0, -1}},
   };
+  g_currentViewIndex = -1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<View3D> view;
@@ -100,9 +101,10 @@ TEST_F(ViewTest, EachKindPublishesItsAxes) {
     ExpectVecNear(view->ViewDirection(), c.direction);
     ExpectVecNear(g_viewAxes.up, c.up);
     ExpectVecNear(g_viewAxes.right, Normalize(Cross(c.direction, c.up)));
-    EXPECT_EQ(g_currentViewIndex, c.type);
+    EXPECT_EQ(g_currentViewIndex, -1) << "drawing a view does not make it the one under the mouse";
     EXPECT_EQ(device->CurrentState().Transform(TransformKind::View), view->Camera().View());
   }
+  g_currentViewIndex = 0;
 }
 
 TEST_F(ViewTest, OrthoViewIgnoresOtherTypes) {
