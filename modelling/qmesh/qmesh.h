@@ -130,6 +130,8 @@ class QMesh : public EditMesh {
 
   // The editing overlay of the selected mesh in the 3D views, into the line batch.
   void DrawOverlay(LineBatch& batch, const MeshViewOptions& options);
+  // The selected mesh draws its editing overlay into the line batch; any other draws as an edit mesh.
+  void DrawCurves(const CurveDrawContext& context) override;
   // The texture-coordinate outline of the selected chart's faces, for a texture-map view.
   void DrawChartOutline(LineBatch& batch) const;
 
