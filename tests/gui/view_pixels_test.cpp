@@ -70,6 +70,8 @@ class ViewPixelsTest : public ::testing::Test {
     g_screenLayout.backBufferWidth = kWidth;
     g_screenLayout.backBufferHeight = kHeight;
     g_guiFrame = {};
+    g_redraw = {};
+    g_activityOptions = {};
     g_redraw.frame = redraw::kViews;
     g_panelsShown = false;
     g_viewScene = &scene;

@@ -56,9 +56,15 @@ class ViewTest : public ::testing::Test {
     g_screenLayout.backBufferWidth = 400;
     g_screenLayout.backBufferHeight = 300;
     g_guiFrame = {};
+    g_redraw = {};
+    g_activityOptions = {};
     g_viewScene = &scene;
   }
-  void TearDown() override { g_viewScene = nullptr; }
+  void TearDown() override {
+    g_viewScene = nullptr;
+    g_redraw = {};
+    g_activityOptions = {};
+  }
 
   template <typename V>
   std::unique_ptr<V> Make(int type) {
@@ -235,7 +241,6 @@ TEST_F(ViewTest, QuickRedrawKeepsColourAndDrawsOnlyTheOverlay) {
   EXPECT_EQ(device->Clears()[1].flags, ClearFlag::ZBuffer | ClearFlag::Stencil);
   EXPECT_TRUE(device->Draws().empty()) << "no grid, no content";
   EXPECT_EQ(scene.passes, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, true}}));
-  g_activityOptions = {};
 }
 
 TEST_F(ViewTest, WhoDrawsInAFrame) {
