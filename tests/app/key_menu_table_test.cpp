@@ -78,7 +78,6 @@ Row KeyWaits(const std::string& name, unsigned key, const std::string& forWhat) 
 
 const char* const kPainting = "painting (the paint box)";
 const char* const kQuadMeshes = "quad mesh editing";
-const char* const kExchange = "geometry exchange (OBJ, 3DS, X)";
 const char* const kViewCameras = "the scene's own view cameras";
 const char* const kSceneGaps = "the scene's maps, properties and curve details";
 const char* const kCurveDrawing = "curve drawing (the curve a shape is given is not drawn yet)";
@@ -92,8 +91,8 @@ std::vector<Row> MenuRows() {
       {"menu 32847", Menu(32847), kLathe, "file {dir}/saved.klp\n", Effect::File, "{dir}/saved.klp", ""},
       MenuLog(32961, "dialog: Open (TXT", "cancel\n"),
       MenuLog(32841, "dialog: Open (KLP", "cancel\n"),
-      MenuWaits(33000, kExchange),
-      MenuWaits(32973, kExchange),
+      {"menu 33000", Menu(33000), kLathe, "file {dir}/exported.obj\n", Effect::File, "{dir}/exported.obj", ""},
+      MenuLog(32973, "dialog: Open (OBJ", "cancel\n"),
       MenuLog(57665, "dialog: Do you wish to save changes before exit?", "cancel\n"),
       // Edit
       MenuLine(57643, "!Scene:Edit:Undo", kLathe),
