@@ -1,24 +1,28 @@
 // The token helpers of the OBJ readers.
 #include "modelling/exchange/obj_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r";
+// Blanks are tested one character at a time: a set search costs a library call per character.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view TrimStart(std::string_view text) {
-  const size_t start = text.find_first_not_of(kBlanks);
-  return start == std::string_view::npos ? std::string_view{} : text.substr(start);
+  size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  return text.substr(start);
 }
 
 // The first token of an already trimmed line; the line keeps what follows it, from the blank on.
 std::string_view SplitToken(std::string_view& line) {
-  const size_t end = line.find_first_of(kBlanks);
+  size_t end = 0;
+  while (end < line.size() && !IsBlank(line[end])) ++end;
   const std::string_view token = line.substr(0, end);
-  line = end == std::string_view::npos ? std::string_view{} : line.substr(end);
+  line = line.substr(end);
   return token;
 }
 
@@ -26,16 +30,17 @@ std::string_view WithoutPlus(std::string_view text) {
   return !text.empty() && text.front() == '+' ? text.substr(1) : text;
 }
 
+// A signed decimal integer up to the first character that cannot continue it; saturating at 32 bits.
 int32_t ParseIndexPart(std::string_view part) {
-  part = WithoutPlus(part);
-  int64_t value = 0;
-  const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-  (void)end;
-  if (error == std::errc::result_out_of_range)
-    return part.front() == '-' ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
-  if (error != std::errc()) return 0;
-  constexpr int64_t kLow = std::numeric_limits<int32_t>::min(), kHigh = std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(value < kLow ? kLow : value > kHigh ? kHigh : value);
+  size_t at = 0;
+  const bool negative = at < part.size() && part[at] == '-';
+  if (at < part.size() && (part[at] == '-' || part[at] == '+')) ++at;
+  constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+  int64_t magnitude = 0;
+  for (; at < part.size() && part[at] >= '0' && part[at] <= '9'; ++at)
+    magnitude = std::min(kLimit, magnitude * 10 + (part[at] - '0'));
+  if (negative) return static_cast<int32_t>(-magnitude);
+  return static_cast<int32_t>(std::min(magnitude, kLimit - 1));
 }
 
 }  // namespace
@@ -44,13 +49,15 @@ namespace ObjText {
 
 std::string_view Content(std::string_view line) {
   line = TrimStart(line.substr(0, line.find('#')));
-  const size_t last = line.find_last_not_of(kBlanks);
-  return last == std::string_view::npos ? std::string_view{} : line.substr(0, last + 1);
+  size_t end = line.size();
+  while (end > 0 && IsBlank(line[end - 1])) --end;
+  return line.substr(0, end);
 }
 
 std::string_view PopWord(std::string_view& line) {
-  const size_t blank = line.find_first_of(" \t");
-  if (blank == std::string_view::npos) return {};
+  size_t blank = 0;
+  while (blank < line.size() && line[blank] != ' ' && line[blank] != '\t') ++blank;
+  if (blank == line.size()) return {};
   const std::string_view word = line.substr(0, blank);
   line = line.substr(blank);
   return word;
