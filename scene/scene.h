@@ -91,6 +91,10 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void OpenOlderFormat(bool replace) override { ImportOldDialog(replace); }
   void SaveOlderFormat() override { SaveOldDialog(); }
   bool OpenPath(const std::string& path) override { return OpenByName(path); }
+  // "Import OBJ...": a chosen OBJ file becomes a new quad mesh (scene/scene_exchange.cpp).
+  void ImportObj() override;
+  // "Export...": the scene written as OBJ, 3DS or X, by the chosen file's extension.
+  void Export() override;
   void OpenDocument(bool replace) override { OpenDialog(replace); }
   bool SaveDocument() override { return SaveDialog(); }
   void Undo() override;

@@ -50,6 +50,7 @@ class QMesh : public EditMesh {
 
   // Builders. From OBJ text: refused text (the reason says which line) leaves the mesh as it was.
   Status BuildFromImported(std::string_view objText);
+  Status ImportObj(std::string_view objText) override { return BuildFromImported(objText); }
   // From the vertex records and triangles of a converted surface.
   void BuildFromConverted(const MeshArrays& arrays);
 

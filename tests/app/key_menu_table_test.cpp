@@ -113,8 +113,6 @@ Row KeyWaits(const std::string& name, unsigned key, const std::string& forWhat) 
 
 const char* const kPainting = "painting (the paint box)";
 const char* const kQuadMeshes = "quad mesh editing";
-const char* const kExchange = "geometry exchange (OBJ, 3DS, X)";
-
 // Events that put the mouse over a view of the start layout (320 x 240), or show the perspective view alone
 // with the mouse over it.
 const char* const kOverTop = "mouse move 40 40\n";
@@ -145,8 +143,8 @@ std::vector<Row> MenuRows() {
       {"menu 32847", Menu(32847), kLathe, "file {dir}/saved.klp\n", Effect::File, "{dir}/saved.klp", ""},
       MenuLog(32961, "dialog: Open (TXT", "cancel\n"),
       MenuLog(32841, "dialog: Open (KLP", "cancel\n"),
-      MenuWaits(33000, kExchange),
-      MenuWaits(32973, kExchange),
+      {"menu 33000", Menu(33000), kLathe, "file {dir}/exported.obj\n", Effect::File, "{dir}/exported.obj", ""},
+      MenuLog(32973, "dialog: Open (OBJ", "cancel\n"),
       MenuLog(57665, "dialog: Do you wish to save changes before exit?", "cancel\n"),
       // Edit
       MenuLine(57643, "!Scene:Edit:Undo", kLathe),
