@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,11 @@ class GUISkin {
   void FillRectGradient(platform::Device& device, float x, float y, float width, float height, platform::Color left,
                         platform::Color right) const;
   void FillRect(platform::Device& device, float x, float y, float width, float height, platform::Color colour) const;
+  // An untextured, unblended triangle strip of per-vertex colours (positions in pixels); with indices the
+  // strip runs through the vertices in their order.
+  void FillStrip(platform::Device& device, std::span<const SkinVertex> vertices,
+                 std::span<const uint16_t> indices = {}) const;
+  static SkinVertex Vertex(float x, float y, platform::Color colour);
   void DrawCell(platform::Device& device, float x, float y, SkinCell cell, SkinCellSize size) const;
   // Nine parts cut from the cell in thirds: corners keep a third of the cell size, edges and middle stretch.
   void DrawFrame(platform::Device& device, float x, float y, float width, float height, SkinCell cell,
@@ -83,11 +89,9 @@ class GUISkin {
 
   void DrawShadowText(std::string_view text, float x, float y) const;
   void DrawCaption(std::string_view text, float x, float y) const;
-  void DrawOutlinedText(std::string_view text, platform::Color colour, platform::Color outline, float x,
-                        float y) const;
+  void DrawOutlinedText(std::string_view text, platform::Color colour, platform::Color outline, float x, float y) const;
   void DrawToolTipText(std::string_view text, float x, float y) const;
-  void DrawLabelAt(platform::Device& device, std::string_view text, float x, float y, float width,
-                   float height) const;
+  void DrawLabelAt(platform::Device& device, std::string_view text, float x, float y, float width, float height) const;
   void DrawLabel(std::string_view text, platform::Color colour, int x, int y) const;
 
  private:

@@ -109,9 +109,12 @@ std::vector<Row> MenuRows() {
       MenuLine(32920, "!GUIManager:HidePanel:2,1"),
       MenuLine(32921, "!GUIManager:HidePanel:3,1"),
       MenuLine(32924, "!GUIManager:HidePanel:4,1"),
-      MenuLine(32922, "!GUIManager:HidePanel:5,1"),
-      MenuLine(32923, "!GUIManager:HidePanel:6,1"),
-      MenuLine(32997, "!GUIManager:HidePanel:5,1"),
+      // The layers and groups panels start hidden.
+      MenuLine(32922, "!GUIManager:HidePanel:5,0"),
+      MenuLine(32923, "!GUIManager:HidePanel:6,0"),
+      {"menu 32997", Menu(32997), kEmpty, "", Effect::Line,
+       Recorded("!GUIManager:HidePanel:5,0") + "endInstant\n\nstartInstant\n" + Recorded("!GUIManager:HidePanel:6,0"),
+       ""},
       MenuLine(32925, "!GUIManager:HidePanels:1"),
       // View: drawing options
       MenuState(32990, false),
@@ -293,8 +296,10 @@ std::vector<Row> KeyRows() {
       {"key F3", Press(vk::kF1 + 2), kEmpty, "", Effect::Log, Checked(32986), State(32986)},
       {"key F4", Press(vk::kF1 + 3), kEmpty, "", Effect::Log, Checked(32987), State(32987)},
       {"key F5", Press(vk::kF1 + 4), kEmpty, "", Effect::Log, Checked(32989), State(32989)},
-      KeyLine("F6", Press(vk::kF1 + 5), Recorded("!GUIManager:HidePanel:5,1")),
-      KeyLine("F7", Press(vk::kF1 + 6), Recorded("!GUIManager:HidePanel:5,1")),
+      KeyLine("F6", Press(vk::kF1 + 5), Recorded("!GUIManager:HidePanel:5,0")),
+      KeyLine("F7", Press(vk::kF1 + 6),
+              Recorded("!GUIManager:HidePanel:5,0") + "endInstant\n\nstartInstant\n" +
+                  Recorded("!GUIManager:HidePanel:6,0")),
       {"key F8", Press(vk::kF1 + 7), kEmpty, "", Effect::Log, Checked(32886), State(32886)},
       {"key F9", Press(vk::kF1 + 8), kEmpty, "", Effect::Log, Checked(32808), State(32808)},
       KeyLine("Tab", Press(vk::kTab), Recorded("!GUIManager:HidePanels:1")),

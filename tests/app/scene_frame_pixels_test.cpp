@@ -1,11 +1,11 @@
 // Runs the program headless on a modelling script, saves the view as a BMP and checks what it shows:
 // the lathe and the tube lit where the camera puts them, and the ground grid.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <numbers>
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -17,8 +17,10 @@ namespace {
 
 constexpr int kWidth = 400, kHeight = 300;
 
-// A vase profile turned into a lathe, then a tube at x -2.5, z 1: the two objects the checks look for.
+// A vase profile turned into a lathe, then a tube at x -2.5, z 1: the two objects the checks look for. The
+// panels are hidden, so the views fill the frame.
 constexpr const char* kModelScript =
+    "SetListener:GUIManager\nHidePanels:1\n"
     "SetListener:?ScratchCurve\nDrawing:Prepare\n"
     "AddPoint:0.2,-2,0\nAddPoint:1.2,-1.8,0\nAddPoint:1.8,-1,0\nAddPoint:1.6,0,0\n"
     "AddPoint:1.0,1,0\nAddPoint:0.9,1.6,0\nAddPoint:1.2,2,0\n"
@@ -51,7 +53,8 @@ std::optional<Image> ReadBmp24(const std::filesystem::path& path) {
   image.width = int(Le32(bytes, 18));
   image.height = int(Le32(bytes, 22));
   const size_t offset = Le32(bytes, 10), pitch = (size_t(image.width) * 3 + 3) / 4 * 4;
-  if (image.width <= 0 || image.height <= 0 || bytes.size() < offset + pitch * size_t(image.height)) return std::nullopt;
+  if (image.width <= 0 || image.height <= 0 || bytes.size() < offset + pitch * size_t(image.height))
+    return std::nullopt;
   image.pixels.resize(size_t(image.width) * size_t(image.height));
   for (int y = 0; y < image.height; ++y) {
     const unsigned char* row = bytes.data() + offset + pitch * size_t(image.height - 1 - y);
@@ -188,15 +191,18 @@ TEST_P(SceneFramePixelsTest, ObjectsAreLitWhereTheCameraPutsThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cameras, SceneFramePixelsTest,
-    ::testing::Values(
-        FrameCase{"StartCamera", "", 0.0,
-                  {{0.45, -1.0, 0}, {0.7, 0, 0}, {0.95, 1.0, 0}, {1.1, 0.2, 0}, {0.6, -0.5, 0}},
-                  Point3{-2.5, 1.5, 1},
-                  {{-1.5, 0, 0}, {2.2, 0, 0}}},
-        FrameCase{"OrbitedToLookDown", "SetListener:?View:Perspective\nOrbit:1.5707963,0\n", std::numbers::pi / 2,
-                  {{0.7, 0, 0}, {0.0, 0, 0}, {1.1, 0, 0.3}, {0.7, 0, 0.7}, {0.7, 0, -0.7}},
-                  std::nullopt,
-                  {{-1, 0, -1.5}, {2, 0, 1.5}, {-1.5, 0, 1}}}),
+    ::testing::Values(FrameCase{"StartCamera",
+                                "",
+                                0.0,
+                                {{0.45, -1.0, 0}, {0.7, 0, 0}, {0.95, 1.0, 0}, {1.1, 0.2, 0}, {0.6, -0.5, 0}},
+                                Point3{-2.5, 1.5, 1},
+                                {{-1.5, 0, 0}, {2.2, 0, 0}}},
+                      FrameCase{"OrbitedToLookDown",
+                                "SetListener:?View:Perspective\nOrbit:1.5707963,0\n",
+                                std::numbers::pi / 2,
+                                {{0.7, 0, 0}, {0.0, 0, 0}, {1.1, 0, 0.3}, {0.7, 0, 0.7}, {0.7, 0, -0.7}},
+                                std::nullopt,
+                                {{-1, 0, -1.5}, {2, 0, 1.5}, {-1.5, 0, 1}}}),
     [](const ::testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
 
 }  // namespace
@@ -224,7 +230,7 @@ TEST_F(SceneFrameLayoutTest, StartLayoutShowsFourFramedViewsWithTheLatheLitInEac
     const int left = int(view.left * image.width), top = int(view.top * image.height);
     const int right = int(view.right * image.width) - 1, bottom = int(view.bottom * image.height) - 1;
     for (const auto& [x, y] : {std::pair{left, (top + bottom) / 2}, std::pair{right, (top + bottom) / 2},
-                              std::pair{(left + right) / 2, top}, std::pair{(left + right) / 2, bottom}})
+                               std::pair{(left + right) / 2, top}, std::pair{(left + right) / 2, bottom}})
       EXPECT_LT(image.At(x, y).Brightness(), 16) << "no border at " << x << "," << y;
 
     const auto [bx, by] = ProjectInView(view.clear, view, image);
