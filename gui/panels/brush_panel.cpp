@@ -36,8 +36,8 @@ BrushPanel::BrushPanel(InterfaceContext& context, platform::Rect stored)
   second_ = static_cast<GUILabel*>(AddCaption({8, 53, 60, 18}, "Size"));
   third_ = static_cast<GUILabel*>(AddCaption({0, 77, 60, 18}, "Opacity"));
   AddChild(std::make_unique<BrushShapeControl>(context, this, platform::Rect{47, 18, 95, 50}));
-  AddChild(std::make_unique<BrushSlider>(context, this, platform::Rect{47, 50, 154, 68}, BrushSlider::Part::Size));
-  AddChild(std::make_unique<BrushSlider>(context, this, platform::Rect{47, 74, 154, 92}, BrushSlider::Part::Strength));
+  AddChild(std::make_unique<BrushSlider>(context, this, platform::Rect{60, 50, 154, 68}, BrushSlider::Part::Size));
+  AddChild(std::make_unique<BrushSlider>(context, this, platform::Rect{60, 74, 154, 92}, BrushSlider::Part::Strength));
 }
 
 void BrushPanel::BeforeDraw() {

@@ -29,7 +29,7 @@ struct PropertyRow {
   int property;
   int top;
 };
-constexpr std::array<PropertyRow, 3> kPropertyRows = {{{0, 114}, {1, 132}, {2, 162}}};
+constexpr std::array<PropertyRow, 3> kPropertyRows = {{{0, 116}, {1, 134}, {2, 164}}};
 
 }  // namespace
 
@@ -46,6 +46,6 @@ ObjectPanel::ObjectPanel(InterfaceContext& context, platform::Rect stored) : GUI
     AddChild(
         std::make_unique<PropertySlider>(context, this, platform::Rect{40, row.top, 154, row.top + 16}, row.property));
   AddCaption({4, 184, 60, 8}, "Resolution");
-  AddChild(std::make_unique<ResolutionSlider>(context, this, platform::Rect{64, 182, 154, 198}));
+  AddChild(std::make_unique<ResolutionSlider>(context, this, platform::Rect{78, 182, 154, 198}));
   AddChild(std::make_unique<ObjectRenderOptionsMenu>(context, this, platform::Rect{4, 204, 154, 220}));
 }

@@ -10,10 +10,18 @@ GUIButton::GUIButton(GUIElement* parent, platform::Point position, SkinCell face
       face_(face),
       cellSize_(size) {}
 
-void DrawSkinFrame(platform::Device& device, platform::Rect rect, SkinCell cell, float margin) {
+void DrawSkinFrame(platform::Device& device, platform::Rect rect, SkinCell cell, float margin, SkinCellSize size) {
   g_guiSkin.DrawFrame(device, float(rect.left) - margin, float(rect.top) - margin,
                       float(rect.right - rect.left) + 2 * margin, float(rect.bottom - rect.top) + 2 * margin, cell,
-                      skin_cells::kFrameSize, 0);
+                      size, 0);
+}
+
+void DrawPressedOverlay(platform::Device& device, platform::Rect rect) {
+  const SkinCellSize small = skin_cells::kBorderSize;
+  if (rect.right - rect.left <= small.width && rect.bottom - rect.top <= small.height)
+    g_guiSkin.DrawCell(device, float(rect.left), float(rect.top), skin_cells::kPressedOverlay, small);
+  else
+    DrawSkinFrame(device, rect, skin_cells::kPressedOverlay, 0, small);
 }
 
 void GUIButton::Render(platform::Device& device) {
@@ -25,12 +33,7 @@ void GUIButton::Render(platform::Device& device) {
 void GUIButton::DrawFace(platform::Device& device) const {
   const platform::Rect r = GetRect();
   g_guiSkin.DrawCell(device, float(r.left), float(r.top), face_, cellSize_);
-  if (!pressed_) return;
-  // Small faces have the overlay at their own size; larger ones stretch the 32-texel overlay as a frame.
-  if (cellSize_.width <= skin_cells::kBorderSize.width)
-    g_guiSkin.DrawCell(device, float(r.left), float(r.top), skin_cells::kPressedOverlay, cellSize_);
-  else
-    DrawSkinFrame(device, r, skin_cells::kPressedOverlay);
+  if (pressed_) DrawPressedOverlay(device, r);
 }
 
 void GUIButton::DrawHighlight(platform::Device& device, SkinCell cell, float margin) const {

@@ -40,5 +40,8 @@ class GUIButton : public GUIButtonBase {
   SkinCellSize cellSize_;
 };
 
-// A skin frame over a screen rectangle grown by `margin` on each side; frames are cut from 32-texel cells.
-void DrawSkinFrame(platform::Device& device, platform::Rect rect, SkinCell cell, float margin = 0);
+// A skin frame over a screen rectangle grown by `margin` on each side, cut from a cell of the given size.
+void DrawSkinFrame(platform::Device& device, platform::Rect rect, SkinCell cell, float margin = 0,
+                   SkinCellSize size = skin_cells::kFrameSize);
+// The pressed or hovered look over a face: the 16-texel overlay, stretched as a frame over larger faces.
+void DrawPressedOverlay(platform::Device& device, platform::Rect rect);

@@ -15,9 +15,9 @@ namespace {
 
 constexpr platform::Color kBlack = 0xFF000000;
 constexpr platform::Color kRed = 0xFFFF0000;
+using skin_cells::kActiveKindMark;
+using skin_cells::kFileMark;
 constexpr SkinCellSize kMarkSize{16, 16};
-constexpr SkinCell kFileMark{0, 11};
-constexpr SkinCell kActiveKindMark{0, 13};
 constexpr int kSmallestGrid = 8;
 
 platform::Texture* TextureOf(int index) { return g_textureNames ? g_textureNames->GetTexture(index) : nullptr; }

@@ -7,26 +7,23 @@
 
 namespace {
 
-constexpr SkinCellSize kTitleButton{16, 16};
-constexpr SkinCell kHideFace{1, 3};
-constexpr SkinCell kPinFace{1, 5};
-constexpr SkinCell kPinnedFace{3, 5};
-constexpr SkinCell kDragFace{0, 3};
+using namespace skin_cells;
+constexpr SkinCellSize kTitleButton = kTitleButtonSize;
 // The press lands inside the drag button; the panel's corner is taken to be this far up and left of it.
 constexpr int kGrabOffset = 6;
 
 }  // namespace
 
 HidePanelButton::HidePanelButton(GUIElement* panel, int panelWidth)
-    : GUIButton(panel, {panelWidth - kTitleButton.width, 0}, kHideFace, kTitleButton) {}
+    : GUIButton(panel, {panelWidth - kTitleButton.width, 0}, kHidePanel, kTitleButton) {}
 
 void HidePanelButton::OnClick() { widgets::Send("!" + Parent()->Name() + ":Hide:1"); }
 
-PinPanelButton::PinPanelButton(GUIElement* panel) : GUIButton(panel, {16, 0}, kPinFace, kTitleButton) {}
+PinPanelButton::PinPanelButton(GUIElement* panel) : GUIButton(panel, {16, 0}, kPin, kTitleButton) {}
 
 void PinPanelButton::Render(platform::Device& device) {
   if (IsHidden()) return;
-  face_ = pinned_ ? kPinnedFace : kPinFace;
+  face_ = pinned_ ? kPinned : kPin;
   DrawFace(device);
 }
 
@@ -35,7 +32,7 @@ void PinPanelButton::OnClick() {
   widgets::Send("!" + Parent()->Name() + (pinned_ ? ":Pin:1" : ":Pin:0"));
 }
 
-DragPanelButton::DragPanelButton(GUIElement* panel) : GUIButton(panel, {0, 0}, kDragFace, kTitleButton, "Drag") {}
+DragPanelButton::DragPanelButton(GUIElement* panel) : GUIButton(panel, {0, 0}, kDragPanel, kTitleButton, "Drag") {}
 
 void DragPanelButton::OnLeftStart() {
   GUIButton::OnLeftStart();

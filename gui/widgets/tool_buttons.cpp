@@ -12,7 +12,6 @@ namespace {
 
 // The highlight frames sit two pixels around a face.
 constexpr float kFrameMargin = 2;
-constexpr SkinCell kMultiChoiceMark{2, 0};
 
 int32_t EffectiveTool() { return g_pToolManager ? g_pToolManager->EffectiveTool() : tools::kSelect; }
 int32_t CurrentTool() { return g_pToolManager ? g_pToolManager->CurrentTool() : tools::kSelect; }
@@ -37,7 +36,7 @@ void ToolButton::Render(platform::Device& device) {
 ToolMultiButton::ToolMultiButton(std::span<const int32_t> tools, GUIElement* parent, platform::Point position,
                                  SkinCellSize size)
     : MultiGUIButton(parent, {position.x, position.y, position.x + size.width, position.y + size.height},
-                     {1, int(tools.size())}, size, int(tools.size()), kMultiChoiceMark),
+                     {1, int(tools.size())}, size, int(tools.size()), skin_cells::kMultiChoiceMark),
       tools_(tools.begin(), tools.end()) {}
 
 int ToolMultiButton::GetCurrent() const {
@@ -54,7 +53,7 @@ void ToolMultiButton::DrawFace(platform::Device& device, int current) {
   const int32_t tool = tools_[size_t(current)];
   g_guiSkin.DrawCell(device, float(r.left), float(r.top), IconOf(tool), size);
   g_guiSkin.DrawCell(device, float(r.left), float(r.top), overlay_, size);
-  if (pressed_) DrawSkinFrame(device, r, skin_cells::kPressedOverlay);
+  if (pressed_) DrawPressedOverlay(device, r);
   if (tool == EffectiveTool())
     DrawSkinFrame(device, r, skin_cells::kEffectiveTool, kFrameMargin);
   else if (tool == CurrentTool())
@@ -66,6 +65,6 @@ void ToolMultiButton::DrawChoice(platform::Device& device, int choice, platform:
   const platform::Rect cell{at.x, at.y, at.x + size.width, at.y + size.height};
   const int32_t tool = tools_[size_t(choice)];
   g_guiSkin.DrawCell(device, float(at.x), float(at.y), IconOf(tool), size);
-  if (choice == hovered_) DrawSkinFrame(device, cell, skin_cells::kPressedOverlay);
+  if (choice == hovered_) DrawPressedOverlay(device, cell);
   if (tool == EffectiveTool()) DrawSkinFrame(device, cell, skin_cells::kEffectiveTool, kFrameMargin);
 }

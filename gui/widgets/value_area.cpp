@@ -14,8 +14,7 @@
 
 namespace {
 
-constexpr SkinCell kHandle{0, 11};
-constexpr SkinCellSize kHandleSize{8, 8};
+using skin_cells::kHandleSize;
 constexpr int kInset = 4;
 constexpr uint32_t kOpaque = 0xFF;
 constexpr int kProfilePoints = 49;
@@ -54,7 +53,8 @@ void ValueArea::DrawHandle(platform::Device& device, Value value) {
   const float ty = hi.y != lo.y ? Clamped((value.y - lo.y) / (hi.y - lo.y), 0, 1) : 0;
   const float x = float(in.left) + tx * float(in.right - in.left);
   const float y = float(in.top) + ty * float(in.bottom - in.top);
-  g_guiSkin.DrawCell(device, x - kHandleSize.width / 2.0f, y - kHandleSize.height / 2.0f, kHandle, kHandleSize);
+  g_guiSkin.DrawCell(device, x - kHandleSize.width / 2.0f, y - kHandleSize.height / 2.0f, skin_cells::kAreaHandle,
+                     kHandleSize);
 }
 
 ValueArea::Value ValueArea::ValueAt(platform::Point point) const {

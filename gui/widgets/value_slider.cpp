@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr SkinCell kHandle{0, 10};
-constexpr SkinCellSize kHandleSize{8, 8};
 constexpr int kBodyInset = 4;
 constexpr int kValueDigits = 3;
 constexpr uint32_t kOpaque = 0xFF000000;
@@ -79,7 +77,7 @@ void ValueSlider::DrawHandle(platform::Device& device, float value) {
   const float span = GetMax() - GetMin();
   const float t = span != 0 ? std::clamp((Finite(value, GetMin()) - GetMin()) / span, 0.0f, 1.0f) : 0.0f;
   const float x = float(r.left) + 2 + t * float(r.right - r.left - 6);
-  g_guiSkin.DrawCell(device, x - 4, float(r.top + 2), kHandle, kHandleSize);
+  g_guiSkin.DrawCell(device, x - 4, float(r.top + 2), skin_cells::kSliderHandle, skin_cells::kHandleSize);
 }
 
 void ValueSlider::DrawNumberBox(platform::Device& device, const std::string& text, int width) const {

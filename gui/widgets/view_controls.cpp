@@ -13,9 +13,6 @@ namespace {
 constexpr float kOrbitPerPixel = 0.02f;
 constexpr float kZoomPerPixel = 0.005f;
 constexpr int kZoomDigits = 3;
-constexpr SkinCell kCentreFace{7, 6};
-constexpr SkinCell kOrbitFace{8, 6};
-constexpr SkinCell kZoomFace{9, 6};
 
 }  // namespace
 
@@ -34,7 +31,7 @@ void ViewControl::AddressView() const {
 
 void ViewControl::MakeSingleView() const { g_redraw.singleView = view_.Number(); }
 
-OrbitControl::OrbitControl(View3D& view) : ViewControl(view, 48, kOrbitFace) {}
+OrbitControl::OrbitControl(View3D& view) : ViewControl(view, 48, skin_cells::kOrbit) {}
 
 void OrbitControl::OnLeftStart() {
   GUIButton::OnLeftStart();
@@ -64,7 +61,7 @@ void OrbitControl::OnLeftEnd() {
   widgets::Redraw(redraw::kPanels, "ButtonDragFinish");
 }
 
-ZoomControl::ZoomControl(View3D& view) : ViewControl(view, 24, kZoomFace) {}
+ZoomControl::ZoomControl(View3D& view) : ViewControl(view, 24, skin_cells::kZoom) {}
 
 void ZoomControl::OnLeftStart() {
   GUIButton::OnLeftStart();
@@ -92,7 +89,7 @@ void ZoomControl::OnLeftEnd() {
 }
 
 CenterOnSelectedButton::CenterOnSelectedButton(InterfaceContext& context, View3D& view)
-    : ViewControl(view, 72, kCentreFace), context_(context) {}
+    : ViewControl(view, 72, skin_cells::kCentreOnSelected), context_(context) {}
 
 void CenterOnSelectedButton::OnLeftStart() {
   GUIButton::OnLeftStart();

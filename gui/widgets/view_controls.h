@@ -11,7 +11,7 @@ class View3D;
 // view inset by one pixel), below the view-choice menus.
 class ViewControl : public GUIButton {
  public:
-  static constexpr SkinCellSize kSize{24, 24};
+  static constexpr SkinCellSize kSize = skin_cells::kControlSize;
   static constexpr int kTop = 56;
 
   ViewControl(View3D& view, int inFromRight, SkinCell face);

@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr SkinCellSize kIconSize{16, 16};
+constexpr SkinCellSize kIconSize = skin_cells::kLayoutIconSize;
 constexpr SkinCellSize kChoiceSize{20, 20};
-constexpr SkinCell kFaceOverlay{0, 9};
-constexpr SkinCell kPressedOverlay{0, 14};
-constexpr int kIconRow = 15;
+constexpr SkinCell kFaceOverlay = skin_cells::kLayoutOverlay;
+constexpr SkinCell kPressedOverlay = skin_cells::kLayoutPressed;
+constexpr int kIconRow = skin_cells::kLayoutIconRow;
 constexpr float kFrameMargin = 2;
 
 }  // namespace
