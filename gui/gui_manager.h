@@ -88,6 +88,7 @@ class GUIManager : public CommandTarget {
   bool PanelsHidden() const { return panelsHidden_; }
   const platform::Rect& ViewArea() const { return viewArea_; }
   void SetActivePopup(GUIElement* popup) { activePopup_ = popup; }
+  GUIElement* ActivePopup() const { return activePopup_; }
 
   // Places the panels (each column's last reaching the client's bottom) and leaves the rest to the views.
   void LayoutPanels(platform::Device* device);
