@@ -339,6 +339,8 @@ void GUIManager::Render(platform::Device& device) {
   LayoutPanels(&device);
   for (View* view : VisibleViews()) view->Render(device);
   g_guiFrame.redrawAllViews = false;
+  // A view's header may reach past its edge into the panels' strip: panels are drawn again over it.
+  if (g_redraw.frame & (redraw::kViews | redraw::kScene)) g_redraw.frame |= redraw::kPanels;
   SetDeviceRenderState(device, platform::RenderState::ZWriteEnable, 0);
   for (bool docked : {true, false})
     for (const auto& panel : panels_)

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/command_target.h"
-#include "platform/gfx/device.h"
 #include "draw/view_camera.h"
+#include "platform/gfx/device.h"
 #include "render/gui_element.h"
 
 class View : public GUIElement, public DragTracker, public CommandTarget {
@@ -20,7 +20,7 @@ class View : public GUIElement, public DragTracker, public CommandTarget {
   // `number` is the view's place among the GUI manager's views (0 .. 14).
   explicit View(int number);
 
-  // Clears and draws the view inside a stencil bracket when the frame asks for it, then its header.
+  // Clears and draws the view inside a stencil bracket, then its header, when the frame asks for it.
   void Render(platform::Device& device) override;
   platform::Rect GetRect() const override { return GetViewportRect(); }
   // Inside the rectangle inset by one pixel.

@@ -31,6 +31,12 @@ void ViewControl::AddressView() const {
 
 void ViewControl::MakeSingleView() const { g_redraw.singleView = view_.Number(); }
 
+void ViewControl::RedrawView() const {
+  MakeSingleView();
+  // The view redraws its header, so the control shows it was let go.
+  widgets::Redraw(redraw::kViews | redraw::kPanels, "ButtonDragFinish");
+}
+
 OrbitControl::OrbitControl(View3D& view) : ViewControl(view, 48, skin_cells::kOrbit) {}
 
 void OrbitControl::OnLeftStart() {
@@ -50,15 +56,18 @@ void OrbitControl::OnLeftDrag() {
   MakeSingleView();
 }
 
-void OrbitControl::OnLeftEnd() {
+void ViewControl::OnLeftEnd() {
   pressed_ = false;
+  RedrawView();
+}
+
+void OrbitControl::OnLeftEnd() {
   if (g_pCommandRouter) {
     // Only the perspective view keeps the orientation it was dragged to.
     if (view_.RestoresOrientation()) g_pCommandRouter->RecordFloatPair(savedPitch_, savedYaw_);
     g_pCommandRouter->EndScript();
   }
-  MakeSingleView();
-  widgets::Redraw(redraw::kPanels, "ButtonDragFinish");
+  ViewControl::OnLeftEnd();
 }
 
 ZoomControl::ZoomControl(View3D& view) : ViewControl(view, 24, skin_cells::kZoom) {}
@@ -82,10 +91,8 @@ void ZoomControl::OnLeftDrag() {
 }
 
 void ZoomControl::OnLeftEnd() {
-  pressed_ = false;
   if (g_pCommandRouter) g_pCommandRouter->EndScript();
-  MakeSingleView();
-  widgets::Redraw(redraw::kPanels, "ButtonDragFinish");
+  ViewControl::OnLeftEnd();
 }
 
 CenterOnSelectedButton::CenterOnSelectedButton(InterfaceContext& context, View3D& view)

@@ -18,9 +18,13 @@ class ViewControl : public GUIButton {
   platform::Rect GetRect() const override;
 
  protected:
+  // Let go: the view redraws with its header, the control no longer pressed.
+  void OnLeftEnd() override;
   // The view becomes the router's listener.
   void AddressView() const;
   void MakeSingleView() const;
+  // Only this view redraws in the next frame.
+  void RedrawView() const;
 
   View3D& view_;
   int inFromRight_;

@@ -51,8 +51,9 @@ namespace {
 constexpr uint32_t kClear = 0x00000000;
 constexpr uint32_t kDark = 0xFF101418;
 constexpr uint32_t kEdgeLight = 0xFF78889A;
-constexpr uint32_t kPanelTop = 0xE0465060;
-constexpr uint32_t kPanelBottom = 0xE02C323C;
+// Opaque: a docked panel is drawn again over its own pixels.
+constexpr uint32_t kPanelTop = 0xFF465060;
+constexpr uint32_t kPanelBottom = 0xFF2C323C;
 constexpr uint32_t kIcon = 0xFFE8ECF0;
 constexpr uint32_t kAccent = 0xFFFFB030;
 
