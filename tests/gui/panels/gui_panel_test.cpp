@@ -44,7 +44,9 @@ TEST_F(GUIPanelTest, MovesDockAtTheEdgesAndFloatBetween) {
     Send(c.line);
     EXPECT_EQ(panel.Flags() & GUIElement::kOpenEdges, c.dock);
     EXPECT_EQ(panel.LocalRect(), c.stored);
-    if (!c.dock) EXPECT_EQ(panel.GetRect(), c.stored) << "a floating panel stays where it was put";
+    if (!c.dock) {
+      EXPECT_EQ(panel.GetRect(), c.stored) << "a floating panel stays where it was put";
+    }
   }
 }
 

@@ -47,7 +47,7 @@ TEST_F(PanelKindsTest, SevenPanelsInTheirSlotsRegisteredByName) {
     EXPECT_EQ(panel.IsHidden(), !c.shown);
     EXPECT_EQ(panel.Flags() & GUIElement::kOpenEdges, c.shown ? GUIPanel::kDockRight : GUIPanel::kDockLeft);
     EXPECT_FALSE(panel.IsPinned());
-    router.SendCommand("!" + std::string(c.name) + ":Hide:" + (c.shown ? "1" : "0"));
+    router.SendCommand(std::string("!") + c.name + ":Hide:" + (c.shown ? "1" : "0"));
     EXPECT_EQ(panel.IsHidden(), c.shown) << "reached by its name";
   }
 }

@@ -35,7 +35,9 @@ TEST_F(LayerGridTest, LayerUnderAPointAndItsTip) {
     EXPECT_EQ(grid.LayerAt(c.point), c.layer);
     std::string tip;
     EXPECT_EQ(grid.GetToolTip(c.point, tip), c.layer.has_value());
-    if (c.layer) EXPECT_EQ(tip, std::to_string(*c.layer + 1));
+    if (c.layer) {
+      EXPECT_EQ(tip, std::to_string(*c.layer + 1));
+    }
   }
 }
 

@@ -106,7 +106,7 @@ TEST_F(ButtonTest, ToolMultiButtonPicksTheRowUnderTheRelease) {
     EXPECT_EQ(gui.ActivePopup(), &button);
     EXPECT_FALSE(button.IsOpen()) << "a tool column opens once dragged";
     for (Point move : c.moves) button.OnMouseMove(move);
-    if (!c.moves.empty()) EXPECT_TRUE(button.IsOpen());
+    EXPECT_EQ(button.IsOpen(), !c.moves.empty());
     button.OnMouseUp(c.moves.empty() ? Point{110, 110} : c.moves.back());
     EXPECT_EQ(gui.ActivePopup(), nullptr);
     EXPECT_FALSE(button.IsOpen());

@@ -102,8 +102,8 @@ TEST_F(ViewControlTest, ZoomScalesStepByStepAboutTheViewsCentre) {
   EXPECT_NEAR(perspective.Camera().zoom, expected, 1e-6);
   EXPECT_LT(perspective.Camera().zoom, before * 0.65f);
   const platform::Rect r = perspective.GetRect();
-  const std::string centre =
-      "," + std::to_string((r.left + r.right) / 2) + "," + std::to_string((r.top + r.bottom) / 2);
+  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  const std::string centre = std::string(",") + std::to_string(cx) + "," + std::to_string(cy);
   const std::vector<std::string> lines = BlockLines(script, "Zoom");
   ASSERT_EQ(lines.size(), 100u);
   EXPECT_EQ(lines.front(), "0.995" + centre);
