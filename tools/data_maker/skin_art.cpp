@@ -51,7 +51,6 @@ namespace {
 constexpr uint32_t kClear = 0x00000000;
 constexpr uint32_t kDark = 0xFF101418;
 constexpr uint32_t kEdgeLight = 0xFF78889A;
-// Opaque: a docked panel is drawn again over its own pixels.
 constexpr uint32_t kPanelTop = 0xFF465060;
 constexpr uint32_t kPanelBottom = 0xFF2C323C;
 constexpr uint32_t kIcon = 0xFFE8ECF0;
@@ -63,14 +62,12 @@ struct Cell {
 };
 Cell At(int column, int row, int n) { return {column * n, row * n, n}; }
 
-// Element frame: a dark rim, a light bevel and a translucent fill, corners rounded off.
+// Element frame: a dark rim, a light bevel and a fill, opaque to its corners so that a panel drawn again
+// covers everything it covered before.
 void ElementFrame(Canvas& c, Cell cell) {
   c.Gradient(cell.x, cell.y, cell.n, cell.n, kPanelTop, kPanelBottom);
   c.Outline(cell.x + 1, cell.y + 1, cell.n - 2, cell.n - 2, 1, kEdgeLight);
   c.Outline(cell.x, cell.y, cell.n, cell.n, 1, kDark);
-  for (auto [dx, dy] :
-       std::array<std::pair<int, int>, 4>{{{0, 0}, {cell.n - 1, 0}, {0, cell.n - 1}, {cell.n - 1, cell.n - 1}}})
-    c.Set(cell.x + dx, cell.y + dy, kClear);
 }
 
 // Border frame of 16 texels: a 4-texel rim around a clear middle (it is drawn around content).
