@@ -1,5 +1,6 @@
 // Runs the real program in its GTK window on a private Xvfb, plays the demo script and reads the server's
-// screen back: the window with its menu bar, the four views on their background and the lit lathe.
+// screen back: the window with its menu bar, the four views on their background and the lit lathe; and a
+// click on a view's layout button shows that view alone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -64,14 +65,15 @@ std::optional<Screen> ReadXwd(const fs::path& path) {
   if (bytes.size() < kFields * 4) return std::nullopt;
   std::uint32_t field[kFields];
   for (std::size_t i = 0; i < kFields; ++i) field[i] = BigEndian32(bytes, i * 4);
-  const std::uint32_t headerSize = field[0], version = field[1], format = field[2], width = field[4],
-                      height = field[5], byteOrder = field[7], bitsPerPixel = field[11], bytesPerLine = field[12],
-                      redMask = field[14], greenMask = field[15], blueMask = field[16], colours = field[19];
+  const std::uint32_t headerSize = field[0], version = field[1], format = field[2], width = field[4], height = field[5],
+                      byteOrder = field[7], bitsPerPixel = field[11], bytesPerLine = field[12], redMask = field[14],
+                      greenMask = field[15], blueMask = field[16], colours = field[19];
   constexpr std::uint32_t kZPixmap = 2;
   if (version != 7 || format != kZPixmap || bitsPerPixel != 32 || headerSize < kFields * 4) return std::nullopt;
   if (width == 0 || height == 0 || width > 8192 || height > 8192 || bytesPerLine < width * 4) return std::nullopt;
   const std::size_t pixelsAt = std::size_t{headerSize} + std::size_t{colours} * 12;
-  if (colours > 65536 || pixelsAt > bytes.size() || (bytes.size() - pixelsAt) / bytesPerLine < height) return std::nullopt;
+  if (colours > 65536 || pixelsAt > bytes.size() || (bytes.size() - pixelsAt) / bytesPerLine < height)
+    return std::nullopt;
   Screen screen{width, height, std::vector<std::uint32_t>(std::size_t{width} * height)};
   for (std::uint32_t y = 0; y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) {
@@ -185,6 +187,17 @@ void PressReturn(const std::string& display) {
   XCloseDisplay(connection);
 }
 
+// A left click at a screen point, as a mouse on the server would make it.
+void ClickAt(const std::string& display, int x, int y) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return;
+  XTestFakeMotionEvent(connection, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(connection, 1, True, CurrentTime);
+  XTestFakeButtonEvent(connection, 1, False, CurrentTime);
+  XFlush(connection);
+  XCloseDisplay(connection);
+}
+
 class GtkWindowScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -284,9 +297,55 @@ TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
   // Top, perspective, front and left side all show the lathe, lit and shaded.
   for (std::size_t i = 0; i < summary.quadrants.size(); ++i) {
     const ViewLight& view = summary.quadrants[i];
-    EXPECT_GE(view.litPixels * 10, view.area) << "view " << i << ": " << view.litPixels << " lit pixels of " << view.area;
+    EXPECT_GE(view.litPixels * 10, view.area)
+        << "view " << i << ": " << view.litPixels << " lit pixels of " << view.area;
     EXPECT_GE(view.brightnesses, 24u) << "view " << i << ": the lit pixels do not vary as lit faces do";
   }
+}
+
+TEST_F(GtkWindowScreenshotTest, ClickOnALayoutButtonShowsThatViewAlone) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  test_support::PrivateXServer server;
+  ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
+  const fs::path script = folder_ / "nothing.txt";
+  std::ofstream(script) << "SetListener:Scene\n";
+  program_ = StartProgram(server.Display(), script);
+  ASSERT_GT(program_, 0);
+
+  // Four views first; then a click on the top-left view's layout button, in its corner; then one view.
+  const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
+  std::optional<ScreenSummary> before;
+  ScreenSummary summary;
+  bool exited = false, alone = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (std::chrono::steady_clock::now() < deadline && !alone) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (waitpid(program_, nullptr, WNOHANG) == program_) {
+      program_ = -1;
+      exited = true;
+      break;
+    }
+    const std::optional<Screen> screen = ReadXwd(screenFile);
+    if (!screen) continue;
+    summary = Summarise(*screen);
+    if (summary.views.Empty()) {
+      if (!summary.window.Empty()) PressReturn(server.Display());
+      continue;
+    }
+    if (!before) {
+      if (!summary.borderRow || !summary.borderColumn) continue;
+      before = summary;
+      // Once: the layout button fills the view's first 16 pixels; the background starts inside its border.
+      ClickAt(server.Display(), int(before->views.left) + 5, int(before->views.top) + 5);
+      continue;
+    }
+    alone = !summary.borderRow && !summary.borderColumn && summary.views.Area() * 2 > before->views.Area();
+  }
+  StopChild(program_);
+  EXPECT_FALSE(exited) << "the program ended by itself:\n" << ProgramOutput();
+  ASSERT_TRUE(before.has_value()) << "the four views never showed:\n" << ProgramOutput();
+  EXPECT_TRUE(alone) << "still " << (summary.borderColumn ? "split in columns" : "")
+                     << (summary.borderRow ? " split in rows" : "") << " after the click";
 }
 
 }  // namespace
