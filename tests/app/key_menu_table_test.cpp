@@ -57,23 +57,24 @@ std::string Recorded(const std::string& line) {
 }
 
 Row MenuLine(int id, const std::string& line, Setup setup = kEmpty) {
-  return {"menu " + std::to_string(id), Menu(id), setup, "", Effect::Line, Recorded(line), ""};
+  return {"menu " + std::to_string(id), Menu(id), setup, "", Effect::Line, Recorded(line), "", ""};
 }
 Row MenuState(int id, bool checkedAfter = true, int shownBy = 0) {
   const int probe = shownBy ? shownBy : id;
-  return {"menu " + std::to_string(id), Menu(id), kEmpty, "", Effect::Log, Checked(probe, checkedAfter), State(probe)};
+  return {"menu " + std::to_string(id), Menu(id),     kEmpty, "", Effect::Log,
+          Checked(probe, checkedAfter), State(probe), ""};
 }
 Row MenuLog(int id, const std::string& text, const std::string& answers = "", Setup setup = kEmpty) {
-  return {"menu " + std::to_string(id), Menu(id), setup, answers, Effect::Log, text, ""};
+  return {"menu " + std::to_string(id), Menu(id), setup, answers, Effect::Log, text, "", ""};
 }
 Row MenuWaits(int id, const std::string& forWhat) {
-  return {"menu " + std::to_string(id), Menu(id), kEmpty, "", Effect::NotBuilt, forWhat, ""};
+  return {"menu " + std::to_string(id), Menu(id), kEmpty, "", Effect::NotBuilt, forWhat, "", ""};
 }
 Row KeyLine(const std::string& name, const std::string& action, const std::string& lines, Setup setup = kEmpty) {
-  return {"key " + name, action, setup, "", Effect::Line, lines, ""};
+  return {"key " + name, action, setup, "", Effect::Line, lines, "", ""};
 }
 Row KeyWaits(const std::string& name, unsigned key, const std::string& forWhat) {
-  return {"key " + name, Press(key), kEmpty, "", Effect::NotBuilt, forWhat, ""};
+  return {"key " + name, Press(key), kEmpty, "", Effect::NotBuilt, forWhat, "", ""};
 }
 
 const char* const kPainting = "painting (the paint box)";
@@ -89,7 +90,7 @@ std::vector<Row> MenuRows() {
       // File
       MenuLog(32772, "dialog: " + std::string("Clear current model and start with an empty scene?"), "no\n", kLathe),
       MenuLog(32848, "dialog: Open (KLP", "cancel\n"),
-      {"menu 32847", Menu(32847), kLathe, "file {dir}/saved.klp\n", Effect::File, "{dir}/saved.klp", ""},
+      {"menu 32847", Menu(32847), kLathe, "file {dir}/saved.klp\n", Effect::File, "{dir}/saved.klp", "", ""},
       MenuLog(32961, "dialog: Open (TXT", "cancel\n"),
       MenuLog(32841, "dialog: Open (KLP", "cancel\n"),
       MenuWaits(33000, kExchange),
@@ -114,7 +115,7 @@ std::vector<Row> MenuRows() {
       MenuLine(32923, "!GUIManager:HidePanel:6,0"),
       {"menu 32997", Menu(32997), kEmpty, "", Effect::Line,
        Recorded("!GUIManager:HidePanel:5,0") + "endInstant\n\nstartInstant\n" + Recorded("!GUIManager:HidePanel:6,0"),
-       ""},
+       "", ""},
       MenuLine(32925, "!GUIManager:HidePanels:1"),
       // View: drawing options
       MenuState(32990, false),
@@ -127,7 +128,7 @@ std::vector<Row> MenuRows() {
       MenuState(32808),
       MenuState(32916, false),
       MenuState(32917),
-      {"menu 32969", Menu(32969), kEmpty, "file {dir}/shot.bmp\n", Effect::File, "{dir}/shot.bmp", ""},
+      {"menu 32969", Menu(32969), kEmpty, "file {dir}/shot.bmp\n", Effect::File, "{dir}/shot.bmp", "", ""},
       // View: render modes
       MenuLine(32851, "!Scene:RenderMode:0"),
       MenuLine(32963, "!Scene:RenderMode:5"),
@@ -171,8 +172,8 @@ std::vector<Row> MenuRows() {
       // Context menus
       MenuWaits(32823, kSceneGaps),
       MenuWaits(32878, kSceneGaps),
-      {"menu 32876", Menu(32876), kLathe, "", Effect::Log, Checked(32876), State(32876)},
-      {"menu 32877", Menu(32877), kLathe, "", Effect::Log, Checked(32877), State(32877)},
+      {"menu 32876", Menu(32876), kLathe, "", Effect::Log, Checked(32876), State(32876), ""},
+      {"menu 32877", Menu(32877), kLathe, "", Effect::Log, Checked(32877), State(32877), ""},
       MenuWaits(32842, kPainting),
       MenuWaits(32893, kPainting),
       MenuWaits(32894, kPainting),
@@ -235,8 +236,8 @@ std::vector<Row> MenuRows() {
       MenuWaits(32964, kNoEffect),
       {"menu 32887", Menu(32887), kEmpty, "", Effect::Log, Checked(32887), State(32887), Menu(32886)},
       MenuLog(32883, "dialog: Color 0,0,0", "cancel\n"),
-      {"menu 32900", Menu(32900), kEmpty, "", Effect::Log, Checked(32911, false), State(32911)},
-      {"menu 32901", Menu(32901), kEmpty, "", Effect::Log, Checked(32911, false), State(32911)},
+      {"menu 32900", Menu(32900), kEmpty, "", Effect::Log, Checked(32911, false), State(32911), ""},
+      {"menu 32901", Menu(32901), kEmpty, "", Effect::Log, Checked(32911, false), State(32911), ""},
       MenuWaits(32834, kCurveDrawing),
       MenuWaits(32835, kCurveDrawing),
       MenuWaits(32830, kCurveDrawing),
@@ -253,7 +254,7 @@ std::vector<Row> MenuRows() {
       MenuWaits(32775, kNoEffect),
       MenuWaits(32776, kNoEffect),
       MenuLog(32777, "dialog: Open", "cancel\n"),
-      {"menu 32778", Menu(32778), kLathe, "file {dir}/older.klp\n", Effect::File, "{dir}/older.klp", ""},
+      {"menu 32778", Menu(32778), kLathe, "file {dir}/older.klp\n", Effect::File, "{dir}/older.klp", "", ""},
       MenuWaits(32781, kNoEffect),
       MenuWaits(32782, kNoEffect),
       MenuWaits(32786, kNoEffect),
@@ -291,17 +292,17 @@ std::vector<Row> KeyRows() {
               Recorded("!UndoManager:SaveSelection:!?SelectedObject:Smooth:Curve") + "endInstant\n\nstartInstant\n" +
                   Recorded("!?SelectedObject:Smooth:Curve"),
               kLathe),
-      {"key F1", Press(vk::kF1), kEmpty, "", Effect::Log, "help: ", ""},
-      {"key F2", Press(vk::kF1 + 1), kEmpty, "", Effect::Log, Checked(32991), State(32991)},
-      {"key F3", Press(vk::kF1 + 2), kEmpty, "", Effect::Log, Checked(32986), State(32986)},
-      {"key F4", Press(vk::kF1 + 3), kEmpty, "", Effect::Log, Checked(32987), State(32987)},
-      {"key F5", Press(vk::kF1 + 4), kEmpty, "", Effect::Log, Checked(32989), State(32989)},
+      {"key F1", Press(vk::kF1), kEmpty, "", Effect::Log, "help: ", "", ""},
+      {"key F2", Press(vk::kF1 + 1), kEmpty, "", Effect::Log, Checked(32991), State(32991), ""},
+      {"key F3", Press(vk::kF1 + 2), kEmpty, "", Effect::Log, Checked(32986), State(32986), ""},
+      {"key F4", Press(vk::kF1 + 3), kEmpty, "", Effect::Log, Checked(32987), State(32987), ""},
+      {"key F5", Press(vk::kF1 + 4), kEmpty, "", Effect::Log, Checked(32989), State(32989), ""},
       KeyLine("F6", Press(vk::kF1 + 5), Recorded("!GUIManager:HidePanel:5,0")),
       KeyLine("F7", Press(vk::kF1 + 6),
               Recorded("!GUIManager:HidePanel:5,0") + "endInstant\n\nstartInstant\n" +
                   Recorded("!GUIManager:HidePanel:6,0")),
-      {"key F8", Press(vk::kF1 + 7), kEmpty, "", Effect::Log, Checked(32886), State(32886)},
-      {"key F9", Press(vk::kF1 + 8), kEmpty, "", Effect::Log, Checked(32808), State(32808)},
+      {"key F8", Press(vk::kF1 + 7), kEmpty, "", Effect::Log, Checked(32886), State(32886), ""},
+      {"key F9", Press(vk::kF1 + 8), kEmpty, "", Effect::Log, Checked(32808), State(32808), ""},
       KeyLine("Tab", Press(vk::kTab), Recorded("!GUIManager:HidePanels:1")),
       KeyLine("Delete", Press(vk::kDelete), Recorded("!Scene:Delete:Selected"), kLathe),
       KeyLine("Ctrl+Z", PressWith(vk::kControl, 'Z'), Recorded("!Scene:Edit:Undo"), kLathe),

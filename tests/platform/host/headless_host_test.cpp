@@ -142,6 +142,17 @@ TEST(HeadlessHostTest, TimersEventFiresEachTimerSetOnceInIdOrder) {
   EXPECT_EQ(client.log, (std::vector<std::string>{"paint", "timer 1", "timer 0", "timer 1"}));
 }
 
+TEST(HeadlessHostTest, CursorImageIsKeptBesideItsFallbackShape) {
+  std::ostringstream log;
+  HeadlessHost host(HeadlessOptions{}, log);
+  host.SetCursorImage({170, 32, 32, std::vector<uint32_t>(32 * 32, 0xFF000000u), {15, 15}}, CursorShape::Hand);
+  EXPECT_EQ(host.CursorImageId(), 170);
+  EXPECT_EQ(host.Cursor(), CursorShape::Hand);
+  host.SetCursor(CursorShape::Arrow);
+  EXPECT_EQ(host.CursorImageId(), 0);
+  EXPECT_EQ(host.Cursor(), CursorShape::Arrow);
+}
+
 TEST(HeadlessHostTest, FrameWithoutADeviceWritesNothingAndFailsTheRun) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() / "kelpa_headless_no_device.bmp";
   std::filesystem::remove(path);
