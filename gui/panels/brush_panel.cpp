@@ -31,10 +31,10 @@ Captions CaptionsOf(int family) {
 
 BrushPanel::BrushPanel(InterfaceContext& context, platform::Rect stored)
     : GUIPanel("BrushPanel", stored), context_(context) {
-  title_ = static_cast<GUILabel*>(AddCaption({37, 1, 60, 8}, "Brush"));
+  title_ = AddCaption({37, 1, 60, 8}, "Brush");
   AddCaption({4, 28, 60, 18}, "Shape");
-  second_ = static_cast<GUILabel*>(AddCaption({8, 53, 60, 18}, "Size"));
-  third_ = static_cast<GUILabel*>(AddCaption({0, 77, 60, 18}, "Opacity"));
+  second_ = AddCaption({8, 53, 60, 18}, "Size");
+  third_ = AddCaption({0, 77, 60, 18}, "Opacity");
   AddChild(std::make_unique<BrushShapeControl>(context, this, platform::Rect{47, 18, 95, 50}));
   AddChild(std::make_unique<BrushSlider>(context, this, platform::Rect{60, 50, 154, 68}, BrushSlider::Part::Size));
   AddChild(std::make_unique<BrushSlider>(context, this, platform::Rect{60, 74, 154, 92}, BrushSlider::Part::Strength));

@@ -23,8 +23,11 @@ GUIPanel::GUIPanel(std::string name, platform::Rect stored) : GUIElement(std::mo
 
 GUIPanel::~GUIPanel() = default;
 
-GUIElement* GUIPanel::AddCaption(platform::Rect rect, std::string caption) {
-  return AddChild(std::make_unique<GUILabel>(this, rect, std::move(caption)));
+GUILabel* GUIPanel::AddCaption(platform::Rect rect, std::string caption) {
+  auto label = std::make_unique<GUILabel>(this, rect, std::move(caption));
+  GUILabel* added = label.get();
+  AddChild(std::move(label));
+  return added;
 }
 
 bool GUIPanel::IsPinned() const { return pin_->IsPinned(); }

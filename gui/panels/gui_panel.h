@@ -8,6 +8,7 @@
 #include "gui/interface_context.h"
 #include "render/gui_element.h"
 
+class GUILabel;
 class PinPanelButton;
 class GUIPanel;
 
@@ -58,7 +59,7 @@ class GUIPanel : public GUIElement, public CommandTarget {
   // Called before the frame and children are drawn.
   virtual void BeforeDraw() {}
   // A caption at x, y with the given width and height.
-  GUIElement* AddCaption(platform::Rect rect, std::string caption);
+  GUILabel* AddCaption(platform::Rect rect, std::string caption);
 
  private:
   // Keeps the title row inside the client area.

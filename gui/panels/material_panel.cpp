@@ -13,7 +13,7 @@ constexpr SkinCellSize kChoiceSize{24, 24};
 }  // namespace
 
 MaterialPanel::MaterialPanel(InterfaceContext& context, platform::Rect stored) : GUIPanel("MaterialPanel", stored) {
-  caption_ = static_cast<GUILabel*>(AddCaption({37, 1, 60, 8}, "Materials"));
+  caption_ = AddCaption({37, 1, 60, 8}, "Materials");
   AddChild(std::make_unique<MultiImageMapButton>(context, this, platform::Rect{6, 20, 6 + kMapSize, 20 + kMapSize},
                                                  kChoiceSize, 1));
   AddChild(std::make_unique<ColourTypeSwatch>(context, this, platform::Rect{38, 22, 52, 36}, 0, "Base Colour"));

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -241,6 +242,55 @@ class GtkWindowScreenshotTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
+  // Starts the program with nothing to play, waits for its four views, clicks once at the point `where`
+  // places by the views' box, then waits until `changed` holds of the screen; whether it did.
+  bool RunClick(const std::function<std::pair<int, int>(const Box&)>& where,
+                const std::function<bool(const Screen&, const ScreenSummary&, const ScreenSummary&)>& changed,
+                std::string& failure) {
+    test_support::PrivateXServer server;
+    if (!server.Start({"-fbdir", (folder_ / "screen").string()})) {
+      failure = "Xvfb did not start";
+      return false;
+    }
+    const fs::path script = folder_ / "nothing.txt";
+    std::ofstream(script) << "SetListener:Scene\n";
+    program_ = StartProgram(server.Display(), script);
+    const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
+    std::optional<ScreenSummary> before;
+    bool done = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < deadline && !done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (waitpid(program_, nullptr, WNOHANG) == program_) {
+        program_ = -1;
+        failure = "the program ended by itself:\n" + ProgramOutput();
+        return false;
+      }
+      const std::optional<Screen> screen = ReadXwd(screenFile);
+      if (!screen) continue;
+      const ScreenSummary summary = Summarise(*screen);
+      if (summary.views.Empty()) {
+        // Before the views show, a software renderer's notice may be waiting for its OK.
+        if (!summary.window.Empty()) PressReturn(server.Display());
+        continue;
+      }
+      if (!before) {
+        if (!summary.borderRow || !summary.borderColumn) continue;
+        before = summary;
+        const auto [x, y] = where(summary.views);
+        ClickAt(server.Display(), x, y);
+        continue;
+      }
+      done = changed(*screen, *before, summary);
+    }
+    StopChild(program_);
+    if (!before)
+      failure = "the four views never showed:\n" + ProgramOutput();
+    else if (!done)
+      failure = "the click changed nothing that was looked for";
+    return done;
+  }
+
   fs::path folder_;
   pid_t program_ = -1;
 };
@@ -305,47 +355,35 @@ TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
 
 TEST_F(GtkWindowScreenshotTest, ClickOnALayoutButtonShowsThatViewAlone) {
   if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
-  test_support::PrivateXServer server;
-  ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
-  const fs::path script = folder_ / "nothing.txt";
-  std::ofstream(script) << "SetListener:Scene\n";
-  program_ = StartProgram(server.Display(), script);
-  ASSERT_GT(program_, 0);
+  std::string failure;
+  // The layout button fills the view's first 16 pixels; the background starts inside its one-pixel border.
+  const bool alone = RunClick(
+      [](const Box& views) {
+        return std::pair{int(views.left) + 5, int(views.top) + 5};
+      },
+      [](const Screen&, const ScreenSummary& before, const ScreenSummary& now) {
+        return !now.borderRow && !now.borderColumn && now.views.Area() * 2 > before.views.Area();
+      },
+      failure);
+  EXPECT_TRUE(alone) << failure;
+}
 
-  // Four views first; then a click on the top-left view's layout button, in its corner; then one view.
-  const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
-  std::optional<ScreenSummary> before;
-  ScreenSummary summary;
-  bool exited = false, alone = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  while (std::chrono::steady_clock::now() < deadline && !alone) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    if (waitpid(program_, nullptr, WNOHANG) == program_) {
-      program_ = -1;
-      exited = true;
-      break;
-    }
-    const std::optional<Screen> screen = ReadXwd(screenFile);
-    if (!screen) continue;
-    summary = Summarise(*screen);
-    if (summary.views.Empty()) {
-      if (!summary.window.Empty()) PressReturn(server.Display());
-      continue;
-    }
-    if (!before) {
-      if (!summary.borderRow || !summary.borderColumn) continue;
-      before = summary;
-      // Once: the layout button fills the view's first 16 pixels; the background starts inside its border.
-      ClickAt(server.Display(), int(before->views.left) + 5, int(before->views.top) + 5);
-      continue;
-    }
-    alone = !summary.borderRow && !summary.borderColumn && summary.views.Area() * 2 > before->views.Area();
-  }
-  StopChild(program_);
-  EXPECT_FALSE(exited) << "the program ended by itself:\n" << ProgramOutput();
-  ASSERT_TRUE(before.has_value()) << "the four views never showed:\n" << ProgramOutput();
-  EXPECT_TRUE(alone) << "still " << (summary.borderColumn ? "split in columns" : "")
-                     << (summary.borderRow ? " split in rows" : "") << " after the click";
+TEST_F(GtkWindowScreenshotTest, ClickOnAPanelsHideButtonHidesItAndThePanelsBelowMoveUp) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  std::string failure;
+  // The panel column starts where the views' area ends (the views' background stops one pixel short); the
+  // tools panel's hide button is the last 16 pixels of its 158.
+  const bool moved = RunClick(
+      [](const Box& views) {
+        return std::pair{int(views.right) + 1 + 150, int(views.top) - 1 + 8};
+      },
+      [](const Screen& screen, const ScreenSummary& before, const ScreenSummary&) {
+        // The object panel's empty name field (skin colour 11) where the tools panel's Select button was.
+        const std::uint32_t x = before.views.right + 1 + 16, y = before.views.top - 1 + 32;
+        return (screen.At(x, y) & 0xFFFFFFu) == 0xC8CCD0u;
+      },
+      failure);
+  EXPECT_TRUE(moved) << failure;
 }
 
 }  // namespace

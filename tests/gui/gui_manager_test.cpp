@@ -268,6 +268,8 @@ TEST_F(GUIManagerTest, PanelsDockRightAndLeaveTheRestToTheViews) {
   EXPECT_EQ(gui.ViewArea(), (Rect{0, 0, 866, 768}));
   EXPECT_EQ(VisibleRects(),
             (std::vector<Rect>{{433, 0, 866, 384}, {0, 0, 433, 384}, {433, 384, 866, 768}, {0, 384, 433, 768}}));
+  router.SendCommand("!GUIManager:SetViewLayout:2");
+  EXPECT_EQ(VisibleRects(), (std::vector<Rect>{{577, 0, 866, 768}, {288, 0, 577, 768}, {0, 0, 288, 768}}));
   router.SendCommand("!GUIManager:HidePanel:5,0");
   gui.LayoutPanels(nullptr);
   EXPECT_EQ(gui.GetPanel(5)->GetRect(), (Rect{0, 0, 158, 768})) << "alone in the left column, stretched down";
