@@ -22,7 +22,7 @@ class View : public GUIElement, public DragTracker, public CommandTarget {
   // `number` is the view's place among the GUI manager's views (0 .. 14).
   explicit View(int number);
 
-  // Clears and draws the view inside a stencil bracket when the frame asks for it, then its header.
+  // Clears and draws the view inside a stencil bracket, then its header, when the frame asks for it.
   void Render(platform::Device& device) override;
   platform::Rect GetRect() const override { return GetViewportRect(); }
   // Inside the rectangle inset by one pixel.

@@ -14,6 +14,7 @@
 #include "draw/axis_circles.h"
 #include "draw/gui_skin.h"
 #include "draw/line_batch.h"
+#include "draw/text_painter.h"
 #include "modelling/curve_draw_context.h"
 #include "modelling/edit_item.h"
 #include "modelling/helper_group.h"
@@ -68,6 +69,8 @@ void Scene::Startup() {
   MarkAllViewsDirty();
   g_backBufferSource = &g_currentBackBuffer;
   LoadSkin();
+  // The glyph atlas is made once the device exists; labels, menus and tips draw with it.
+  if (g_pDevice) g_textPainter.RestoreDevice(*g_pDevice);
   interface_.Startup(MakeToolDragView);
 }
 

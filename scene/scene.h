@@ -32,7 +32,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   Scene();
   ~Scene() override;
 
-  SceneItems& Items() { return items_; }
+  SceneItems& Items() override { return items_; }
   InterfaceManagers& Interface() { return interface_; }
   const SceneItems& Items() const { return items_; }
   // The folder document dialogs start in and relative names are resolved against.

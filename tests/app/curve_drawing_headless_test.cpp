@@ -68,15 +68,15 @@ TEST_F(CurveDrawingHeadlessTest, ASymmetricalItemShowsItsMirroredCopy) {
   EXPECT_EQ(CountNotBackground(two, right), CountNotBackground(one, right));
 }
 
-// "W" on the picked profile, then a drag from the profile where it crosses y = 0 in the front view: the drag
+// "W" on the picked profile, then a drag from the profile where it crosses y = 1 in the front view: the drag
 // is recorded as the widget's parameters, its preparation and a "WidgitMove" block to the curve; the
 // curve shows its fall-off while it bends, and the lathe follows it when the drag ends.
 TEST_F(CurveDrawingHeadlessTest, AWidgetDragBendsThePickedCurveSoftly) {
-  std::string drag = "mouse move 121 180\nmouse down left 121 180\n";
-  for (int x = 126; x <= 141; x += 5) drag += "mouse move " + std::to_string(x) + " 180\n";
+  std::string drag = "mouse move 100 160\nmouse down left 100 160\n";
+  for (int x = 105; x <= 120; x += 5) drag += "mouse move " + std::to_string(x) + " 160\n";
   const Result run = RunEvents(std::string(kTypedLathe) + kPickProfile +
                                    "frame {dir}/picked.bmp\ncommand !Scene:Script:Record\nkey down 87\nkey up 87\n" +
-                                   drag + "frame {dir}/dragging.bmp\nmouse up left 141 180\nframe {dir}/bent.bmp\n",
+                                   drag + "frame {dir}/dragging.bmp\nmouse up left 120 160\nframe {dir}/bent.bmp\n",
                                "file {dir}/record.txt\n");
   ASSERT_EQ(run.status, 0) << run.errors;
   std::ifstream in(folder_ / "record.txt");

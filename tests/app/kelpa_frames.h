@@ -44,7 +44,10 @@ inline constexpr const char* kPickProfile =
 class FramesFixture : public KelpaRunFixture {
  protected:
   // The events ("{dir}" is the run's folder) and answers of one run.
+  // The panels are hidden first, so the four views share the whole window, and the expert interface shows
+  // the view headers only while the pointer is over one, so they cover nothing the tests look at.
   Result RunEvents(std::string events, std::string answers = "") {
+    events = "command !GUIManager:HidePanels:1\nmenu 32917\n" + events;
     for (std::string* text : {&events, &answers})
       for (std::size_t at; (at = text->find("{dir}")) != std::string::npos;) text->replace(at, 5, folder_.string());
     return Run("--headless --size 320x240 --events '" + Write("events.txt", events) + "' --answers '" +

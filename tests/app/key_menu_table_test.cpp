@@ -73,17 +73,18 @@ std::string Recorded(const std::string& line) {
 }
 
 Row MenuLine(int id, const std::string& line, Setup setup = kEmpty) {
-  return {"menu " + std::to_string(id), Menu(id), setup, "", Effect::Line, Recorded(line), ""};
+  return {"menu " + std::to_string(id), Menu(id), setup, "", Effect::Line, Recorded(line), "", ""};
 }
 Row MenuState(int id, bool checkedAfter = true, int shownBy = 0) {
   const int probe = shownBy ? shownBy : id;
-  return {"menu " + std::to_string(id), Menu(id), kEmpty, "", Effect::Log, Checked(probe, checkedAfter), State(probe)};
+  return {"menu " + std::to_string(id), Menu(id),     kEmpty, "", Effect::Log,
+          Checked(probe, checkedAfter), State(probe), ""};
 }
 Row MenuLog(int id, const std::string& text, const std::string& answers = "", Setup setup = kEmpty) {
-  return {"menu " + std::to_string(id), Menu(id), setup, answers, Effect::Log, text, ""};
+  return {"menu " + std::to_string(id), Menu(id), setup, answers, Effect::Log, text, "", ""};
 }
 Row MenuWaits(int id, const std::string& forWhat) {
-  return {"menu " + std::to_string(id), Menu(id), kEmpty, "", Effect::NotBuilt, forWhat, ""};
+  return {"menu " + std::to_string(id), Menu(id), kEmpty, "", Effect::NotBuilt, forWhat, "", ""};
 }
 Row MenuShows(int id, Setup setup, const std::string& change, const std::string& before = "",
               const std::string& answers = "") {
@@ -93,7 +94,7 @@ Row MenuQuiet(int id, Setup setup = kEmpty) {
   return {"menu " + std::to_string(id), Menu(id), setup, "", Effect::Quiet, "", ""};
 }
 Row KeyLine(const std::string& name, const std::string& action, const std::string& lines, Setup setup = kEmpty) {
-  return {"key " + name, action, setup, "", Effect::Line, lines, ""};
+  return {"key " + name, action, setup, "", Effect::Line, lines, "", ""};
 }
 // An arrow key held over the perspective view orbits it in one recorded block; every event delivered while
 // it is held is an idle pass that turns the view a step.
@@ -108,7 +109,7 @@ Row KeyOrbit(const std::string& name, unsigned key) {
           ""};
 }
 Row KeyWaits(const std::string& name, unsigned key, const std::string& forWhat) {
-  return {"key " + name, Press(key), kEmpty, "", Effect::NotBuilt, forWhat, ""};
+  return {"key " + name, Press(key), kEmpty, "", Effect::NotBuilt, forWhat, "", ""};
 }
 
 const char* const kPainting = "painting (the paint box)";
@@ -140,7 +141,7 @@ std::vector<Row> MenuRows() {
       // File
       MenuLog(32772, "dialog: " + std::string("Clear current model and start with an empty scene?"), "no\n", kLathe),
       MenuLog(32848, "dialog: Open (KLP", "cancel\n"),
-      {"menu 32847", Menu(32847), kLathe, "file {dir}/saved.klp\n", Effect::File, "{dir}/saved.klp", ""},
+      {"menu 32847", Menu(32847), kLathe, "file {dir}/saved.klp\n", Effect::File, "{dir}/saved.klp", "", ""},
       MenuLog(32961, "dialog: Open (TXT", "cancel\n"),
       MenuLog(32841, "dialog: Open (KLP", "cancel\n"),
       {"menu 33000", Menu(33000), kLathe, "file {dir}/exported.obj\n", Effect::File, "{dir}/exported.obj", ""},
@@ -155,15 +156,18 @@ std::vector<Row> MenuRows() {
       MenuLine(32818, "!Scene:Close:Object", kLathe),
       MenuLine(32819, "!Scene:Delete:Selected", kLathe),
       // Panels
-      MenuLine(32918, "!GUIManager:HidePanel:0,1"),
-      MenuLine(32919, "!GUIManager:HidePanel:1,1"),
-      MenuLine(32920, "!GUIManager:HidePanel:2,1"),
-      MenuLine(32921, "!GUIManager:HidePanel:3,1"),
-      MenuLine(32924, "!GUIManager:HidePanel:4,1"),
-      MenuLine(32922, "!GUIManager:HidePanel:5,1"),
-      MenuLine(32923, "!GUIManager:HidePanel:6,1"),
-      MenuLine(32997, "!GUIManager:HidePanel:5,1"),
-      MenuLine(32925, "!GUIManager:HidePanels:1"),
+      MenuLine(32918, "!GUIManager:HidePanel:0,0"),
+      MenuLine(32919, "!GUIManager:HidePanel:1,0"),
+      MenuLine(32920, "!GUIManager:HidePanel:2,0"),
+      MenuLine(32921, "!GUIManager:HidePanel:3,0"),
+      MenuLine(32924, "!GUIManager:HidePanel:4,0"),
+      // The layers and groups panels start hidden.
+      MenuLine(32922, "!GUIManager:HidePanel:5,0"),
+      MenuLine(32923, "!GUIManager:HidePanel:6,0"),
+      {"menu 32997", Menu(32997), kEmpty, "", Effect::Line,
+       Recorded("!GUIManager:HidePanel:5,0") + "endInstant\n\nstartInstant\n" + Recorded("!GUIManager:HidePanel:6,0"),
+       "", ""},
+      MenuLine(32925, "!GUIManager:HidePanels:0"),
       // View: drawing options
       MenuState(32990, false),
       MenuState(32991),
@@ -175,7 +179,7 @@ std::vector<Row> MenuRows() {
       MenuState(32808),
       MenuState(32916, false),
       MenuState(32917),
-      {"menu 32969", Menu(32969), kEmpty, "file {dir}/shot.bmp\n", Effect::File, "{dir}/shot.bmp", ""},
+      {"menu 32969", Menu(32969), kEmpty, "file {dir}/shot.bmp\n", Effect::File, "{dir}/shot.bmp", "", ""},
       // View: render modes
       MenuLine(32851, "!Scene:RenderMode:0"),
       MenuLine(32963, "!Scene:RenderMode:5"),
@@ -341,16 +345,18 @@ std::vector<Row> KeyRows() {
               Recorded("!UndoManager:SaveSelection:!?SelectedObject:Smooth:Curve") + "endInstant\n\nstartInstant\n" +
                   Recorded("!?SelectedObject:Smooth:Curve"),
               kLathe),
-      {"key F1", Press(vk::kF1), kEmpty, "", Effect::Log, "help: ", ""},
-      {"key F2", Press(vk::kF1 + 1), kEmpty, "", Effect::Log, Checked(32991), State(32991)},
-      {"key F3", Press(vk::kF1 + 2), kEmpty, "", Effect::Log, Checked(32986), State(32986)},
-      {"key F4", Press(vk::kF1 + 3), kEmpty, "", Effect::Log, Checked(32987), State(32987)},
-      {"key F5", Press(vk::kF1 + 4), kEmpty, "", Effect::Log, Checked(32989), State(32989)},
-      KeyLine("F6", Press(vk::kF1 + 5), Recorded("!GUIManager:HidePanel:5,1")),
-      KeyLine("F7", Press(vk::kF1 + 6), Recorded("!GUIManager:HidePanel:5,1")),
-      {"key F8", Press(vk::kF1 + 7), kEmpty, "", Effect::Log, Checked(32886), State(32886)},
-      {"key F9", Press(vk::kF1 + 8), kEmpty, "", Effect::Log, Checked(32808), State(32808)},
-      KeyLine("Tab", Press(vk::kTab), Recorded("!GUIManager:HidePanels:1")),
+      {"key F1", Press(vk::kF1), kEmpty, "", Effect::Log, "help: ", "", ""},
+      {"key F2", Press(vk::kF1 + 1), kEmpty, "", Effect::Log, Checked(32991), State(32991), ""},
+      {"key F3", Press(vk::kF1 + 2), kEmpty, "", Effect::Log, Checked(32986), State(32986), ""},
+      {"key F4", Press(vk::kF1 + 3), kEmpty, "", Effect::Log, Checked(32987), State(32987), ""},
+      {"key F5", Press(vk::kF1 + 4), kEmpty, "", Effect::Log, Checked(32989), State(32989), ""},
+      KeyLine("F6", Press(vk::kF1 + 5), Recorded("!GUIManager:HidePanel:5,0")),
+      KeyLine("F7", Press(vk::kF1 + 6),
+              Recorded("!GUIManager:HidePanel:5,0") + "endInstant\n\nstartInstant\n" +
+                  Recorded("!GUIManager:HidePanel:6,0")),
+      {"key F8", Press(vk::kF1 + 7), kEmpty, "", Effect::Log, Checked(32886), State(32886), ""},
+      {"key F9", Press(vk::kF1 + 8), kEmpty, "", Effect::Log, Checked(32808), State(32808), ""},
+      KeyLine("Tab", Press(vk::kTab), Recorded("!GUIManager:HidePanels:0")),
       KeyLine("Delete", Press(vk::kDelete), Recorded("!Scene:Delete:Selected"), kLathe),
       KeyLine("Ctrl+Z", PressWith(vk::kControl, 'Z'), Recorded("!Scene:Edit:Undo"), kLathe),
       KeyOrbit("Left", vk::kLeft),
@@ -431,7 +437,9 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 KelpaRunFixture::Result RunRow(const Row& row, const std::string& action, const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
   const bool frames = row.effect == Effect::Frame;
-  std::string events = row.setup == kEmpty ? "" : kLatheEvents;
+  // The panels are hidden first, so the four views share the window as the mouse positions expect.
+  std::string events = "command !GUIManager:HidePanels:1\n";
+  if (row.setup != kEmpty) events += kLatheEvents;
   if (row.setup == kCurve) events += kCurveEvents;
   events += row.before;
   events += frames ? "frame {dir}/before.bmp\n" : "command !Scene:Script:Record\n";

@@ -73,6 +73,8 @@ class ViewPixelsTest : public ::testing::Test {
     g_redraw = {};
     g_activityOptions = {};
     g_redraw.frame = redraw::kViews;
+    // An earlier test's camera verbs may have left one view as the only one to draw.
+    g_redraw.singleView = RedrawState::kNoView;
     g_panelsShown = false;
     g_viewScene = &scene;
     g_lineBatch.Reset();
