@@ -5,6 +5,7 @@
 #include "core/archive_error.h"
 #include "core/command_text.h"
 #include "core/redraw.h"
+#include "core/texture_names.h"
 #include "modelling/beautify.h"
 #include "modelling/scene_items.h"
 #include "platform/math/vector.h"
@@ -22,6 +23,7 @@ void MultiLineItem::Save(File& file) const {
 void MultiLineItem::Load(File& file) {
   Archive ar(file, Archive::Mode::Load);
   ReadFlags(ar);
+  records_read_ = 0;
 }
 
 void MultiLineItem::WriteChildren(File& file) const {
@@ -34,6 +36,9 @@ StreamItem* MultiLineItem::QueryById(uint32_t id) {
   if (id == SceneObject::kClassId) return surface_.get();
   if (id == ItemLinkPart::kClassId) return &Link();
   if (id == item_class::kEditCurve) {
+    // A stored form read into a live item (an undo) is read into its existing records, in order.
+    const size_t index = records_read_ ? (*records_read_)++ : records_.size();
+    if (index < records_.size()) return records_[index].get();
     records_.push_back(std::make_unique<EditCurve>());
     return records_.back().get();
   }
@@ -41,6 +46,12 @@ StreamItem* MultiLineItem::QueryById(uint32_t id) {
 }
 
 bool MultiLineItem::FinishLoad() {
+  if (records_read_) {
+    // Records the stored form does not have go.
+    records_.resize(*records_read_);
+    if (selected_ >= static_cast<int>(records_.size())) selected_ = -1;
+    records_read_.reset();
+  }
   DeferRebuild();
   return true;
 }
@@ -338,8 +349,8 @@ void MultiLineItem::HandleCommand(const std::string& verb, const std::string& ar
     EditItem::HandleCommand(verb, arguments);
   } else if (verb == "SetTexture") {
     const auto [kind, index] = ParseIntPair(arguments);
-    // Nine slots, one per map kind; -1 empties a slot; the table holds 100 textures.
-    if (kind < 0 || kind > 8 || index < -1 || index > 99) return;
+    // Nine slots, one per map kind; an index outside the texture table (such as -1) names no texture.
+    if (kind < 0 || kind >= TextureSlots::kSlotCount || index < 0 || index >= TextureNames::kCapacity) return;
     CurrentSurface().SetTextureIndex(kind, index);
     ChangedAndRebuilt();
   } else if (verb == "Smooth" && arguments == "Curve") {

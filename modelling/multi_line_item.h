@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,7 +27,9 @@ class MultiLineItem : public EditItem {
   // Whether the surface's axis curve is drawn with the item.
   virtual bool DrawsAxis() const = 0;
 
-  // Body: the flags word. Children: the surface, every curve record, the link part.
+  // Body: the flags word. Children: the surface, every curve record, the link part. Reading into an item
+  // that has records reads into them in order and drops the ones left over, so the item ends exactly as
+  // stored while a record held as listener stays the same object.
   void Save(File& file) const override;
   void Load(File& file) override;
   void WriteChildren(File& file) const override;
@@ -136,6 +139,8 @@ class MultiLineItem : public EditItem {
   // Separate objects, so a record addressed as a command target stays put while others come and go.
   std::vector<std::unique_ptr<EditCurve>> records_;
   int selected_ = -1;
+  // Records read so far, from the body's reading until the finish of a load.
+  std::optional<size_t> records_read_;
   // Mutable: a const reader of the surface may have to run the deferred rebuild.
   mutable bool rebuild_deferred_ = false;
 };

@@ -2,6 +2,7 @@
 #include "modelling/scene_items.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <unordered_set>
 
@@ -249,7 +250,7 @@ void SceneItems::Cut() {
   DeleteSelection();
 }
 
-void SceneItems::Paste(bool mirror) {
+std::vector<int32_t> SceneItems::Paste(bool mirror) {
   selected_ = nullptr;
   for (auto& item : objects_) {
     item->SetFlag(item_flags::kMarkOld, true);
@@ -271,6 +272,9 @@ void SceneItems::Paste(bool mirror) {
   RenumberNewItems(base);
   RebuildGroupTree();
   RedrawEverything();
+  std::vector<int32_t> numbers(clipboard_.size());
+  std::iota(numbers.begin(), numbers.end(), base);
+  return numbers;
 }
 
 void SceneItems::RenumberNewItems(int32_t base) {
@@ -312,9 +316,23 @@ void SceneItems::DeleteSelection() {
 
 void SceneItems::DeleteSelected() {
   if (!selected_) return;
+  auto step = std::make_unique<DeletedItemStep>();
+  step->Capture(*selected_);
+  RemoveSelectedWith(std::move(step));
+}
+
+void SceneItems::DeleteSelectedCurve() {
+  if (!selected_ || !selected_->HasSelectedCurve()) return;
+  // Taken before the curve goes: undoing the deletion must bring back an item that still has it.
+  auto step = std::make_unique<DeletedItemStep>();
+  step->Capture(*selected_);
+  if (selected_->DeleteSelectedCurve()) RemoveSelectedWith(std::move(step));
+}
+
+void SceneItems::RemoveSelectedWith(std::unique_ptr<UndoStep> step) {
   std::unique_ptr<EditItem> removed = RemoveObject(selected_);
   EmptyUndoRing();
-  if (g_pUndoManager) g_pUndoManager->SaveDeletedItem(*removed, "Delete");
+  if (g_pUndoManager) g_pUndoManager->PushStep(std::move(step), "Delete");
   removed.reset();
   selected_ = nullptr;
   RebuildGroupTree();

@@ -14,6 +14,7 @@
 #include "platform/math/types.h"
 
 class EditItem;
+class UndoStep;
 struct Ray;
 
 class SceneItems {
@@ -111,12 +112,15 @@ class SceneItems {
   void Copy();
   void Cut();
   // Clones of the clipboard at the back of the list, renumbered, the first selected; mirrored in x
-  // (each inverting its own flag 0x20) when `mirror`.
-  void Paste(bool mirror);
+  // (each inverting its own flag 0x20) when `mirror`. Answers the new items' numbers.
+  std::vector<int32_t> Paste(bool mirror);
 
   // Deletion.
   void DeleteSelection();
   void DeleteSelected();
+  // Deletes the selected object's selected curve; when that was its last curve the object goes too,
+  // with an undo step that brings it back with the curve.
+  void DeleteSelectedCurve();
   void DeleteByNumber(int32_t number);
   // Removes every unselected object that is empty; true when any went.
   bool RemoveEmptyItems();
@@ -131,6 +135,8 @@ class SceneItems {
  private:
   // Removes the items marked for deletion; empties the undo ring when asked and any went.
   void DeleteMarked(bool empty_undo_ring);
+  // Removes the selected object; the emptied undo ring then holds `step`, which brings it back.
+  void RemoveSelectedWith(std::unique_ptr<UndoStep> step);
   template <typename Fn>
   void ForEachSelectionObject(Fn fn) const;
 

@@ -189,7 +189,8 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void SetLayoutMode(int mode);
   // "Close:Object": true when the selected object agreed and was deselected.
   bool CloseSelected();
-  void CreateFromScratchCurve(std::unique_ptr<EditItem> item);
+  // "Lathe", "Loft" or "Line" from the scratch curve, when it has at least two points.
+  void CreateFromScratchCurve(const std::string& kind);
   // Numbers a new item, pushes its undo step, appends it, selects it and rebuilds the group tree.
   void AddCreated(std::unique_ptr<EditItem> item);
   void Select(const std::string& mode);
