@@ -157,9 +157,7 @@ void SceneObject::WriteChildren(File& file) const { WriteChunk(textureSlots_, fi
 
 StreamItem* SceneObject::CreateChild(uint32_t tag, uint32_t) { return GetInterface(tag); }
 
-StreamItem* SceneObject::GetInterface(uint32_t id) {
-  return id == TextureSlots::kClassId ? &textureSlots_ : nullptr;
-}
+StreamItem* SceneObject::GetInterface(uint32_t id) { return id == TextureSlots::kClassId ? &textureSlots_ : nullptr; }
 
 void SceneObject::WriteProperties(Archive& ar) const {
   ar.WriteBytes(kPropertiesTag);
@@ -340,8 +338,9 @@ bool SceneObject::ChooseTexture(int kind) {
   request.initialPath = entry;
   const std::optional<std::string> path = host->ChooseFile(request);
   if (!path) return false;
-  entry = *path;
-  SetTextureIndex(kind, g_textureNames->AddName(*path, entry));
+  // Kept as documents store names: relative to the program folder with backslashes, tidied.
+  entry = g_textureNames->NormaliseName(*path);
+  SetTextureIndex(kind, g_textureNames->AddName(entry, entry));
   return true;
 }
 
@@ -398,9 +397,9 @@ bool SceneObject::Displace(float a, float b, platform::Texture* texture) {
   };
   // Coordinates are clamped at both ends (NaN as 0), so no texel outside the map is read.
   auto texel = [](float coordinate, uint32_t size, uint32_t& index, float& fraction) {
-    const float c = std::isfinite(coordinate) ? std::clamp(coordinate * static_cast<float>(size), 0.0f,
-                                                            static_cast<float>(size - 1))
-                                              : 0.0f;
+    const float c = std::isfinite(coordinate)
+                        ? std::clamp(coordinate * static_cast<float>(size), 0.0f, static_cast<float>(size - 1))
+                        : 0.0f;
     index = static_cast<uint32_t>(c);
     fraction = c - static_cast<float>(index);
   };
