@@ -35,6 +35,8 @@ void ReadChildrenAt(StreamItem& item, File& file, uint64_t chunk_end, int depth,
     file.Seek(position);
     if (StreamItem* created = item.CreateChild(child->tag, child->tag2))
       ReadChunkAt(*created, file, child->ChunkEnd(), depth + 1, log);
+    else
+      log.AddSkipped(child->tag);
     file.Seek(child->ChunkEnd());
   }
 }
@@ -80,6 +82,11 @@ std::string ChunkReadLog::Summary() const {
   std::string text;
   for (const ChunkDamage& entry : entries_) text += entry.Describe() + "\n";
   return text;
+}
+
+int ChunkReadLog::SkippedCount(uint32_t tag) const {
+  const auto it = skipped_.find(tag);
+  return it == skipped_.end() ? 0 : it->second;
 }
 
 std::optional<ChunkHeaderReader> ChunkHeaderReader::Read(File& file, uint64_t limit, ChunkReadLog& log) {

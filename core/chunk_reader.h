@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ struct ChunkDamage {
   std::string Describe() const;
 };
 
-// Collects the damage found while one document is read; reading goes on past damage where it can.
+// Collects the damage found while one document is read; reading goes on past damage where it can. It
+// also counts the sound chunks that were skipped because nothing reads their kind, by tag word 1.
 class ChunkReadLog {
  public:
   void Add(uint32_t tag, uint64_t offset, std::string reason);
@@ -27,8 +29,13 @@ class ChunkReadLog {
   // Every entry's description, one a line.
   std::string Summary() const;
 
+  void AddSkipped(uint32_t tag) { ++skipped_[tag]; }
+  // How many chunks of this tag were skipped.
+  int SkippedCount(uint32_t tag) const;
+
  private:
   std::vector<ChunkDamage> entries_;
+  std::map<uint32_t, int> skipped_;
 };
 
 // The header of one chunk being read: where it starts and where its body and its children end.

@@ -89,9 +89,9 @@ void MultiLineItem::ReadDocument(Archive& ar) {
   // Every record is at least its tag, its 17-byte head and a point count.
   ar.ExpectAvailable(count, 8 + 17 + 4, "curve records");
   ReadFlags(ar);
-  if (TestFlag(item_flags::kFlatTextures)) surface_->ReadTextures(ar);
-  if (TestFlag(item_flags::kFlatProperties)) surface_->ReadProperties(ar);
-  if (TestFlag(item_flags::kFlatName)) surface_->ReadName(ar);
+  // Writers put the surface's chunks in either of two orders: each is read by its tag.
+  while (surface_->ReadFlatChunk(ar)) {
+  }
   for (uint32_t i = 0; i < count; ++i) {
     EditItem::FlatResult read = EditItem::ReadFromArchive(ar);
     auto* curve = dynamic_cast<EditCurve*>(read.item.get());

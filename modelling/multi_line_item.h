@@ -37,8 +37,8 @@ class MultiLineItem : public EditItem {
   // Defers the rebuild (see the top of this file).
   bool FinishLoad() override;
   // Flat format: record count, flags (with 0x4, 0x8 and 0x10 set for good), the surface's textures,
-  // properties and name, then every record with its tag. Records must be edit curves: anything else
-  // ends the read (ArchiveError), as its body cannot be skipped. Reading defers the rebuild.
+  // properties and name (read by their tags, in any order), then every record with its tag. Records must be edit
+  // curves: anything else ends the read (ArchiveError), as its body cannot be skipped. Reading defers the rebuild.
   void WriteDocument(Archive& ar) const override;
   void ReadDocument(Archive& ar) override;
 

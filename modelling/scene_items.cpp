@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/activity.h"
@@ -82,9 +83,28 @@ std::unique_ptr<EditItem> SceneItems::RemoveObject(const EditItem* item) {
   return taken;
 }
 
+EditItem* SceneItems::AppendUnnumbered(std::unique_ptr<EditItem> item) {
+  if (!item) return nullptr;
+  objects_.push_back(std::move(item));
+  return objects_.back().get();
+}
+
 void SceneItems::NumberUnnumberedItems() {
+  // Each new number is the highest so far plus one, found once rather than per item.
+  int32_t next = NextItemNumber();
   for (auto& item : objects_)
-    if (item->GetItemNumber() == -1) item->SetItemNumber(NextItemNumber());
+    if (item->GetItemNumber() == -1) item->SetItemNumber(next++);
+}
+
+void SceneItems::AdoptObjects(SceneItems& other) {
+  if (&other == this) return;
+  other.selected_ = nullptr;
+  other.cursor_ = 0;
+  objects_.reserve(objects_.size() + other.objects_.size());
+  for (auto& item : other.objects_) objects_.push_back(std::move(item));
+  other.objects_.clear();
+  other.RebuildGroupTree();
+  RebuildGroupTree();
 }
 
 EditItem* SceneItems::GetSelectedOwner() const { return selected_ ? selected_->GetSelectedCurve() : nullptr; }
@@ -280,6 +300,10 @@ std::vector<int32_t> SceneItems::Paste(bool mirror) {
 void SceneItems::RenumberNewItems(int32_t base) {
   using item_flags::kMarkOld;
   using item_flags::kMarkRemapped;
+  // Each new item takes the next number; the first new item that had a number passes its new number to
+  // every new item naming that number as parent, each remapped at most once. One map of old to new
+  // numbers does that in a single pass rather than one pass over the list per item.
+  std::unordered_map<int32_t, int32_t> renumbered;
   int32_t next = base;
   for (auto& item : objects_) {
     if (item->TestFlag(kMarkOld)) continue;
@@ -287,14 +311,13 @@ void SceneItems::RenumberNewItems(int32_t base) {
     item->SetItemNumber(next);
     // An item that had no number names nobody's parent: remapping -1 would swallow every new
     // top-level item, itself included.
-    if (old != -1) {
-      for (auto& other : objects_) {
-        if (other->TestFlag(kMarkOld | kMarkRemapped) || other->GetParentNumber() != old) continue;
-        other->SetParentNumber(next);
-        other->SetFlag(kMarkRemapped, true);
-      }
-    }
+    if (old != -1) renumbered.try_emplace(old, next);
     ++next;
+  }
+  for (auto& item : objects_) {
+    if (item->TestFlag(kMarkOld | kMarkRemapped)) continue;
+    if (const auto it = renumbered.find(item->GetParentNumber()); it != renumbered.end())
+      item->SetParentNumber(it->second);
   }
   for (auto& item : objects_) item->SetFlag(kMarkOld | kMarkRemapped, false);
 }

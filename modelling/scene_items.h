@@ -31,8 +31,12 @@ class SceneItems {
   std::unique_ptr<EditItem> RemoveObject(const EditItem* item);
   int GetObjectCount() const { return static_cast<int>(objects_.size()); }
   EditItem* GetObject(int index) const { return objects_[static_cast<size_t>(index)].get(); }
+  // Adds at the back as it is, for a reader that numbers the unnumbered items once all are read.
+  EditItem* AppendUnnumbered(std::unique_ptr<EditItem> item);
   // Gives every unnumbered item a fresh number (after a document was read).
   void NumberUnnumberedItems();
+  // Moves every object of `other` to the back of this list, in order; `other` is left empty.
+  void AdoptObjects(SceneItems& other);
 
   // Selection.
   bool HasSelection() const { return selected_ != nullptr; }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "core/archive.h"
 #include "core/archive_error.h"
@@ -21,6 +22,33 @@ constexpr const char* kWriterName = "Kelpa";
 constexpr uint64_t kFlatTagSize = 8;
 
 void AddProblem(std::string& problems, const std::string& text) { problems += text + "\n"; }
+
+// Kinds a document may hold that this build does not read yet.
+struct UnreadKind {
+  uint32_t tag;
+  const char* one;
+  const char* many;
+};
+constexpr uint32_t kMeshPointsClassId = 0x3D010003;
+constexpr UnreadKind kUnreadKinds[] = {
+    {item_class::kEditMesh, "edit mesh", "edit meshes"},
+    {item_class::kQMesh, "quad mesh", "quad meshes"},
+    {kMeshPointsClassId, "set of mesh points", "sets of mesh points"},
+};
+
+// "2 edit meshes and 1 set of mesh points"; empty when the log skipped none of these kinds.
+std::string DescribeUnread(const ChunkReadLog& log) {
+  std::vector<std::string> parts;
+  for (const UnreadKind& kind : kUnreadKinds)
+    if (const int count = log.SkippedCount(kind.tag); count > 0)
+      parts.push_back(std::to_string(count) + " " + (count == 1 ? kind.one : kind.many));
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
+    text += parts[i];
+  }
+  return text;
+}
 
 // Fills a temporary file beside `path` with `write` and moves it over `path` only when all of it was written.
 template <typename Writer>
@@ -87,13 +115,16 @@ void DocumentRoot::Save(File& file) const {
 
 void DocumentRoot::Load(File& file) {
   Archive ar(file, Archive::Mode::Load);
-  ar.ReadString();
-  ar.ReadString();
-  std::array<std::byte, 8> opaque{};
-  ar.ReadBytes(opaque);
-  ar.ReadString();
-  ar.ReadU32();
-  ar.Close();
+  try {
+    ar.ReadString();
+    ar.ReadString();
+    std::array<std::byte, 8> opaque{};
+    ar.ReadBytes(opaque);
+    ar.ReadString();
+    ar.ReadU32();
+  } catch (const ArchiveError&) {
+    // Nothing in these fields is used, so a short body loses nothing.
+  }
 }
 
 void DocumentRoot::WriteChildren(File& file) const {
@@ -104,7 +135,8 @@ void DocumentRoot::WriteChildren(File& file) const {
 StreamItem* DocumentRoot::CreateChild(uint32_t tag, uint32_t) {
   std::unique_ptr<EditItem> item = EditItem::CreateByType(tag);
   if (!item) return nullptr;
-  return items_.AddObject(std::move(item));
+  // Its number is read with it; FinishLoad numbers those that have none.
+  return items_.AppendUnnumbered(std::move(item));
 }
 
 bool DocumentRoot::FinishLoad() {
@@ -136,6 +168,7 @@ DocumentReadResult ReadDocument(SceneItems& items, File& file) {
   }
   result.itemsRead = items.GetObjectCount() - before;
   result.problems = log.Summary();
+  result.unread = DescribeUnread(log);
   return result;
 }
 
@@ -170,7 +203,7 @@ DocumentReadResult ReadFlatDocument(SceneItems& items, File& file) {
         break;
       }
       if (read.status == EditItem::FlatRead::Item) {
-        items.AddObject(std::move(read.item));
+        items.AppendUnnumbered(std::move(read.item));
         ++result.itemsRead;
       }
     }
