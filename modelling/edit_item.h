@@ -190,6 +190,11 @@ class EditItem : public StreamItem {
   // True when nothing below the item was selected, so the item itself may be deselected.
   virtual bool CancelSubSelection() { return true; }
 
+  // The group tree's node of this item, kept by the tree that holds it so finding the node needs no
+  // lookup; the tree checks it against its own nodes. -1 before any tree took the item.
+  int GroupNodeHint() const { return group_node_; }
+  void SetGroupNodeHint(int node) { group_node_ = node; }
+
   // The scene's selection.
   bool IsSelected() const;
   bool IsInSelectedGroup() const;
@@ -243,5 +248,6 @@ class EditItem : public StreamItem {
   Vec3 bounds_min_{kNoHit, kNoHit, kNoHit};
   Vec3 bounds_max_{-kNoHit, -kNoHit, -kNoHit};
   uint8_t changed_ = 1;
+  int group_node_ = -1;
   Face face_{*this};
 };

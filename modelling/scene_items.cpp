@@ -91,7 +91,14 @@ EditItem* SceneItems::AppendUnnumbered(std::unique_ptr<EditItem> item) {
 
 void SceneItems::NumberUnnumberedItems() {
   // Each new number is the highest so far plus one, found once rather than per item.
-  int32_t next = NextItemNumber();
+  int32_t highest = 0;
+  bool unnumbered = false;
+  for (const auto& item : objects_) {
+    highest = std::max(highest, item->GetItemNumber());
+    unnumbered = unnumbered || item->GetItemNumber() == -1;
+  }
+  if (!unnumbered) return;
+  int32_t next = highest + 1;
   for (auto& item : objects_)
     if (item->GetItemNumber() == -1) item->SetItemNumber(next++);
 }
