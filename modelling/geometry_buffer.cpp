@@ -9,6 +9,7 @@
 
 #include "core/archive.h"
 #include "core/archive_error.h"
+#include "core/parallel_bands.h"
 #include "core/vec3_helpers.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
@@ -140,17 +141,23 @@ int GeometryBuffer::AddQuad(int a, int b, int c, int d) {
 }
 
 void GeometryBuffer::SaveVertices() {
-  for (GeometryVertex& v : vertices_) {
-    v.savedPosition = v.position;
-    v.savedNormal = v.normal;
-  }
+  ForEachBand(vertices_.size(), BandCount(vertices_.size(), kVerticesPerBand),
+              [this](size_t, size_t begin, size_t end) {
+                for (GeometryVertex& v : std::span(vertices_).subspan(begin, end - begin)) {
+                  v.savedPosition = v.position;
+                  v.savedNormal = v.normal;
+                }
+              });
 }
 
 void GeometryBuffer::RestoreVertices() {
-  for (GeometryVertex& v : vertices_) {
-    v.position = v.savedPosition;
-    v.normal = v.savedNormal;
-  }
+  ForEachBand(vertices_.size(), BandCount(vertices_.size(), kVerticesPerBand),
+              [this](size_t, size_t begin, size_t end) {
+                for (GeometryVertex& v : std::span(vertices_).subspan(begin, end - begin)) {
+                  v.position = v.savedPosition;
+                  v.normal = v.savedNormal;
+                }
+              });
 }
 
 void GeometryBuffer::Transform(const platform::Matrix& m, const platform::Matrix* n) {
@@ -171,14 +178,25 @@ void GeometryBuffer::SetCounts(int vertices, int triangles) {
 }
 
 int GeometryBuffer::ExtendBox(BoundingBox& box) const {
-  // Component by component here rather than through calls: rebuilds walk every vertex.
-  Vec3 lo = box.minimum, hi = box.maximum;
-  for (const GeometryVertex& v : Vertices()) {
-    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
-    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+  // Component by component here rather than through calls: rebuilds walk every vertex. Minima and
+  // maxima do not depend on the order they are taken in, so bands may take them apart.
+  const std::span<const GeometryVertex> vertices = Vertices();
+  const size_t bands = BandCount(vertices.size(), kVerticesPerBand);
+  std::vector<BoundingBox> boxes(bands, box);
+  ForEachBand(vertices.size(), bands, [&](size_t band, size_t begin, size_t end) {
+    Vec3 lo = boxes[band].minimum, hi = boxes[band].maximum;
+    for (const GeometryVertex& v : vertices.subspan(begin, end - begin)) {
+      lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+      hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+    }
+    boxes[band] = {lo, hi};
+  });
+  for (const BoundingBox& b : boxes) {
+    box.minimum = {std::min(box.minimum.x, b.minimum.x), std::min(box.minimum.y, b.minimum.y),
+                   std::min(box.minimum.z, b.minimum.z)};
+    box.maximum = {std::max(box.maximum.x, b.maximum.x), std::max(box.maximum.y, b.maximum.y),
+                   std::max(box.maximum.z, b.maximum.z)};
   }
-  box.minimum = lo;
-  box.maximum = hi;
   return vertexCount_;
 }
 
