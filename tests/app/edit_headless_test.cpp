@@ -1,5 +1,6 @@
 // End-to-end edits: drags, pastes and deletions undone, curve fits, default names and map names, each
 // made through the real program and judged by the document it saves.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -169,6 +170,30 @@ TEST_F(EditHeadlessTest, MapsChosenInTheDialogAreStoredRelativeWithBackslashes) 
   EXPECT_NE(text.find("\x10maps\\default.jpg"), std::string::npos) << "the Base Colour";
   EXPECT_EQ(text.find("../"), std::string::npos);
   EXPECT_EQ(text.find(program), std::string::npos);
+}
+
+TEST_F(EditHeadlessTest, OpeningAnotherSpellingOfALoadedMapKeepsTheNamesOfOtherObjects) {
+  // A document whose object names the white map in capitals.
+  const Result first = OpenAndSaveOnExit("", "exit.klp", kLatheEvents + std::string(kSave), Saves({"capitals.klp"}));
+  ASSERT_EQ(first.status, 0) << first.errors;
+  std::vector<char> capitals = Bytes("capitals.klp");
+  const std::string small = "maps\\white.jpg", large = "MAPS\\WHITE.JPG";
+  int renamed = 0;
+  for (auto at = capitals.begin(); (at = std::search(at, capitals.end(), small.begin(), small.end())) != capitals.end();
+       ++renamed)
+    at = std::copy(large.begin(), large.end(), at);
+  ASSERT_GT(renamed, 0);
+  WriteBytes("capitals.klp", capitals);
+
+  // An object of this run, saved before and after that document is merged beside it.
+  const Result second = OpenAndSaveOnExit("", "exit.klp", kLatheEvents + std::string(kSave) + "menu 32841\n" + kSave,
+                                          Saves({"before.klp"}) + "file {dir}/capitals.klp\n" + Saves({"after.klp"}));
+  ASSERT_EQ(second.status, 0) << second.errors;
+  ASSERT_EQ(ItemTags("after.klp"), (std::vector<uint32_t>{kLathe, kLathe}));
+  const std::vector<char> before = ItemBytes("before.klp"), after = ItemBytes("after.klp");
+  EXPECT_EQ(std::vector<char>(after.begin(), after.begin() + Word(after, 8)), before) << "the first object's names";
+  const std::string text(after.begin(), after.end());
+  EXPECT_NE(text.find(large), std::string::npos) << "the merged object keeps its own spelling";
 }
 
 }  // namespace
