@@ -69,14 +69,14 @@ void Curve::Load(File& file) {
 
 void Curve::WriteArchive(Archive& ar) const {
   ar.WriteU32(static_cast<uint32_t>(points_.size()));
-  for (const Vec3& p : points_) ar.WriteVec3(p);
+  ar.WriteVec3s(points_);
 }
 
 void Curve::ReadArchive(Archive& ar) {
   const uint32_t count = ar.ReadU32();
   ar.ExpectAvailable(count, 12, "curve points");
   std::vector<Vec3> points(count);
-  for (Vec3& p : points) p = ar.ReadVec3();
+  ar.ReadVec3s(points);
   points_ = std::move(points);
 }
 

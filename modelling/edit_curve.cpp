@@ -69,6 +69,8 @@ void EditCurve::Load(File& file) {
   free_direction_ = h.free_direction;
   direction_ = h.direction;
   angle_ = h.angle;
+  // The points are the curve child's; a record without one has none.
+  curve_.Clear();
 }
 
 void EditCurve::WriteChildren(File& file) const { WriteChunk(curve_, file); }

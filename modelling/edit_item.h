@@ -218,6 +218,10 @@ class EditItem : public StreamItem {
   virtual void SetChartMaterialName(const std::string&) {}
   virtual int GetMappingType() const { return 0; }
   virtual void SetMappingType(int) {}
+  // The group tree's node of this item, kept by the tree that holds it so finding the node needs no
+  // lookup; the tree checks it against its own nodes. -1 before any tree took the item.
+  int GroupNodeHint() const { return group_node_; }
+  void SetGroupNodeHint(int node) { group_node_ = node; }
 
   // The scene's selection.
   bool IsSelected() const;
@@ -272,5 +276,6 @@ class EditItem : public StreamItem {
   Vec3 bounds_min_{kNoHit, kNoHit, kNoHit};
   Vec3 bounds_max_{-kNoHit, -kNoHit, -kNoHit};
   uint8_t changed_ = 1;
+  int group_node_ = -1;
   Face face_{*this};
 };

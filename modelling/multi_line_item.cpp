@@ -9,6 +9,7 @@
 #include "core/command_text.h"
 #include "core/redraw.h"
 #include "core/status_title.h"
+#include "core/texture_names.h"
 #include "draw/line_batch.h"
 #include "modelling/beautify.h"
 #include "modelling/curve_draw_context.h"
@@ -29,6 +30,7 @@ void MultiLineItem::Save(File& file) const {
 void MultiLineItem::Load(File& file) {
   Archive ar(file, Archive::Mode::Load);
   ReadFlags(ar);
+  records_read_ = 0;
 }
 
 void MultiLineItem::WriteChildren(File& file) const {
@@ -47,6 +49,9 @@ StreamItem* MultiLineItem::QueryById(uint32_t id) {
     return meshPoints_.get();
   }
   if (id == item_class::kEditCurve) {
+    // A stored form read into a live item (an undo) is read into its existing records, in order.
+    const size_t index = records_read_ ? (*records_read_)++ : records_.size();
+    if (index < records_.size()) return records_[index].get();
     records_.push_back(std::make_unique<EditCurve>());
     return records_.back().get();
   }
@@ -54,6 +59,12 @@ StreamItem* MultiLineItem::QueryById(uint32_t id) {
 }
 
 bool MultiLineItem::FinishLoad() {
+  if (records_read_) {
+    // Records the stored form does not have go.
+    records_.resize(*records_read_);
+    if (selected_ >= static_cast<int>(records_.size())) selected_ = -1;
+    records_read_.reset();
+  }
   DeferRebuild();
   return true;
 }
@@ -91,9 +102,9 @@ void MultiLineItem::ReadDocument(Archive& ar) {
   // Every record is at least its tag, its 17-byte head and a point count.
   ar.ExpectAvailable(count, 8 + 17 + 4, "curve records");
   ReadFlags(ar);
-  if (TestFlag(item_flags::kFlatTextures)) surface_->ReadTextures(ar);
-  if (TestFlag(item_flags::kFlatProperties)) surface_->ReadProperties(ar);
-  if (TestFlag(item_flags::kFlatName)) surface_->ReadName(ar);
+  // Writers put the surface's chunks in either of two orders: each is read by its tag.
+  while (surface_->ReadFlatChunk(ar)) {
+  }
   for (uint32_t i = 0; i < count; ++i) {
     EditItem::FlatResult read = EditItem::ReadFromArchive(ar);
     auto* curve = dynamic_cast<EditCurve*>(read.item.get());
@@ -500,8 +511,8 @@ void MultiLineItem::HandleCommand(const std::string& verb, const std::string& ar
     EditItem::HandleCommand(verb, arguments);
   } else if (verb == "SetTexture") {
     const auto [kind, index] = ParseIntPair(arguments);
-    // Nine slots, one per map kind; -1 empties a slot; the table holds 100 textures.
-    if (kind < 0 || kind > 8 || index < -1 || index > 99) return;
+    // Nine slots, one per map kind; an index outside the texture table (such as -1) names no texture.
+    if (kind < 0 || kind >= TextureSlots::kSlotCount || index < 0 || index >= TextureNames::kCapacity) return;
     CurrentSurface().SetTextureIndex(kind, index);
     ChangedAndRebuilt();
   } else if (verb == "Smooth" && arguments == "Curve") {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,7 +28,9 @@ class MultiLineItem : public EditItem {
   // Whether the surface's axis curve is drawn with the item.
   virtual bool DrawsAxis() const = 0;
 
-  // Body: the flags word. Children: the surface, every curve record, the link part.
+  // Body: the flags word. Children: the surface, every curve record, the link part. Reading into an item
+  // that has records reads into them in order and drops the ones left over, so the item ends exactly as
+  // stored while a record held as listener stays the same object.
   void Save(File& file) const override;
   void Load(File& file) override;
   void WriteChildren(File& file) const override;
@@ -35,8 +38,8 @@ class MultiLineItem : public EditItem {
   // Defers the rebuild (see the top of this file).
   bool FinishLoad() override;
   // Flat format: record count, flags (with 0x4, 0x8 and 0x10 set for good), the surface's textures,
-  // properties and name, then every record with its tag. Records must be edit curves: anything else
-  // ends the read (ArchiveError), as its body cannot be skipped. Reading defers the rebuild.
+  // properties and name (read by their tags, in any order), then every record with its tag. Records must be edit
+  // curves: anything else ends the read (ArchiveError), as its body cannot be skipped. Reading defers the rebuild.
   void WriteDocument(Archive& ar) const override;
   void ReadDocument(Archive& ar) override;
 
@@ -160,6 +163,8 @@ class MultiLineItem : public EditItem {
   std::unique_ptr<MeshPoints> meshPoints_;
   // Read or copied points wait for the surface they are triangulated on.
   bool meshPointsUntriangulated_ = false;
+  // Records read so far, from the body's reading until the finish of a load.
+  std::optional<size_t> records_read_;
   // Mutable: a const reader of the surface may have to run the deferred rebuild.
   mutable bool rebuild_deferred_ = false;
 };

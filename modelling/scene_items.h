@@ -14,6 +14,7 @@
 #include "platform/math/types.h"
 
 class EditItem;
+class UndoStep;
 struct Ray;
 
 class SceneItems {
@@ -33,8 +34,12 @@ class SceneItems {
   std::unique_ptr<EditItem> ReplaceObject(const EditItem* item, std::unique_ptr<EditItem> replacement);
   int GetObjectCount() const { return static_cast<int>(objects_.size()); }
   EditItem* GetObject(int index) const { return objects_[static_cast<size_t>(index)].get(); }
+  // Adds at the back as it is, for a reader that numbers the unnumbered items once all are read.
+  EditItem* AppendUnnumbered(std::unique_ptr<EditItem> item);
   // Gives every unnumbered item a fresh number (after a document was read).
   void NumberUnnumberedItems();
+  // Moves every object of `other` to the back of this list, in order; `other` is left empty.
+  void AdoptObjects(SceneItems& other);
 
   // Selection.
   bool HasSelection() const { return selected_ != nullptr; }
@@ -114,12 +119,15 @@ class SceneItems {
   void Copy();
   void Cut();
   // Clones of the clipboard at the back of the list, renumbered, the first selected; mirrored in x
-  // (each inverting its own flag 0x20) when `mirror`.
-  void Paste(bool mirror);
+  // (each inverting its own flag 0x20) when `mirror`. Answers the new items' numbers.
+  std::vector<int32_t> Paste(bool mirror);
 
   // Deletion.
   void DeleteSelection();
   void DeleteSelected();
+  // Deletes the selected object's selected curve; when that was its last curve the object goes too,
+  // with an undo step that brings it back with the curve.
+  void DeleteSelectedCurve();
   void DeleteByNumber(int32_t number);
   // Removes every unselected object that is empty; true when any went.
   bool RemoveEmptyItems();
@@ -148,6 +156,8 @@ class SceneItems {
  private:
   // Removes the items marked for deletion; empties the undo ring when asked and any went.
   void DeleteMarked(bool empty_undo_ring);
+  // Removes the selected object; the emptied undo ring then holds `step`, which brings it back.
+  void RemoveSelectedWith(std::unique_ptr<UndoStep> step);
   template <typename Fn>
   void ForEachSelectionObject(Fn fn) const;
 

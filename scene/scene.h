@@ -52,13 +52,16 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   // A path from the command line: ".klp" opens a document, ".txt" plays a script; the scene is cleared
   // first. False when the document or script could not be read whole.
   bool OpenByName(const std::string& path);
-  // True when the file was a chunked document; otherwise it was read as the older flat format.
+  // Replaces the model with the file's, when anything could be read. True when the file was a chunked
+  // document; otherwise it was read as the older flat format.
   bool OpenDocumentFile(const std::filesystem::path& path);
   // Merges the document at `path` into the scene, renumbering what it brings.
   void MergeDocumentFile(const std::filesystem::path& path);
   // True when written; a failure is reported to the user and the previous file is left as it was.
   bool SaveDocument(const std::filesystem::path& path);
-  bool ReadOldFormat(const std::filesystem::path& path);
+  // Reads an older flat document into the scene, replacing the model or merged into it; the model
+  // changes only when something was read. False when the file could not be opened.
+  bool ReadOldFormat(const std::filesystem::path& path, bool replace = false);
   bool SaveOldFormat(const std::filesystem::path& path);
   void ImportOldDialog(bool replace);
   void SaveOldDialog();
@@ -196,8 +199,11 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void RegisterDocumentType();
   // The file dialog of the document operations; the chosen path is stored as the last document.
   std::optional<std::filesystem::path> ChooseDocument(bool save, const char* filter);
-  // Reads a document (or an older flat one) into the scene, deselects and reports damage.
-  DocumentReadResult LoadDocument(const std::filesystem::path& path);
+  // How a file is read into an object list.
+  using DocumentFileReader = DocumentReadResult (*)(SceneItems&, const std::filesystem::path&);
+  // Reads the file into a list of its own and reports what went wrong; only when something was read does
+  // it replace the model (`replace`) or merge into it, renumbered, and the selection is cleared.
+  DocumentReadResult LoadDocument(const std::filesystem::path& path, DocumentFileReader read, bool replace);
   // Shows what went wrong reading `path`, when anything did.
   void ReportRead(const std::filesystem::path& path, const DocumentReadResult& result);
   void ReportSaveFailure(const DocumentWriteResult& result);
@@ -219,7 +225,8 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   std::optional<int> CurrentVisibleView();
   // "Close:Object": true when the selected object agreed and was deselected.
   bool CloseSelected();
-  void CreateFromScratchCurve(std::unique_ptr<EditItem> item);
+  // "Lathe", "Loft" or "Line" from the scratch curve, when it has at least two points.
+  void CreateFromScratchCurve(const std::string& kind);
   // Numbers a new item, pushes its undo step, appends it, selects it and rebuilds the group tree.
   void AddCreated(std::unique_ptr<EditItem> item);
   void Select(const std::string& mode);

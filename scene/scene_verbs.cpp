@@ -36,10 +36,20 @@ void Scene::AddCreated(std::unique_ptr<EditItem> item) {
   RequestRender();
 }
 
-void Scene::CreateFromScratchCurve(std::unique_ptr<EditItem> item) {
+void Scene::CreateFromScratchCurve(const std::string& kind) {
   EditCurve& stroke = items_.GetScratchCurve();
+  // Checked before the item is made: making one takes the next default name.
   if (stroke.GetCurve().GetNumPoints() < 2) return;
-  static_cast<MultiLineItem&>(*item).AddCurve(stroke);
+  std::unique_ptr<MultiLineItem> item;
+  if (kind == "Lathe") {
+    item = std::make_unique<LatheItem>();
+    item->SetFlag20(true);
+  } else if (kind == "Loft") {
+    item = std::make_unique<LoftItem>();
+  } else {
+    item = std::make_unique<LineItem>();
+  }
+  item->AddCurve(stroke);
   AddCreated(std::move(item));
 }
 
@@ -71,7 +81,7 @@ void Scene::DeleteSelectedVerb() {
   AddRedrawFlags(redraw::kViews);
   if (EditItem* selected = items_.GetSelected()) {
     if (selected->HasSelectedCurve()) {
-      if (selected->DeleteSelectedCurve()) items_.DeleteSelected();
+      items_.DeleteSelectedCurve();
     } else {
       platform::DialogHost* dialogs = platform::GetDialogHost();
       if (dialogs && dialogs->ShowMessage(kDeletePrompt, "Kelpa", platform::MessageButtons::YesNo,
@@ -91,14 +101,8 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
       group->SetItemNumber(items_.NextItemNumber());
       if (EditItem* selected = items_.GetSelected()) selected->SetParentNumber(group->GetItemNumber());
       AddCreated(std::move(group));
-    } else if (argument == "Lathe") {
-      auto lathe = std::make_unique<LatheItem>();
-      lathe->SetFlag20(true);
-      CreateFromScratchCurve(std::move(lathe));
-    } else if (argument == "Loft") {
-      CreateFromScratchCurve(std::make_unique<LoftItem>());
-    } else if (argument == "Line") {
-      CreateFromScratchCurve(std::make_unique<LineItem>());
+    } else if (argument == "Lathe" || argument == "Loft" || argument == "Line") {
+      CreateFromScratchCurve(argument);
     } else if (argument == "QMesh") {
       AddCreated(std::make_unique<QMesh>());
     }
@@ -146,7 +150,7 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
     if (argument == "Copy" && items_.HasSelection()) items_.Copy();
     if (argument == "Cut" && items_.HasSelection()) items_.Cut();
     if (argument == "Paste" || argument == "MirrorPaste") {
-      items_.Paste(argument == "MirrorPaste");
+      GetUndoManager().SaveCreated(items_.Paste(argument == "MirrorPaste"));
       Interface().Tools().SetCurrentTool(Interface().Tools().AfterPasteTool());
     }
     if (argument == "Undo") GetUndoManager().Undo();
