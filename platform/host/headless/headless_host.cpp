@@ -285,6 +285,12 @@ void HeadlessHost::Deliver(const Event& event) {
       log_ << "cancel: no progress dialog is open" << std::endl;
       failedStatus_ = 1;
     }
+  } else if (std::holds_alternative<TimersEvent>(event)) {
+    // A handler may set or kill timers: each timer set now fires once unless an earlier one killed it.
+    std::vector<int> ids;
+    for (const auto& [id, interval] : timers_) ids.push_back(id);
+    for (int id : ids)
+      if (timers_.contains(id)) client_->OnTimer(id);
   } else if (std::holds_alternative<CloseEvent>(event)) {
     if (client_->OnCloseRequest()) Quit(0);
   }
