@@ -104,7 +104,7 @@ class Unwatched : public PassProgress {
  public:
   bool Cancelled() override { return false; }
   void Report(const std::string&, int) override {}
-  void Refresh(int, int) override {}
+  void RowsWritten(int, int) override {}
 };
 
 OctreeMachine& SceneMachine() {

@@ -85,7 +85,7 @@ void RenderJob::Bake(Shader& shader, LightingTerms& terms) {
 }
 
 void RenderJob::Finish() {
-  Refresh(0, image_.height);
+  RowsWritten(0, image_.height);
   Time("finish");
   Report("Finalising..", 99);
   const RayCounters& counters = g_rayCounters;
@@ -108,7 +108,7 @@ void RenderJob::Time(const std::string& label) {
   diagnostics_ << line.str() << std::flush;
 }
 
-void RenderJob::Refresh(int first, int end) {
+void RenderJob::RowsWritten(int first, int end) {
   exchange_.Publish(image_, first, end);
   channel_->PostRefresh();
 }

@@ -45,7 +45,7 @@ class RenderJob : public ProgressJob, private PassProgress {
   // PassProgress, on the worker.
   bool Cancelled() override { return channel_->IsCancelled(); }
   void Report(const std::string& text, int position) override { channel_->SetText(text, position); }
-  void Refresh(int first, int end) override;
+  void RowsWritten(int first, int end) override;
 
   // Builds the ray-cast scene from the copied meshes unless one is kept (and no rebuild is asked for); a scene
   // is kept only once it is whole.

@@ -32,7 +32,7 @@ bool QuickRender(RenderImage& image, PixelSampler& sampler, PassProgress& progre
     const int rowsEnd = std::min(y + 2, h);
     for (int x = 0; x < w; x += 2) {
       if (progress.Cancelled()) {
-        progress.Refresh(refreshed, rowsEnd);
+        progress.RowsWritten(refreshed, rowsEnd);
         return false;
       }
       const uint32_t texel = GreyTexel(sampler.Sample(static_cast<float>(x) / w, static_cast<float>(y) / h));
@@ -40,12 +40,12 @@ bool QuickRender(RenderImage& image, PixelSampler& sampler, PassProgress& progre
         for (int bx = x; bx < std::min(x + 2, w); ++bx) image.At(bx, by) = texel;
     }
     if (y % kRefreshRows == 0) {
-      progress.Refresh(refreshed, rowsEnd);
+      progress.RowsWritten(refreshed, rowsEnd);
       refreshed = rowsEnd;
     }
     progress.Report(ProgressText(Percent(y, h)), Percent(y, h));
   }
-  progress.Refresh(refreshed, h);
+  progress.RowsWritten(refreshed, h);
   return true;
 }
 
@@ -60,16 +60,16 @@ void Smooth(RenderImage& image, PassProgress& progress) {
       if (y + 1 < h) image.At(x, y + 1) = Average({at(x, y), at(x, y + 2)});
     }
   }
-  progress.Refresh(0, h);
+  progress.RowsWritten(0, h);
   // Across the rows between.
   for (int y = 1; y < h; y += 2)
     for (int x = 0; x + 1 < w; x += 2) image.At(x + 1, y) = Average({at(x, y), at(x + 2, y)});
-  progress.Refresh(0, h);
+  progress.RowsWritten(0, h);
   // The samples themselves, from the four texels above and beside them.
   for (int y = 2; y < h; y += 2)
     for (int x = 2; x < w; x += 2)
       image.At(x, y) = Average({at(x - 1, y - 1), at(x + 1, y - 1), at(x - 1, y), at(x + 1, y)});
-  progress.Refresh(0, h);
+  progress.RowsWritten(0, h);
 }
 
 bool Render(RenderImage& image, PixelSampler& sampler, const AntiAliasing& antiAliasing, PassProgress& progress) {
@@ -79,7 +79,7 @@ bool Render(RenderImage& image, PixelSampler& sampler, const AntiAliasing& antiA
     long long lineSamples = 0;
     for (int x = 0; x + 2 < w; ++x) {
       if (progress.Cancelled()) {
-        progress.Refresh(refreshed, y + 1);
+        progress.RowsWritten(refreshed, y + 1);
         return false;
       }
       const SampleGrid n = antiAliasing.SamplesFor(Green(image.At(x, y)), Green(image.At(x + 1, y)),
@@ -93,12 +93,12 @@ bool Render(RenderImage& image, PixelSampler& sampler, const AntiAliasing& antiA
       lineSamples += n.Count();
     }
     if (y % kRefreshRows == 0) {
-      progress.Refresh(refreshed, y + 1);
+      progress.RowsWritten(refreshed, y + 1);
       refreshed = y + 1;
     }
     const int percent = Percent(y, h);
     progress.Report(ProgressText(percent) + "     Line Samples: " + std::to_string(lineSamples), percent);
   }
-  progress.Refresh(refreshed, h);
+  progress.RowsWritten(refreshed, h);
   return true;
 }

@@ -16,7 +16,7 @@ class PassProgress {
   virtual bool Cancelled() = 0;
   virtual void Report(const std::string& text, int position) = 0;
   // Rows first .. end - 1 are written as far as the pass goes.
-  virtual void Refresh(int first, int end) = 0;
+  virtual void RowsWritten(int first, int end) = 0;
 
  protected:
   ~PassProgress() = default;

@@ -30,7 +30,7 @@ class RecordingProgress : public PassProgress {
  public:
   bool Cancelled() override { return ++polls > cancelAfter; }
   void Report(const std::string& text, int) override { texts.push_back(text); }
-  void Refresh(int first, int end) override { refreshed.push_back({first, end}); }
+  void RowsWritten(int first, int end) override { refreshed.push_back({first, end}); }
 
   int polls = 0;
   int cancelAfter = 1 << 30;
