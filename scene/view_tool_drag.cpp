@@ -12,7 +12,9 @@
 #include "gui/tool_manager.h"
 #include "gui/tool_table.h"
 #include "modelling/edit_curve.h"
+#include "modelling/qmesh/qmesh.h"
 #include "modelling/scene_items.h"
+#include "platform/host/dialogs.h"
 #include "render/gui_frame.h"
 #include "render/view_3d.h"
 #include "render/view_ortho.h"
@@ -25,8 +27,35 @@ constexpr int32_t kTrim = 7;
 constexpr int32_t kRule = 8;
 constexpr int32_t kRotate = 10;
 constexpr int32_t kScale = 11;
+constexpr int32_t kWidgetMove = 12;
+constexpr int32_t kWidgetRotate = 13;
 constexpr int32_t kOrbit = 20;
 constexpr int32_t kZoom = 21;
+constexpr int32_t kWarpFlatten = 24;
+constexpr int32_t kWarpSize = 25;
+constexpr int32_t kWarpPinch = 26;
+
+constexpr const char* kConvertForWarp =
+    "Warp tools require Kelpa objects to be turned into Meshes\nConvert this object now?";
+
+// The block of each warp tool's stroke.
+const char* WarpBlock(int32_t tool) {
+  switch (tool) {
+    case tools::kWarpSub:
+      return "WarpSub";
+    case kWarpFlatten:
+      return "WarpSmooth";
+    case kWarpPinch:
+      return "WarpPinch";
+    default:
+      return "WarpAdd";
+  }
+}
+
+EditItem* Selected() {
+  const SceneItems* scene = CurrentScene();
+  return scene ? scene->GetSelected() : nullptr;
+}
 
 std::string ViewTarget(const View3D& view) { return "?View:" + view.ViewName(); }
 
@@ -73,6 +102,64 @@ void ViewToolDrag::SendNearestCurvePoint(View3D& view, const std::string& name) 
   router->EndScript();
 }
 
+void ViewToolDrag::SendRayOrigin(const View3D& view) const {
+  const EditItem* selected = Selected();
+  if (!selected || !selected->IsQMesh()) return;
+  g_pCommandRouter->SetListener("?SelectedObject");
+  OneLineBlock(*g_pCommandRouter, "SetRayOrigin", view.Camera().Eye());
+}
+
+void ViewToolDrag::StartWarp(View3D& view) {
+  CommandRouter& router = *g_pCommandRouter;
+  const EditItem* selected = Selected();
+  platform::DialogHost* dialogs = platform::GetDialogHost();
+  if (selected && !selected->IsQMesh() && dialogs &&
+      dialogs->ShowMessage(kConvertForWarp, "Kelpa", platform::MessageButtons::YesNoCancel,
+                           platform::MessageIcon::Question) == platform::DialogAnswer::Yes)
+    router.SendCommand("!Scene:Mesh:Convert");
+  SendRayOrigin(view);
+  if (tool_ == kWarpSize) {
+    router.SetListener("Scene");
+    if (Vec3 plane; PlanePoint(view, plane)) OneLineBlock(router, "WarpStart", plane);
+    router.StartScript("WarpSize");
+  } else {
+    router.SetListener("?SelectedObject");
+    router.StartScript(WarpBlock(tool_));
+  }
+  Move(view);
+}
+
+void ViewToolDrag::StartWidget(View3D& view) {
+  CommandRouter& router = *g_pCommandRouter;
+  EditItem* selected = Selected();
+  Vec3 plane;
+  const bool hasPlane = PlanePoint(view, plane);
+  const Vec3 eye = view.Camera().Eye();
+  const auto* curve = selected ? dynamic_cast<const EditCurve*>(selected->GetSelectedCurve()) : nullptr;
+  std::string target = "?SelectedItem";
+  int32_t index = -1;
+  if (curve) {
+    target = "?SelectedCurve";
+    index = hasPlane ? curve->GetCurve().PickSegment(Ray{eye, plane - eye}) : 0;
+  } else if (auto* mesh = dynamic_cast<QMesh*>(selected)) {
+    index = mesh->GetSingleSelectedVertex();
+    if (index == -1 && hasPlane) index = mesh->PickVertex(Ray{eye, plane - eye}, CurrentMeshViewOptions());
+  }
+  router.SetListener("Scene");
+  router.StartScript("SetWidgitParams");
+  router.RecordIntPair(index, 1000);
+  router.EndScript();
+  router.SendToListener("Widgit:Prepare");
+  if (tool_ == kWidgetMove) {
+    if (hasPlane) lastPlanePoint_ = plane;
+  } else {
+    if (hasPlane) OneLineBlock(router, "SetTransformCentre", plane);
+    OneLineBlock(router, "SetRotationAxis", Normalised(view.ViewDirection()));
+  }
+  router.SetListener(target);
+  router.StartScript(tool_ == kWidgetMove ? "WidgitMove" : "WidgitRotate");
+}
+
 void ViewToolDrag::Start(View3D& view) {
   using namespace tool_flags;
   CommandRouter* router = g_pCommandRouter;
@@ -87,7 +174,10 @@ void ViewToolDrag::Start(View3D& view) {
 
   Vec3 plane;
   const bool hasPlane = PlanePoint(view, plane);
-  if (tool.Has(kDrawing)) {
+  if (tool.Has(kWarpBrush)) {
+    StartWarp(view);
+  } else if (tool.Has(kDrawing)) {
+    SendRayOrigin(view);
     router->SetListener("?ScratchCurve");
     router->SendToListener("Drawing:Prepare");
     OneLineBlock(*router, "SetFreeDir", view.ViewDirection());
@@ -110,6 +200,8 @@ void ViewToolDrag::Start(View3D& view) {
     Move(view);
   } else if (tool_ == kRule) {
     SendNearestCurvePoint(view, "RuleStart");
+  } else if (tool.Has(kWidget)) {
+    StartWidget(view);
   } else if (tool.Has(kTransform)) {
     if (tool_ == tools::kMove) {
       if (hasPlane) lastPlanePoint_ = plane;
@@ -135,7 +227,7 @@ void ViewToolDrag::Move(View3D& view) {
   const float k = (1 - t) * 0.1f + 2 * t;
   Vec3 plane;
   const bool hasPlane = PlanePoint(view, plane);
-  if (tool.Has(tool_flags::kDrawing) || tool_ == tools::kSelect) {
+  if (tool.Has(tool_flags::kWarpBrush) || tool.Has(tool_flags::kDrawing) || tool_ == tools::kSelect) {
     if (!hasPlane) return;
     router->RecordVector(plane);
   } else if (tool_ == tools::kPan) {
@@ -147,10 +239,12 @@ void ViewToolDrag::Move(View3D& view) {
     router->RecordFloatPair(view.Camera().pitch + float(step.y) * 0.02f, view.Camera().yaw + float(step.x) * 0.02f);
   } else if (tool_ == kZoom) {
     router->RecordNamed(ZoomLine((float(step.y) * 0.005f + 1) * view.Camera().zoom, view.Press()));
-  } else if (tool_ == tools::kMove) {
+  } else if (tool_ == tools::kMove || tool_ == kWidgetMove) {
     if (!hasPlane) return;
     router->RecordVector(plane - lastPlanePoint_);
     lastPlanePoint_ = plane;
+  } else if (tool_ == kWidgetRotate) {
+    router->RecordFloatValue(float(total.x - total.y) * k * 0.02f);
   } else if (tool_ == kRotate) {
     router->RecordFloatValue(float(step.x - step.y) * k * 0.02f);
   } else if (tool_ == kScale) {
@@ -182,6 +276,9 @@ void ViewToolDrag::End(View3D& view) {
     MakeActive(view);
   } else if (tool_ == kTrim || tool_ == kRule) {
     SendNearestCurvePoint(view, tool_ == kTrim ? "Trim" : "RuleEnd");
+  } else if (tool.Has(tool_flags::kWidget)) {
+    router->EndScriptIfOpen();
+    router->SendCommand("!Scene:Widgit:CleanUp");
   } else {
     router->EndScriptIfOpen();
   }
