@@ -2,6 +2,7 @@
 // what a user sees happen (a recorded script line, a dialog, a menu check mark, a written file), or which
 // part of the program it waits for. Accelerators are tried alongside their items.
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,11 +25,13 @@ enum class Effect {
   Line,      // the recorded script holds these lines
   Log,       // standard error holds this text ("{dir}" is the run's folder)
   File,      // this file exists afterwards
+  Saved,     // this document, saved by the probe, differs from the one saved by the same run without the action
   NotBuilt,  // waits for a part of the program not built yet; `expected` names it
 };
 
-// What is made before the action: nothing, a selected lathe, or a selected lathe with a selected curve.
-enum Setup { kEmpty, kLathe, kCurve };
+// What is made before the action: nothing, a selected lathe, a selected lathe with a selected curve, or a
+// selected quad mesh (a converted ball).
+enum Setup { kEmpty, kLathe, kCurve, kQMesh };
 
 struct Row {
   std::string what;    // "menu ID" or "key NAME"
@@ -69,6 +72,11 @@ Row MenuLog(int id, const std::string& text, const std::string& answers = "", Se
 Row MenuWaits(int id, const std::string& forWhat) {
   return {"menu " + std::to_string(id), Menu(id), kEmpty, "", Effect::NotBuilt, forWhat, ""};
 }
+// A mesh command whose effect shows in the document saved after the probe; `before` prepares what it acts on.
+Row MeshSaved(int id, const std::string& before = "", const std::string& probe = "") {
+  return {"menu " + std::to_string(id), Menu(id), kQMesh, "file {dir}/saved.klp\n", Effect::Saved, "{dir}/saved.klp",
+          probe + Menu(32847),          before};
+}
 Row KeyLine(const std::string& name, const std::string& action, const std::string& lines, Setup setup = kEmpty) {
   return {"key " + name, action, setup, "", Effect::Line, lines, ""};
 }
@@ -77,11 +85,29 @@ Row KeyWaits(const std::string& name, unsigned key, const std::string& forWhat) 
 }
 
 const char* const kPainting = "painting (the paint box)";
-const char* const kQuadMeshes = "quad mesh editing";
 const char* const kExchange = "geometry exchange (OBJ, 3DS, X)";
 const char* const kViewCameras = "the scene's own view cameras";
 const char* const kSceneGaps = "the scene's maps, properties and curve details";
 const char* const kCurveDrawing = "curve drawing (the curve a shape is given is not drawn yet)";
+
+// A ball of radius r about the y axis, drawn as a dense profile and made a lathe (item n of the scene).
+std::string Ball(float r) {
+  std::string events = "command !?ScratchCurve:Drawing:Prepare\n";
+  for (int i = 0; i <= 24; ++i) {
+    const float t = 3.1415927f * (static_cast<float>(i) / 24 - 0.5f);
+    events += "command !?ScratchCurve:AddPoint:" + std::to_string(r * std::cos(t)) + "," +
+              std::to_string(r * std::sin(t)) + ",0\n";
+  }
+  return events + "command !Scene:Create:Lathe\n";
+}
+// The quad mesh (item 1) edits: an edge picked on its front, a converted ball or a lathe inside it under it in
+// the group tree, and U, which extrudes the selected edges.
+const char* const kPickEdge =
+    "command !?SelectedObject:SetRayOrigin:0.1,0.05,-10\ncommand !?SelectedObject:SetFirstEdge:0.1,0.05,0\n";
+const std::string kSecondMeshUnder =
+    Ball(0.5f) + "command !Scene:Mesh:Convert\ncommand !Scene:SetParent:1\ncommand !Scene:SelectItem:1\n";
+const std::string kLatheInside = Ball(0.5f) + "command !Scene:SetParent:1\ncommand !Scene:SelectItem:1\n";
+const char* const kExtrudeEdges = "key down 85\nkey up 85\n";
 const char* const kNoEffect = "nothing: the program gives this id no effect";
 
 std::vector<Row> MenuRows() {
@@ -209,21 +235,21 @@ std::vector<Row> MenuRows() {
       MenuWaits(32846, kPainting),
       MenuWaits(32845, kPainting),
       MenuWaits(32912, kPainting),
-      // In no menu: mesh commands by accelerator.
-      MenuWaits(32974, kQuadMeshes),
-      MenuWaits(32975, kQuadMeshes),
-      MenuWaits(32977, kQuadMeshes),
-      MenuWaits(32979, kQuadMeshes),
-      MenuWaits(32992, kQuadMeshes),
-      MenuWaits(32980, kQuadMeshes),
-      MenuWaits(32981, kQuadMeshes),
-      MenuWaits(32982, kQuadMeshes),
-      MenuWaits(32993, kQuadMeshes),
-      MenuWaits(32983, kQuadMeshes),
-      MenuWaits(32984, kQuadMeshes),
-      MenuWaits(32994, kQuadMeshes),
-      MenuWaits(33001, kQuadMeshes),
-      MenuWaits(33003, kQuadMeshes),
+      // In no menu: mesh commands by accelerator. The selection commands show by what U then extrudes.
+      MeshSaved(32974),
+      MeshSaved(32975),
+      MeshSaved(32977, kSecondMeshUnder),
+      MeshSaved(32979, kPickEdge, kExtrudeEdges),
+      MeshSaved(32992, kPickEdge, kExtrudeEdges),
+      MeshSaved(32980, kPickEdge, kExtrudeEdges),
+      MeshSaved(32981, kPickEdge, kExtrudeEdges),
+      MeshSaved(32982, kPickEdge, kExtrudeEdges),
+      MeshSaved(32993, kPickEdge, kExtrudeEdges),
+      MeshSaved(32983, kLatheInside),
+      MeshSaved(32984, kPickEdge),
+      MeshSaved(32994, kPickEdge),
+      MenuWaits(33001, kNoEffect),
+      {"menu 33003", Menu(33003), kQMesh, "cancel\n", Effect::Log, "dialog: Meta-Merge: ", ""},
       // In no menu: paint box and scene commands.
       MenuWaits(32967, kPainting),
       MenuWaits(32968, kPainting),
@@ -373,8 +399,9 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 // Runs the row's setup, then `action` and the probe, then closes; what the program printed.
 std::string RunRow(const Row& row, const std::string& action, const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
-  std::string events = row.setup == kEmpty ? "" : kLatheEvents;
+  std::string events = row.setup == kEmpty ? "" : row.setup == kQMesh ? Ball(1.5f) : kLatheEvents;
   if (row.setup == kCurve) events += kCurveEvents;
+  if (row.setup == kQMesh) events += "command !Scene:Mesh:Convert\n";
   events += row.before + "command !Scene:Script:Record\n" + action + row.probe + "close\n";
   std::ofstream(folder / "events.txt") << InFolder(events, folder);
   std::ofstream(folder / "answers.txt") << "file " << (folder / "record.txt").string() << "\n"
@@ -400,6 +427,13 @@ std::string Try(const Row& row, const std::filesystem::path& folder) {
     }
     case Effect::File:
       return std::filesystem::exists(expected) ? "" : "no file; log:\n" + errors;
+    case Effect::Saved: {
+      const std::string with = ReadText(expected);
+      RunRow(row, "", folder / "without");
+      const std::string without = ReadText(InFolder(row.expected, folder / "without"));
+      if (with.empty() || without.empty()) return "a document was not saved; log:\n" + errors;
+      return with != without ? "" : "the action changed nothing saved; log:\n" + errors;
+    }
     case Effect::NotBuilt:
       return "";
   }
