@@ -171,6 +171,14 @@ void QMesh::AddFaceFromEdges(int32_t e, int32_t f) {
       std::swap(v[1], v[3]);
   }
   QMeshFace face{{v[0], v[1], v[2], v[3]}, {}, 0};
+  // A side that two faces share already would take a third: the surface would no longer be one sheet there.
+  tables_.UpdateTopology();
+  bool full = false;
+  ForEachSide(face, [&](int32_t a, int32_t b, int) {
+    const int32_t e = tables_.FindEdge(a, b);
+    full = full || (e != -1 && (tables_.Edges()[static_cast<size_t>(e)].flags & edge_flags::kInterior));
+  });
+  if (full) return;
   ForEachSide(face, [this](int32_t a, int32_t b, int) {
     if (tables_.FindEdge(a, b) == -1) tables_.AddEdge(a, b);
   });

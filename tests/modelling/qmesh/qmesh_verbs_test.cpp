@@ -115,6 +115,9 @@ TEST_F(QMeshVerbs, FacesBetweenPickedEdgesFaceTheViewer) {
   ASSERT_EQ(mesh->Tables().FaceCount(), 2);
   EXPECT_TRUE(mesh->Tables().Faces()[1].IsTriangle());
   EXPECT_TRUE(Sound(mesh->Tables()));
+  // Edge 0-1 has a face on either side now: a third is refused.
+  Send("AddQ", "Face");
+  EXPECT_EQ(mesh->Tables().FaceCount(), 2);
 }
 
 TEST_F(QMeshVerbs, DrawnCurveWithNothingSelectedLaysTwelveVerticesInAChain) {
