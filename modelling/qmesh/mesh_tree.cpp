@@ -70,40 +70,42 @@ void MeshTree::MarkCells(uint32_t node, int x, int y, int z) {
 }
 
 void MeshTree::FillEnclosed() {
-  // Breadth first from every empty border cell, a layer at a time: the frontier stays about the size of a
-  // grid face, far below a queue of every cell.
-  std::vector<uint32_t> frontier, next;
-  auto reach = [&](int x, int y, int z, std::vector<uint32_t>& into) {
-    if (x < 0 || y < 0 || z < 0 || x >= cells_ || y >= cells_ || z >= cells_) return;
-    uint8_t& cell = grid_[Cell(x, y, z)];
-    if (cell & (kFilled | kOutside)) return;
-    cell |= kOutside;
-    into.push_back(static_cast<uint32_t>(Cell(x, y, z)));
+  // A span fill from the border: each reached run of empty cells along x is marked whole, and the rows
+  // beside it are searched over its length only, so the grid is read row by row.
+  struct Span {
+    int y, z, x0, x1;  // x0 to x1 inclusive
+  };
+  std::vector<Span> pending;
+  const auto open = [&](int x, int y, int z) { return !(grid_[Cell(x, y, z)] & (kFilled | kOutside)); };
+  // Marks every run of open cells that meets x0..x1 in row (y, z) and keeps it for its neighbours.
+  const auto seed = [&](int y, int z, int x0, int x1) {
+    for (int x = x0; x <= x1; ++x) {
+      if (!open(x, y, z)) continue;
+      int first = x, end = x;
+      while (first > 0 && open(first - 1, y, z)) --first;
+      while (end + 1 < cells_ && open(end + 1, y, z)) ++end;
+      for (int k = first; k <= end; ++k) grid_[Cell(k, y, z)] |= kOutside;
+      pending.push_back({y, z, first, end});
+      x = end;
+    }
   };
   const int last = cells_ - 1;
-  for (int a = 0; a < cells_; ++a)
-    for (int b = 0; b < cells_; ++b) {
-      reach(0, a, b, frontier);
-      reach(last, a, b, frontier);
-      reach(a, 0, b, frontier);
-      reach(a, last, b, frontier);
-      reach(a, b, 0, frontier);
-      reach(a, b, last, frontier);
+  for (int z = 0; z < cells_; ++z)
+    for (int y = 0; y < cells_; ++y) {
+      if (y == 0 || z == 0 || y == last || z == last)
+        seed(y, z, 0, last);
+      else {
+        seed(y, z, 0, 0);
+        seed(y, z, last, last);
+      }
     }
-  const auto n = static_cast<uint32_t>(cells_);
-  while (!frontier.empty()) {
-    next.clear();
-    for (const uint32_t index : frontier) {
-      const int x = static_cast<int>(index % n), y = static_cast<int>(index / n % n),
-                z = static_cast<int>(index / n / n);
-      reach(x - 1, y, z, next);
-      reach(x + 1, y, z, next);
-      reach(x, y - 1, z, next);
-      reach(x, y + 1, z, next);
-      reach(x, y, z - 1, next);
-      reach(x, y, z + 1, next);
-    }
-    frontier.swap(next);
+  while (!pending.empty()) {
+    const Span span = pending.back();
+    pending.pop_back();
+    if (span.y > 0) seed(span.y - 1, span.z, span.x0, span.x1);
+    if (span.y < last) seed(span.y + 1, span.z, span.x0, span.x1);
+    if (span.z > 0) seed(span.y, span.z - 1, span.x0, span.x1);
+    if (span.z < last) seed(span.y, span.z + 1, span.x0, span.x1);
   }
   for (uint8_t& cell : grid_)
     if (!(cell & kOutside)) cell |= kFilled;

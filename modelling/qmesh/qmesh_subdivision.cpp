@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,14 +18,15 @@ namespace {
 class EdgesByVertex {
  public:
   explicit EdgesByVertex(const QMeshTables& t) : start_(static_cast<size_t>(t.VertexCount()) + 1, 0) {
-    for (const QMeshEdge& e : t.Edges()) ++start_[static_cast<size_t>(e.lower) + 1];
-    for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
-    entries_.resize(t.Edges().size());
-    std::vector<uint32_t> next(start_.begin(), start_.end() - 1);
-    for (size_t i = 0; i < t.Edges().size(); ++i) {
-      const QMeshEdge& e = t.Edges()[i];
-      entries_[next[static_cast<size_t>(e.lower)]++] = {e.higher, static_cast<int32_t>(i)};
-    }
+    // A counting sort: each vertex's count summed up to the end of its run, then the edges placed from the
+    // back, which leaves every entry of start_ at the beginning of its run and the table order kept.
+    const std::vector<QMeshEdge>& edges = t.Edges();
+    for (const QMeshEdge& e : edges) ++start_[static_cast<size_t>(e.lower)];
+    for (size_t i = 1; i + 1 < start_.size(); ++i) start_[i] += start_[i - 1];
+    start_.back() = static_cast<uint32_t>(edges.size());
+    entries_.resize(edges.size());
+    for (size_t i = edges.size(); i-- > 0;)
+      entries_[--start_[static_cast<size_t>(edges[i].lower)]] = {edges[i].higher, static_cast<int32_t>(i)};
   }
 
   // The first edge joining a and b; -1 when none.
@@ -53,15 +55,21 @@ int32_t QuadCount(const QMeshTables& t) {
 int SideCount(const QMeshFace& f) { return f.IsTriangle() ? 3 : 4; }
 int32_t SideEnd(const QMeshFace& f, int k) { return f.vertex[(k + 1) % SideCount(f)]; }
 
-// Edge points are made for the edge table as it stands, so every side must have its edge first.
-void AddMissingSideEdges(QMeshTables& t) {
+// Edge points are made for the edge table as it stands, so every side must have its edge first. True when
+// any was added.
+bool AddMissingSideEdges(QMeshTables& t, const EdgesByVertex& edgeOf) {
+  bool added = false;
   for (int32_t i = 0; i < t.FaceCount(); ++i) {
     const QMeshFace f = t.Faces()[static_cast<size_t>(i)];
     for (int k = 0; k < SideCount(f); ++k) {
       const int32_t a = f.vertex[k], b = SideEnd(f, k);
-      if (a != b && t.FindEdge(a, b) == -1) t.AddEdge(a, b);
+      // A side missing twice is added once: the look-up of the table itself catches the second.
+      if (a == b || edgeOf.Find(a, b) != -1 || t.FindEdge(a, b) != -1) continue;
+      t.AddEdge(a, b);
+      added = true;
     }
   }
+  return added;
 }
 
 Vec3 UnitOrZero(const Vec3& v) {
@@ -95,31 +103,28 @@ class NewCorners {
   PairIndex otherCharts_;
 };
 
-// Sums of the centroids of each vertex's new faces, and their counts.
-class Smoothing {
- public:
-  explicit Smoothing(size_t vertices) : sums_(vertices), counts_(vertices, 0) {}
-
-  void AddFace(const std::vector<QMeshVertex>& vertices, const QMeshFace& f) {
-    const int n = f.CornerCount();
-    Vec3 centre;
-    for (int k = 0; k < n; ++k) centre += vertices[static_cast<size_t>(f.vertex[k])].position;
-    centre *= 1.0f / static_cast<float>(n);
-    for (int k = 0; k < n; ++k) {
-      sums_[static_cast<size_t>(f.vertex[k])] += centre;
-      ++counts_[static_cast<size_t>(f.vertex[k])];
-    }
+// The smoothing: each vertex sums the centroids of its new faces. The sums and counts are kept in the
+// display position and the first-edge field, which the rebuild and the topology pass fill again anyway.
+void AddCentroid(std::vector<QMeshVertex>& vertices, const QMeshFace& f) {
+  const int n = f.CornerCount();
+  Vec3 centre;
+  for (int k = 0; k < n; ++k) centre += vertices[static_cast<size_t>(f.vertex[k])].position;
+  centre *= 1.0f / static_cast<float>(n);
+  for (int k = 0; k < n; ++k) {
+    QMeshVertex& v = vertices[static_cast<size_t>(f.vertex[k])];
+    v.displayPosition += centre;
+    ++v.firstEdge;
   }
-  // Vertices without a face keep their place.
-  void Apply(std::vector<QMeshVertex>& vertices) const {
-    for (size_t i = 0; i < vertices.size(); ++i)
-      if (counts_[i] > 0) vertices[i].position = sums_[i] * (1.0f / static_cast<float>(counts_[i]));
-  }
+}
 
- private:
-  std::vector<Vec3> sums_;
-  std::vector<int32_t> counts_;
-};
+// Vertices without a face keep their place.
+void MoveToCentroids(std::vector<QMeshVertex>& vertices) {
+  for (QMeshVertex& v : vertices) {
+    if (v.firstEdge > 0) v.position = v.displayPosition * (1.0f / static_cast<float>(v.firstEdge));
+    v.displayPosition = v.position;
+    v.firstEdge = -1;
+  }
+}
 
 QMeshEdge Edge(int32_t a, int32_t b) { return {std::min(a, b), std::max(a, b), 0, -1}; }
 
@@ -141,8 +146,8 @@ Status CheckSubdivisionSize(const SubdivisionSize& size) {
 }
 
 void SubdivideTables(QMeshTables& t) {
-  AddMissingSideEdges(t);
-  const EdgesByVertex edgeOf(t);
+  std::optional<EdgesByVertex> edgeOf(std::in_place, t);
+  if (AddMissingSideEdges(t, *edgeOf)) edgeOf.emplace(t);
   const int32_t n = t.VertexCount(), edgeCount = t.EdgeCount(), quads = QuadCount(t);
   const int32_t triangles = t.FaceCount() - quads;
   const std::vector<QMeshCorner>& oldCorners = t.Corners();
@@ -151,6 +156,10 @@ void SubdivideTables(QMeshTables& t) {
   std::vector<QMeshVertex> vertices;
   vertices.reserve(vertexTotal);
   vertices = t.Vertices();
+  for (QMeshVertex& v : vertices) {
+    v.displayPosition = {};
+    v.firstEdge = 0;
+  }
   std::vector<QMeshEdge> edges;
   edges.reserve(2 * static_cast<size_t>(edgeCount) + 4 * static_cast<size_t>(quads) +
                 3 * static_cast<size_t>(triangles));
@@ -161,6 +170,7 @@ void SubdivideTables(QMeshTables& t) {
     QMeshVertex middle;
     middle.position = (a.position + b.position) * 0.5f;
     middle.normal = UnitOrZero(a.normal + b.normal);
+    middle.firstEdge = 0;
     vertices.push_back(middle);
     edges.push_back(Edge(e.lower, n + i));
     edges.push_back(Edge(n + i, e.higher));
@@ -172,10 +182,9 @@ void SubdivideTables(QMeshTables& t) {
   NewCorners newCorners(corners, edgeCount);
   std::vector<QMeshFace> faces;
   faces.reserve(4 * t.Faces().size());
-  Smoothing smoothing(vertexTotal);
   auto addFace = [&](const QMeshFace& f) {
     faces.push_back(f);
-    smoothing.AddFace(vertices, f);
+    AddCentroid(vertices, f);
   };
 
   for (const QMeshFace& f : t.Faces()) {
@@ -183,7 +192,7 @@ void SubdivideTables(QMeshTables& t) {
     const int32_t h = f.chart;
     int32_t e[4], ec[4];
     for (int k = 0; k < sides; ++k) {
-      const int32_t edge = edgeOf.Find(f.vertex[k], SideEnd(f, k));
+      const int32_t edge = edgeOf->Find(f.vertex[k], SideEnd(f, k));
       const QMeshCorner& c0 = oldCorners[static_cast<size_t>(f.corner[k])];
       const QMeshCorner& c1 = oldCorners[static_cast<size_t>(f.corner[(k + 1) % sides])];
       e[k] = n + edge;
@@ -191,6 +200,7 @@ void SubdivideTables(QMeshTables& t) {
     }
     if (sides == 4) {
       QMeshVertex centre;
+      centre.firstEdge = 0;
       float u = 0, v = 0;
       for (int k = 0; k < 4; ++k) {
         centre.position += vertices[static_cast<size_t>(f.vertex[k])].position * 0.25f;
@@ -214,6 +224,6 @@ void SubdivideTables(QMeshTables& t) {
       addFace({{e[0], e[1], e[2], e[2]}, {ec[0], ec[1], ec[2], ec[2]}, h});
     }
   }
-  smoothing.Apply(vertices);
+  MoveToCentroids(vertices);
   t.ReplaceGeometry(std::move(vertices), std::move(corners), std::move(edges), std::move(faces));
 }
