@@ -99,12 +99,12 @@ class QMesh : public EditMesh {
   // Reverses the winding of every face; rebuilt.
   void ReverseFaces();
 
-  // Mesh-wide operations; each asks the undo ring for its step first and ends rebuilt.
-  // One subdivision step; one that would pass the size limit is refused with a message, nothing changed.
+  // Mesh-wide operations, each ending rebuilt; subdivision and extrusion ask the undo ring for their step
+  // first. One subdivision step; one that would pass the size limit is refused with a message, nothing changed.
   void Subdivide();
   // The mirror image across x = 0 stitched to the open border.
   void Extrude();
-  // Appends every other quad mesh of the scene's selection walk (no undo step).
+  // Appends every other quad mesh of the scene's selection walk.
   void AttachChildren();
   // Replaces the tables by the blocky closed surface around the other surfaces of the selection walk, from
   // a grid of 2^divisions cells an axis; the phase timings go to `log`. Refused, the mesh untouched, above
@@ -141,7 +141,8 @@ class QMesh : public EditMesh {
   void WarpLine(WarpKind kind, const Vec3& q, float radius, const BrushRecord& brush);
   // The next warp line starts a stroke: it only fixes the starting point.
   static void StartWarpStroke();
-  // One dab at c facing n (the vertex normals where n is zero); only vertices nearer than the radius move.
+  // One dab at c facing n; only vertices nearer than the radius move. Where n is zero, pushing and pulling
+  // go along each vertex's normal.
   void WarpDab(WarpKind kind, const Vec3& c, const Vec3& n, float radius, const BrushRecord& brush);
   // The widget's weights: the list becomes this mesh's, a record of every vertex's position and its
   // weight by distance from vertex a (none moves when a is no vertex).

@@ -168,7 +168,7 @@ void SubdivideTables(QMeshTables& t) {
     const QMeshVertex& a = vertices[static_cast<size_t>(e.lower)];
     const QMeshVertex& b = vertices[static_cast<size_t>(e.higher)];
     QMeshVertex middle;
-    middle.position = (a.position + b.position) * 0.5f;
+    middle.position = a.position * 0.5f + b.position * 0.5f;  // no overflow for far-out vertices
     middle.normal = UnitOrZero(a.normal + b.normal);
     middle.firstEdge = 0;
     vertices.push_back(middle);

@@ -1,6 +1,7 @@
 // Sculpting a quad mesh: warp strokes of dabs that push, pull, flatten and pinch the surface with the
 // brush fall-off, and the widget's soft move and turn weighted by distance from a picked vertex.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "core/brush_falloff.h"
@@ -39,8 +40,9 @@ Vec3 TransformPoint(const Vec3& p, const platform::Matrix& m) {
   return {r.x, r.y, r.z};
 }
 
-// g parts of the first packed colour and 1 - g of the second, channel by channel.
+// g parts of the first packed colour and 1 - g of the second, channel by channel; g within 0 to 1.
 uint32_t MixColour(float g, uint32_t a, uint32_t b) {
+  assert(g >= 0 && g <= 1);
   uint32_t mixed = 0;
   for (int shift = 0; shift < 32; shift += 8) {
     const float ca = static_cast<float>((a >> shift) & 0xFF), cb = static_cast<float>((b >> shift) & 0xFF);
@@ -125,11 +127,17 @@ void QMesh::VertexDistanceShading(int32_t a, VertexDistanceList& distances, cons
     farthest = std::max(farthest, record.weight);
   }
   if (farthest < kTiny) return;
+  // Vertices too far apart to measure move nothing rather than by weights of no number.
+  if (!std::isfinite(farthest)) {
+    for (VertexDistance& record : list) record.weight = 0;
+    return;
+  }
   const float reach = brush.strength;
   for (VertexDistance& record : list) {
     float g = 0;
     if (reach > 0) {
-      g = std::clamp(1 - record.weight / (farthest * reach), 0.0f, 1.0f);
+      g = 1 - record.weight / (farthest * reach);
+      g = g >= 0 ? std::min(g, 1.0f) : 0.0f;  // a reach too small to divide by leaves no number
       record.weight = BrushFalloff(1.0f, brush.softness, 1 - g);
     } else {
       // A brush of no strength reaches the picked vertex alone.
