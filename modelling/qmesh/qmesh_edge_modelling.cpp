@@ -71,12 +71,13 @@ void QMesh::LayOnCurve(int32_t count, const Curve& drawn) {
 
 void QMesh::JumpToSurface() {
   const SelectionMode mode = selectionMode_;
+  const bool hideInterior = CurrentMeshViewOptions().hideInterior;
   if (mode == SelectionMode::None) {
     ClearVertexSelection();
     selectionMode_ = SelectionMode::Vertices;
-    InvertSelection(false);
+    InvertSelection(hideInterior);
   } else if (mode == SelectionMode::Edges) {
-    EdgesToVertices(false);
+    EdgesToVertices(hideInterior);
   }
   for (QMeshVertex& v : tables_.MutableVertices()) {
     if (!(v.flags & vertex_flags::kSelected)) continue;
