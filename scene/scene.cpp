@@ -130,7 +130,7 @@ void Scene::DrawCurvePass(PrimitiveBatch& lines) {
   for (int i = 0; i < items_.GetObjectCount(); ++i) items_.GetObject(i)->DrawCurves(context);
   // A stroke drawn on a map shows mapped onto the surfaces instead.
   if (!context.mapStroke) stroke.DrawCurves(context);
-  if (warpSizing_) DrawAxisCircles(lines, warpStart_, warpSize_, curve_colours::kWarpCircles);
+  if (warpSizing_) DrawAxisCircles(lines, warpStart_, WarpSize(), curve_colours::kWarpCircles);
 }
 
 Vec3 Scene::CurrentWidgetBrush() {

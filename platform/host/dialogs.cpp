@@ -1,8 +1,10 @@
 // The process-wide dialog host pointer and the helpers every host shares.
 #include "platform/host/dialogs.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -64,24 +66,29 @@ std::string FormValueText(const FormField& field) {
 }
 
 FormValueResult ParseFormValue(const FormField& field, std::string_view text) {
-  const bool check = field.kind == FormField::Kind::Check;
-  const bool whole = field.kind != FormField::Kind::Number;
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  switch (field.kind) {
+    case FormField::Kind::Check:
+      if (text == "0" || text == "1") return {text == "1" ? 1.0 : 0.0, {}};
+      return {0, "Please enter 0 or 1."};
+    case FormField::Kind::Integer: {
+      const NumberCheck checked =
+          CheckNumberText(text, {field.label, 0, std::llround(field.minimum), std::llround(field.maximum)});
+      return {checked.value ? static_cast<double>(*checked.value) : 0.0, checked.message};
+    }
+    case FormField::Kind::Number:
+      break;
+  }
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  const bool number = !text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
-  if (number && (!whole || value == std::trunc(value)) && value >= field.minimum && value <= field.maximum)
+  if (!text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
+      value >= field.minimum && value <= field.maximum)
     return {value, {}};
-  std::ostringstream reason;
-  reason.precision(10);
-  reason << field.label << ": ";
-  if (check)
-    reason << "enter 0 or 1";
-  else
-    reason << "enter " << (whole ? "a whole number" : "a number") << " from " << field.minimum << " to "
-           << field.maximum;
-  return {0, reason.str()};
+  std::ostringstream message;
+  message.precision(10);
+  message << "Please enter a number between " << field.minimum << " and " << field.maximum << ".";
+  return {0, message.str()};
 }
 
 std::string WithDefaultExtension(std::string path, std::string_view extension) {
@@ -90,6 +97,22 @@ std::string WithDefaultExtension(std::string path, std::string_view extension) {
   path += '.';
   path += extension;
   return path;
+}
+
+NumberCheck CheckNumberText(std::string_view text, const NumberField& field) {
+  const std::string range = "Please enter an integer between " + std::to_string(field.minimum) + " and " +
+                            std::to_string(field.maximum) + ".";
+  const std::string whole(text);
+  const std::size_t first = whole.find_first_not_of(" \t");
+  if (first == std::string::npos) return {std::nullopt, "Please enter an integer."};
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(whole.c_str() + first, &end, 10);
+  if (end == whole.c_str() + first ||
+      whole.find_first_not_of(" \t", static_cast<std::size_t>(end - whole.c_str())) != std::string::npos)
+    return {std::nullopt, "Please enter an integer."};
+  if (errno == ERANGE || value < field.minimum || value > field.maximum) return {std::nullopt, range};
+  return {value, ""};
 }
 
 }  // namespace platform

@@ -2,11 +2,13 @@
 // (GTK shows native dialogs, the headless host takes answers from a queue, tests use a double).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace platform {
@@ -55,6 +57,27 @@ class ProgressDialog {
   virtual bool CancelRequested() const = 0;
 };
 
+// A whole number a form dialog edits, and the range its OK accepts.
+struct NumberField {
+  std::string label;
+  int64_t value = 0;
+  int64_t minimum = 0;
+  int64_t maximum = 0;
+};
+
+// A modal form of static texts and number boxes, one a line, with OK and Cancel.
+struct NumberForm {
+  std::string title;
+  std::vector<std::variant<std::string, NumberField>> lines;
+};
+
+// The standard check of a typed number: the value when the text is a whole number within the field's
+// range; else the message the form shows ("Please enter an integer between 1 and 12.") and keeps open.
+struct NumberCheck {
+  std::optional<int64_t> value;
+  std::string message;
+};
+NumberCheck CheckNumberText(std::string_view text, const NumberField& field);
 // One field of a form dialog, under the frame named by its group: a check box (value 0 or 1), or a number
 // typed into a box, whole or not, within its range.
 struct FormField {
@@ -74,8 +97,8 @@ struct FormRequest {
 
 // A field's value as its box shows it: "0" or "1", a whole number, or a number without trailing zeros.
 std::string FormValueText(const FormField& field);
-// What was typed (or answered) into a field's box: the value, or why it is not a number of the field's kind
-// within its range ("Max # Samples: enter a whole number from 0 to 100000").
+// What was typed (or answered) into a field's box: the value, or the message the form shows and stays up
+// with, as the number forms show it ("Please enter an integer between 0 and 100000.").
 struct FormValueResult {
   double value = 0;
   std::string error;
@@ -97,6 +120,9 @@ class DialogHost {
   virtual std::optional<RgbColour> ChooseColour(RgbColour initial) = 0;
   // At most kMaxEnteredText characters are accepted.
   virtual std::optional<std::string> EnterText(const std::string& title, const std::string& initial) = 0;
+  // The values of the form's number boxes in order once every one is in range and OK is pressed; none on
+  // Cancel.
+  virtual std::optional<std::vector<int64_t>> EditNumbers(const NumberForm& form) = 0;
   // A host without an About box of its own shows the texts in a message box.
   virtual void ShowAbout(const std::string& product, const std::string& versionText);
   // A modal form with OK and Cancel: true on OK, with the fields holding what was entered. A value outside its

@@ -257,6 +257,7 @@ class GtkWindowScreenshotTest : public ::testing::Test {
     program_ = StartProgram(server.Display(), script);
     const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
     std::optional<ScreenSummary> before;
+    std::chrono::steady_clock::time_point clicked;
     bool done = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (std::chrono::steady_clock::now() < deadline && !done) {
@@ -279,9 +280,18 @@ class GtkWindowScreenshotTest : public ::testing::Test {
         before = summary;
         const auto [x, y] = where(summary.views);
         ClickAt(server.Display(), x, y);
+        clicked = std::chrono::steady_clock::now();
         continue;
       }
       done = changed(*screen, *before, summary);
+      // On a slow machine the renderer's notice can still be open over the views and take the click: it is
+      // answered and the click made again.
+      if (!done && std::chrono::steady_clock::now() - clicked > std::chrono::seconds(10)) {
+        PressReturn(server.Display());
+        const auto [x, y] = where(before->views);
+        ClickAt(server.Display(), x, y);
+        clicked = std::chrono::steady_clock::now();
+      }
     }
     StopChild(program_);
     if (!before)

@@ -162,6 +162,47 @@ std::optional<std::string> HeadlessDialogs::EnterText(const std::string& title, 
   return text.substr(0, kMaxEnteredText);
 }
 
+std::optional<std::vector<int64_t>> HeadlessDialogs::EditNumbers(const NumberForm& form) {
+  std::vector<NumberField> fields;
+  std::string text = form.title + ":";
+  for (const auto& line : form.lines) {
+    if (const auto* field = std::get_if<NumberField>(&line)) {
+      fields.push_back(*field);
+      text += " " + field->label + " " + std::to_string(field->value) + ";";
+    } else {
+      text += " " + std::get<std::string>(line) + ";";
+    }
+  }
+  text.pop_back();
+  Log(text);
+  std::vector<std::string> typed;
+  for (const NumberField& field : fields) typed.push_back(std::to_string(field.value));
+  while (true) {
+    const Answer answer = Take(text, {Answer::Kind::Text, Answer::Kind::Ok, Answer::Kind::Cancel});
+    if (answer.kind == Answer::Kind::Cancel) return std::nullopt;
+    if (answer.kind == Answer::Kind::Text) {
+      std::string words = answer.text;
+      std::ranges::replace(words, ',', ' ');
+      std::size_t at = 0;
+      for (std::string& value : typed) {
+        const std::size_t start = words.find_first_not_of(' ', at);
+        if (start == std::string::npos) break;
+        at = std::min(words.find(' ', start), words.size());
+        value = words.substr(start, at - start);
+      }
+    }
+    std::vector<int64_t> values;
+    std::string message;
+    for (std::size_t i = 0; i < fields.size() && message.empty(); ++i) {
+      const NumberCheck checked = CheckNumberText(typed[i], fields[i]);
+      if (checked.value) values.push_back(*checked.value);
+      message = checked.message;
+    }
+    if (message.empty()) return values;
+    Log(message);
+  }
+}
+
 void HeadlessDialogs::ShowAbout(const std::string& product, const std::string& versionText) {
   Log("About " + product + " " + versionText);
   TakeOptionalOk();
@@ -169,29 +210,38 @@ void HeadlessDialogs::ShowAbout(const std::string& product, const std::string& v
 
 bool HeadlessDialogs::EditForm(FormRequest& form) {
   std::string text = form.title + ":";
-  for (const FormField& field : form.fields) text += " " + field.label + "=" + FormValueText(field) + ";";
+  std::vector<std::string> typed;
+  for (const FormField& field : form.fields) {
+    typed.push_back(FormValueText(field));
+    text += " " + field.label + "=" + typed.back() + ";";
+  }
   text.pop_back();
   Log(text);
-  const Answer answer = Take(text, {Answer::Kind::Fields, Answer::Kind::Ok, Answer::Kind::Cancel});
-  if (answer.kind == Answer::Kind::Cancel) return false;
-  // Checked whole before anything changes: a refused value leaves every field as it was.
-  std::vector<double> values;
-  for (const FormField& field : form.fields) values.push_back(field.value);
-  for (const auto& [label, value] : answer.fields) {
-    const auto field = std::ranges::find(form.fields, label, &FormField::label);
-    std::string error = field == form.fields.end() ? "the form has no field '" + label + "'" : "";
-    if (error.empty()) {
-      const FormValueResult parsed = ParseFormValue(*field, value);
-      error = parsed.error;
-      values[static_cast<std::size_t>(field - form.fields.begin())] = parsed.value;
+  while (true) {
+    const Answer answer = Take(text, {Answer::Kind::Fields, Answer::Kind::Ok, Answer::Kind::Cancel});
+    if (answer.kind == Answer::Kind::Cancel) return false;
+    for (const auto& [label, value] : answer.fields) {
+      const auto field = std::ranges::find(form.fields, label, &FormField::label);
+      if (field == form.fields.end()) {
+        onUnanswered_("answer 'fields' does not fit dialog: " + text + " (it has no field '" + label + "')");
+        std::abort();  // the handler must not return
+      }
+      typed[static_cast<std::size_t>(field - form.fields.begin())] = value;
     }
-    if (!error.empty()) {
-      onUnanswered_("answer 'fields' does not fit dialog: " + text + " (" + error + ")");
-      std::abort();  // the handler must not return
+    // Every box is checked before anything changes; the first refused one keeps the form up.
+    std::vector<double> values;
+    std::string message;
+    for (std::size_t i = 0; i < form.fields.size() && message.empty(); ++i) {
+      const FormValueResult parsed = ParseFormValue(form.fields[i], typed[i]);
+      values.push_back(parsed.value);
+      message = parsed.error;
     }
+    if (message.empty()) {
+      for (std::size_t i = 0; i < values.size(); ++i) form.fields[i].value = values[i];
+      return true;
+    }
+    Log(message);
   }
-  for (std::size_t i = 0; i < values.size(); ++i) form.fields[i].value = values[i];
-  return true;
 }
 
 std::unique_ptr<ProgressDialog> HeadlessDialogs::OpenProgress(const std::string& caption) {

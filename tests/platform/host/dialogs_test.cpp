@@ -33,6 +33,30 @@ TEST(DialogsTest, DefaultExtensionOnlyWhenNameHasNone) {
   for (const auto& c : cases) EXPECT_EQ(WithDefaultExtension(c.path, c.extension), c.expected) << c.path;
 }
 
+TEST(DialogsTest, TypedNumbersMustBeWholeAndInRange) {
+  const NumberField field{"# Divisions", 4, 1, 12};
+  const struct {
+    const char* text;
+    std::optional<int64_t> value;
+    const char* message;
+  } cases[] = {
+      {"1", 1, ""},
+      {" 12 ", 12, ""},
+      {"-3", std::nullopt, "Please enter an integer between 1 and 12."},
+      {"13", std::nullopt, "Please enter an integer between 1 and 12."},
+      {"99999999999999999999", std::nullopt, "Please enter an integer between 1 and 12."},
+      {"", std::nullopt, "Please enter an integer."},
+      {"4x", std::nullopt, "Please enter an integer."},
+      {"2.5", std::nullopt, "Please enter an integer."},
+      {"four", std::nullopt, "Please enter an integer."},
+  };
+  for (const auto& c : cases) {
+    const NumberCheck checked = CheckNumberText(c.text, field);
+    EXPECT_EQ(checked.value, c.value) << c.text;
+    EXPECT_EQ(checked.message, c.message) << c.text;
+  }
+}
+
 TEST(DialogsTest, FormValuesAreReadWithinTheirKindAndRange) {
   const FormField check{"Scene", "Adaptive AA", FormField::Kind::Check, 1, 0, 1};
   const FormField whole{"Anti-Aliasing", "Max # Samples", FormField::Kind::Integer, 64, 0, 100000};
@@ -40,26 +64,35 @@ TEST(DialogsTest, FormValuesAreReadWithinTheirKindAndRange) {
   EXPECT_EQ(FormValueText(check), "1");
   EXPECT_EQ(FormValueText(whole), "64");
   EXPECT_EQ(FormValueText(number), "0.01");
+  const std::string wholeRange = "Please enter an integer between 0 and 100000.";
+  const std::string numberRange = "Please enter a number between 0 and 1000000.";
   const struct {
     const FormField& field;
     const char* text;
-    double value;  // -1: refused
+    double value;
+    std::string message;
   } cases[] = {
-      {check, "0", 0},       {check, " 1 ", 1},   {check, "2", -1},    {check, "yes", -1},   {whole, "100000", 1e5},
-      {whole, "100001", -1}, {whole, "2.5", -1},  {whole, "-1", -1},   {whole, "", -1},      {number, "0.25", 0.25},
-      {number, "1e6", 1e6},  {number, "nan", -1}, {number, "inf", -1}, {number, "0.5x", -1}, {number, "-0.001", -1},
+      {check, "0", 0, ""},
+      {check, "1", 1, ""},
+      {check, "2", 0, "Please enter 0 or 1."},
+      {check, "yes", 0, "Please enter 0 or 1."},
+      {whole, "100000", 1e5, ""},
+      {whole, "100001", 0, wholeRange},
+      {whole, "-1", 0, wholeRange},
+      {whole, "2.5", 0, "Please enter an integer."},
+      {number, " 0.25 ", 0.25, ""},
+      {number, "1e6", 1e6, ""},
+      {number, "-0.001", 0, numberRange},
+      {number, "nan", 0, numberRange},
+      {number, "inf", 0, numberRange},
+      {number, "0.5x", 0, numberRange},
+      {number, "", 0, numberRange},
   };
   for (const auto& c : cases) {
     const FormValueResult result = ParseFormValue(c.field, c.text);
-    if (c.value < 0) {
-      EXPECT_TRUE(result.error.starts_with(c.field.label + ": enter ")) << c.text << " -> " << result.error;
-    } else {
-      EXPECT_EQ(result.error, "") << c.text;
-      EXPECT_EQ(result.value, c.value) << c.text;
-    }
+    EXPECT_EQ(result.error, c.message) << c.text;
+    EXPECT_EQ(result.value, c.value) << c.text;
   }
-  EXPECT_EQ(ParseFormValue(whole, "x").error, "Max # Samples: enter a whole number from 0 to 100000");
-  EXPECT_EQ(ParseFormValue(number, "x").error, "Lens Size: enter a number from 0 to 1000000");
 }
 
 }  // namespace

@@ -333,6 +333,21 @@ TEST(HeadlessDialogsTest, FileColourAndTextDialogs) {
             "dialog: Color 1,2,3\ndialog: Edit text\ndialog: Edit text\n");
 }
 
+TEST(HeadlessDialogsTest, NumberFormsTakeOkTextOrCancelAndStayUpUntilInRange) {
+  std::ostringstream log;
+  HeadlessDialogs dialogs(WithAnswers("ok\ntext 7, 30\ntext 7 3\ntext 8\ncancel\n").answers, log, ThrowUnanswered);
+  const NumberForm form{"Form", {NumberField{"A", 5, 1, 10}, std::string("or"), NumberField{"B", 2, 1, 9}}};
+  EXPECT_EQ(dialogs.EditNumbers(form), (std::vector<int64_t>{5, 2}));
+  EXPECT_EQ(dialogs.EditNumbers(form), (std::vector<int64_t>{7, 3}));
+  EXPECT_EQ(dialogs.EditNumbers(form), (std::vector<int64_t>{8, 2})) << "fewer values keep the rest";
+  EXPECT_EQ(dialogs.EditNumbers(form), std::nullopt);
+  EXPECT_EQ(log.str(),
+            "dialog: Form: A 5; or; B 2\ndialog: Form: A 5; or; B 2\n"
+            "dialog: Please enter an integer between 1 and 9.\ndialog: Form: A 5; or; B 2\n"
+            "dialog: Form: A 5; or; B 2\n");
+  EXPECT_THROW(dialogs.EditNumbers(form), Unanswered);
+}
+
 TEST(HeadlessDialogsTest, PlaybackControlLoggedWhenItAppears) {
   std::ostringstream log;
   HeadlessDialogs dialogs({}, log, ThrowUnanswered);
@@ -343,7 +358,7 @@ TEST(HeadlessDialogsTest, PlaybackControlLoggedWhenItAppears) {
   EXPECT_EQ(log.str(), "dialog: Playback Control\ndialog: Playback Control\n");
 }
 
-TEST(HeadlessDialogsTest, FormsTakeOkCancelOrFieldsAndRefuseBadValuesWhole) {
+TEST(HeadlessDialogsTest, FormsTakeOkCancelOrFieldsAndStayUpUntilInRange) {
   const auto makeForm = [] {
     return FormRequest{"Render Options",
                        {{"Scene", "Rebuild Scene from Scratch", FormField::Kind::Check, 1, 0, 1},
@@ -351,9 +366,10 @@ TEST(HeadlessDialogsTest, FormsTakeOkCancelOrFieldsAndRefuseBadValuesWhole) {
                         {"Anti-Aliasing", "Max # Samples", FormField::Kind::Integer, 64, 0, 100000}}};
   };
   std::ostringstream log;
-  HeadlessDialogs dialogs(
-      WithAnswers("ok\ncancel\nfields Max # Samples=4; Lens Size (Larger => More Blur)=0.5\n").answers, log,
-      ThrowUnanswered);
+  HeadlessDialogs dialogs(WithAnswers("ok\ncancel\nfields Max # Samples=4; Lens Size (Larger => More Blur)=0.5\n"
+                                      "fields Rebuild Scene from Scratch=2\nfields Rebuild Scene from Scratch=0\n")
+                              .answers,
+                          log, ThrowUnanswered);
   FormRequest form = makeForm();
   EXPECT_TRUE(dialogs.EditForm(form));
   EXPECT_FALSE(dialogs.EditForm(form));
@@ -361,27 +377,20 @@ TEST(HeadlessDialogsTest, FormsTakeOkCancelOrFieldsAndRefuseBadValuesWhole) {
   EXPECT_EQ(form.fields[0].value, 1);
   EXPECT_EQ(form.fields[1].value, 0.5);
   EXPECT_EQ(form.fields[2].value, 4);
-  EXPECT_EQ(log.str().substr(0, log.str().find('\n')),
-            "dialog: Render Options: Rebuild Scene from Scratch=1; Lens Size (Larger => More Blur)=0.01; Max # "
-            "Samples=64");
-  const struct {
-    const char* answer;
-    const char* reason;
-  } refused[] = {
-      {"fields Max # Samples=4; Adaptive AA=1", "(the form has no field 'Adaptive AA')"},
-      {"fields Max # Samples=4; Rebuild Scene from Scratch=2", "(Rebuild Scene from Scratch: enter 0 or 1)"},
-      {"yes", "answer 'yes' does not fit dialog: Render Options"},
-  };
-  for (const auto& c : refused) {
-    HeadlessDialogs strict(WithAnswers(c.answer).answers, log, ThrowUnanswered);
+  // A refused value keeps the form up for the next answer.
+  EXPECT_TRUE(dialogs.EditForm(form));
+  EXPECT_EQ(form.fields[0].value, 0);
+  const std::string shown =
+      "dialog: Render Options: Rebuild Scene from Scratch=1; Lens Size (Larger => More Blur)=0.01; Max # Samples=64\n";
+  const std::string changed =
+      "dialog: Render Options: Rebuild Scene from Scratch=1; Lens Size (Larger => More Blur)=0.5; Max # Samples=4\n";
+  EXPECT_EQ(log.str(), shown + shown + shown + changed + "dialog: Please enter 0 or 1.\n");
+  // A field the form does not have, or an answer of another kind, does not fit.
+  for (const char* answer : {"fields Max # Samples=4; Adaptive AA=1", "yes"}) {
+    HeadlessDialogs strict(WithAnswers(answer).answers, log, ThrowUnanswered);
     FormRequest untouched = makeForm();
-    try {
-      strict.EditForm(untouched);
-      ADD_FAILURE() << "answered with " << c.answer;
-    } catch (const Unanswered& e) {
-      EXPECT_NE(e.reason.find(c.reason), std::string::npos) << e.reason;
-    }
-    EXPECT_EQ(untouched.fields[2].value, 64) << c.answer;
+    EXPECT_THROW(strict.EditForm(untouched), Unanswered) << answer;
+    EXPECT_EQ(untouched.fields[2].value, 64) << answer;
   }
 }
 
