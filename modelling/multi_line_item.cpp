@@ -107,6 +107,7 @@ void MultiLineItem::CopyFrom(const EditItem& other) {
   records_.clear();
   for (const auto& record : source->records_) records_.push_back(std::make_unique<EditCurve>(*record));
   selected_ = source->selected_;
+  paint_.Clear();
   meshPoints_.reset();
   meshPointsUntriangulated_ = false;
   if (source->meshPoints_ && !records_.empty()) {
@@ -118,7 +119,9 @@ void MultiLineItem::CopyFrom(const EditItem& other) {
 }
 
 std::string MultiLineItem::GetCaption() const {
+  static constexpr const char* kSketchCaptions[] = {"Sketch on Image Map", "Sketch on Kelpa Map", "Sketch on Bump Map"};
   if (selected_ != -1) return records_[static_cast<size_t>(selected_)]->GetCaption();
+  if (paint_.Painting()) return kSketchCaptions[paint_.Active()];
   return "Edit " + GetTypeName();
 }
 
@@ -179,12 +182,12 @@ void MultiLineItem::Rebuild() {
   } else {
     geometry.RestoreVertices();
   }
-  // The normals saved with the vertices (or just built with them) stay right unless smoothing moves
-  // the vertices (it does from an intensity of 0.01).
-  if (surface_->GetProperty(1) >= 0.01f) {
-    surface_->SmoothGeometry();
-    surface_->GenerateMesh(surface_->GetGridSize());
-  }
+  const bool displaced = surface_->ApplyDisplacement(paint_.DisplacementTexture());
+  // The normals saved with the vertices (or just built with them) stay right unless displacement or
+  // smoothing moves the vertices (smoothing does from an intensity of 0.01).
+  const bool smoothed = surface_->GetProperty(1) >= 0.01f;
+  if (smoothed) surface_->SmoothGeometry();
+  if (displaced || smoothed) surface_->GenerateMesh(surface_->GetGridSize());
   MarkAllViewsDirty();
   UpdateBounds();
   AddRedrawFlags(redraw::kScene);
@@ -204,10 +207,17 @@ void MultiLineItem::Render(platform::Device& device, const ObjectPass& pass, boo
   if (TestFlag(item_flags::kExcluded)) return;
   if (const SceneItems* scene = CurrentScene(); scene && !scene->IsLayerVisible(*this)) return;
   SurfaceObject& surface = CurrentSurface();
+  // While sketching, the image being painted shows in place of its map.
+  ObjectPass drawn = pass;
+  if (paint_.Painting()) {
+    drawn.replacement = paint_.ReplacementTexture();
+    drawn.bumpTexture = paint_.BumpTexture();
+    drawn.bump = drawn.bump || drawn.bumpTexture != nullptr;
+  }
   if (IsMeshPointMode() && pass.pass == surface.GetBlendMode())
-    meshPoints_->Draw(device, pass, current);
+    meshPoints_->Draw(device, drawn, current);
   else
-    surface.Render(device, pass);
+    surface.Render(device, drawn);
 }
 
 int MultiLineItem::GetTriangleCount() const {
@@ -299,6 +309,10 @@ std::string MultiLineItem::Beautify() {
 
 bool MultiLineItem::CancelSubSelection() {
   MarkAllViewsDirty();
+  if (paint_.Painting()) {
+    if (SavePaintImage()) ReleasePaintImage();
+    return false;
+  }
   if (selected_ == -1) return true;
   DeselectCurve();
   return false;

@@ -43,6 +43,7 @@ Scene::Scene() : interface_(*this, Input()) {
   programFolder_ = std::filesystem::current_path(ignored);
   SetCurrentScene(&items_);
   g_viewScene = this;
+  g_pPaintBox = &paintBox_;
   Router().SetIndirectTargets(this);
 }
 
@@ -57,6 +58,7 @@ Scene::~Scene() {
 
 void Scene::Startup() {
   Activity::Startup();
+  paintBox_.RegisterSelf();
   SetCurrentScene(&items_);
   RegisterSelf();
   RequestRedraw();
