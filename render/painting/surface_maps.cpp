@@ -69,8 +69,8 @@ void CurvatureMap(const PaintPixels& pixels, const SurfaceSampler& surface) {
         spread += platform::Length(q - p);
       }
     }
-    // Where the eight points coincide (a pole) there is no spread to measure against: flat.
-    const float value = spread > 0 ? (platform::Dot(p - sum / 8, n) / (spread / 8) + 1) * 0.5f * 255 : 127.5f;
+    // Where the eight points coincide (a pole) there is no spread to measure against: the middle value.
+    const float value = spread > 0 ? (platform::Dot(p - sum / 8, n) / (spread / 8) + 1) * 0.5f * 255 : 128.0f;
     const uint8_t byte = MapByte(value);
     texel[texel_byte::kBlue] = texel[texel_byte::kGreen] = texel[texel_byte::kRed] = byte;
     texel[texel_byte::kAlpha] = 255;
