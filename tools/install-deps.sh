@@ -6,7 +6,8 @@ packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libfreetype-dev fonts-dejavu-core libjpeg-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth libx11-dev libxtst-dev
   libcgal-dev     # CGAL: only the Delaunay benchmark compares with it
-  libembree-dev)  # Embree: only the ray-casting benchmark compares with it
+  libembree-dev   # Embree: only the ray-casting benchmark compares with it
+  imagemagick)    # ImageMagick: only the painting tests read painted maps with it
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -23,6 +23,7 @@ namespace vk = platform::vk;
 enum class Effect {
   Line,      // the recorded script holds these lines
   Log,       // standard error holds this text ("{dir}" is the run's folder)
+  LogFewer,  // standard error holds this text less often than without the action
   File,      // this file exists afterwards
   NotBuilt,  // waits for a part of the program not built yet; `expected` names it
 };
@@ -76,13 +77,28 @@ Row KeyWaits(const std::string& name, unsigned key, const std::string& forWhat) 
   return {"key " + name, Press(key), kEmpty, "", Effect::NotBuilt, forWhat, ""};
 }
 
-const char* const kPainting = "painting (the paint box)";
 const char* const kQuadMeshes = "quad mesh editing";
 const char* const kExchange = "geometry exchange (OBJ, 3DS, X)";
 const char* const kViewCameras = "the scene's own view cameras";
 const char* const kSceneGaps = "the scene's maps, properties and curve details";
 const char* const kCurveDrawing = "curve drawing (the curve a shape is given is not drawn yet)";
 const char* const kNoEffect = "nothing: the program gives this id no effect";
+
+// Sketching on a map makes "Save Painted Image" ask for its file.
+const char* const kSketchSaveDialog = "dialog: Save As (BMP";
+Row Sketch(int id) {
+  return {"menu " + std::to_string(id), Menu(id), kLathe, "cancel\n", Effect::Log, kSketchSaveDialog, Menu(32845)};
+}
+// A second lathe under the first, which sketches on its image map.
+const char* const kChildSketch =
+    "command !?ScratchCurve:Drawing:Prepare\n"
+    "command !?ScratchCurve:AddPoint:2,-2,0\n"
+    "command !?ScratchCurve:AddPoint:3,0,0\n"
+    "command !?ScratchCurve:AddPoint:2,2,0\n"
+    "command !Scene:Create:Lathe\n"
+    "command !Scene:SetParent:1\n"
+    "command !Scene:SelectItem:1\n"
+    "menu 32842\n";
 
 std::vector<Row> MenuRows() {
   std::vector<Row> rows = {
@@ -136,8 +152,8 @@ std::vector<Row> MenuRows() {
       // Object
       MenuLine(32928, "!?SelectedObject:Paste:Properties", kLathe),
       MenuLine(32824, "!?SelectedObject:Paste:Material", kLathe),
-      MenuWaits(32935, kPainting),
-      MenuWaits(32936, kPainting),
+      MenuLine(32935, "!PaintBox:ApplyToParent:Add", kLathe),
+      MenuLine(32936, "!PaintBox:ApplyToParent:Sub", kLathe),
       MenuLine(32976, "!Scene:Mesh:Convert", kLathe),
       MenuLine(32957, "!?SelectedObject:SetTMF:0,1", kLathe),
       MenuLine(32956, "!?SelectedObject:SetTMF:1,1", kLathe),
@@ -156,12 +172,12 @@ std::vector<Row> MenuRows() {
       {"menu 32812", Menu(32812), kEmpty, "", Effect::Log, Checked(32812), State(32812), Menu(32836)},
       MenuState(32836),
       // Image
-      MenuWaits(32950, kPainting),
-      MenuWaits(32949, kPainting),
+      MenuLog(32950, "dialog: Open (All Files", "cancel\n", kLathe),
+      {"menu 32949", Menu(32949), kLathe, "file {dir}/image.bmp\n", Effect::File, "{dir}/image.bmp", ""},
       MenuLog(32960, "menu 32960 is disabled"),
-      MenuWaits(32947, kPainting),
-      MenuWaits(32954, kPainting),
-      MenuWaits(32955, kPainting),
+      MenuLine(32947, "!PaintBox:Fill:Paint", kLathe),
+      MenuLine(32954, "!PaintBox:Children:Add", kLathe),
+      MenuLine(32955, "!PaintBox:Children:Sub", kLathe),
       // Help
       MenuLog(33004, "help: "),
       MenuLog(57664, "dialog: About Kelpa Version:  1.5"),
@@ -170,9 +186,9 @@ std::vector<Row> MenuRows() {
       MenuWaits(32878, kSceneGaps),
       {"menu 32876", Menu(32876), kLathe, "", Effect::Log, Checked(32876), State(32876)},
       {"menu 32877", Menu(32877), kLathe, "", Effect::Log, Checked(32877), State(32877)},
-      MenuWaits(32842, kPainting),
-      MenuWaits(32893, kPainting),
-      MenuWaits(32894, kPainting),
+      Sketch(32842),
+      Sketch(32893),
+      Sketch(32894),
       MenuWaits(32802, kSceneGaps),
       MenuLog(32799, "dialog: Color ", "cancel\n", kLathe),
       MenuLog(32800, "dialog: Color ", "cancel\n", kLathe),
@@ -204,11 +220,11 @@ std::vector<Row> MenuRows() {
       MenuWaits(32832, kCurveDrawing),
       MenuWaits(32833, kCurveDrawing),
       MenuWaits(32828, kCurveDrawing),
-      MenuWaits(32896, kPainting),
-      MenuWaits(32843, kPainting),
-      MenuWaits(32846, kPainting),
-      MenuWaits(32845, kPainting),
-      MenuWaits(32912, kPainting),
+      {"menu 32896", Menu(32896), kLathe, "", Effect::LogFewer, kSketchSaveDialog, Menu(32845), Menu(32842)},
+      {"menu 32843", Menu(32843), kLathe, "cancel\n", Effect::Log, "dialog: Color 255,255,255", "", Menu(32842)},
+      MenuWaits(32846, kNoEffect),
+      {"menu 32845", Menu(32845), kLathe, "file {dir}/sketch.bmp\n", Effect::File, "{dir}/sketch.bmp", "", Menu(32842)},
+      {"menu 32912", Menu(32912), kLathe, "", Effect::Log, "title: Added ", "", kChildSketch},
       // In no menu: mesh commands by accelerator.
       MenuWaits(32974, kQuadMeshes),
       MenuWaits(32975, kQuadMeshes),
@@ -225,9 +241,9 @@ std::vector<Row> MenuRows() {
       MenuWaits(33001, kQuadMeshes),
       MenuWaits(33003, kQuadMeshes),
       // In no menu: paint box and scene commands.
-      MenuWaits(32967, kPainting),
-      MenuWaits(32968, kPainting),
-      MenuWaits(32971, kPainting),
+      MenuLine(32967, "!PaintBox:Fill:Normals", kLathe),
+      MenuLine(32968, "!PaintBox:Fill:Curvature", kLathe),
+      MenuLine(32971, "!PaintBox:Children:Shadow", kLathe),
       MenuWaits(33002, "the raytracer"),
       MenuWaits(32964, kNoEffect),
       {"menu 32887", Menu(32887), kEmpty, "", Effect::Log, Checked(32887), State(32887), Menu(32886)},
@@ -305,7 +321,12 @@ std::vector<Row> KeyRows() {
       KeyWaits("Right", vk::kRight, kViewCameras),
       KeyWaits("Down", vk::kDown, kViewCameras),
   };
-  for (char digit = '0'; digit <= '9'; ++digit) rows.push_back(KeyWaits(std::string(1, digit), digit, kPainting));
+  // The brush presets of the digit keys, for the paint brush's family while the lathe tool is current.
+  // Three significant digits, as the command text writes them.
+  const char* const kPresets[] = {"1.", "2.5e-002", "5.e-002", "0.1", "0.15", "0.2", "0.25", "0.35", "0.5", "0.75"};
+  for (char digit = '0'; digit <= '9'; ++digit)
+    rows.push_back(KeyLine(std::string(1, digit), Press(digit),
+                           Recorded(std::string("!PaintBox:SetPaintBrush:") + kPresets[digit - '0'] + ",8.,0.5")));
   return rows;
 }
 
@@ -397,6 +418,10 @@ std::string Try(const Row& row, const std::filesystem::path& folder) {
     case Effect::Log: {
       const std::string without = RunRow(row, "", folder / "without");
       return Occurrences(errors, expected) > Occurrences(without, expected) ? "" : "log:\n" + errors;
+    }
+    case Effect::LogFewer: {
+      const std::string without = RunRow(row, "", folder / "without");
+      return Occurrences(errors, expected) < Occurrences(without, expected) ? "" : "log:\n" + errors;
     }
     case Effect::File:
       return std::filesystem::exists(expected) ? "" : "no file; log:\n" + errors;
