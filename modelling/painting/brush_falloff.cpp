@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 float BrushFalloff(float strength, float softness, float distance) {
@@ -14,4 +15,9 @@ float BrushFalloff(float strength, float softness, float distance) {
   const float sharp = 1.0f - std::pow(d, f + 0.25f);
   const float polynomial = strength * sharp * sharp;
   return (1.0f - w) * polynomial + w * cosine;
+}
+
+FalloffCurve::FalloffCurve(float strength, float softness) : strength_(strength), softness_(softness) {
+  for (int i = 0; i <= kSamples; ++i)
+    samples_[size_t(i)] = BrushFalloff(strength, softness, static_cast<float>(i) / kSamples);
 }

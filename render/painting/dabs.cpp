@@ -34,10 +34,20 @@ DabArea AreaOf(const DabTarget& target, float size, TexturePoint point) {
   return area;
 }
 
-// The distance from the dab's centre as a fraction of its radius.
-float Distance(const DabArea& area, int x, int y) {
-  const float dx = static_cast<float>(x) - area.cx, dy = static_cast<float>(y) - area.cy;
-  return std::sqrt(dx * dx + dy * dy) / area.radius;
+// Runs `texel(x, y, distance)` for every texel of the area inside the dab's circle, the distance a fraction
+// of the radius.
+template <typename Texel>
+void EachTexelInCircle(const DabArea& area, Texel texel) {
+  const float inverse = 1.0f / area.radius;
+  for (int y = area.y0; y < area.y1; ++y) {
+    const float dy = (static_cast<float>(y) - area.cy) * inverse;
+    for (int x = area.x0; x < area.x1; ++x) {
+      const float dx = (static_cast<float>(x) - area.cx) * inverse;
+      const float squared = dx * dx + dy * dy;
+      if (!(squared < 1.0f)) continue;
+      texel(x, y, std::sqrt(squared));
+    }
+  }
 }
 
 // One byte moved towards `goal` by `step`, never past it.
@@ -52,53 +62,50 @@ int WholeStep(float k, int current, int goal) {
 
 }  // namespace
 
-void PaintDab(const DabTarget& target, const BrushRecord& brush, PaintBytes colour, TexturePoint point) {
-  const DabArea area = AreaOf(target, brush.size, point);
+void PaintDab(const DabTarget& target, const DabBrush& brush, PaintBytes colour, TexturePoint point) {
+  const DabArea area = AreaOf(target, brush.record.size, point);
   const int goals[3] = {colour.blue, colour.green, colour.red};
-  for (int y = area.y0; y < area.y1; ++y) {
-    for (int x = area.x0; x < area.x1; ++x) {
-      const float d = Distance(area, x, y);
-      if (!(d < 1.0f)) continue;
-      const float k = std::fabs(BrushFalloff(brush.strength, brush.softness, d) * 0.25f);
-      const float threshold = static_cast<float>(platform::Rand() % 1000000) * 0.000001f;
-      uint8_t* texel = target.pixels.Texel(x, y);
-      for (int c = 0; c < 3; ++c) {
-        const int current = texel[c];
-        int step = WholeStep(k, current, goals[c]);
-        if (k - static_cast<float>(step) > threshold) ++step;
-        texel[c] = MoveToward(current, goals[c], step);
-      }
+  platform::RandRun random;
+  EachTexelInCircle(area, [&](int x, int y, float d) {
+    const float k = std::fabs(brush.falloff.At(d) * 0.25f);
+    // Values never reach a million, so the remainder the threshold takes is the value itself.
+    static_assert(platform::kRandMax < 1000000);
+    const float threshold = static_cast<float>(random.Next()) * 0.000001f;
+    uint8_t* texel = target.pixels.Texel(x, y);
+    for (int c = 0; c < 3; ++c) {
+      const int current = texel[c];
+      if (current == goals[c]) continue;
+      int step = WholeStep(k, current, goals[c]);
+      if (k - static_cast<float>(step) > threshold) ++step;
+      texel[c] = MoveToward(current, goals[c], step);
     }
-  }
+  });
 }
 
-void SmoothDab(const DabTarget& target, const BrushRecord& brush, TexturePoint point) {
-  const DabArea area = AreaOf(target, brush.size, point);
+void SmoothDab(const DabTarget& target, const DabBrush& brush, TexturePoint point) {
+  const DabArea area = AreaOf(target, brush.record.size, point);
   const PaintRegion& r = target.region;
   const PaintPixels& pixels = target.pixels;
-  const int jitter = static_cast<int>(std::floor(brush.size * 0.5f + 2.0f)) / 4 + 2;
-  for (int y = area.y0; y < area.y1; ++y) {
-    for (int x = area.x0; x < area.x1; ++x) {
-      const float d = Distance(area, x, y);
-      if (!(d < 1.0f)) continue;
-      const float k = BrushFalloff(brush.strength, brush.softness, d) * 0.25f;
-      const int first = platform::Rand() % 100;
-      const float threshold = static_cast<float>(first * (platform::Rand() % 100)) * 0.0001f;
-      uint8_t* texel = pixels.Texel(x, y);
-      for (int c : {texel_byte::kBlue, texel_byte::kGreen, texel_byte::kRed}) {
-        const int a = platform::Rand() % jitter;
-        const int b = platform::Rand() % jitter;
-        const int sum = pixels.Texel(std::min(r.x1 - 1, x + a), y)[c] + pixels.Texel(std::max(r.x0, x - a), y)[c] +
-                        pixels.Texel(x, std::max(r.y0, y - b))[c] + pixels.Texel(x, std::min(r.y1 - 1, y + b))[c];
-        const int goal = (sum + 2) >> 2;
-        const int current = texel[c];
-        if (current == goal) continue;
-        int step = WholeStep(k, current, goal);
-        if (threshold < k) ++step;
-        texel[c] = MoveToward(current, goal, step);
-      }
+  const int jitter = static_cast<int>(std::floor(brush.record.size * 0.5f + 2.0f)) / 4 + 2;
+  platform::RandRun random;
+  EachTexelInCircle(area, [&](int x, int y, float d) {
+    const float k = brush.falloff.At(d) * 0.25f;
+    const int first = random.Next() % 100;
+    const float threshold = static_cast<float>(first * (random.Next() % 100)) * 0.0001f;
+    uint8_t* texel = pixels.Texel(x, y);
+    for (int c : {texel_byte::kBlue, texel_byte::kGreen, texel_byte::kRed}) {
+      const int a = random.Next() % jitter;
+      const int b = random.Next() % jitter;
+      const int sum = pixels.Texel(std::min(r.x1 - 1, x + a), y)[c] + pixels.Texel(std::max(r.x0, x - a), y)[c] +
+                      pixels.Texel(x, std::max(r.y0, y - b))[c] + pixels.Texel(x, std::min(r.y1 - 1, y + b))[c];
+      const int goal = (sum + 2) >> 2;
+      const int current = texel[c];
+      if (current == goal) continue;
+      int step = WholeStep(k, current, goal);
+      if (threshold < k) ++step;
+      texel[c] = MoveToward(current, goal, step);
     }
-  }
+  });
 }
 
 void FloodFill(const PaintPixels& pixels, const PaintRegion& region, PaintBytes colour) {

@@ -17,6 +17,7 @@
 #include "modelling/painting/brush_falloff.h"
 #include "modelling/qmesh/status.h"
 #include "platform/gfx/device.h"
+#include "render/painting/dabs.h"
 #include "render/painting/paint_pixels.h"
 #include "render/painting/stroke_spacing.h"
 
@@ -141,6 +142,8 @@ class PaintBox : public CommandTarget, public PaintControls {
   // The segment from the last point to `point`; true when dabs were laid.
   bool StrokeSegment(TexturePoint from, TexturePoint to, bool smooth);
   void Dab(TexturePoint point, bool smooth);
+  // The paint or smooth brush ready to dab, tabulated again only when its settings changed.
+  const DabBrush& DabBrushOf(int family);
   void PickColour(const std::string& arguments);
   void Fill(const std::string& what);
   void Children(const std::string& what);
@@ -161,6 +164,7 @@ class PaintBox : public CommandTarget, public PaintControls {
   StrokeSpacing spacing_;
   Colour paintColour_{1, 0, 0, 0};
   std::array<BrushRecord, kFamilyCount> brushes_;
+  std::optional<DabBrush> paintDab_, smoothDab_;
   ActiveImage image_;
   PaintRegion region_;
   RegionBox box_;

@@ -195,12 +195,18 @@ bool PaintBox::StrokeSegment(TexturePoint from, TexturePoint to, bool smooth) {
   return laid;
 }
 
+const DabBrush& PaintBox::DabBrushOf(int family) {
+  std::optional<DabBrush>& brush = family == kSmooth ? smoothDab_ : paintDab_;
+  if (!brush || !brush->Matches(brushes_[size_t(family)])) brush.emplace(brushes_[size_t(family)]);
+  return *brush;
+}
+
 void PaintBox::Dab(TexturePoint point, bool smooth) {
   const DabTarget target{image_.pixels, region_, box_};
   if (smooth)
-    SmoothDab(target, brushes_[kSmooth], point);
+    SmoothDab(target, DabBrushOf(kSmooth), point);
   else
-    PaintDab(target, brushes_[kPaint], BytesOf(paintColour_), point);
+    PaintDab(target, DabBrushOf(kPaint), BytesOf(paintColour_), point);
 }
 
 void PaintBox::PickColour(const std::string& arguments) {

@@ -26,7 +26,7 @@ TEST(PaintDab, ChangesOnlyTexelsInsideItsCircleAndKeepsAlpha) {
   Map map(64, 0x80FFFFFF);
   const PaintPixels pixels = map.Pixels();
   platform::SeedRand(3);
-  PaintDab({pixels, PaintRegion::Whole(pixels), {}}, {1, 10, 0.5f}, {255, 0, 0}, {0.5f, 0.5f});
+  PaintDab({pixels, PaintRegion::Whole(pixels), {}}, DabBrush({1, 10, 0.5f}), {255, 0, 0}, {0.5f, 0.5f});
   int changed = 0;
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
@@ -44,7 +44,7 @@ TEST(PaintDab, AWeightBelowOneStepStillMovesAByteWhenTheThresholdIsLower) {
   Map map(32, 0xFFFFFFFF);
   const PaintPixels pixels = map.Pixels();
   platform::SeedRand(11);
-  PaintDab({pixels, PaintRegion::Whole(pixels), {}}, {0.01f, 16, 0.5f}, {0, 0, 0}, {0.5f, 0.5f});
+  PaintDab({pixels, PaintRegion::Whole(pixels), {}}, DabBrush({0.01f, 16, 0.5f}), {0, 0, 0}, {0.5f, 0.5f});
   int moved = 0;
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
@@ -64,7 +64,7 @@ TEST(SmoothDab, LeavesAByteThatIsItsNeighbourhoodMean) {
   const std::vector<uint32_t> before = map.texels;
   const PaintPixels pixels = map.Pixels();
   platform::SeedRand(5);
-  SmoothDab({pixels, PaintRegion::Whole(pixels), {}}, {1, 16, 0.5f}, {0.5f, 0.5f});
+  SmoothDab({pixels, PaintRegion::Whole(pixels), {}}, DabBrush({1, 16, 0.5f}), {0.5f, 0.5f});
   EXPECT_EQ(map.texels, before);
 }
 
@@ -73,7 +73,7 @@ TEST(SmoothDab, MovesASpikeTowardsItsNeighboursWithoutPassingThem) {
   map.texels[16 * 32 + 16] = 0xFFC8C8C8;
   const PaintPixels pixels = map.Pixels();
   platform::SeedRand(5);
-  SmoothDab({pixels, PaintRegion::Whole(pixels), {}}, {1, 8, 0.5f}, {0.5f, 0.5f});
+  SmoothDab({pixels, PaintRegion::Whole(pixels), {}}, DabBrush({1, 8, 0.5f}), {0.5f, 0.5f});
   EXPECT_LT(map.Byte(16, 16, texel_byte::kRed), 0xC8);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x)
@@ -89,13 +89,14 @@ TEST(Dabs, NothingOutsideTheRegionChangesEvenWhenTheCircleReachesPastIt) {
   const PaintRegion region{8, 10, 20, 22};
   const DabTarget target{pixels, region, {}};
   platform::SeedRand(2);
-  PaintDab(target, {1, 32, 0.5f}, {255, 0, 0}, {0.3f, 0.4f});
-  SmoothDab(target, {1, 32, 0.5f}, {0.5f, 0.5f});
+  PaintDab(target, DabBrush({1, 32, 0.5f}), {255, 0, 0}, {0.3f, 0.4f});
+  SmoothDab(target, DabBrush({1, 32, 0.5f}), {0.5f, 0.5f});
   FloodFill(pixels, {8, 10, 12, 14}, {0, 0, 255});
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x)
-      if (x < region.x0 || x >= region.x1 || y < region.y0 || y >= region.y1)
+      if (x < region.x0 || x >= region.x1 || y < region.y0 || y >= region.y1) {
         EXPECT_EQ(map.At(x, y), 0xFF808080u) << x << "," << y;
+      }
   EXPECT_EQ(map.At(8, 10), 0xFF0000FFu);
 }
 
@@ -103,7 +104,7 @@ TEST(Dabs, TheRegionBoxPlacesStrokePointsInThePartOfTheMapItCovers) {
   Map map(64);
   const PaintPixels pixels = map.Pixels();
   platform::SeedRand(9);
-  PaintDab({pixels, PaintRegion::Whole(pixels), {0.5f, 0.25f, 0.5f, 0.5f}}, {1, 4, 0.5f}, {0, 0, 0}, {0.5f, 0.5f});
+  PaintDab({pixels, PaintRegion::Whole(pixels), {0.5f, 0.25f, 0.5f, 0.5f}}, DabBrush({1, 4, 0.5f}), {0, 0, 0}, {0.5f, 0.5f});
   // (0.5 + 0.5 * 0.5, 0.25 + 0.5 * 0.5) of 64: texel (48, 32).
   EXPECT_NE(map.At(48, 32), 0xFFFFFFFFu);
   EXPECT_EQ(map.At(32, 32), 0xFFFFFFFFu);

@@ -132,7 +132,8 @@ TEST_F(PaintBoxTest, AStrokeOfOnePointLaysExactlyOneDabThere) {
   std::vector<uint32_t> expected = before;
   platform::SeedRand(7);
   const PaintPixels copy{reinterpret_cast<uint8_t*>(expected.data()), kMapSide, kMapSide, kMapSide * 4};
-  PaintDab({copy, PaintRegion::Whole(copy), {}}, box_.GetIndexedVec3(PaintBox::kPaint), {255, 0, 0}, {0.5f, 0.5f});
+  PaintDab({copy, PaintRegion::Whole(copy), {}}, DabBrush(box_.GetIndexedVec3(PaintBox::kPaint)), {255, 0, 0},
+           {0.5f, 0.5f});
   platform::SeedRand(7);
   Send("Paint", "0.5,0.5");
   Send("END", "Paint");
