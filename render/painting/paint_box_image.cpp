@@ -32,6 +32,12 @@ PaintBytes BytesOf(const Colour& colour) {
   return {MapByte(colour.c0 * 255), MapByte(colour.c1 * 255), MapByte(colour.c2 * 255)};
 }
 
+// A texel coordinate truncated into 0 .. limit, taken there before it becomes an int so that no object
+// setting can overflow it.
+int TexelWithin(float value, int limit) {
+  return std::isfinite(value) ? static_cast<int>(std::clamp(value, 0.0f, static_cast<float>(limit))) : 0;
+}
+
 // The map kinds whose pixels shape the object's display mesh.
 bool Displaces(int mapKind) { return mapKind == PaintBox::kKelpaMap || mapKind == PaintBox::kWarpMap; }
 
@@ -92,10 +98,10 @@ void PaintBox::SetRegion(const SurfaceObject& surface) {
   const float eu = surface.GetProperty(kTextureEndU), ev = surface.GetProperty(kTextureEndV);
   box_ = {bu, bv, eu - bu, ev - bv};
   const float w = static_cast<float>(whole.width), h = static_cast<float>(whole.height);
-  region_.x0 = std::max(0, static_cast<int>(w * std::min(bu, eu)));
-  region_.x1 = std::min(whole.width, static_cast<int>(w * std::max(bu, eu) + 1));
-  region_.y0 = std::max(0, static_cast<int>(h * std::min(bv, ev)));
-  region_.y1 = std::min(whole.height, static_cast<int>(h * std::max(bv, ev) + 1));
+  region_.x0 = TexelWithin(w * std::min(bu, eu), whole.width);
+  region_.x1 = TexelWithin(w * std::max(bu, eu) + 1, whole.width);
+  region_.y0 = TexelWithin(h * std::min(bv, ev), whole.height);
+  region_.y1 = TexelWithin(h * std::max(bv, ev) + 1, whole.height);
 }
 
 bool PaintBox::PrepareActiveImage(bool copy) {
@@ -215,8 +221,7 @@ void PaintBox::PickColour(const std::string& arguments) {
   const PaintPixels& pixels = image_.pixels;
   const float x = static_cast<float>(pixels.width) * (box_.umin + box_.du * point->u);
   const float y = static_cast<float>(pixels.height) * (box_.vmin + box_.dv * point->v);
-  const uint8_t* texel = pixels.Texel(std::clamp(static_cast<int>(x), 0, pixels.width - 1),
-                                      std::clamp(static_cast<int>(y), 0, pixels.height - 1));
+  const uint8_t* texel = pixels.Texel(TexelWithin(x, pixels.width - 1), TexelWithin(y, pixels.height - 1));
   paintColour_ = {texel[texel_byte::kRed] / 255.0f, texel[texel_byte::kGreen] / 255.0f,
                   texel[texel_byte::kBlue] / 255.0f, texel[texel_byte::kAlpha] / 255.0f};
   UnlockTexture();

@@ -228,6 +228,15 @@ TEST_F(PaintBoxTest, TheKelpaMapIsNeverClippedToTheTextureRange) {
   EXPECT_EQ(box_.Region(), (PaintRegion{0, 0, kMapSide, kMapSide}));
 }
 
+TEST_F(PaintBoxTest, AbsurdTextureRangesKeepTheRegionInsideTheMap) {
+  SetTextureRange(-1e30f, 0.5f, 1e30f, -3e38f);
+  Send("Fill", "Paint");
+  EXPECT_EQ(box_.Region(), (PaintRegion{0, 0, kMapSide, 33}));
+  Send("START", "DropperColour");
+  Send("DropperColour", "0.5,0.5");
+  Stroke({"0.5,0.5", "0.7,0.2"});
+}
+
 TEST_F(PaintBoxTest, PaintingAMapWithMipLevelsMakesOneCopyAndPaintsItAgain) {
   const int original = Slot(kBaseColour);
   ASSERT_GT(table_->GetTexture(original)->GetLevelCount(), 1u);
