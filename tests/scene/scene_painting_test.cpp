@@ -161,7 +161,8 @@ TEST_F(ScenePaintingTest, ADragInAMapViewPaintsTheMapAndIsRecordedAsAStroke) {
   ASSERT_EQ(after.size(), before.size());
   EXPECT_NE(after, before);
   EXPECT_TRUE(table_.GetFileName(lathe->GetMesh()->GetTextureIndex(kBaseColour)).starts_with("?"));
-  const std::string recorded = FileBytes(script).data();
+  const std::vector<char> bytes = FileBytes(script);
+  const std::string recorded(bytes.begin(), bytes.end());
   for (const char* line : {"SetListener:PaintBox", "SetActiveTexture:3", "START:Paint", "END:Paint"})
     EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
 
