@@ -87,6 +87,8 @@ void PaintBox::HandleCommand(const std::string& verb, const std::string& argumen
   } else if (verb == "File") {
     if (arguments == "Save" || arguments == "Load") ChooseImageFile(arguments == "Save");
   }
+  // A verb from a menu or a script shows its change without waiting for input to ask for a frame.
+  RequestRender();
 }
 
 std::optional<PaintControls::Brush> PaintBox::CurrentBrush() {

@@ -133,6 +133,14 @@ TEST_F(PaintingHeadlessTest, AFullDiskKeepsThePreviousMapFileAndDocument) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "kept_i2.BMP"));
 }
 
+TEST_F(PaintingHeadlessTest, AFloodFillFromTheMenuShowsOnTheObjectAtOnce) {
+  const Result run =
+      RunEvents(kMakeLathe + "frame " + File("before.bmp") + "\nmenu 32947\nframe " + File("after.bmp") + "\n", "");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(RedTexels(folder_ / "before.bmp"), 0);
+  EXPECT_GT(RedTexels(folder_ / "after.bmp"), 2000) << "the lathe, lit, in the default paint colour";
+}
+
 // A reader written elsewhere reads the painted maps as ours does, 24-bit and 32-bit alike.
 TEST_F(PaintingHeadlessTest, ImageMagickReadsThePaintedMaps) {
   // ImageMagick's converter, under its versioned name where another "convert" may come first on the path.
