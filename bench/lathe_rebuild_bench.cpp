@@ -2,10 +2,12 @@
 // merely writing the same number of vertices into a geometry buffer.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "core/parallel_bands.h"
 #include "modelling/surface_items.h"
 
 namespace {
@@ -38,14 +40,30 @@ void WriteVertices(GeometryBuffer& buffer, int count) {
   }
 }
 
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Each iteration rebuilds the lathe, then writes as many vertices into a buffer; the counter
+// `ratio_to_writing` is the rebuild's time over the writing's, with a target within 3. Rebuilds split
+// their loops over the processor's threads (`threads` counts them).
 void BM_LatheRebuild256(benchmark::State& state) {
   auto lathe = MakeLathe(Profile(1000), 256);
+  GeometryBuffer buffer;
+  double rebuildTime = 0, writeTime = 0;
   for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
     lathe->SetChanged(true);
     lathe->Rebuild();
     benchmark::DoNotOptimize(lathe->GetVertexCount());
+    rebuildTime += Seconds(std::chrono::steady_clock::now() - start);
+    start = std::chrono::steady_clock::now();
+    WriteVertices(buffer, lathe->GetVertexCount());
+    benchmark::DoNotOptimize(buffer.GetVertexCount());
+    writeTime += Seconds(std::chrono::steady_clock::now() - start);
   }
   state.counters["vertices"] = lathe->GetVertexCount();
+  state.counters["ratio_to_writing"] = rebuildTime / writeTime;
+  state.counters["threads"] =
+      static_cast<double>(BandCount(static_cast<size_t>(lathe->GetVertexCount()), kVerticesPerBand));
   state.SetItemsProcessed(state.iterations() * lathe->GetVertexCount());
 }
 BENCHMARK(BM_LatheRebuild256)->Unit(benchmark::kMillisecond);

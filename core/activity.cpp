@@ -79,6 +79,7 @@ void Activity::ChooseBackgroundColour() {
         0xFF000000u | (uint32_t{chosen->r} << 16) | (uint32_t{chosen->g} << 8) | uint32_t{chosen->b};
   }
   MarkAllViewsDirty();
+  RedrawEverything();
 }
 
 void Activity::Startup() { undoManager_.RegisterSelf(); }

@@ -8,6 +8,8 @@
 // Render modes of the object passes: 0 best, 1 without lightmaps, 2 without lightmaps and textures,
 // 3 software lightmaps, 4 software lightmaps with textures, 5 without detail and bump maps.
 inline constexpr uint8_t kStartRenderMode = 5;
+// The views clear to this grey until another background colour is chosen.
+inline constexpr uint32_t kStartBackgroundColour = 0xFF6A707A;
 
 // The drawing options of the View menu, by index.
 namespace drawing_option {
@@ -36,7 +38,7 @@ struct ActivityOptions {
   // Set by Activity::RequestRedraw.
   uint8_t redrawWanted = 0;
   // Clear colour of the views, ARGB.
-  uint32_t backgroundColour = 0xFF000000;
+  uint32_t backgroundColour = kStartBackgroundColour;
   std::array<bool, drawing_option::kCount> drawing{true, false, true, false, false, false, false, false, true, false};
 
   // False for an index outside the options.

@@ -1,6 +1,9 @@
 // The application's commands: the About box, closing through the exit prompt, and help.
 #include "core/app_commands.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/kelpa_app.h"
 #include "platform/files/program_folder.h"
 
@@ -13,6 +16,25 @@ platform::MenuTable AppMenus() {
   };
 }
 
+namespace {
+
+constexpr const char* kUserGuide = "UserGuide.html";
+
+// The guide beside the program, in the desktop's browser; a guide that is not there is reported.
+void OpenUserGuide(CKelpaApp& app) {
+  const std::filesystem::path guide = platform::ProgramFolder() / kUserGuide;
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(guide, ignored)) {
+    if (platform::DialogHost* dialogs = platform::GetDialogHost())
+      dialogs->ShowMessage("The user guide " + guide.string() + " is missing.", kProductName,
+                           platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+    return;
+  }
+  if (app.Host()) app.Host()->OpenHelp(guide);
+}
+
+}  // namespace
+
 bool HandleAppCommand(CKelpaApp& app, int id) {
   switch (id) {
     case app_command::kAbout:
@@ -22,7 +44,7 @@ bool HandleAppCommand(CKelpaApp& app, int id) {
       if (app.ConfirmExit() && app.Host()) app.Host()->Quit(0);
       return true;
     case app_command::kHelpContents:
-      if (app.Host()) app.Host()->OpenHelp(platform::ProgramFolder() / "UserGuide.html");
+      OpenUserGuide(app);
       return true;
     default:
       return false;

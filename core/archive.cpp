@@ -92,6 +92,23 @@ void Archive::WriteVec3(const Vec3& v) {
   WriteF32(v.z);
 }
 
+// Vec3 is three floats and nothing else, so a run of them is a run of floats.
+static_assert(sizeof(Vec3) == 3 * sizeof(float) && std::is_standard_layout_v<Vec3>);
+
+void Archive::WriteVec3s(std::span<const Vec3> values) {
+  WriteF32s(std::span(reinterpret_cast<const float*>(values.data()), values.size() * 3));
+}
+
+void Archive::ReadVec3s(std::span<Vec3> values) {
+  ReadF32s(std::span(reinterpret_cast<float*>(values.data()), values.size() * 3));
+}
+
+void Archive::ReadF32s(std::span<float> values) {
+  TakeWords(values);
+  for (float value : values)
+    if (!std::isfinite(value)) ThrowNotFinite();
+}
+
 void Archive::WriteIntPair(int32_t first, int32_t second) {
   WriteI32(first);
   WriteI32(second);

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "core/file.h"
@@ -44,6 +45,11 @@ class Archive {
   void WriteString(std::string_view text);
   void WriteVec3(const Vec3& v);
   void WriteIntPair(int32_t first, int32_t second);
+  // Runs of words, as the single writes would store them one after the other; on a little-endian host
+  // in one copy.
+  void WriteF32s(std::span<const float> values) { PutWords(values); }
+  void WriteI32s(std::span<const int32_t> values) { PutWords(values); }
+  void WriteVec3s(std::span<const Vec3> values);
 
   uint8_t ReadU8() { return TakeWord<uint8_t>(); }
   uint16_t ReadU16() { return TakeWord<uint16_t>(); }
@@ -59,6 +65,11 @@ class Archive {
   std::string ReadString();
   Vec3 ReadVec3();
   std::pair<int32_t, int32_t> ReadIntPair();
+  // Runs of words written by the calls above; the float runs refuse NaN and infinity as ReadF32 does,
+  // leaving what was read so far in `values`.
+  void ReadF32s(std::span<float> values);
+  void ReadI32s(std::span<int32_t> values) { TakeWords(values); }
+  void ReadVec3s(std::span<Vec3> values);
 
   // Load mode: copies the next bytes without consuming them (at most kBufferSize); false when fewer remain.
   bool Peek(std::span<std::byte> out);
@@ -95,6 +106,22 @@ class Archive {
     }
     return LoadLittleEndian<T>(from);
   }
+  template <typename T>
+  void PutWords(std::span<const T> values) {
+    if constexpr (std::endian::native == std::endian::little) {
+      Put(reinterpret_cast<const std::byte*>(values.data()), values.size_bytes());
+    } else {
+      for (T value : values) PutWord(value);
+    }
+  }
+  template <typename T>
+  void TakeWords(std::span<T> values) {
+    if constexpr (std::endian::native == std::endian::little) {
+      Take(reinterpret_cast<std::byte*>(values.data()), values.size_bytes());
+    } else {
+      for (T& value : values) value = std::bit_cast<T>(TakeWord<std::make_unsigned_t<T>>());
+    }
+  }
   [[noreturn]] static void ThrowNotFinite();
   void RequireMode(Mode mode) const;
   void Flush();
@@ -105,7 +132,8 @@ class Archive {
   File& file_;
   Mode mode_;
   bool closed_ = false;
-  std::array<std::byte, kBufferSize> buffer_{};
+  // Not zeroed: only bytes written or read into it are ever used, and an archive is made per body.
+  std::array<std::byte, kBufferSize> buffer_;
   size_t write_pos_ = 0;    // store: bytes collected
   size_t write_limit_ = 0;  // store and open: the buffer size; otherwise 0, so every write takes the slow path
   size_t read_pos_ = 0;     // load: next unread byte

@@ -14,9 +14,11 @@ constexpr uint32_t kHeaderSize = 16;
 // Deeper nesting than any document has; a damaged file cannot drive the reader's recursion further.
 constexpr int kMaxDepth = 64;
 
-// Reads one chunk that must end by `limit`; one that claims more (only the outermost can: children are
-// checked against their parent first) is a document cut short and keeps what lies before the cut.
-bool ReadChunkAt(StreamItem& item, File& file, uint64_t limit, int depth, ChunkReadLog& log);
+// Reads the chunk whose header was just read, the file standing after that header. One that claims more
+// than `limit` (only the outermost can: children are checked against their parent first) is a document
+// cut short and keeps what lies before the cut.
+bool ReadChunkBody(StreamItem& item, const ChunkHeaderReader& header, File& file, uint64_t limit, int depth,
+                   ChunkReadLog& log);
 
 void ReadChildrenAt(StreamItem& item, File& file, uint64_t chunk_end, int depth, ChunkReadLog& log) {
   for (uint64_t position = file.Tell(); position < chunk_end; position = file.Tell()) {
@@ -32,30 +34,28 @@ void ReadChildrenAt(StreamItem& item, File& file, uint64_t chunk_end, int depth,
       log.Add(child->tag, position, "nested more than " + std::to_string(kMaxDepth) + " chunks deep");
       return;
     }
-    file.Seek(position);
     if (StreamItem* created = item.CreateChild(child->tag, child->tag2))
-      ReadChunkAt(*created, file, child->ChunkEnd(), depth + 1, log);
+      ReadChunkBody(*created, *child, file, child->ChunkEnd(), depth + 1, log);
     file.Seek(child->ChunkEnd());
   }
 }
 
-bool ReadChunkAt(StreamItem& item, File& file, uint64_t limit, int depth, ChunkReadLog& log) {
-  const auto header = ChunkHeaderReader::Read(file, limit, log);
-  if (!header) return false;
-  uint64_t chunk_end = header->ChunkEnd();
+bool ReadChunkBody(StreamItem& item, const ChunkHeaderReader& header, File& file, uint64_t limit, int depth,
+                   ChunkReadLog& log) {
+  uint64_t chunk_end = header.ChunkEnd();
   if (chunk_end > limit) {
-    log.Add(header->tag, header->start,
-            "cut short: " + std::to_string(chunk_end - limit) + " of " + std::to_string(header->total_length) +
+    log.Add(header.tag, header.start,
+            "cut short: " + std::to_string(chunk_end - limit) + " of " + std::to_string(header.total_length) +
                 " bytes are missing");
     chunk_end = limit;
   }
-  const uint64_t body_end = std::min(header->BodyEnd(), chunk_end);
+  const uint64_t body_end = std::min(header.BodyEnd(), chunk_end);
   bool body_read = true;
   try {
     FileWindow body(file, body_end);
     item.Load(body);
   } catch (const ArchiveError& error) {
-    log.Add(header->tag, header->start, std::string("body: ") + error.what());
+    log.Add(header.tag, header.start, std::string("body: ") + error.what());
     body_read = false;
   }
   if (body_read) {
@@ -107,7 +107,10 @@ std::optional<ChunkHeaderReader> ChunkHeaderReader::Read(File& file, uint64_t li
 }
 
 bool StreamItem::ReadChunk(StreamItem& item, File& file, ChunkReadLog& log) {
-  return ReadChunkAt(item, file, file.Length(), 0, log);
+  const uint64_t limit = file.Length();
+  const auto header = ChunkHeaderReader::Read(file, limit, log);
+  if (!header) return false;
+  return ReadChunkBody(item, *header, file, limit, 0, log);
 }
 
 void StreamItem::ReadChildren(StreamItem& item, File& file, uint64_t chunk_end, ChunkReadLog& log) {

@@ -6,6 +6,7 @@
 
 #include "core/command_target.h"
 #include "core/command_text.h"
+#include "core/redraw.h"
 #include "core/script_file.h"
 #include "platform/files/program_folder.h"
 #include "platform/host/dialogs.h"
@@ -103,8 +104,12 @@ void CommandRouter::SetListener(const std::string& targetName) {
 }
 
 void CommandRouter::Deliver(CommandTarget* target, const std::string& text) {
-  DepthGuard depth(dispatchDepth_);
-  target->Dispatch(text);
+  {
+    DepthGuard depth(dispatchDepth_);
+    target->Dispatch(text);
+  }
+  // A line that asked for a redraw is shown at the next idle pass, whoever sent it.
+  if (g_redraw.requested != 0) RequestRender();
 }
 
 void CommandRouter::Record(std::string_view line, bool cutBlockName) {

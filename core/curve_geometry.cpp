@@ -1,6 +1,7 @@
 // Turns between segments and circles through points.
 #include "core/curve_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/vec3_helpers.h"
@@ -17,24 +18,25 @@ Vec3 TurnVector(const Vec3& a, const Vec3& b, const Vec3& c) {
   return axis * (angle / s);
 }
 
+std::optional<PreciseCircle> CircleThrough(const Vec3& p0, const Vec3& p1, const Vec3& p2) {
+  const Vec3d origin(p0);
+  const Vec3d a = Vec3d(p1) - origin, b = Vec3d(p2) - origin;
+  const Vec3d normal = Cross(a, b);
+  const double area2 = Length(normal);
+  const double longest2 = std::max({Dot(a, a), Dot(b, b), Dot(a - b, a - b)});
+  // Twice the area over the longest side is the triangle's height on that side.
+  if (!(area2 > kCollinearHeight * longest2)) return std::nullopt;
+  // The circumcentre relative to p0: (|a|^2 b - |b|^2 a) x (a x b) / (2 |a x b|^2).
+  const Vec3d offset = Cross(b * Dot(a, a) - a * Dot(b, b), normal) * (0.5 / Dot(normal, normal));
+  return PreciseCircle{origin + offset, Length(offset)};
+}
+
 bool CircleThrough3Points(const Vec3& p0, const Vec3& p1, const Vec3& p2, Vec3& centre, float& radius,
                           float& radius_squared) {
-  // A frame in the points' plane: x along p0->p1, y perpendicular to it in the plane.
-  const Vec3 x_axis = platform::Normalize(p1 - p0);
-  const Vec3 normal = platform::Normalize(platform::Cross(p1 - p0, p2 - p0));
-  if (platform::LengthSquared(x_axis) == 0.0f || platform::LengthSquared(normal) == 0.0f) return false;
-  const Vec3 y_axis = platform::Cross(normal, x_axis);
-  const float x1 = platform::Dot(p1 - p0, x_axis), y1 = platform::Dot(p1 - p0, y_axis);
-  const float x2 = platform::Dot(p2 - p0, x_axis), y2 = platform::Dot(p2 - p0, y_axis);
-  // Perpendicular bisectors of q0q1 and q0q2 (q0 is the frame's origin).
-  const float m1x = x1 * 0.5f, m1y = y1 * 0.5f, d1x = y1, d1y = -x1;
-  const float m2x = x2 * 0.5f, m2y = y2 * 0.5f, d2x = y2, d2y = -x2;
-  const float denominator = d1x * d2y - d1y * d2x;
-  if (std::fabs(denominator) < kParallelTolerance) return false;
-  const float s = ((m2x - m1x) * d2y - (m2y - m1y) * d2x) / denominator;
-  const float cx = m1x + s * d1x, cy = m1y + s * d1y;
-  centre = p0 + x_axis * cx + y_axis * cy;
-  radius = Vec3Distance(centre, p0);
-  radius_squared = radius * radius;
+  const std::optional<PreciseCircle> circle = CircleThrough(p0, p1, p2);
+  if (!circle) return false;
+  centre = circle->centre.ToFloat();
+  radius = static_cast<float>(circle->radius);
+  radius_squared = static_cast<float>(circle->radius * circle->radius);
   return true;
 }

@@ -126,6 +126,8 @@ class D3DAppFramework {
   double Timer(TimerCommand command) { return timer_.Query(command); }
   void SetTimerClock(std::function<double()> clock) { timer_ = FrameTimer(std::move(clock)); }
 
+  // Seconds between the last two frames.
+  float ElapsedTime() const { return elapsedTime_; }
   bool IsActive() const { return active_; }
   bool IsReady() const { return ready_; }
   void SetReady(bool ready) { ready_ = ready; }

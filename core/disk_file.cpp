@@ -45,6 +45,9 @@ void DiskFile::Fail(const char* action) const {
 
 void DiskFile::Seek(uint64_t position) {
   if (!stream_) Fail("seek in");
+  // Readers seek to where they already are after every chunk body; that costs the stream nothing. After
+  // a write the stream needs a real seek before it may read.
+  if (position == position_ && last_op_ != LastOp::Write) return;
   if (position > static_cast<uint64_t>(INT64_MAX) || fseeko(stream_, static_cast<off_t>(position), SEEK_SET) != 0)
     Fail("seek in");
   position_ = position;

@@ -149,6 +149,10 @@ void InputHandler::OnWheel(float notches, platform::Point point) {
   RequestRender();
 }
 
+void InputHandler::OnIdle() {
+  if (capture_) capture_->OnIdle();
+}
+
 void InputHandler::OnKeyDown(unsigned key) {
   if (key < 1 || key > 255) return;
   const bool isNew = keyStates_[key] == 0;

@@ -50,7 +50,8 @@ class InputHandler {
   void OnMouseDown(int button, platform::Point point);
   void OnMouseUp(int button, platform::Point point);
   void OnWheel(float notches, platform::Point point);
-  void OnIdle() {}
+  // The captured listener's idle work.
+  void OnIdle();
   void OnKeyDown(unsigned key);
   void OnKeyUp(unsigned key);
   // A menu item that stands for a key: the key is pressed and released (Tab acts on the release).

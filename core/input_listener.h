@@ -15,5 +15,7 @@ class InputListener {
   virtual void OnMouseWheel(float /*delta*/, platform::Point) {}
   virtual void OnKeyDown(unsigned /*key*/) {}
   virtual void OnKeyUp(unsigned /*key*/) {}
+  // Every idle pass while the listener holds the capture (the animation of a held key).
+  virtual void OnIdle() {}
   virtual void OnCaptureLost() {}
 };

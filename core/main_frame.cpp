@@ -4,6 +4,7 @@
 #include "core/app_commands.h"
 #include "core/command_router.h"
 #include "core/kelpa_app.h"
+#include "core/redraw.h"
 
 CMainFrame::CMainFrame(CKelpaApp& app, InputHandler& input, MenuCommands& commands, platform::Host& host)
     : app_(app), commands_(commands), view_(app, input, host) {
@@ -21,6 +22,8 @@ void CMainFrame::OnKeyDown(unsigned virtualKey, unsigned, bool) { view_.OnKeyDow
 void CMainFrame::OnCommand(int id) {
   if (view_.OnCommand(id) || HandleAppCommand(app_, id)) return;
   commands_.ExecuteMenuCommand(id);
+  // A menu choice that asked for a redraw is shown at once, not at the next input.
+  if (g_redraw.requested != 0) app_.RequestRender();
 }
 
 platform::MenuItemState CMainFrame::OnUpdateCommand(int id) {

@@ -14,7 +14,12 @@ size_t MemoryFile::Read(std::span<std::byte> data) {
 
 void MemoryFile::Write(std::span<const std::byte> data) {
   const uint64_t end = position_ + data.size();
-  if (end > bytes_.size()) bytes_.resize(static_cast<size_t>(end));
-  if (!data.empty()) std::memcpy(bytes_.data() + position_, data.data(), data.size());
+  if (position_ == bytes_.size()) {
+    // Appending, as writers mostly do: the bytes are copied once, not zeroed first.
+    bytes_.insert(bytes_.end(), data.begin(), data.end());
+  } else {
+    if (end > bytes_.size()) bytes_.resize(static_cast<size_t>(end));
+    if (!data.empty()) std::memcpy(bytes_.data() + position_, data.data(), data.size());
+  }
   position_ = end;
 }

@@ -1,8 +1,18 @@
-// What the keys and the interface managers ask of the paint box: its brush, its tool and its map kind.
+// What the keys and the interface ask of the paint box: its brushes, its colours, its tool and its map kind.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+
+// The colours the colour widgets edit, by colour type (the paint box's brush target names).
+inline constexpr std::array<std::string_view, 4> kColourTypeNames = {"Base", "Highlight", "Background", "Paint"};
+// Upper bounds of a brush's strength, size and softness.
+inline constexpr float kBrushStrengthLimit = 1.0f;
+inline constexpr float kBrushSizeLimit = 32.0f;
+inline constexpr float kBrushSoftnessLimit = 1.0f;
 
 // The paint box implements it; the activity hands it out, or none while there is nothing to paint with.
 class PaintControls {
@@ -13,6 +23,12 @@ class PaintControls {
     float second = 0;
     float third = 0;
   };
+  // One brush family's record.
+  struct BrushRecord {
+    float strength = 0;
+    float size = 0;
+    float softness = 0;
+  };
 
   virtual std::optional<Brush> CurrentBrush() = 0;
   // The paint tool becomes current at once, before its line is sent.
@@ -20,6 +36,23 @@ class PaintControls {
   // The name of the map kind painting works on, and its change when a map view comes forward.
   virtual std::string ActiveMapKindName() = 0;
   virtual void SetActiveMapKind(int mapKind) = 0;
+  virtual int ActiveMapKind() = 0;
+
+  // The family of the current tool (0 paint, 1 smooth, 2 widget move, 3 widget rotate, 6 warp), the name
+  // its verbs carry ("Paint", "Smooth", "WidgitMove", "WidgitRotate", "Warp") and its record.
+  virtual int CurrentMode() = 0;
+  virtual std::string BrushName() = 0;
+  virtual BrushRecord CurrentBrushRecord() = 0;
+
+  // Colours packed as 0xAARRGGBB: the colour of a colour type (opaque black outside 0 .. 3), the type
+  // the colour widgets edit, and the colour kept while one of them is dragged.
+  virtual int ActiveColourType() = 0;
+  virtual uint32_t TypedColour(int colourType) = 0;
+  virtual uint32_t ScratchColour() = 0;
+  // The selected object's base alpha, 0 .. 1.
+  virtual float SelectedObjectValue() = 0;
+  // The file name a load dialog starts from.
+  virtual std::string ImageActionName() = 0;
 
  protected:
   ~PaintControls() = default;

@@ -13,6 +13,10 @@ class CRenderView {
  public:
   static constexpr int kToolTipTimer = 123;
   static constexpr int kDragNudgeTimer = 124;
+  // Wakes the idle step while an animation runs (a held arrow key orbits the view): a posted message would
+  // keep a host that delivers input only when idle from ever reaching the key's release.
+  static constexpr int kAnimationTimer = 125;
+  static constexpr unsigned kAnimationPeriodMs = 15;
   static constexpr unsigned kToolTipDelayMs = 250;
   static constexpr unsigned kDragNudgeDelayMs = 150;
   static constexpr float kNotchesPerDelta = 0.008333334f;

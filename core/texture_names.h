@@ -12,6 +12,9 @@ class Texture;
 // render layer, which publishes it through `g_textureNames` before any document is read.
 class TextureNames {
  public:
+  // Texture indices run from 0 to kCapacity - 1.
+  static constexpr int kCapacity = 100;
+
   virtual ~TextureNames() = default;
 
   // The index of `name`, loading it (again, when already known) into its slot; on failure the index of
@@ -19,6 +22,9 @@ class TextureNames {
   virtual int AddName(std::string_view name, std::string_view fallback) = 0;
   // As AddName, but a name already in the table is not loaded again.
   virtual int LoadRelative(std::string_view name, std::string_view fallback) = 0;
+  // The form a name is kept and stored under: relative to the program folder with backslashes when the
+  // file lies below it, tidied.
+  virtual std::string NormaliseName(std::string_view name) const = 0;
   // The name the index was loaded under; empty for an unused or out-of-range index.
   virtual std::string GetFileName(int index) const = 0;
   // Whether the index holds a texture.

@@ -48,9 +48,10 @@ void UndoManager::AddStep(uint32_t imageSlot, std::span<const std::byte> pixels,
   PushStep(std::make_unique<ImagePixelsStep>(imageSlot, pixels), std::move(label));
 }
 
-void UndoManager::SaveCreated(int32_t itemNumber) {
+void UndoManager::SaveCreated(std::span<const int32_t> itemNumbers) {
+  if (itemNumbers.empty()) return;
   auto step = std::make_unique<CreatedItemStep>();
-  step->Capture(itemNumber);
+  step->Capture(itemNumbers);
   PushStep(std::move(step), kCreateLabel);
 }
 

@@ -34,7 +34,9 @@ class UndoManager : public CommandTarget {
   // Pushes nothing when no object is selected.
   void SaveSelection(std::string label);
   void AddStep(uint32_t imageSlot, std::span<const std::byte> pixels, std::string label);
-  void SaveCreated(int32_t itemNumber);
+  void SaveCreated(int32_t itemNumber) { SaveCreated(std::span<const int32_t>(&itemNumber, 1)); }
+  // One step for items made together, such as everything a paste made; nothing for none.
+  void SaveCreated(std::span<const int32_t> itemNumbers);
   // Restores and drops the newest step; nothing (not even the views' dirty marks) when its place is empty.
   void Undo();
   // Destroys every step; count and head stay as they are.

@@ -64,5 +64,6 @@ void SelectionCopyStep::ForgetItem(const StreamItem* item) {
 void ImagePixelsStep::Restore(UndoContext& context) { context.WriteImagePixels(imageSlot_, pixels_); }
 
 void CreatedItemStep::Restore(UndoContext& context) {
-  if (itemNumber_ != -1) context.RemoveItemByNumber(itemNumber_);
+  for (int32_t number : itemNumbers_)
+    if (number != -1) context.RemoveItemByNumber(number);
 }

@@ -101,12 +101,13 @@ class ImagePixelsStep : public UndoStep {
   std::vector<std::byte> pixels_;
 };
 
-// An item that was created: undoing removes the item with its number.
+// Items that were created together (one, or everything one paste made): undoing removes the items
+// with their numbers.
 class CreatedItemStep : public UndoStep {
  public:
-  void Capture(int32_t itemNumber) { itemNumber_ = itemNumber; }
+  void Capture(std::span<const int32_t> itemNumbers) { itemNumbers_.assign(itemNumbers.begin(), itemNumbers.end()); }
   void Restore(UndoContext& context) override;
 
  private:
-  int32_t itemNumber_ = -1;
+  std::vector<int32_t> itemNumbers_;
 };

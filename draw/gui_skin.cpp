@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "draw/device_render_state.h"
+#include "draw/text_painter.h"
 #include "platform/files/document_path.h"
 #include "platform/gfx/texture_from_file.h"
-#include "draw/text_painter.h"
 
 GUISkin g_guiSkin;
 
@@ -150,6 +150,27 @@ void GUISkin::FillRect(platform::Device& device, float x, float y, float width, 
   FillQuad(device, Quad(x, y, x + width, y + height, colour, colour, colour, colour), false);
 }
 
+SkinVertex GUISkin::Vertex(float x, float y, platform::Color colour) { return Corner(x, y, colour); }
+
+void GUISkin::FillStrip(platform::Device& device, std::span<const SkinVertex> vertices,
+                        std::span<const uint16_t> indices) const {
+  const size_t points = indices.empty() ? vertices.size() : indices.size();
+  if (points < 3) return;
+  CommonQuadStates(device);
+  device.SetTexture(0, nullptr);
+  device.SetTextureStageState(0, TSS::ColorOp, TextureOp::Disable);
+  device.SetTextureStageState(0, TSS::AlphaOp, TextureOp::Disable);
+  device.SetRenderState(RenderState::AlphaBlendEnable, 0u);
+  device.SetVertexShader(kSkinVertexFormat);
+  const auto triangles = uint32_t(points - 2);
+  if (indices.empty())
+    device.DrawPrimitiveUP(platform::PrimitiveType::TriangleStrip, triangles, vertices.data(), sizeof(SkinVertex));
+  else
+    device.DrawIndexedPrimitiveUP(platform::PrimitiveType::TriangleStrip, 0, uint32_t(vertices.size()), triangles,
+                                  indices.data(), platform::Format::Index16, vertices.data(), sizeof(SkinVertex));
+  SetDeviceRenderState(device, RenderState::ZWriteEnable, 1);
+}
+
 void GUISkin::BeginSkinQuads(platform::Device& device) const {
   CommonQuadStates(device);
   device.SetTexture(0, texture_.get());
@@ -170,14 +191,16 @@ void GUISkin::BeginSkinQuads(platform::Device& device) const {
   device.SetRenderState(RenderState::DestBlend, platform::Blend::InvSrcAlpha);
 }
 
-void GUISkin::EndSkinQuads(platform::Device& device) const { SetDeviceRenderState(device, RenderState::ZWriteEnable, 1); }
+void GUISkin::EndSkinQuads(platform::Device& device) const {
+  SetDeviceRenderState(device, RenderState::ZWriteEnable, 1);
+}
 
 void GUISkin::DrawCell(platform::Device& device, float x, float y, SkinCell cell, SkinCellSize size) const {
   const float s = texelScale_, w = float(size.width), h = float(size.height);
   const float u = (float(cell.column) * w - 0.25f) * s, v = (float(cell.row) * h - 0.25f) * s;
   BeginSkinQuads(device);
-  DrawStrip(device, Quad(x, y, x + w, y + h, kWhite, kWhite, kWhite, kWhite, u, v, u + (w - 0.5f) * s,
-                         v + (h - 0.5f) * s));
+  DrawStrip(device,
+            Quad(x, y, x + w, y + h, kWhite, kWhite, kWhite, kWhite, u, v, u + (w - 0.5f) * s, v + (h - 0.5f) * s));
   EndSkinQuads(device);
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,31 @@ inline constexpr SkinCell kEffectiveTool{1, 5};
 inline constexpr SkinCell kChosenTool{3, 7};
 inline constexpr SkinCellSize kFrameSize{32, 32};
 inline constexpr SkinCellSize kBorderSize{16, 16};
+
+// Panel title-bar buttons, 16 by 16.
+inline constexpr SkinCell kDragPanel{0, 3};
+inline constexpr SkinCell kHidePanel{1, 3};
+inline constexpr SkinCell kPin{1, 5};
+inline constexpr SkinCell kPinned{3, 5};
+inline constexpr SkinCellSize kTitleButtonSize{16, 16};
+// Handles of sliders and of two-dimensional areas, 8 by 8.
+inline constexpr SkinCell kSliderHandle{0, 10};
+inline constexpr SkinCell kAreaHandle{0, 11};
+inline constexpr SkinCellSize kHandleSize{8, 8};
+// Map-button marks, 16 by 16: a map loaded from a file, and the paint box's current kind.
+inline constexpr SkinCell kFileMark{0, 11};
+inline constexpr SkinCell kActiveKindMark{0, 13};
+// The view-layout button, 16 by 16: overlay, pressed or hovered overlay, and the row of layout icons.
+inline constexpr SkinCell kLayoutOverlay{0, 9};
+inline constexpr SkinCell kLayoutPressed{0, 14};
+inline constexpr int kLayoutIconRow = 15;
+inline constexpr SkinCellSize kLayoutIconSize{16, 16};
+// 24 by 24: the mark of a tool multi button, and the camera controls of a 3D view's header.
+inline constexpr SkinCell kMultiChoiceMark{2, 0};
+inline constexpr SkinCell kCentreOnSelected{7, 6};
+inline constexpr SkinCell kOrbit{8, 6};
+inline constexpr SkinCell kZoom{9, 6};
+inline constexpr SkinCellSize kControlSize{24, 24};
 }  // namespace skin_cells
 
 // Frame edges drawn open (no border on that side).
@@ -71,6 +97,11 @@ class GUISkin {
   void FillRectGradient(platform::Device& device, float x, float y, float width, float height, platform::Color left,
                         platform::Color right) const;
   void FillRect(platform::Device& device, float x, float y, float width, float height, platform::Color colour) const;
+  // An untextured, unblended triangle strip of per-vertex colours (positions in pixels); with indices the
+  // strip runs through the vertices in their order.
+  void FillStrip(platform::Device& device, std::span<const SkinVertex> vertices,
+                 std::span<const uint16_t> indices = {}) const;
+  static SkinVertex Vertex(float x, float y, platform::Color colour);
   void DrawCell(platform::Device& device, float x, float y, SkinCell cell, SkinCellSize size) const;
   // Nine parts cut from the cell in thirds: corners keep a third of the cell size, edges and middle stretch.
   void DrawFrame(platform::Device& device, float x, float y, float width, float height, SkinCell cell,
@@ -83,11 +114,9 @@ class GUISkin {
 
   void DrawShadowText(std::string_view text, float x, float y) const;
   void DrawCaption(std::string_view text, float x, float y) const;
-  void DrawOutlinedText(std::string_view text, platform::Color colour, platform::Color outline, float x,
-                        float y) const;
+  void DrawOutlinedText(std::string_view text, platform::Color colour, platform::Color outline, float x, float y) const;
   void DrawToolTipText(std::string_view text, float x, float y) const;
-  void DrawLabelAt(platform::Device& device, std::string_view text, float x, float y, float width,
-                   float height) const;
+  void DrawLabelAt(platform::Device& device, std::string_view text, float x, float y, float width, float height) const;
   void DrawLabel(std::string_view text, platform::Color colour, int x, int y) const;
 
  private:

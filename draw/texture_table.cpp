@@ -21,27 +21,25 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 }  // namespace
 
 TextureFileLoader DeviceTextureLoader() {
-  return [](platform::Device& device, const std::filesystem::path& path, uint32_t levels) -> std::optional<LoadedTexture> {
-    platform::TextureFromFileOptions options;
-    options.mipLevels = levels;
-    // Painting, raytracing and the bump builder all read 4-byte texels.
-    options.format = platform::Format::A8R8G8B8;
-    platform::TextureFromFileResult result = platform::CreateTextureFromFile(device, path, options);
-    if (!result) return std::nullopt;
-    return LoadedTexture{std::move(result.texture), result.info};
-  };
+  return
+      [](platform::Device& device, const std::filesystem::path& path, uint32_t levels) -> std::optional<LoadedTexture> {
+        platform::TextureFromFileOptions options;
+        options.mipLevels = levels;
+        // Painting, raytracing and the bump builder all read 4-byte texels.
+        options.format = platform::Format::A8R8G8B8;
+        platform::TextureFromFileResult result = platform::CreateTextureFromFile(device, path, options);
+        if (!result) return std::nullopt;
+        return LoadedTexture{std::move(result.texture), result.info};
+      };
 }
 
 TextureNameTable::TextureNameTable(std::filesystem::path programFolder, TextureFileLoader loader)
     : programFolder_(std::move(programFolder)), loader_(std::move(loader)) {}
 
 std::string TextureNameTable::NormaliseName(std::string_view name) const {
-  const std::string folder = programFolder_.string();
-  // The folder must be followed by a separator, so "/opt/kelpa2/x" is not taken for "/opt/kelpa/x".
-  if (!folder.empty() && name.size() > folder.size() + 1 && EqualNoCase(name.substr(0, folder.size()), folder) &&
-      IsSeparator(name[folder.size()]))
-    return std::string(name.substr(folder.size() + 1));
-  return std::string(name);
+  // Clone names and names never entered are no paths.
+  if (name.starts_with('?') || name.starts_with('!')) return std::string(name);
+  return platform::TidyStoredName(name, programFolder_);
 }
 
 std::string TextureNameTable::Key(std::string_view normalised) {
@@ -113,7 +111,8 @@ int TextureNameTable::Reload(std::string_view name, std::string_view fallback) {
   if (!loaded) return Fallback(name, fallback);
   s.texture = std::move(loaded->texture);
   s.info = loaded->info;
-  s.name = normalised;
+  // The slot keeps the name it was first loaded under: items that point at it by index are saved
+  // under that name, which another spelling of the same file must not change.
   return *found;
 }
 

@@ -32,8 +32,6 @@ TextureFileLoader DeviceTextureLoader();
 // movable with the program. A failed load gives the caller's fallback instead, or 0.
 class TextureNameTable : public TextureNames {
  public:
-  static constexpr int kCapacity = 100;
-
   // The program builds one at start-up with DeviceTextureLoader(), sets its device once there is one and
   // publishes it as g_textureNames.
   TextureNameTable(std::filesystem::path programFolder, TextureFileLoader loader);
@@ -50,8 +48,9 @@ class TextureNameTable : public TextureNames {
   // The slot is found and saved under the new name only; the texture stays (a painted copy has no file
   // to load it from).
   void Rename(int index, std::string_view name) override;
-  // The name without the program folder in front, when it lies below it.
-  std::string NormaliseName(std::string_view name) const;
+  // The tidy stored form: relative to the program folder with backslashes when the file lies below it,
+  // "." and ".." resolved; clone names ("?...") and names never entered ("!...") as they are.
+  std::string NormaliseName(std::string_view name) const override;
 
   std::string GetFileName(int index) const override;
   bool IsLoaded(int index) const override;

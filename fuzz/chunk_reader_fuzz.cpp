@@ -29,6 +29,7 @@ class NameOnlyTable : public TextureNames {
     return it->second;
   }
   int LoadRelative(std::string_view name, std::string_view fallback) override { return AddName(name, fallback); }
+  std::string NormaliseName(std::string_view name) const override { return std::string(name); }
   std::string GetFileName(int index) const override {
     return index >= 0 && static_cast<size_t>(index) < names_.size() ? names_[static_cast<size_t>(index)] : "";
   }

@@ -1,4 +1,5 @@
-// Feeds arbitrary command lines to the GUI manager and the tool manager: no crash, views stay in place.
+// Feeds arbitrary command lines to the GUI manager, its panels and the tool manager: no crash, views stay in
+// place, floating panels keep their title rows inside the client area.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,18 +10,13 @@
 
 #include "core/command_router.h"
 #include "core/input_handler.h"
+#include "draw/view_camera.h"
 #include "gui/gui_manager.h"
 #include "gui/interface_context.h"
 #include "gui/tool_manager.h"
-#include "render/gui_element.h"
+#include "modelling/scene_items.h"
 
 namespace {
-
-class FuzzPanel : public GUIElement {
- public:
-  FuzzPanel() : GUIElement("Panel", nullptr, {0, 0, 158, 100}) {}
-  std::string GetTypeName() const override { return "Panel"; }
-};
 
 // The scene as the managers see it: nothing selected, no paint box, the cursor from the GUI's hit test.
 class FuzzContext : public InputContext, public InterfaceContext {
@@ -41,8 +37,10 @@ class FuzzContext : public InputContext, public InterfaceContext {
     bool overView = false;
     return gui->HitTest(point, overView);
   }
+  SceneItems& Items() override { return items; }
 
   GUIManager* gui = nullptr;
+  SceneItems items;
 };
 
 }  // namespace
@@ -55,9 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GUIManager gui(context);
   ToolManager tools(context, &input);
   context.gui = &gui;
+  g_pGUIManager = &gui;
+  g_screenLayout.backBufferWidth = 1024;
+  g_screenLayout.backBufferHeight = 768;
   gui.CreateViews();
-  gui.AddPanel(std::make_unique<FuzzPanel>());
-  gui.AddPanel(std::make_unique<FuzzPanel>());
   tools.Startup();
 
   std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -66,12 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string line(text.substr(0, end));
     router.SendCommand(line);
     tools.CurrentToolState();
+    gui.LayoutPanels(nullptr);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   }
   // Every visible entry is one of the manager's views, and the tools stay inside the table.
   for (View* view : gui.VisibleViews())
     if (gui.GetViewIndex(view) < 0) std::abort();
   if (tools.CurrentTool() < 0 || tools.CurrentTool() >= tools::kCount) std::abort();
+  for (int n = 0; n < gui.PanelCount(); ++n) {
+    const GUIPanel& panel = *gui.GetPanel(n);
+    if (panel.IsDocked() || panel.IsHidden()) continue;
+    const platform::Rect r = panel.LocalRect();
+    if (r.top < 0 || r.top > 768 - GUIPanel::kTitleHeight || r.left < 0 || r.right > 1024) std::abort();
+  }
+  g_pGUIManager = nullptr;
   g_pCommandRouter = nullptr;
   return 0;
 }

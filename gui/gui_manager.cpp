@@ -13,7 +13,9 @@
 #include "draw/device_render_state.h"
 #include "draw/gui_skin.h"
 #include "draw/view_camera.h"
+#include "gui/panels/panel_kinds.h"
 #include "gui/tool_manager.h"
+#include "gui/widgets/view_header.h"
 #include "platform/image/bmp_writer.h"
 #include "render/gui_frame.h"
 #include "render/view.h"
@@ -30,10 +32,7 @@ constexpr float kHalf = 0.5f;
 constexpr float kThird = 0.33333334f;
 constexpr float kTwoThirds = 0.6666667f;
 
-struct LayoutEntry {
-  int view;
-  Fractions fractions;
-};
+using LayoutEntry = GUIManager::ViewPlace;
 
 // The views of each layout in order, with their places in the view area.
 std::span<const LayoutEntry> LayoutEntries(int layout) {
@@ -71,14 +70,9 @@ std::span<const LayoutEntry> LayoutEntries(int layout) {
   }
 }
 
-// The map kind a texture-map view of this view type shows; none for the other views.
-std::optional<int> MapKindOfViewType(int type) {
-  static constexpr int kMapKinds[] = {1, 2, 3, 6, 0, 5, 4};
-  if (type < GUIManager::kFirstMapView || type >= GUIManager::kViewCount) return std::nullopt;
-  return kMapKinds[type - GUIManager::kFirstMapView];
+std::optional<int> MapKindOf(const View* view) {
+  return view ? GUIManager::MapKindOfViewType(view->GetViewType()) : std::nullopt;
 }
-
-std::optional<int> MapKindOf(const View* view) { return view ? MapKindOfViewType(view->GetViewType()) : std::nullopt; }
 
 // "n" or "n,v": the first number, and the second when there is one.
 std::pair<int32_t, std::optional<int32_t>> ParseOneOrTwo(std::string_view text) {
@@ -88,6 +82,12 @@ std::pair<int32_t, std::optional<int32_t>> ParseOneOrTwo(std::string_view text) 
 }
 
 }  // namespace
+
+std::optional<int> GUIManager::MapKindOfViewType(int type) {
+  static constexpr int kMapKinds[] = {1, 2, 3, 6, 0, 5, 4};
+  if (type < kFirstMapView || type >= kViewCount) return std::nullopt;
+  return kMapKinds[type - kFirstMapView];
+}
 
 GUIManager::GUIManager(InterfaceContext& context) : context_(context) {}
 
@@ -112,17 +112,30 @@ std::unique_ptr<View> GUIManager::MakeStandardView(int number) {
 void GUIManager::CreateViews(const ViewFactory& factory) {
   for (int n = 0; n < kViewCount; ++n) {
     views_[size_t(n)] = factory(n);
-    if (views_[size_t(n)]) views_[size_t(n)]->SetViewType(n);
+    if (View* view = views_[size_t(n)].get()) {
+      view->SetViewType(n);
+      AddViewHeader(context_, *view);
+    }
   }
   SetViewLayout(kStartLayout);
+  CreatePanels();
   RegisterSelf();
 }
 
-bool GUIManager::AddPanel(std::unique_ptr<GUIElement> panel) {
+void GUIManager::CreatePanels() {
+  for (std::unique_ptr<GUIPanel>& panel : MakeStandardPanels(context_)) {
+    GUIPanel* added = panel.get();
+    if (AddPanel(std::move(panel))) added->RegisterSelf();
+  }
+}
+
+bool GUIManager::AddPanel(std::unique_ptr<GUIPanel> panel) {
   if (!panel || panels_.size() >= kMaxPanels) return false;
   panels_.push_back(std::move(panel));
   return true;
 }
+
+GUIPanel* GUIManager::GetPanel(int n) const { return n >= 0 && n < PanelCount() ? panels_[size_t(n)].get() : nullptr; }
 
 void GUIManager::RequestFrame(const char* reason) const {
   if (g_pKelpaApp) g_pKelpaApp->RequestRender(reason);
@@ -193,11 +206,16 @@ void GUIManager::ShowView(int n, Fractions fractions) {
 }
 
 void GUIManager::SetViewLayout(int n) {
-  SetRedrawFlags(redraw::kViews);
   layout_ = n;
+  ShowViews(LayoutEntries(n));
+}
+
+void GUIManager::ShowViews(std::span<const ViewPlace> places) {
+  SetRedrawFlags(redraw::kViews);
   visible_.fill(nullptr);
   visibleCount_ = 0;
-  for (const LayoutEntry& entry : LayoutEntries(n)) ShowView(entry.view, entry.fractions);
+  for (const ViewPlace& place : places.first(std::min(places.size(), visible_.size())))
+    if (IsViewNumber(place.view)) ShowView(place.view, place.fractions);
 }
 
 void GUIManager::SwitchViews(int a, int b) {
@@ -259,7 +277,13 @@ void GUIManager::LayoutPanels(platform::Device* device) {
     g_screenLayout.backBufferWidth = params.backBufferWidth;
     g_screenLayout.backBufferHeight = params.backBufferHeight;
   }
-  viewArea_ = {0, 0, int32_t(g_screenLayout.backBufferWidth), int32_t(g_screenLayout.backBufferHeight)};
+  PanelPlacement placement;
+  placement.client = {int(g_screenLayout.backBufferWidth), int(g_screenLayout.backBufferHeight)};
+  placement.area = {0, 0, placement.client.width, placement.client.height};
+  for (const auto& panel : panels_) panel->Layout(placement);
+  for (GUIPanel* last : {placement.lastLeft, placement.lastRight})
+    if (last) last->StretchToBottom(placement.client.height);
+  viewArea_ = placement.area;
   g_screenLayout.viewArea = viewArea_;
   if (viewArea_ == previousViewArea_) return;
   if (g_pKelpaApp) g_pKelpaApp->RequestRefresh();
@@ -317,6 +341,8 @@ void GUIManager::Render(platform::Device& device) {
   LayoutPanels(&device);
   for (View* view : VisibleViews()) view->Render(device);
   g_guiFrame.redrawAllViews = false;
+  // A view's header may reach past its edge into the panels' strip: panels are drawn again over it.
+  if (g_redraw.frame & (redraw::kViews | redraw::kScene)) g_redraw.frame |= redraw::kPanels;
   SetDeviceRenderState(device, platform::RenderState::ZWriteEnable, 0);
   for (bool docked : {true, false})
     for (const auto& panel : panels_)

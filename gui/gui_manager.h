@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "core/command_target.h"
 #include "core/redraw.h"
 #include "gui/interface_context.h"
+#include "gui/panels/gui_panel.h"
 #include "platform/gfx/device.h"
 #include "platform/host/host.h"
 #include "render/view.h"
@@ -37,6 +39,11 @@ class GUIManager : public CommandTarget {
     float left = 0, top = 0, right = 0, bottom = 0;
     bool operator==(const Fractions&) const = default;
   };
+  // A view and its place in the view area.
+  struct ViewPlace {
+    int view;
+    Fractions fractions;
+  };
   // Builds view n (0 .. 14); null leaves the slot empty.
   using ViewFactory = std::function<std::unique_ptr<View>(int number)>;
 
@@ -56,10 +63,16 @@ class GUIManager : public CommandTarget {
 
   // The perspective, camera and six orthogonal views; the texture-map views are not built here yet.
   static std::unique_ptr<View> MakeStandardView(int number);
-  // Builds the views, sets the start layout, creates the panels and registers "GUIManager".
+  // Builds the views with their headers, sets the start layout, creates the panels and registers
+  // "GUIManager".
   void CreateViews(const ViewFactory& factory = MakeStandardView);
+  // The seven panels, each registered with the router under its name.
+  void CreatePanels();
   // Panels are placed, drawn and asked in the order they were added; at most 32.
-  bool AddPanel(std::unique_ptr<GUIElement> panel);
+  bool AddPanel(std::unique_ptr<GUIPanel> panel);
+  GUIPanel* GetPanel(int n) const;
+  // The map kind a texture-map view of this view type shows; none for the other views.
+  static std::optional<int> MapKindOfViewType(int type);
 
   View* GetView(int n) const;
   int GetViewIndex(const View* view) const;
@@ -70,13 +83,19 @@ class GUIManager : public CommandTarget {
   std::span<View* const> VisibleViews() const { return {visible_.data(), std::size_t(visibleCount_)}; }
   Fractions ViewFractions(int n) const;
   int Layout() const { return layout_; }
+  // The layout the single-view choice of a layout button returns to.
+  int RememberedLayout() const { return rememberedLayout_; }
+  void SetRememberedLayout(int layout) { rememberedLayout_ = layout; }
+  InterfaceContext& Context() const { return context_; }
 
   int PanelCount() const { return int(panels_.size()); }
   bool IsPanelHidden(int n) const;
   bool PanelsHidden() const { return panelsHidden_; }
   const platform::Rect& ViewArea() const { return viewArea_; }
   void SetActivePopup(GUIElement* popup) { activePopup_ = popup; }
+  GUIElement* ActivePopup() const { return activePopup_; }
 
+  // Places the panels (each column's last reaching the client's bottom) and leaves the rest to the views.
   void LayoutPanels(platform::Device* device);
   // Panels last to first (floating, then docked), then the visible views. A visible floating panel
   // takes a press on its background: true with no listener.
@@ -85,6 +104,9 @@ class GUIManager : public CommandTarget {
   bool UpdateCursor(platform::Point point);
 
   void SetViewLayout(int n);
+  // Exactly these views at these places, in this order (the activity's own layouts); the layout number
+  // stays.
+  void ShowViews(std::span<const ViewPlace> places);
   void SwitchViews(int a, int b);
   void ResetAllViews();
   void BringMapViewIntoLayout(int mapKind);
@@ -114,7 +136,7 @@ class GUIManager : public CommandTarget {
   int visibleCount_ = 0;
   std::array<std::unique_ptr<View>, kViewCount> views_;
   std::array<Fractions, kViewCount> fractions_{};
-  std::vector<std::unique_ptr<GUIElement>> panels_;
+  std::vector<std::unique_ptr<GUIPanel>> panels_;
   platform::Rect viewArea_;
   platform::Rect previousViewArea_;
   bool panelsHidden_ = false;
@@ -123,6 +145,7 @@ class GUIManager : public CommandTarget {
   InterfaceContext& context_;
   GUIElement* activePopup_ = nullptr;
   int layout_ = 0;
+  int rememberedLayout_ = kStartLayout;
 };
 
 // The one GUI manager, published by the activity that owns it.

@@ -1,8 +1,11 @@
-// What the GUI and tool managers ask of the scene above them and of the paint box; the scene implements it.
+// What the GUI and tool managers and the panels ask of the scene above them and of the paint box; the scene
+// implements it.
 #pragma once
 
 #include "core/paint_controls.h"
 #include "platform/host/host.h"
+
+class SceneItems;
 
 // What the tool requirements ask of the selection.
 struct ToolSelection {
@@ -18,6 +21,8 @@ class InterfaceContext {
   virtual int CursorKindAt(platform::Point point) = 0;
   // None while there is no paint box.
   virtual PaintControls* Painting() = 0;
+  // The object list the panels show and act on: selection, layers, group tree.
+  virtual SceneItems& Items() = 0;
 
  protected:
   ~InterfaceContext() = default;

@@ -5,7 +5,9 @@
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
 #include "gui/gui_manager.h"
+#include "platform/files/program_folder.h"
 #include "platform/host/virtual_keys.h"
+#include "platform/image/image_file.h"
 #include "render/gui_frame.h"
 
 ToolManager* g_pToolManager = nullptr;
@@ -26,7 +28,20 @@ void ToolManager::HandleCommand(const std::string& verb, const std::string& argu
   if (verb == "SetTool") SetTool(arguments);
 }
 
-void ToolManager::Startup() { RegisterSelf(); }
+std::filesystem::path ToolManager::DefaultCursorFolder() { return platform::ProgramFolder() / "cursors"; }
+
+void ToolManager::Startup(const std::filesystem::path& cursorFolder) {
+  RegisterSelf();
+  for (const ToolDef& tool : ToolTable()) {
+    const std::optional<ToolCursor> cursor = FindToolCursor(tool.cursorId);
+    if (!cursor || cursorImages_.contains(tool.cursorId)) continue;
+    const platform::ImageDecodeResult decoded =
+        platform::LoadImageFile(cursorFolder / ("cursor_" + std::to_string(tool.cursorId) + ".bmp"));
+    if (!decoded) continue;
+    const platform::Image& image = decoded.decoded->image;
+    cursorImages_[tool.cursorId] = {tool.cursorId, image.width, image.height, image.pixels, cursor->hotSpot};
+  }
+}
 
 void ToolManager::SetTool(const std::string& toolId) {
   AddRedrawFlags(redraw::kPanels);
@@ -83,13 +98,22 @@ int32_t ToolManager::CurrentToolState() {
   return r;
 }
 
+const platform::CursorImage* ToolManager::CursorImageOf(int32_t cursorId) const {
+  const auto found = cursorImages_.find(cursorId);
+  return found == cursorImages_.end() ? nullptr : &found->second;
+}
+
 bool ToolManager::ShowCursorOf(int32_t tool) {
   const int32_t id = Tool(tool).cursorId;
   const bool changed = id != cursorId_;
   cursorId_ = id;
   platform::Host* host = g_pKelpaApp ? g_pKelpaApp->Host() : nullptr;
   const std::optional<ToolCursor> cursor = FindToolCursor(id);
-  if (host && cursor) host->SetCursor(cursor->shape);
+  if (!host || !cursor) return changed;
+  if (const auto image = cursorImages_.find(id); image != cursorImages_.end())
+    host->SetCursorImage(image->second, cursor->shape);
+  else
+    host->SetCursor(cursor->shape);
   return changed;
 }
 

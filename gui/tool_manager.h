@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "core/command_target.h"
@@ -25,8 +27,10 @@ class ToolManager : public CommandTarget {
   void HandleCommand(const std::string& verb, const std::string& arguments) override;
   std::string GetName() override { return "ToolManager"; }
 
-  // Registers "ToolManager" with the router; the cursors are built in.
-  void Startup();
+  // Registers "ToolManager" with the router, then loads each tool's cursor image ("cursor_<id>.bmp") from
+  // the folder; a tool whose image is missing shows its built-in shape.
+  void Startup(const std::filesystem::path& cursorFolder = DefaultCursorFolder());
+  static std::filesystem::path DefaultCursorFolder();
 
   // Redraw bit 4 always; an unknown id changes nothing else.
   void SetTool(const std::string& toolId);
@@ -46,6 +50,8 @@ class ToolManager : public CommandTarget {
   int32_t AfterPasteTool() const { return afterPasteTool_; }
   // The cursor id shown last; 0 before any.
   int32_t CursorId() const { return cursorId_; }
+  // The image loaded for a cursor id; none when its file was missing or unreadable.
+  const platform::CursorImage* CursorImageOf(int32_t cursorId) const;
 
  private:
   ToolSelection Selection() const;
@@ -61,6 +67,7 @@ class ToolManager : public CommandTarget {
   int32_t fallbackTool_ = tools::kCreateLathe;
   int32_t afterPasteTool_ = tools::kMove;
   int32_t cursorId_ = 0;
+  std::map<int32_t, platform::CursorImage> cursorImages_;
 };
 
 // The one tool manager, published by the activity that owns it.

@@ -24,8 +24,8 @@ constexpr int kFitPoints = 64;
 constexpr int kBezierPoints = 32;
 
 constexpr std::array<std::string_view, 10> kKindNames = {
-    "B_LINE",         "B_LOOP_CIRCLE",    "B_LOOP_ELIPSE", "B_SEMI_CIRCLE",  "B_SEMI_ELIPSE",
-    "B_CIRCLE_SEGMENT", "B_ELIPSE_SEGMENT", "B_LOOP",      "B_BEZIER_CURVE", "MAX_B_MODE"};
+    "B_LINE",           "B_LOOP_CIRCLE",    "B_LOOP_ELIPSE", "B_SEMI_CIRCLE",  "B_SEMI_ELIPSE",
+    "B_CIRCLE_SEGMENT", "B_ELIPSE_SEGMENT", "B_LOOP",        "B_BEZIER_CURVE", "MAX_B_MODE"};
 static_assert(kKindNames.size() == static_cast<size_t>(BeautifyKind::Count) + 1);
 
 struct Label {
@@ -52,13 +52,18 @@ bool SameIgnoringBlanks(std::string_view a, std::string_view b) {
   }
 }
 
-// Rewrites every point as Z + cos(t) U + sin(t) V, t running from 0 to span.
-void WriteEllipse(Curve& c, const Vec3& z, const Vec3& u, const Vec3& v, float span) {
+// Rewrites every point as Z + cos(t) U + sin(t) V, t running from 0 to span, in double precision so a
+// far centre (a flat arc) does not move the points.
+void WriteEllipse(Curve& c, const Vec3d& z, const Vec3d& u, const Vec3d& v, double span) {
   const int n = c.GetNumPoints();
   for (int i = 0; i < n; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(n - 1) * span;
-    c.GetPoint(i) = z + u * std::cos(t) + v * std::sin(t);
+    const double t = static_cast<double>(i) / static_cast<double>(n - 1) * span;
+    c.GetPoint(i) = (z + u * std::cos(t) + v * std::sin(t)).ToFloat();
   }
+}
+
+void WriteEllipse(Curve& c, const Vec3& z, const Vec3& u, const Vec3& v, float span) {
+  WriteEllipse(c, Vec3d(z), Vec3d(u), Vec3d(v), span);
 }
 
 // Every fitter but the line, loop and Bezier works on the stroke resampled to 64 points.
@@ -68,9 +73,7 @@ bool ResampleForFit(Curve& c) {
 }
 
 // The vector in the plane of U and D perpendicular to U, on D's side, with the given length.
-Vec3 SideAxis(const Vec3& u, const Vec3& d, float length) {
-  return Normalize(Cross(Cross(u, d), u)) * length;
-}
+Vec3 SideAxis(const Vec3& u, const Vec3& d, float length) { return Normalize(Cross(Cross(u, d), u)) * length; }
 
 bool FitSemiEllipse(Curve& p, bool circular) {
   if (!ResampleForFit(p)) return false;
@@ -117,14 +120,15 @@ bool FitCircleArc(Curve& p) {
   if (!ResampleForFit(p)) return false;
   const Vec3 f = p.GetPoint(0), e = p.GetPoint(kFitPoints - 1);
   const Vec3 mid = p.GetPointAtDistance(p.GetLength() / 2);
-  Vec3 z;
-  float r = 0, r2 = 0;
-  if (!CircleThrough3Points(f, mid, e, z, r, r2)) return false;  // collinear: stays as resampled
-  const Vec3 u = Normalize(f - z) * r;
-  const Vec3 v = SideAxis(f - z, mid - z, r);
-  auto angle = [&](const Vec3& x) { return std::atan2(Dot(x, v), Dot(x, u)); };
-  float span = angle(e - z) - angle(f - z);
-  const float midAngle = angle(mid - z);
+  const std::optional<PreciseCircle> circle = CircleThrough(f, mid, e);
+  if (!circle) return false;  // collinear: stays as resampled
+  const Vec3d z = circle->centre;
+  const Vec3d fz = Vec3d(f) - z, mz = Vec3d(mid) - z, ez = Vec3d(e) - z;
+  const Vec3d u = Normalize(fz) * circle->radius;
+  const Vec3d v = Normalize(Cross(Cross(fz, mz), fz)) * circle->radius;
+  auto angle = [&](const Vec3d& x) { return std::atan2(Dot(x, v), Dot(x, u)); };
+  double span = angle(ez) - angle(fz);
+  const double midAngle = angle(mz);
   if (midAngle * (span / 2) < 0) span += kTwoPi;
   // When the end lies between the start and the middle, the arc must run the other way round.
   if (!(midAngle > 0 && midAngle < span) && span > 0) span -= kTwoPi;
@@ -157,16 +161,27 @@ std::optional<BeautifyKind> BeautifyKindFromLabel(std::string_view label) {
 
 bool Beautify(Curve& points, int kind) {
   switch (static_cast<BeautifyKind>(kind)) {
-    case BeautifyKind::Line: points.Resample(2); return points.GetNumPoints() == 2;
-    case BeautifyKind::LoopCircle: return FitLoopCircle(points);
-    case BeautifyKind::LoopEllipse: return FitLoopEllipse(points);
-    case BeautifyKind::SemiCircle: return FitSemiEllipse(points, true);
-    case BeautifyKind::SemiEllipse: return FitSemiEllipse(points, false);
+    case BeautifyKind::Line:
+      points.Resample(2);
+      return points.GetNumPoints() == 2;
+    case BeautifyKind::LoopCircle:
+      return FitLoopCircle(points);
+    case BeautifyKind::LoopEllipse:
+      return FitLoopEllipse(points);
+    case BeautifyKind::SemiCircle:
+      return FitSemiEllipse(points, true);
+    case BeautifyKind::SemiEllipse:
+      return FitSemiEllipse(points, false);
     case BeautifyKind::CircleArc:
-    case BeautifyKind::EllipseArc: return FitCircleArc(points);
-    case BeautifyKind::Loop: points.CloseLoop(); return points.GetNumPoints() >= 2;
-    case BeautifyKind::BezierCurve: return FitBezierCurve(points);
-    default: return false;
+    case BeautifyKind::EllipseArc:
+      return FitCircleArc(points);
+    case BeautifyKind::Loop:
+      points.CloseLoop();
+      return points.GetNumPoints() >= 2;
+    case BeautifyKind::BezierCurve:
+      return FitBezierCurve(points);
+    default:
+      return false;
   }
 }
 
@@ -184,8 +199,7 @@ Curve FitBezier(std::span<const Vec3> points) {
   std::vector<double> u(m, 0.0);
   for (size_t j = 1; j < m; ++j) u[j] = u[j - 1] + Length(points[j] - points[j - 1]);
   const double total = u.back();
-  for (size_t j = 0; j < m; ++j)
-    u[j] = total > 0 ? u[j] / total : static_cast<double>(j) / static_cast<double>(m - 1);
+  for (size_t j = 0; j < m; ++j) u[j] = total > 0 ? u[j] / total : static_cast<double>(j) / static_cast<double>(m - 1);
   u.back() = 1.0;
 
   const Vec3 p0 = points.front(), p3 = points.back();
@@ -199,7 +213,8 @@ Curve FitBezier(std::span<const Vec3> points) {
     const double s = u[j], r = 1 - s;
     const Vec3 a1 = t1 * static_cast<float>(3 * s * r * r);
     const Vec3 a2 = t2 * static_cast<float>(3 * s * s * r);
-    const Vec3 h = p0 * static_cast<float>(r * r * r + 3 * s * r * r) + p3 * static_cast<float>(3 * s * s * r + s * s * s);
+    const Vec3 h =
+        p0 * static_cast<float>(r * r * r + 3 * s * r * r) + p3 * static_cast<float>(3 * s * s * r + s * s * s);
     const Vec3 d = points[j] - h;
     c11 += Dot(a1, a1);
     c12 += Dot(a1, a2);

@@ -6,8 +6,10 @@
 #include <limits>
 
 #include "core/archive.h"
+#include "core/brush_falloff.h"
 #include "core/ray_distance.h"
 #include "core/vec3_helpers.h"
+#include "draw/line_batch.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 
@@ -42,6 +44,9 @@ Vec3 PointAtMeasure(std::span<const Vec3> points, float s, Measure measure) {
   return points.back();
 }
 
+constexpr int kFewestToHalve = 8;
+constexpr int kSparseResample = 128;
+
 struct FalloffState {
   int centre = 0;
   float leftRate = 1;
@@ -64,14 +69,14 @@ void Curve::Load(File& file) {
 
 void Curve::WriteArchive(Archive& ar) const {
   ar.WriteU32(static_cast<uint32_t>(points_.size()));
-  for (const Vec3& p : points_) ar.WriteVec3(p);
+  ar.WriteVec3s(points_);
 }
 
 void Curve::ReadArchive(Archive& ar) {
   const uint32_t count = ar.ReadU32();
   ar.ExpectAvailable(count, 12, "curve points");
   std::vector<Vec3> points(count);
-  for (Vec3& p : points) p = ar.ReadVec3();
+  ar.ReadVec3s(points);
   points_ = std::move(points);
 }
 
@@ -186,6 +191,10 @@ void Curve::SmoothPass() {
 }
 
 void Curve::Smooth() {
+  // Halving the sampling filters the jitter out of a hand-drawn stroke. A stroke too sparse to halve has
+  // every point placed on purpose (a typed profile); halved it would lose its corners, down to a straight
+  // chord for five points, so it is first spread evenly along its own polyline.
+  if (GetNumPoints() < kFewestToHalve) Resample(kSparseResample);
   const int n = GetNumPoints();
   Resample(n / 2);
   SmoothPass();
@@ -229,9 +238,28 @@ void Curve::Trim(int k) {
     points_.erase(points_.begin(), points_.begin() + std::max(k - 1, 1));
 }
 
+void Curve::SoftTransform(const platform::Matrix& m, int centre, const Vec3& falloff) {
+  SetFalloffRange(GetNumPoints(), centre, falloff);
+  for (size_t i = 0; i < points_.size(); ++i) {
+    const platform::Vector4 moved = platform::Transform(points_[i], m);
+    const float c = BrushFalloff(1.0f, falloff.z, 1 - FalloffWeight(static_cast<int>(i)));
+    points_[i] = points_[i] * (1 - c) + Vec3{moved.x, moved.y, moved.z} * c;
+  }
+}
+
 namespace {
 
 constexpr float kNoHit = 1.0e14f;
+
+// Each channel of the packed colours mixed: `w` of a and 1 - w of b, truncated.
+platform::Color MixColours(platform::Color a, platform::Color b, float w) {
+  platform::Color mixed = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const float ca = static_cast<float>((a >> shift) & 0xFF), cb = static_cast<float>((b >> shift) & 0xFF);
+    mixed |= static_cast<platform::Color>(std::clamp(w * ca + (1 - w) * cb, 0.0f, 255.0f)) << shift;
+  }
+  return mixed;
+}
 
 // The curve Redraw builds: old head, stroke, old tail, as the stroke's ends fall near the old curve.
 Curve Spliced(const Curve& old, const Curve& stroke, const Vec3& viewDirection, bool smooth, bool force) {
@@ -343,6 +371,22 @@ int Curve::NearestSegmentToPoint(const Vec3& p, float& t) const {
     }
   }
   return result;
+}
+
+void Curve::Draw(PrimitiveBatch& lines, platform::Color colour) const { DrawTransformed(lines, {}, 1.0f, colour); }
+
+void Curve::DrawTransformed(PrimitiveBatch& lines, const Vec3& offset, float scale, platform::Color colour) const {
+  for (size_t i = 0; i + 1 < points_.size(); ++i)
+    lines.AddLine(offset + points_[i] * scale, offset + points_[i + 1] * scale, colour);
+}
+
+void Curve::DrawFalloff(PrimitiveBatch& lines, platform::Color centreColour, platform::Color outsideColour, int centre,
+                        const Vec3& falloff) const {
+  if (points_.size() < 2) return;
+  SetFalloffRange(GetNumPoints(), centre, falloff);
+  auto colourAt = [&](size_t i) { return MixColours(centreColour, outsideColour, FalloffWeight(static_cast<int>(i))); };
+  for (size_t i = 0; i + 1 < points_.size(); ++i)
+    lines.AddLine2(points_[i], points_[i + 1], colourAt(i), colourAt(i + 1));
 }
 
 Vec3 Curve::EvaluateBezier(const Curve& control, float t) {

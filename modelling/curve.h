@@ -7,9 +7,11 @@
 
 #include "core/stream_item.h"
 #include "core/vec3.h"
+#include "platform/gfx/device.h"
 #include "platform/math/types.h"
 
 class Archive;
+class PrimitiveBatch;
 struct Ray;
 
 // An ordered list of 3D points; segment i joins point i and point i + 1. Copies are deep. Stored as a
@@ -56,11 +58,17 @@ class Curve : public StreamItem {
   // N points evenly spaced by arc length, keeping both ends exactly.
   void Resample(int count);
   void SmoothPass();
+  // Resample to half the count, a pass, back to the count, a pass; a curve of fewer than 8 points is first
+  // spread over 128, so smoothing keeps its shape.
   void Smooth();
   void SmoothRange(int start, int length);
   void CloseLoop();
   void RemoveBetween(int a, int b);
   void Trim(int k);
+
+  // Moves every point towards its transform by m, weighted by the brush profile over the shared fall-off
+  // around point `centre`: x of `falloff` is the reach as a fraction of the count, z the brush's softness.
+  void SoftTransform(const platform::Matrix& m, int centre, const Vec3& falloff);
 
   // Splices a newly drawn stroke into the old curve: where the stroke starts or ends near the old curve (as
   // seen along the view direction) the old part beyond it is kept. The result replaces this curve's points.
@@ -74,6 +82,15 @@ class Curve : public StreamItem {
   void NearestRayParameter(const Ray& ray, float& distance, float& t) const;
   // The segment nearest p and its parameter; 0 when none is nearer than 1.0e14.
   int NearestSegmentToPoint(const Vec3& p, float& t) const;
+
+  // Drawing into a line batch, one line a segment; nothing below two points.
+  void Draw(PrimitiveBatch& lines, platform::Color colour) const;
+  // Each point drawn at offset + scale * point.
+  void DrawTransformed(PrimitiveBatch& lines, const Vec3& offset, float scale, platform::Color colour) const;
+  // Coloured by the fall-off weight at each point: `centreColour` at the centre fading to `outsideColour`
+  // beyond the reach.
+  void DrawFalloff(PrimitiveBatch& lines, platform::Color centreColour, platform::Color outsideColour, int centre,
+                   const Vec3& falloff) const;
 
   // The Bezier curve of the control polygon at parameter t (Bernstein form).
   static Vec3 EvaluateBezier(const Curve& control, float t);

@@ -11,7 +11,10 @@
 #include "core/curve_geometry.h"
 #include "core/ray.h"
 #include "core/redraw.h"
+#include "core/status_title.h"
+#include "core/transform_about.h"
 #include "modelling/beautify.h"
+#include "modelling/curve_draw_context.h"
 #include "modelling/scene_items.h"
 #include "platform/math/vector.h"
 
@@ -66,6 +69,8 @@ void EditCurve::Load(File& file) {
   free_direction_ = h.free_direction;
   direction_ = h.direction;
   angle_ = h.angle;
+  // The points are the curve child's; a record without one has none.
+  curve_.Clear();
 }
 
 void EditCurve::WriteChildren(File& file) const { WriteChunk(curve_, file); }
@@ -101,6 +106,10 @@ std::unique_ptr<EditItem> EditCurve::Clone() const {
   return copy;
 }
 
+void EditCurve::DrawCurves(const CurveDrawContext& context) {
+  if (!TestFlag(item_flags::kExcluded)) curve_.Draw(context.lines, curve_colours::kStroke);
+}
+
 PickHit EditCurve::IntersectRay(const Ray& ray) const {
   PickHit hit;
   curve_.NearestRayParameter(ray, hit.distance, hit.parameter);
@@ -123,6 +132,7 @@ void EditCurve::BeautifyAs(int kind) { ::Beautify(curve_, kind); }
 std::string EditCurve::Beautify() {
   const BeautifyChoice choice = ChooseBeautify(curve_);
   beautify_status_ = BeautifyStatusText(choice);
+  ShowStatusTitle(beautify_status_);
   return choice.applied ? std::string(BeautifyKindName(choice.kind)) : std::string();
 }
 
@@ -192,6 +202,27 @@ void EditCurve::Redraw(const EditCurve& stroke, bool smooth, bool splice) {
   }
 }
 
+void EditCurve::WidgetEdit(SceneItems& scene, const std::string& verb, const std::string& arguments) {
+  platform::Matrix m;
+  Vec3 brush = kWidgetMoveBrush;
+  if (verb == "WidgitMove") {
+    const Vec3 t = ParseVector(arguments);
+    m = MatrixTranslate(t.x, t.y, t.z);
+  } else {
+    // Each angle turns the shape the drag started with; only that of this curve may be taken back.
+    if (scene.HoldsWidgetStartOf(this)) curve_ = scene.GetScratchCurve().GetCurve();
+    const Vec3 axis = scene.GetVectorB();
+    // A zero axis (never set in a replayed script) would squash the curve rather than turn it.
+    if (platform::LengthSquared(axis) == 0) return;
+    m = MatrixRotateAbout(scene.GetVectorA(), axis, ParseFloat(arguments));
+    brush = kWidgetRotateBrush;
+  }
+  curve_.SoftTransform(m, scene.SoftEditCentre(), brush);
+  free_direction_ = 0;
+  scene.MarkSelectedChanged();
+  MarkAllViewsDirty();
+}
+
 bool EditCurve::IsMapDrawing() { return g_map_drawing; }
 bool EditCurve::StrokeSmoothing() { return g_stroke_smoothing; }
 void EditCurve::SetStrokeSmoothing(bool on) { g_stroke_smoothing = on; }
@@ -221,6 +252,8 @@ void EditCurve::HandleCommand(const std::string& verb, const std::string& argume
     if (stroke.curve_.GetNumPoints() > 1) Redraw(stroke, g_stroke_smoothing, verb == "DetReDraw");
   } else if (verb == "Move" || verb == "Rotate" || verb == "Scale") {
     if (scene) scene->TransformItemByVerb(*this, verb, arguments);
+  } else if (verb == "WidgitMove" || verb == "WidgitRotate") {
+    if (scene) WidgetEdit(*scene, verb, arguments);
   } else if (verb == "Trim") {
     curve_.Trim(static_cast<int>(ParseUInt(arguments)));
     if (scene) scene->MarkSelectedChanged();

@@ -7,6 +7,8 @@
 #include "modelling/curve.h"
 #include "modelling/edit_item.h"
 
+class SceneItems;
+
 class EditCurve : public EditItem {
  public:
   EditCurve() = default;
@@ -34,6 +36,8 @@ class EditCurve : public EditItem {
   void CopyFrom(const EditItem& other) override;
   std::unique_ptr<EditItem> Clone() const override;
 
+  // The curve in the stroke colour, unless excluded.
+  void DrawCurves(const CurveDrawContext& context) override;
   // The nearest approach of the ray to any segment and the ray parameter there.
   PickHit IntersectRay(const Ray& ray) const override;
   // The box of all points.
@@ -71,6 +75,11 @@ class EditCurve : public EditItem {
   // in clearly different views, so a curve drawn in two views becomes a 3D curve.
   void Redraw(const EditCurve& stroke, bool smooth, bool splice);
 
+  // The brushes a widget drag of a curve falls off with (strength as the reach, size, softness): the start
+  // records of the paint box's "WidgitMove" and "WidgitRotate" families.
+  static constexpr Vec3 kWidgetMoveBrush{1.0f, 8.0f, 0.5f};
+  static constexpr Vec3 kWidgetRotateBrush{0.2f, 8.0f, 0.5f};
+
   // Commands ("MiscEditCurve"); there is no fall-back to the common item verbs.
   void HandleCommand(const std::string& verb, const std::string& arguments) override;
 
@@ -86,4 +95,8 @@ class EditCurve : public EditItem {
   uint8_t free_direction_ = 1;
   float angle_ = 0;
   std::string beautify_status_;
+
+  // "WidgitMove" (a translation) and "WidgitRotate" (an angle about the scene's axis through its centre,
+  // from the shape the drag started with): a soft transform around the scene's soft-edit centre.
+  void WidgetEdit(SceneItems& scene, const std::string& verb, const std::string& arguments);
 };

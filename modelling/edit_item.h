@@ -18,6 +18,7 @@
 class Archive;
 class PaintImage;
 class SurfaceObject;
+struct CurveDrawContext;
 struct MeshArrays;
 struct ObjectPass;
 struct Ray;
@@ -144,6 +145,9 @@ class EditItem : public StreamItem {
   void GrowBounds(const Vec3& lo, const Vec3& hi);
   virtual void UpdateBounds();
 
+  // The scene's curve pass: the item's curves into the context's batch.
+  virtual void DrawCurves(const CurveDrawContext& context) = 0;
+
   // Geometry.
   virtual PickHit IntersectRay(const Ray& ray) const = 0;
   virtual bool HasSurface() const { return false; }
@@ -195,6 +199,8 @@ class EditItem : public StreamItem {
   virtual void DeselectCurve() {}
   virtual bool DeleteSelectedCurve() { return false; }
   virtual void SmoothSelectedCurve() {}
+  // "Edit Curve Details": the selected curve redrawn in detail; no item kind draws one yet.
+  virtual void RedrawSelectedCurve() {}
   virtual bool PickCurve(const Ray& ray);
   // The automatic shape choice; answers the chosen shape's name or the empty text.
   virtual std::string Beautify() { return {}; }
@@ -230,6 +236,10 @@ class EditItem : public StreamItem {
   virtual void SetChartMaterialName(const std::string&) {}
   virtual int GetMappingType() const { return 0; }
   virtual void SetMappingType(int) {}
+  // The group tree's node of this item, kept by the tree that holds it so finding the node needs no
+  // lookup; the tree checks it against its own nodes. -1 before any tree took the item.
+  int GroupNodeHint() const { return group_node_; }
+  void SetGroupNodeHint(int node) { group_node_ = node; }
 
   // The scene's selection.
   bool IsSelected() const;
@@ -284,5 +294,6 @@ class EditItem : public StreamItem {
   Vec3 bounds_min_{kNoHit, kNoHit, kNoHit};
   Vec3 bounds_max_{-kNoHit, -kNoHit, -kNoHit};
   uint8_t changed_ = 1;
+  int group_node_ = -1;
   Face face_{*this};
 };

@@ -2,12 +2,14 @@
 #include "modelling/geometry_buffer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <utility>
 
 #include "core/archive.h"
 #include "core/archive_error.h"
+#include "core/parallel_bands.h"
 #include "core/vec3_helpers.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
@@ -15,6 +17,9 @@
 namespace {
 
 using platform::Status;
+
+// A stored vertex: position, normal and both coordinate pairs, 40 bytes.
+constexpr size_t kStoredVertexFloats = 10;
 
 Vec3 TransformPoint(const Vec3& p, const platform::Matrix& m) {
   const platform::Vector4 r = platform::Transform(p, m);
@@ -136,17 +141,23 @@ int GeometryBuffer::AddQuad(int a, int b, int c, int d) {
 }
 
 void GeometryBuffer::SaveVertices() {
-  for (GeometryVertex& v : vertices_) {
-    v.savedPosition = v.position;
-    v.savedNormal = v.normal;
-  }
+  ForEachBand(vertices_.size(), BandCount(vertices_.size(), kVerticesPerBand),
+              [this](size_t, size_t begin, size_t end) {
+                for (GeometryVertex& v : std::span(vertices_).subspan(begin, end - begin)) {
+                  v.savedPosition = v.position;
+                  v.savedNormal = v.normal;
+                }
+              });
 }
 
 void GeometryBuffer::RestoreVertices() {
-  for (GeometryVertex& v : vertices_) {
-    v.position = v.savedPosition;
-    v.normal = v.savedNormal;
-  }
+  ForEachBand(vertices_.size(), BandCount(vertices_.size(), kVerticesPerBand),
+              [this](size_t, size_t begin, size_t end) {
+                for (GeometryVertex& v : std::span(vertices_).subspan(begin, end - begin)) {
+                  v.position = v.savedPosition;
+                  v.normal = v.savedNormal;
+                }
+              });
 }
 
 void GeometryBuffer::Transform(const platform::Matrix& m, const platform::Matrix* n) {
@@ -167,14 +178,25 @@ void GeometryBuffer::SetCounts(int vertices, int triangles) {
 }
 
 int GeometryBuffer::ExtendBox(BoundingBox& box) const {
-  // Component by component here rather than through calls: rebuilds walk every vertex.
-  Vec3 lo = box.minimum, hi = box.maximum;
-  for (const GeometryVertex& v : Vertices()) {
-    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
-    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+  // Component by component here rather than through calls: rebuilds walk every vertex. Minima and
+  // maxima do not depend on the order they are taken in, so bands may take them apart.
+  const std::span<const GeometryVertex> vertices = Vertices();
+  const size_t bands = BandCount(vertices.size(), kVerticesPerBand);
+  std::vector<BoundingBox> boxes(bands, box);
+  ForEachBand(vertices.size(), bands, [&](size_t band, size_t begin, size_t end) {
+    Vec3 lo = boxes[band].minimum, hi = boxes[band].maximum;
+    for (const GeometryVertex& v : vertices.subspan(begin, end - begin)) {
+      lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+      hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+    }
+    boxes[band] = {lo, hi};
+  });
+  for (const BoundingBox& b : boxes) {
+    box.minimum = {std::min(box.minimum.x, b.minimum.x), std::min(box.minimum.y, b.minimum.y),
+                   std::min(box.minimum.z, b.minimum.z)};
+    box.maximum = {std::max(box.maximum.x, b.maximum.x), std::max(box.maximum.y, b.maximum.y),
+                   std::max(box.maximum.z, b.maximum.z)};
   }
-  box.minimum = lo;
-  box.maximum = hi;
   return vertexCount_;
 }
 
@@ -273,14 +295,18 @@ void MeshGeometry::Save(File& file) const {
   Archive ar(file, Archive::Mode::Store);
   ar.WriteU32(static_cast<uint32_t>(geometry_.GetVertexCount()));
   ar.WriteU32(static_cast<uint32_t>(geometry_.GetTriangleCount()));
-  for (const GeometryVertex& v : geometry_.Vertices()) {
-    ar.WriteVec3(v.position);
-    ar.WriteVec3(v.normal);
-    for (float f : {v.u1, v.v1, v.u2, v.v2}) ar.WriteF32(f);
-  }
-  for (const GeometryTriangle& t : geometry_.Triangles()) {
-    for (int32_t i : t.index) ar.WriteI32(i);
-  }
+  // Gathered into the stored layout first, so the archive takes each table in one run.
+  std::vector<float> vertices;
+  vertices.reserve(geometry_.Vertices().size() * kStoredVertexFloats);
+  for (const GeometryVertex& v : geometry_.Vertices())
+    vertices.insert(vertices.end(), {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.u1,
+                                     v.v1, v.u2, v.v2});
+  ar.WriteF32s(vertices);
+  std::vector<int32_t> indices;
+  indices.reserve(geometry_.Triangles().size() * 3);
+  for (const GeometryTriangle& t : geometry_.Triangles())
+    indices.insert(indices.end(), std::begin(t.index), std::end(t.index));
+  ar.WriteI32s(indices);
   ar.Close();
 }
 
@@ -292,25 +318,44 @@ void MeshGeometry::Load(File& file) {
   // Both counts must fit the body together, and each must fit the int the buffer counts in.
   if (nv > static_cast<uint32_t>(INT32_MAX) || nt > static_cast<uint32_t>(INT32_MAX))
     throw ArchiveError(ArchiveError::Kind::BadFormat, "mesh counts out of range");
-  ar.ExpectAvailable(uint64_t{nv} * 40 + uint64_t{nt} * 12, 1, "mesh vertex and triangle bytes");
+  ar.ExpectAvailable(uint64_t{nv} * kStoredVertexFloats * 4 + uint64_t{nt} * 12, 1, "mesh vertex and triangle bytes");
   GeometryBuffer read;
   read.Allocate(static_cast<int>(nv), static_cast<int>(nt));
-  for (uint32_t i = 0; i < nv; ++i) {
-    GeometryVertex v;
-    v.position = ar.ReadVec3();
-    v.normal = ar.ReadVec3();
-    for (float* f : {&v.u1, &v.v1, &v.u2, &v.v2}) *f = ar.ReadF32();
-    read.AddVertex(v);
-  }
-  for (uint32_t i = 0; i < nt; ++i) {
-    GeometryTriangle t;
-    for (int32_t& index : t.index) {
-      index = ar.ReadI32();
-      if (index < 0 || static_cast<uint32_t>(index) >= nv)
-        throw ArchiveError(ArchiveError::Kind::BadFormat, "mesh triangle " + std::to_string(i) + " names vertex " +
-                                                              std::to_string(index) + " of " + std::to_string(nv));
+  // In runs of records larger than the archive's buffer, which go straight from the file into the run.
+  constexpr uint32_t kRun = 128;
+  std::array<float, kRun * kStoredVertexFloats> stored;
+  for (uint32_t first = 0; first < nv; first += kRun) {
+    const uint32_t count = std::min(kRun, nv - first);
+    ar.ReadF32s(std::span(stored).first(size_t{count} * kStoredVertexFloats));
+    for (uint32_t i = 0; i < count; ++i) {
+      const float* f = stored.data() + size_t{i} * kStoredVertexFloats;
+      GeometryVertex v;
+      v.position = {f[0], f[1], f[2]};
+      v.normal = {f[3], f[4], f[5]};
+      v.u1 = f[6];
+      v.v1 = f[7];
+      v.u2 = f[8];
+      v.v2 = f[9];
+      read.AddVertex(v);
     }
-    read.AddTriangle(t);
+  }
+  std::array<int32_t, kRun * 3 * 4> corners;
+  const uint32_t trianglesPerRun = static_cast<uint32_t>(corners.size() / 3);
+  for (uint32_t first = 0; first < nt; first += trianglesPerRun) {
+    const uint32_t count = std::min(trianglesPerRun, nt - first);
+    ar.ReadI32s(std::span(corners).first(size_t{count} * 3));
+    for (uint32_t i = 0; i < count; ++i) {
+      GeometryTriangle t;
+      for (int corner = 0; corner < 3; ++corner) {
+        const int32_t index = corners[size_t{i} * 3 + static_cast<size_t>(corner)];
+        if (index < 0 || static_cast<uint32_t>(index) >= nv)
+          throw ArchiveError(ArchiveError::Kind::BadFormat, "mesh triangle " + std::to_string(first + i) +
+                                                                " names vertex " + std::to_string(index) + " of " +
+                                                                std::to_string(nv));
+        t.index[corner] = index;
+      }
+      read.AddTriangle(t);
+    }
   }
   geometry_ = std::move(read);
 }

@@ -24,6 +24,10 @@ struct GeometryVertex {
 };
 static_assert(sizeof(GeometryVertex) == 64);
 
+// Loops over a surface's vertices run in bands of at least this many vertices, each band on a thread of
+// its own (core/parallel_bands.h), so a large surface rebuilds on several cores with the same results.
+inline constexpr size_t kVerticesPerBand = 8192;
+
 // 16 bytes: three vertex indices and a word whose low half holds the edge mask.
 struct GeometryTriangle {
   int32_t index[3] = {0, 0, 0};

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/parallel_bands.h"
+
 // Eight-lane copies are picked at load time where the processor has them; elsewhere the loop is
 // built once for the baseline.
 #if defined(__x86_64__)
@@ -84,35 +86,41 @@ void ComputeGridNormals(std::span<GeometryVertex> vertices, int columns, int row
   if (columns < 1 || rows < 2 || vertices.size() != static_cast<size_t>(rows + 1) * static_cast<size_t>(columns))
     return;
   const size_t w = static_cast<size_t>(columns), stride = w + 2;
-  // Three padded rows in turn and one row of normals, reused between builds: a rebuild allocates
-  // nothing once the widest grid has been seen, and each vertex is read while its row is still cached.
-  thread_local std::vector<float> scratch;
-  scratch.resize(9 * stride + 3 * w);
-  float* const nx = scratch.data() + 9 * stride;
-  float* const ny = nx + w;
-  float* const nz = ny + w;
-  auto slot = [&](size_t r) { return scratch.data() + (r % 3) * 3 * stride; };
-  auto load = [&](size_t r) {
-    float* const xs = slot(r);
-    float* const ys = xs + stride;
-    float* const zs = ys + stride;
-    for (size_t c = 0; c < w; ++c) {
-      const Vec3& p = vertices[r * w + c].position;
-      xs[c + 1] = p.x;
-      ys[c + 1] = p.y;
-      zs[c + 1] = p.z;
+  // Rows are independent: each band of rows reads the positions around it and writes its own normals.
+  const size_t innerRows = static_cast<size_t>(rows) - 1;
+  const size_t bands = BandCount(innerRows * w, kVerticesPerBand);
+  ForEachBand(innerRows, bands, [&](size_t, size_t begin, size_t end) {
+    // Three padded rows in turn and one row of normals, reused between builds on this thread: each
+    // vertex is read while its row is still cached.
+    thread_local std::vector<float> scratch;
+    scratch.resize(9 * stride + 3 * w);
+    float* const nx = scratch.data() + 9 * stride;
+    float* const ny = nx + w;
+    float* const nz = ny + w;
+    auto slot = [&](size_t r) { return scratch.data() + (r % 3) * 3 * stride; };
+    auto load = [&](size_t r) {
+      float* const xs = slot(r);
+      float* const ys = xs + stride;
+      float* const zs = ys + stride;
+      for (size_t c = 0; c < w; ++c) {
+        const Vec3& p = vertices[r * w + c].position;
+        xs[c + 1] = p.x;
+        ys[c + 1] = p.y;
+        zs[c + 1] = p.z;
+      }
+      for (float* a : {xs, ys, zs}) {
+        a[0] = a[w];
+        a[w + 1] = a[1];
+      }
+    };
+    auto view = [&](size_t r) { return RowView{slot(r), slot(r) + stride, slot(r) + 2 * stride}; };
+    const size_t first = begin + 1, last = end + 1;
+    load(first - 1);
+    load(first);
+    for (size_t r = first; r < last; ++r) {
+      load(r + 1);
+      RowNormals(view(r - 1), view(r), view(r + 1), columns, nx, ny, nz);
+      for (size_t c = 0; c < w; ++c) vertices[r * w + c].normal = {nx[c], ny[c], nz[c]};
     }
-    for (float* a : {xs, ys, zs}) {
-      a[0] = a[w];
-      a[w + 1] = a[1];
-    }
-  };
-  auto view = [&](size_t r) { return RowView{slot(r), slot(r) + stride, slot(r) + 2 * stride}; };
-  load(0);
-  load(1);
-  for (size_t r = 1; r < static_cast<size_t>(rows); ++r) {
-    load(r + 1);
-    RowNormals(view(r - 1), view(r), view(r + 1), columns, nx, ny, nz);
-    for (size_t c = 0; c < w; ++c) vertices[r * w + c].normal = {nx[c], ny[c], nz[c]};
-  }
+  });
 }

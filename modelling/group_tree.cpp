@@ -8,7 +8,6 @@
 
 void GroupTree::Clear() {
   nodes_.assign(1, GroupNode{});
-  node_of_.clear();
   nodes_by_id_.clear();
   waiting_for_.clear();
 }
@@ -16,6 +15,7 @@ void GroupTree::Clear() {
 void GroupTree::Rebuild(std::span<EditItem* const> items) {
   Clear();
   nodes_.reserve(items.size() + 1);
+  nodes_by_id_.reserve(items.size());
   for (EditItem* item : items) Insert(item);
 }
 
@@ -41,7 +41,7 @@ void GroupTree::Insert(EditItem* item) {
   const int index = static_cast<int>(nodes_.size());
   // Detached (parent -1) until placed.
   nodes_.push_back(GroupNode{number, item, -1, {}});
-  node_of_.emplace(item, index);
+  item->SetGroupNodeHint(index);
 
   // Items whose parent came later in the list wait under the root. An unset number adopts nothing, so
   // an unnumbered item never swallows the top-level items.
@@ -80,8 +80,11 @@ bool GroupTree::IsReachable(int node) const {
 }
 
 int GroupTree::NodeOf(const EditItem* item) const {
-  const auto it = node_of_.find(item);
-  return it == node_of_.end() ? -1 : it->second;
+  if (!item) return -1;
+  const int node = item->GroupNodeHint();
+  // An item of another tree, or of an earlier build of this one, has a hint that names another node.
+  const bool ours = node > kRoot && node < NodeCount() && nodes_[static_cast<size_t>(node)].item == item;
+  return ours ? node : -1;
 }
 
 bool GroupTree::IsAncestor(const EditItem* a, const EditItem* b) const {

@@ -13,8 +13,8 @@ class EditItem;
 struct GroupNode {
   int32_t id = -1;
   EditItem* item = nullptr;
-  int parent = -1;             // index of the parent node; -1 for the root
-  std::vector<int> children;   // node indices, in insertion order
+  int parent = -1;            // index of the parent node; -1 for the root
+  std::vector<int> children;  // node indices, in insertion order
 };
 
 // Nodes live in one array and refer to each other by index, so no walk recurses and a deep parent
@@ -51,7 +51,7 @@ class GroupTree {
   bool IsReachable(int node) const;
 
   std::vector<GroupNode> nodes_;
-  std::unordered_map<const EditItem*, int> node_of_;
+  // Each item carries its node index (EditItem::GroupNodeHint), so no map from items to nodes is kept.
   std::unordered_multimap<int32_t, int> nodes_by_id_;
   // Parent numbers named by root children that wait for their parent to come later in the list.
   std::unordered_set<int32_t> waiting_for_;

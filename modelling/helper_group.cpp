@@ -2,6 +2,7 @@
 #include "modelling/helper_group.h"
 
 #include "core/archive.h"
+#include "modelling/curve_draw_context.h"
 #include "modelling/scene_items.h"
 
 namespace {
@@ -56,4 +57,8 @@ void HelperGroup::UpdateBounds() {
   Vec3 lo = BoundsMin(), hi = BoundsMax();
   scene->GrowBoundsUnder(this, lo, hi);
   GrowBounds(lo, hi);
+}
+
+void HelperGroup::DrawCurves(const CurveDrawContext& context) {
+  if (context.scene.IsSelection(this)) UpdateBounds();
 }

@@ -30,6 +30,8 @@ class HelperGroup : public EditItem {
   void SetName(const std::string& name) override { name_ = name; }
   std::string GetName() const override { return name_; }
 
+  // A selected group keeps its bounds around its members as they change.
+  void DrawCurves(const CurveDrawContext& context) override;
   PickHit IntersectRay(const Ray&) const override { return {}; }
   // Empty, then grown by the bounds of every item under this group.
   void UpdateBounds() override;

@@ -1,11 +1,18 @@
 // Curve records, storage, rebuilding and the verbs shared by lathe, line and loft items.
 #include "modelling/multi_line_item.h"
 
+#include <algorithm>
+#include <ctime>
+
 #include "core/archive.h"
 #include "core/archive_error.h"
 #include "core/command_text.h"
 #include "core/redraw.h"
+#include "core/status_title.h"
+#include "core/texture_names.h"
+#include "draw/line_batch.h"
 #include "modelling/beautify.h"
+#include "modelling/curve_draw_context.h"
 #include "modelling/object_render.h"
 #include "modelling/scene_items.h"
 #include "platform/math/vector.h"
@@ -23,6 +30,7 @@ void MultiLineItem::Save(File& file) const {
 void MultiLineItem::Load(File& file) {
   Archive ar(file, Archive::Mode::Load);
   ReadFlags(ar);
+  records_read_ = 0;
 }
 
 void MultiLineItem::WriteChildren(File& file) const {
@@ -41,6 +49,9 @@ StreamItem* MultiLineItem::QueryById(uint32_t id) {
     return meshPoints_.get();
   }
   if (id == item_class::kEditCurve) {
+    // A stored form read into a live item (an undo) is read into its existing records, in order.
+    const size_t index = records_read_ ? (*records_read_)++ : records_.size();
+    if (index < records_.size()) return records_[index].get();
     records_.push_back(std::make_unique<EditCurve>());
     return records_.back().get();
   }
@@ -48,6 +59,12 @@ StreamItem* MultiLineItem::QueryById(uint32_t id) {
 }
 
 bool MultiLineItem::FinishLoad() {
+  if (records_read_) {
+    // Records the stored form does not have go.
+    records_.resize(*records_read_);
+    if (selected_ >= static_cast<int>(records_.size())) selected_ = -1;
+    records_read_.reset();
+  }
   DeferRebuild();
   return true;
 }
@@ -85,9 +102,9 @@ void MultiLineItem::ReadDocument(Archive& ar) {
   // Every record is at least its tag, its 17-byte head and a point count.
   ar.ExpectAvailable(count, 8 + 17 + 4, "curve records");
   ReadFlags(ar);
-  if (TestFlag(item_flags::kFlatTextures)) surface_->ReadTextures(ar);
-  if (TestFlag(item_flags::kFlatProperties)) surface_->ReadProperties(ar);
-  if (TestFlag(item_flags::kFlatName)) surface_->ReadName(ar);
+  // Writers put the surface's chunks in either of two orders: each is read by its tag.
+  while (surface_->ReadFlatChunk(ar)) {
+  }
   for (uint32_t i = 0; i < count; ++i) {
     EditItem::FlatResult read = EditItem::ReadFromArchive(ar);
     auto* curve = dynamic_cast<EditCurve*>(read.item.get());
@@ -123,6 +140,40 @@ std::string MultiLineItem::GetCaption() const {
   if (selected_ != -1) return records_[static_cast<size_t>(selected_)]->GetCaption();
   if (paint_.Painting()) return kSketchCaptions[paint_.Active()];
   return "Edit " + GetTypeName();
+}
+
+void MultiLineItem::DrawCurves(const CurveDrawContext& context) {
+  using namespace curve_colours;
+  if (!context.scene.IsLayerVisible(*this)) return;
+  if (context.showCurves)
+    for (const auto& record : records_) record->GetCurve().Draw(context.lines, kShown);
+  if (context.scene.IsSelection(this)) {
+    for (size_t i = 0; i < records_.size(); ++i) {
+      const Curve& curve = records_[i]->GetCurve();
+      if (static_cast<int>(i) == selected_) {
+        if (context.softEdit)
+          curve.DrawFalloff(context.lines, kFalloffCentre, kFalloffOutside, context.softEdit->centre,
+                            context.softEdit->falloff);
+        else
+          curve.Draw(context.lines, kSelected);
+      } else if (context.curveDisplay) {
+        curve.Draw(context.lines, selected_ == -1 ? kOther : kOtherDimmed);
+      }
+    }
+    if (DrawsAxis() && context.curveDisplay) CurrentSurface().GetCurves().Draw(context.lines, kAxis);
+  }
+  if (context.mapStroke && !context.mapStroke->TestFlag(item_flags::kExcluded)) DrawMapped(context);
+}
+
+void MultiLineItem::DrawMapped(const CurveDrawContext& context) const {
+  // The stroke's (x, y) taken as paint-map coordinates on this surface.
+  Curve mapped;
+  for (const Vec3& p : context.mapStroke->GetCurve().Points()) {
+    Vec3 point, normal;
+    if (CurrentSurface().EvaluateAt(std::clamp(p.x, 0.0f, 1.0f), std::clamp(p.y, 0.0f, 1.0f), point, normal, false))
+      mapped.AddPoint(point);
+  }
+  mapped.Draw(context.lines, curve_colours::kStroke);
 }
 
 PickHit MultiLineItem::IntersectRay(const Ray& ray) const {
@@ -175,19 +226,33 @@ bool MultiLineItem::EvaluateSurface(float u, float v, Vec3& point, Vec3& normal)
 void MultiLineItem::Rebuild() {
   rebuild_deferred_ = false;
   GeometryBuffer& geometry = surface_->Geometry();
+  // Each step's process-clock ticks go into the status text the title shows.
+  std::string status;
+  std::clock_t start = std::clock();
+  auto step = [&](const char* name) {
+    const std::clock_t now = std::clock();
+    status += std::string(" ") + name + ": " + std::to_string(now - start);
+    start = now;
+  };
   if (IsChanged()) {
     SetChanged(false);
     RebuildSurface();
     geometry.SaveVertices();
+    step("CreateKelpaPrim");
   } else {
     geometry.RestoreVertices();
+    step("RestoreKelpaPrim");
   }
   const bool displaced = surface_->ApplyDisplacement(paint_.DisplacementTexture());
+  step("ApplyKelpaMapping");
   // The normals saved with the vertices (or just built with them) stay right unless displacement or
   // smoothing moves the vertices (smoothing does from an intensity of 0.01).
   const bool smoothed = surface_->GetProperty(1) >= 0.01f;
   if (smoothed) surface_->SmoothGeometry();
+  step("ApplySmoothing");
   if (displaced || smoothed) surface_->GenerateMesh(surface_->GetGridSize());
+  step("Calc Normals");
+  ShowTriangleCount(status);
   MarkAllViewsDirty();
   UpdateBounds();
   AddRedrawFlags(redraw::kScene);
@@ -199,6 +264,10 @@ void MultiLineItem::Rebuild() {
   }
 }
 
+void MultiLineItem::ShowTriangleCount(const std::string& status) const {
+  ShowHeldTitle("   Num Tris: " + std::to_string(surface_->Geometry().GetTriangleCount()) + status, kTitleHold);
+}
+
 bool MultiLineItem::IsMeshPointMode() const {
   return meshPoints_ && (surface_->GetRenderFlags() & RenderFlag::ShowMeshPoints) != 0;
 }
@@ -208,16 +277,27 @@ void MultiLineItem::Render(platform::Device& device, const ObjectPass& pass, boo
   if (const SceneItems* scene = CurrentScene(); scene && !scene->IsLayerVisible(*this)) return;
   SurfaceObject& surface = CurrentSurface();
   // While sketching, the image being painted shows in place of its map.
-  ObjectPass drawn = pass;
+  ObjectPass painted = pass;
   if (paint_.Painting()) {
-    drawn.replacement = paint_.ReplacementTexture();
-    drawn.bumpTexture = paint_.BumpTexture();
-    drawn.bump = drawn.bump || drawn.bumpTexture != nullptr;
+    painted.replacement = paint_.ReplacementTexture();
+    painted.bumpTexture = paint_.BumpTexture();
+    painted.bump = painted.bump || painted.bumpTexture != nullptr;
   }
-  if (IsMeshPointMode() && pass.pass == surface.GetBlendMode())
-    meshPoints_->Draw(device, drawn, current);
-  else
-    surface.Render(device, drawn);
+  auto draw = [&](const ObjectPass& drawn) {
+    if (IsMeshPointMode() && drawn.pass == surface.GetBlendMode())
+      meshPoints_->Draw(device, drawn, current);
+    else
+      surface.Render(device, drawn);
+  };
+  if (HasFlag1()) {
+    // The symmetrical half: mirrored in x, so its faces turn the other way round.
+    ObjectPass mirrored = painted;
+    mirrored.face = true;
+    SurfaceObject::SetMirrorTransform(device);
+    draw(mirrored);
+    SurfaceObject::ResetWorldTransform(device);
+  }
+  draw(painted);
 }
 
 int MultiLineItem::GetTriangleCount() const {
@@ -266,8 +346,9 @@ EditItem* MultiLineItem::GetSelectedCurve() {
 
 void MultiLineItem::DeselectCurve() {
   selected_ = -1;
-  CurrentSurface().ClearGeometry();
-  SetChanged(true);
+  surface_->ClearGeometry();
+  // Built again where the surface is next needed, so the item does not vanish from the views.
+  DeferRebuild();
 }
 
 void MultiLineItem::ChangedAndRebuilt() {
@@ -290,6 +371,11 @@ void MultiLineItem::SmoothSelectedCurve() {
   curve.Resample(((3 * n) & ~3) > 252 ? 3 * n / 4 : 64);
   curve.SmoothPass();
   ChangedAndRebuilt();
+}
+
+void MultiLineItem::RedrawSelectedCurve() {
+  if (selected_ != -1) records_[static_cast<size_t>(selected_)]->RedrawSelectedCurve();
+  MarkAllViewsDirty();
 }
 
 void MultiLineItem::BeautifyAs(int kind) {
@@ -441,8 +527,8 @@ void MultiLineItem::HandleCommand(const std::string& verb, const std::string& ar
     EditItem::HandleCommand(verb, arguments);
   } else if (verb == "SetTexture") {
     const auto [kind, index] = ParseIntPair(arguments);
-    // Nine slots, one per map kind; -1 empties a slot; the table holds 100 textures.
-    if (kind < 0 || kind > 8 || index < -1 || index > 99) return;
+    // Nine slots, one per map kind; an index outside the texture table (such as -1) names no texture.
+    if (kind < 0 || kind >= TextureSlots::kSlotCount || index < 0 || index >= TextureNames::kCapacity) return;
     CurrentSurface().SetTextureIndex(kind, index);
     ChangedAndRebuilt();
   } else if (verb == "Smooth" && arguments == "Curve") {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,7 +29,9 @@ class MultiLineItem : public EditItem {
   // Whether the surface's axis curve is drawn with the item.
   virtual bool DrawsAxis() const = 0;
 
-  // Body: the flags word. Children: the surface, every curve record, the link part.
+  // Body: the flags word. Children: the surface, every curve record, the link part. Reading into an item
+  // that has records reads into them in order and drops the ones left over, so the item ends exactly as
+  // stored while a record held as listener stays the same object.
   void Save(File& file) const override;
   void Load(File& file) override;
   void WriteChildren(File& file) const override;
@@ -36,8 +39,8 @@ class MultiLineItem : public EditItem {
   // Defers the rebuild (see the top of this file).
   bool FinishLoad() override;
   // Flat format: record count, flags (with 0x4, 0x8 and 0x10 set for good), the surface's textures,
-  // properties and name, then every record with its tag. Records must be edit curves: anything else
-  // ends the read (ArchiveError), as its body cannot be skipped. Reading defers the rebuild.
+  // properties and name (read by their tags, in any order), then every record with its tag. Records must be edit
+  // curves: anything else ends the read (ArchiveError), as its body cannot be skipped. Reading defers the rebuild.
   void WriteDocument(Archive& ar) const override;
   void ReadDocument(Archive& ar) override;
 
@@ -51,6 +54,9 @@ class MultiLineItem : public EditItem {
   void SetMaterialName(const std::string& name) override { surface_->SetSecondName(name); }
   std::string GetCaption() const override;
 
+  // Its records (all of them while the context shows every curve), the selection's records and axis, and
+  // the stroke mapped onto the surface while it is drawn on a map.
+  void DrawCurves(const CurveDrawContext& context) override;
   // Picked by its curves only, never by its surface.
   PickHit IntersectRay(const Ray& ray) const override;
   // The record nearest the ray within 0.1 becomes the selected curve (none when none is); true when
@@ -60,7 +66,8 @@ class MultiLineItem : public EditItem {
   void Transform(const platform::Matrix& m, const platform::Matrix* direction) override;
   bool EvaluateSurface(float u, float v, Vec3& point, Vec3& normal) const override;
   // Regenerates when changed (else restores the undisplaced vertices), smooths, recomputes normals and
-  // bounds; then the mesh points follow the surface.
+  // bounds; then the mesh points follow the surface. The title shows the triangle count and the time each
+  // step took.
   void Rebuild() override;
   // In mesh-point mode and the pass of the surface's blend mode, the mesh points (with their overlay when
   // current); otherwise the surface.
@@ -86,6 +93,8 @@ class MultiLineItem : public EditItem {
   // True when no record is left.
   bool DeleteSelectedCurve() override;
   void SmoothSelectedCurve() override;
+  // The selected record's own operation, which an edit curve does not have: only the views are marked.
+  void RedrawSelectedCurve() override;
   void BeautifyAs(int kind) override;
   // Fits the selected curve; the surface takes the shape's name when it had none or a fitted one.
   std::string Beautify() override;
@@ -151,6 +160,10 @@ class MultiLineItem : public EditItem {
  private:
   // Marks the surface for regeneration at its first use.
   void DeferRebuild();
+  void DrawMapped(const CurveDrawContext& context) const;
+  // "   Num Tris: " with the surface's count and the rebuild's status, held against later status titles.
+  void ShowTriangleCount(const std::string& status) const;
+  static constexpr int kTitleHold = 100;
   // After a change of the points: triangulated again on the surface, and shown.
   void MeshPointsChanged();
 
@@ -163,6 +176,8 @@ class MultiLineItem : public EditItem {
   ItemPaintImages paint_;
   // Read or copied points wait for the surface they are triangulated on.
   bool meshPointsUntriangulated_ = false;
+  // Records read so far, from the body's reading until the finish of a load.
+  std::optional<size_t> records_read_;
   // Mutable: a const reader of the surface may have to run the deferred rebuild.
   mutable bool rebuild_deferred_ = false;
 };

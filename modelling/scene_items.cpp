@@ -2,7 +2,9 @@
 #include "modelling/scene_items.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/activity.h"
@@ -89,9 +91,35 @@ std::unique_ptr<EditItem> SceneItems::ReplaceObject(const EditItem* item, std::u
   return replacement;
 }
 
+EditItem* SceneItems::AppendUnnumbered(std::unique_ptr<EditItem> item) {
+  if (!item) return nullptr;
+  objects_.push_back(std::move(item));
+  return objects_.back().get();
+}
+
 void SceneItems::NumberUnnumberedItems() {
+  // Each new number is the highest so far plus one, found once rather than per item.
+  int32_t highest = 0;
+  bool unnumbered = false;
+  for (const auto& item : objects_) {
+    highest = std::max(highest, item->GetItemNumber());
+    unnumbered = unnumbered || item->GetItemNumber() == -1;
+  }
+  if (!unnumbered) return;
+  int32_t next = highest + 1;
   for (auto& item : objects_)
-    if (item->GetItemNumber() == -1) item->SetItemNumber(NextItemNumber());
+    if (item->GetItemNumber() == -1) item->SetItemNumber(next++);
+}
+
+void SceneItems::AdoptObjects(SceneItems& other) {
+  if (&other == this) return;
+  other.selected_ = nullptr;
+  other.cursor_ = 0;
+  objects_.reserve(objects_.size() + other.objects_.size());
+  for (auto& item : other.objects_) objects_.push_back(std::move(item));
+  other.objects_.clear();
+  other.RebuildGroupTree();
+  RebuildGroupTree();
 }
 
 EditItem* SceneItems::GetSelectedOwner() const { return selected_ ? selected_->GetSelectedCurve() : nullptr; }
@@ -257,7 +285,7 @@ void SceneItems::Cut() {
   DeleteSelection();
 }
 
-void SceneItems::Paste(bool mirror) {
+std::vector<int32_t> SceneItems::Paste(bool mirror) {
   selected_ = nullptr;
   for (auto& item : objects_) {
     item->SetFlag(item_flags::kMarkOld, true);
@@ -279,11 +307,18 @@ void SceneItems::Paste(bool mirror) {
   RenumberNewItems(base);
   RebuildGroupTree();
   RedrawEverything();
+  std::vector<int32_t> numbers(clipboard_.size());
+  std::iota(numbers.begin(), numbers.end(), base);
+  return numbers;
 }
 
 void SceneItems::RenumberNewItems(int32_t base) {
   using item_flags::kMarkOld;
   using item_flags::kMarkRemapped;
+  // Each new item takes the next number; the first new item that had a number passes its new number to
+  // every new item naming that number as parent, each remapped at most once. One map of old to new
+  // numbers does that in a single pass rather than one pass over the list per item.
+  std::unordered_map<int32_t, int32_t> renumbered;
   int32_t next = base;
   for (auto& item : objects_) {
     if (item->TestFlag(kMarkOld)) continue;
@@ -291,14 +326,13 @@ void SceneItems::RenumberNewItems(int32_t base) {
     item->SetItemNumber(next);
     // An item that had no number names nobody's parent: remapping -1 would swallow every new
     // top-level item, itself included.
-    if (old != -1) {
-      for (auto& other : objects_) {
-        if (other->TestFlag(kMarkOld | kMarkRemapped) || other->GetParentNumber() != old) continue;
-        other->SetParentNumber(next);
-        other->SetFlag(kMarkRemapped, true);
-      }
-    }
+    if (old != -1) renumbered.try_emplace(old, next);
     ++next;
+  }
+  for (auto& item : objects_) {
+    if (item->TestFlag(kMarkOld | kMarkRemapped)) continue;
+    if (const auto it = renumbered.find(item->GetParentNumber()); it != renumbered.end())
+      item->SetParentNumber(it->second);
   }
   for (auto& item : objects_) item->SetFlag(kMarkOld | kMarkRemapped, false);
 }
@@ -320,9 +354,23 @@ void SceneItems::DeleteSelection() {
 
 void SceneItems::DeleteSelected() {
   if (!selected_) return;
+  auto step = std::make_unique<DeletedItemStep>();
+  step->Capture(*selected_);
+  RemoveSelectedWith(std::move(step));
+}
+
+void SceneItems::DeleteSelectedCurve() {
+  if (!selected_ || !selected_->HasSelectedCurve()) return;
+  // Taken before the curve goes: undoing the deletion must bring back an item that still has it.
+  auto step = std::make_unique<DeletedItemStep>();
+  step->Capture(*selected_);
+  if (selected_->DeleteSelectedCurve()) RemoveSelectedWith(std::move(step));
+}
+
+void SceneItems::RemoveSelectedWith(std::unique_ptr<UndoStep> step) {
   std::unique_ptr<EditItem> removed = RemoveObject(selected_);
   EmptyUndoRing();
-  if (g_pUndoManager) g_pUndoManager->SaveDeletedItem(*removed, "Delete");
+  if (g_pUndoManager) g_pUndoManager->PushStep(std::move(step), "Delete");
   removed.reset();
   selected_ = nullptr;
   RebuildGroupTree();
@@ -355,4 +403,15 @@ void SceneItems::DeleteAllObjects() {
   MarkAllViewsDirty();
   RebuildGroupTree();
   AddRedrawFlags(redraw::kAll);
+}
+
+void SceneItems::BeginWidget() {
+  widget_running_ = true;
+  widget_curve_ = dynamic_cast<const EditCurve*>(GetSelectedOwner());
+  if (widget_curve_) scratch_curve_.GetCurve() = widget_curve_->GetCurve();
+}
+
+void SceneItems::EndWidget() {
+  widget_running_ = false;
+  widget_curve_ = nullptr;
 }

@@ -14,6 +14,7 @@
 #include "platform/math/types.h"
 
 class EditItem;
+class UndoStep;
 struct Ray;
 
 class SceneItems {
@@ -33,8 +34,12 @@ class SceneItems {
   std::unique_ptr<EditItem> ReplaceObject(const EditItem* item, std::unique_ptr<EditItem> replacement);
   int GetObjectCount() const { return static_cast<int>(objects_.size()); }
   EditItem* GetObject(int index) const { return objects_[static_cast<size_t>(index)].get(); }
+  // Adds at the back as it is, for a reader that numbers the unnumbered items once all are read.
+  EditItem* AppendUnnumbered(std::unique_ptr<EditItem> item);
   // Gives every unnumbered item a fresh number (after a document was read).
   void NumberUnnumberedItems();
+  // Moves every object of `other` to the back of this list, in order; `other` is left empty.
+  void AdoptObjects(SceneItems& other);
 
   // Selection.
   bool HasSelection() const { return selected_ != nullptr; }
@@ -114,12 +119,15 @@ class SceneItems {
   void Copy();
   void Cut();
   // Clones of the clipboard at the back of the list, renumbered, the first selected; mirrored in x
-  // (each inverting its own flag 0x20) when `mirror`.
-  void Paste(bool mirror);
+  // (each inverting its own flag 0x20) when `mirror`. Answers the new items' numbers.
+  std::vector<int32_t> Paste(bool mirror);
 
   // Deletion.
   void DeleteSelection();
   void DeleteSelected();
+  // Deletes the selected object's selected curve; when that was its last curve the object goes too,
+  // with an undo step that brings it back with the curve.
+  void DeleteSelectedCurve();
   void DeleteByNumber(int32_t number);
   // Removes every unselected object that is empty; true when any went.
   bool RemoveEmptyItems();
@@ -130,10 +138,26 @@ class SceneItems {
   void RenumberNewItems(int32_t base);
 
   EditCurve& GetScratchCurve() { return scratch_curve_; }
+  const EditCurve& GetScratchCurve() const { return scratch_curve_; }
+
+  // The widget drag of a curve ("SetWidgitParams", "Widgit:Prepare", "Widgit:CleanUp"): the point its soft
+  // edit centres on, whether it runs, and the curve it started on, whose starting shape the scratch curve
+  // keeps for the rotation.
+  void SetSoftEditCentre(int centre) { soft_edit_centre_ = centre; }
+  int SoftEditCentre() const { return soft_edit_centre_; }
+  // Starts the drag; the selected object's selected curve, when it is an edit curve, is copied into the
+  // scratch curve.
+  void BeginWidget();
+  void EndWidget();
+  bool WidgetRunning() const { return widget_running_; }
+  // Whether the scratch curve holds the starting shape of `curve`.
+  bool HoldsWidgetStartOf(const EditCurve* curve) const { return curve && curve == widget_curve_; }
 
  private:
   // Removes the items marked for deletion; empties the undo ring when asked and any went.
   void DeleteMarked(bool empty_undo_ring);
+  // Removes the selected object; the emptied undo ring then holds `step`, which brings it back.
+  void RemoveSelectedWith(std::unique_ptr<UndoStep> step);
   template <typename Fn>
   void ForEachSelectionObject(Fn fn) const;
 
@@ -147,6 +171,10 @@ class SceneItems {
   size_t cursor_ = 0;
   Vec3 vector_a_;
   Vec3 vector_b_{0, 1, 0};
+  int soft_edit_centre_ = 0;
+  bool widget_running_ = false;
+  // Compared only, never followed: the curve may have gone since.
+  const EditCurve* widget_curve_ = nullptr;
 };
 
 // The scene that items and commands act on; null before one is made current.

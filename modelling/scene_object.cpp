@@ -338,8 +338,9 @@ bool SceneObject::ChooseTexture(int kind) {
   request.initialPath = entry;
   const std::optional<std::string> path = host->ChooseFile(request);
   if (!path) return false;
-  entry = *path;
-  SetTextureIndex(kind, g_textureNames->AddName(*path, entry));
+  // Kept as documents store names: relative to the program folder with backslashes, tidied.
+  entry = g_textureNames->NormaliseName(*path);
+  SetTextureIndex(kind, g_textureNames->AddName(entry, entry));
   return true;
 }
 

@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "core/parallel_bands.h"
+#include "draw/view_axes.h"
 #include "modelling/grid_normals.h"
 #include "modelling/object_render.h"
+#include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -58,43 +62,76 @@ int SurfaceObject::BuildGrid(GridSampler& sampler) {
 
   // Every sample first, so the texture pairs can be finished (they need the average row length) as
   // the vertices are written, in one pass. Reused between builds.
+  // Thread-local tables are named through spans below: inside a band the names would be the helper
+  // thread's own, empty tables.
   thread_local std::vector<GridSample> samples;
+  thread_local std::vector<float> steps;  // the distance from each sample to the one before it in its row
+  thread_local std::vector<size_t> rowStarts;
   samples.resize(vertices.size());
-  double total = 0;
-  int visited = 0;
+  rowStarts.clear();
   size_t written = 0;
   Vec3 centre;
   while (sampler.NextRow(centre)) {
-    ++visited;
     axis_.AddPoint(centre);
+    rowStarts.push_back(written);
     const size_t room = std::min(static_cast<size_t>(grid.columns), samples.size() - written);
-    const std::span<GridSample> row = std::span(samples).subspan(written, room);
-    const size_t count = sampler.SampleRow(row);
-    for (size_t k = 1; k < count; ++k) total += SampleDistance(row[k].point, row[k - 1].point);
-    written += count;
+    written += sampler.SampleRow(std::span(samples).subspan(written, room));
   }
+  const int visited = static_cast<int>(rowStarts.size());
+  rowStarts.push_back(written);
   geometry.SetCounts(static_cast<int>(written), 0);
+  // The steps are independent and taken in bands; their sum runs in row and sample order, one step
+  // after the other, so the average comes out exactly as from a single walk.
+  steps.resize(written);
+  const std::span<const GridSample> walked(samples.data(), written);
+  const std::span<float> stepsOut(steps.data(), written);
+  const std::span<const size_t> starts(rowStarts);
+  ForEachBand(static_cast<size_t>(visited), BandCount(written, kVerticesPerBand),
+              [&](size_t, size_t begin, size_t end) {
+                for (size_t r = begin; r < end; ++r)
+                  for (size_t k = starts[r] + 1; k < starts[r + 1]; ++k)
+                    stepsOut[k] = SampleDistance(walked[k].point, walked[k - 1].point);
+              });
+  double total = 0;
+  for (size_t r = 0; r < static_cast<size_t>(visited); ++r)
+    for (size_t k = starts[r] + 1; k < starts[r + 1]; ++k) total += steps[k];
   const float average = static_cast<float>(total / std::max(visited, 1));
 
   const bool folded = IsFolded();
+  // Each vertex depends on its own sample only; the bands' checks are combined afterwards.
+  const size_t bands = BandCount(written, kVerticesPerBand);
+  struct BandCheck {
+    bool finite = true;
+    float largest = 0;
+  };
+  std::vector<BandCheck> checks(bands);
+  ForEachBand(written, bands, [&](size_t band, size_t begin, size_t end) {
+    // Kept here and stored once: the bands' slots share a cache line.
+    BandCheck check;
+    for (size_t i = begin; i < end; ++i) {
+      const GridSample& s = walked[i];
+      GeometryVertex& v = vertices[i];
+      v.position = s.point;
+      v.normal = {0, 1, 0};
+      v.u1 = (s.u > 0.5f ? 1 - s.u : s.u) * 2 * average;
+      v.v1 = s.v * (2 * length);
+      float u = flip_ ? 1 - s.u : s.u;
+      if (folded) {
+        u *= 2;
+        if (u > 1) u = 2 - u;
+      }
+      v.u2 = u;
+      v.v2 = s.v;
+      check.finite = check.finite && std::isfinite(s.point.x + s.point.y + s.point.z + v.u1 + v.v1);
+      check.largest = std::max({check.largest, std::fabs(s.point.x), std::fabs(s.point.y), std::fabs(s.point.z)});
+    }
+    checks[band] = check;
+  });
   bool finite = true;
   float largest = 0;
-  for (size_t i = 0; i < written; ++i) {
-    const GridSample& s = samples[i];
-    GeometryVertex& v = vertices[i];
-    v.position = s.point;
-    v.normal = {0, 1, 0};
-    v.u1 = (s.u > 0.5f ? 1 - s.u : s.u) * 2 * average;
-    v.v1 = s.v * (2 * length);
-    float u = flip_ ? 1 - s.u : s.u;
-    if (folded) {
-      u *= 2;
-      if (u > 1) u = 2 - u;
-    }
-    v.u2 = u;
-    v.v2 = s.v;
-    finite = finite && std::isfinite(s.point.x + s.point.y + s.point.z + v.u1 + v.v1);
-    largest = std::max({largest, std::fabs(s.point.x), std::fabs(s.point.y), std::fabs(s.point.z)});
+  for (const BandCheck& check : checks) {
+    finite = finite && check.finite;
+    largest = std::max(largest, check.largest);
   }
   columns_ = grid.columns;
   rows_ = grid.rows;
@@ -123,14 +160,26 @@ void SurfaceObject::BuildTriangles(GridSize grid) {
   GeometryBuffer& geometry = Geometry();
   geometry.SetCounts(geometry.GetVertexCount(), TriangleCount(grid));
   const std::span<GeometryTriangle> triangles = geometry.Triangles();
-  size_t next = 0;
-  for (int r = 0; r < grid.rows; ++r)
-    for (int c = 0; c < w && next + 2 <= triangles.size(); ++c) {
+  // Two triangles per quad, row after row, as far as the buffer holds; each row's place is known, so
+  // bands of rows are written side by side.
+  const size_t perRow = 2 * static_cast<size_t>(std::max(w, 0));
+  const size_t rows =
+      perRow == 0 ? 0 : std::min(static_cast<size_t>(std::max(grid.rows, 0)), triangles.size() / perRow);
+  const size_t partial =
+      perRow == 0 || rows == static_cast<size_t>(std::max(grid.rows, 0)) ? 0 : (triangles.size() - rows * perRow) / 2;
+  auto writeRow = [&](int r, int quads) {
+    size_t next = static_cast<size_t>(r) * perRow;
+    for (int c = 0; c < quads; ++c) {
       const int c1 = c + 1 == w ? 0 : c + 1;
       triangles[next++] = {{r * w + c, (r + 1) * w + c, r * w + c1}, 3, 0};
       triangles[next++] = {{(r + 1) * w + c1, r * w + c1, (r + 1) * w + c}, 3, 0};
     }
-  geometry.SetCounts(geometry.GetVertexCount(), static_cast<int>(next));
+  };
+  ForEachBand(rows, BandCount(rows * perRow / 2, kVerticesPerBand), [&](size_t, size_t begin, size_t end) {
+    for (size_t r = begin; r < end; ++r) writeRow(static_cast<int>(r), w);
+  });
+  if (partial > 0) writeRow(static_cast<int>(rows), static_cast<int>(partial));
+  geometry.SetCounts(geometry.GetVertexCount(), static_cast<int>(rows * perRow + 2 * partial));
 }
 
 void SurfaceObject::DetectPoles() {
@@ -276,4 +325,14 @@ void SurfaceObject::CopySurface(const SurfaceObject& other) {
   pole_start_ = other.pole_start_;
   pole_end_ = other.pole_end_;
   pole_threshold_ = other.pole_threshold_;
+}
+
+void SurfaceObject::SetMirrorTransform(platform::Device& device) {
+  g_currentTransforms.world = platform::MatrixScaling(-1, 1, 1);
+  device.SetTransform(platform::TransformKind::World, g_currentTransforms.world);
+}
+
+void SurfaceObject::ResetWorldTransform(platform::Device& device) {
+  g_currentTransforms.world = platform::MatrixIdentity();
+  device.SetTransform(platform::TransformKind::World, g_currentTransforms.world);
 }

@@ -46,6 +46,11 @@ class SurfaceObject : public SceneObject {
   virtual void Build(std::span<const Curve> curves, bool fold, bool flip);
   // A new stroke becomes a separate curve record (false for lathes: it is fitted as a rib).
   virtual bool AddsSeparateCurves() const { return true; }
+  // The world transform of a symmetrical item's mirrored copy: mirrored in x, kept as the current world
+  // matrix for the render passes.
+  static void SetMirrorTransform(platform::Device& device);
+  // Back to the identity after the copy.
+  static void ResetWorldTransform(platform::Device& device);
   virtual Vec3 GetMirrorNormal() const { return {1, 0, 0}; }
   virtual Vec3 GetMirrorPoint() const { return {}; }
   // Vertex normals from the grid's faces; pole rows collapse to their centre.

@@ -44,7 +44,8 @@ class GUIElement {
   virtual void DrawFrame(platform::Device& device);
   // A short text naming the element; also its tool tip.
   virtual std::string GetTypeName() const = 0;
-  bool IsHidden() const { return (flags_ & kHidden) != 0; }
+  // The hidden bit; panels and context menus add conditions of their own.
+  virtual bool IsHidden() const { return (flags_ & kHidden) != 0; }
 
   // The listener of the first element under the point, children before their parent, depth first.
   bool DispatchMouse(platform::Point point, InputListener*& listener);

@@ -67,6 +67,8 @@ void View::ClearBorder(platform::Device& device) const {
 void View::Render(platform::Device& device) {
   const uint32_t flags = g_redraw.frame;
   const bool takesPart = TakesPart();
+  // The header is drawn over the view's own pixels: only a frame that redraws the view redraws it, so a
+  // frame of panels alone leaves it as it was rather than blending its text over itself.
   if (flags != 0 && takesPart && (flags & (redraw::kViews | redraw::kScene))) {
     // Every view's projection covers the whole back buffer; the stencil keeps the drawing in the view.
     platform::Viewport whole;
@@ -82,7 +84,7 @@ void View::Render(platform::Device& device) {
     device.SetRenderState(RenderState::StencilFunc, platform::Cmp::Equal);
     device.SetRenderState(RenderState::StencilRef, 1u);
     if (full) {
-      device.Clear(1, &inset, Target | ZBuffer | Stencil, kBackgroundColour, 1.0f, 1);
+      device.Clear(1, &inset, Target | ZBuffer | Stencil, g_activityOptions.backgroundColour, 1.0f, 1);
       DrawContent(device);
     } else {
       device.Clear(1, &inset, ZBuffer | Stencil, 0, 1.0f, 1);
@@ -91,8 +93,8 @@ void View::Render(platform::Device& device) {
     device.Clear(1, &inset, Stencil, 0, 1.0f, 0);
     device.SetRenderState(RenderState::StencilEnable, 0u);
     device.SetRenderState(RenderState::StencilFunc, platform::Cmp::Always);
+    DrawHeader(device);
   }
-  DrawHeader(device);
 }
 
 void View::DrawHeader(platform::Device& device) {

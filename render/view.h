@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/activity_options.h"
 #include "core/command_target.h"
-#include "platform/gfx/device.h"
 #include "draw/view_camera.h"
+#include "platform/gfx/device.h"
 #include "render/gui_element.h"
 
 class View : public GUIElement, public DragTracker, public CommandTarget {
@@ -15,12 +16,13 @@ class View : public GUIElement, public DragTracker, public CommandTarget {
   // Types 0 Perspective, 1 Camera, 2 .. 7 Front, Back, Left, Right, Top, Bottom; 8 .. 14 texture maps.
   enum Type : int { kPerspective = 0, kCamera = 1, kFront = 2, kBack, kLeft, kRight, kTop, kBottom };
   static constexpr platform::Color kBorderColour = 0xFF000000;
-  static constexpr platform::Color kBackgroundColour = 0xFF6A707A;
+  // The views clear with the activity's background colour, which starts as this grey.
+  static constexpr platform::Color kBackgroundColour = kStartBackgroundColour;
 
   // `number` is the view's place among the GUI manager's views (0 .. 14).
   explicit View(int number);
 
-  // Clears and draws the view inside a stencil bracket when the frame asks for it, then its header.
+  // Clears and draws the view inside a stencil bracket, then its header, when the frame asks for it.
   void Render(platform::Device& device) override;
   platform::Rect GetRect() const override { return GetViewportRect(); }
   // Inside the rectangle inset by one pixel.

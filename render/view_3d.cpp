@@ -54,7 +54,6 @@ void View3D::SetupCamera(platform::Device& device) {
   if (!camera_.SetupTransforms()) return;
   camera_.ApplyTransforms(device);
   camera_.PublishAxes();
-  g_currentViewIndex = Number();
 }
 
 Vec3 View3D::ViewDirection() const { return platform::Normalize(camera_.LookAt() - camera_.Eye()); }

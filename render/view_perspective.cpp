@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/view_axes.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
-#include "draw/view_axes.h"
 #include "render/view_scene.h"
 
 namespace {
@@ -71,5 +71,4 @@ void CameraView::SetupCamera(platform::Device& device) {
   axes.right = platform::Normalize(platform::Cross(axes.direction, up));
   axes.up = platform::Normalize(platform::Cross(axes.right, axes.direction));
   PublishViewAxes(axes);
-  g_currentViewIndex = Number();
 }

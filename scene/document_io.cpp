@@ -4,13 +4,14 @@
 #include <array>
 #include <exception>
 #include <optional>
-#include <system_error>
+#include <vector>
 
 #include "core/archive.h"
 #include "core/archive_error.h"
 #include "core/disk_file.h"
 #include "core/image_serializable.h"
 #include "core/memory_file.h"
+#include "core/replacing_write.h"
 #include "modelling/edit_item.h"
 #include "modelling/scene_items.h"
 
@@ -25,32 +26,15 @@ void AddProblem(std::string& problems, const std::string& text) { problems += te
 // Fills a temporary file beside `path` with `write` and moves it over `path` only when all of it was written.
 template <typename Writer>
 DocumentWriteResult WriteReplacing(const std::filesystem::path& path, Writer write) {
-  std::filesystem::path temporary = path;
-  temporary += ".saving";
-  std::string error;
-  std::unique_ptr<DiskFile> file = DiskFile::Open(temporary, DiskFile::Mode::CreateWrite, &error);
-  if (!file) return {false, "cannot create " + temporary.string() + ": " + error};
+  // Chunk lengths are patched after each chunk; in memory that costs no flush of the file's buffer.
+  MemoryFile memory;
   try {
-    // Chunk lengths are patched after each chunk; in memory that costs no flush of the file's buffer.
-    MemoryFile memory;
     write(memory);
-    file->Write(memory.bytes());
-    file->Close();
   } catch (const std::exception& failure) {
-    file.reset();
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
     return {false, "cannot write " + path.string() + ": " + failure.what()};
   }
-  file.reset();
-  std::error_code renamed;
-  std::filesystem::rename(temporary, path, renamed);
-  if (renamed) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    return {false, "cannot replace " + path.string() + ": " + renamed.message()};
-  }
-  return {true, {}};
+  std::string error = ReplaceFileWith(path, memory.bytes());
+  return {error.empty(), std::move(error)};
 }
 
 // The whole file in memory: a document is read in many small chunk bodies, each followed by a seek to
@@ -87,13 +71,16 @@ void DocumentRoot::Save(File& file) const {
 
 void DocumentRoot::Load(File& file) {
   Archive ar(file, Archive::Mode::Load);
-  ar.ReadString();
-  ar.ReadString();
-  std::array<std::byte, 8> opaque{};
-  ar.ReadBytes(opaque);
-  ar.ReadString();
-  ar.ReadU32();
-  ar.Close();
+  try {
+    ar.ReadString();
+    ar.ReadString();
+    std::array<std::byte, 8> opaque{};
+    ar.ReadBytes(opaque);
+    ar.ReadString();
+    ar.ReadU32();
+  } catch (const ArchiveError&) {
+    // Nothing in these fields is used, so a short body loses nothing.
+  }
 }
 
 void DocumentRoot::WriteChildren(File& file) const {
@@ -104,7 +91,8 @@ void DocumentRoot::WriteChildren(File& file) const {
 StreamItem* DocumentRoot::CreateChild(uint32_t tag, uint32_t) {
   std::unique_ptr<EditItem> item = EditItem::CreateByType(tag);
   if (!item) return nullptr;
-  return items_.AddObject(std::move(item));
+  // Its number is read with it; FinishLoad numbers those that have none.
+  return items_.AppendUnnumbered(std::move(item));
 }
 
 bool DocumentRoot::FinishLoad() {
@@ -170,7 +158,7 @@ DocumentReadResult ReadFlatDocument(SceneItems& items, File& file) {
         break;
       }
       if (read.status == EditItem::FlatRead::Item) {
-        items.AddObject(std::move(read.item));
+        items.AppendUnnumbered(std::move(read.item));
         ++result.itemsRead;
       }
     }

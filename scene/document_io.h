@@ -23,7 +23,8 @@ class DocumentRoot : public StreamItem {
 
   uint32_t GetTypeTag() const override { return kMagic; }
   void Save(File& file) const override;
-  // The fields are read and ignored; only the magic identifies a document.
+  // The fields are read and ignored; only the magic identifies a document. A body shorter than its
+  // fields is read as far as it goes, and the items after it are read all the same.
   void Load(File& file) override;
   void WriteChildren(File& file) const override;
   StreamItem* CreateChild(uint32_t tag, uint32_t tag2) override;
@@ -35,13 +36,15 @@ class DocumentRoot : public StreamItem {
 
 // What reading a file gave.
 struct DocumentReadResult {
-  bool opened = false;    // the file could be opened
-  bool chunked = false;   // it began with the document magic
-  int itemsRead = 0;      // items appended to the list
+  bool opened = false;   // the file could be opened
+  bool chunked = false;  // it began with the document magic
+  int itemsRead = 0;     // items appended to the list
   // Where reading stopped early or skipped something, one reason a line; empty for a sound file.
   std::string problems;
 
   bool Damaged() const { return !problems.empty(); }
+  // Something was read that may replace a model: the file opened, and damage, if any, came after items.
+  bool Succeeded() const { return opened && (!Damaged() || itemsRead > 0); }
 };
 
 // What a save gave; `error` says why it failed.

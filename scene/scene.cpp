@@ -11,8 +11,11 @@
 #include "core/kelpa_app.h"
 #include "core/memory_file.h"
 #include "core/redraw.h"
+#include "draw/axis_circles.h"
 #include "draw/gui_skin.h"
 #include "draw/line_batch.h"
+#include "draw/text_painter.h"
+#include "modelling/curve_draw_context.h"
 #include "modelling/edit_item.h"
 #include "modelling/helper_group.h"
 #include "modelling/object_render.h"
@@ -25,6 +28,8 @@ namespace {
 
 constexpr const char* kSkinColourFile = "GUI.BMP";
 constexpr const char* kSkinAlphaFile = "GUI_Alpha.BMP";
+// The tool whose drags take the rotating widget's brush.
+constexpr int32_t kWidgetRotateTool = 13;
 
 // The back buffer of whatever device exists when a document is saved.
 class CurrentDeviceBackBuffer : public BackBufferSource {
@@ -66,6 +71,8 @@ void Scene::Startup() {
   MarkAllViewsDirty();
   g_backBufferSource = &g_currentBackBuffer;
   LoadSkin();
+  // The glyph atlas is made once the device exists; labels, menus and tips draw with it.
+  if (g_pDevice) g_textPainter.RestoreDevice(*g_pDevice);
   interface_.Startup(MakeToolDragView);
 }
 
@@ -108,7 +115,29 @@ const GeometryBuffer* Scene::SelectedSurface() const {
 void Scene::FrameStep() {
   g_lineBatch.Reset();
   g_primitiveBatch.Reset();
+  if (g_activityOptions.drawEditCurves) DrawCurvePass(g_primitiveBatch);
   items_.RemoveEmptyItems();
+}
+
+void Scene::DrawCurvePass(PrimitiveBatch& lines) {
+  EditCurve& stroke = items_.GetScratchCurve();
+  CurveDrawContext context{.lines = lines,
+                           .scene = items_,
+                           .showCurves = g_activityOptions.secondCurveFlag != 0,
+                           .curveDisplay = g_activityOptions.DrawingOption(drawing_option::kShowEditCurves),
+                           .softEdit = std::nullopt,
+                           .mapStroke = EditCurve::IsMapDrawing() ? &stroke : nullptr};
+  if (items_.WidgetRunning())
+    context.softEdit = SoftEdit{.centre = items_.SoftEditCentre(), .falloff = CurrentWidgetBrush()};
+  for (int i = 0; i < items_.GetObjectCount(); ++i) items_.GetObject(i)->DrawCurves(context);
+  // A stroke drawn on a map shows mapped onto the surfaces instead.
+  if (!context.mapStroke) stroke.DrawCurves(context);
+  if (warpSizing_) DrawAxisCircles(lines, warpStart_, warpSize_, curve_colours::kWarpCircles);
+}
+
+Vec3 Scene::CurrentWidgetBrush() {
+  return interface_.Tools().CurrentToolState() == kWidgetRotateTool ? EditCurve::kWidgetRotateBrush
+                                                                    : EditCurve::kWidgetMoveBrush;
 }
 
 void Scene::ShowChangedScene() {
@@ -164,17 +193,17 @@ Activity::MenuState Scene::HideState() {
 
 void Scene::ToggleFlagA() {
   flagA_ = !flagA_;
-  MarkAllViewsDirty();
+  ShowChangedScene();
 }
 
 void Scene::ToggleFlagB() {
   flagB_ = !flagB_;
-  MarkAllViewsDirty();
+  ShowChangedScene();
 }
 
-void Scene::SetLayoutMode(int mode) {
-  layoutMode_ = mode;
-  MarkAllViewsDirty();
+void Scene::DeleteAllObjects() {
+  items_.DeleteAllObjects();
+  ResetViews();
 }
 
 void Scene::Undo() { SendLine("!Scene:Edit:Undo"); }
@@ -227,7 +256,7 @@ void Scene::ToggleMakeSymmetrical() {
   selected->SetFlag2(!selected->HasFlag2());
   selected->SetChanged(true);
   selected->Rebuild();
-  MarkAllViewsDirty();
+  ShowChangedScene();
 }
 
 Activity::MenuState Scene::MakeSymmetricalState() {
@@ -239,7 +268,7 @@ void Scene::ToggleShowMirrorClone() {
   EditItem* selected = items_.GetSelected();
   if (!selected) return;
   selected->SetFlag1(!selected->HasFlag1());
-  MarkAllViewsDirty();
+  ShowChangedScene();
 }
 
 Activity::MenuState Scene::ShowMirrorCloneState() {
@@ -249,22 +278,46 @@ Activity::MenuState Scene::ShowMirrorCloneState() {
 
 void Scene::LoadMap(int kind) {
   if (EditItem* selected = items_.GetSelected()) selected->ChooseTexture(kind);
-  MarkAllViewsDirty();
+  ShowChangedScene();
 }
 
 void Scene::PickColour(int kind) {
   if (EditItem* selected = items_.GetSelected()) selected->ChooseColour(kind);
-  MarkAllViewsDirty();
+  ShowChangedScene();
 }
 
 void Scene::SetCurveShape(int kind) {
   if (EditItem* selected = items_.GetSelected()) selected->BeautifyAs(kind);
-  MarkAllViewsDirty();
+  ShowChangedScene();
 }
 
 void Scene::SmoothCurve() {
   if (EditItem* selected = items_.GetSelected()) selected->SmoothSelectedCurve();
 }
+
+void Scene::EditCurveDetails() {
+  if (EditItem* selected = items_.GetSelected()) selected->RedrawSelectedCurve();
+}
+
+void Scene::PasteMaterial() {
+  EditItem* selected = items_.GetSelected();
+  EditItem* source = items_.FirstSlotObject();
+  SurfaceObject* from = source && source->HasSurface() ? source->GetMesh() : nullptr;
+  if (selected && selected->HasSurface() && from) {
+    // The map slots a painting owns (base colour, Kelpa, highlight colour, shadow, warp) stay.
+    selected->GetMesh()->CopyTextureSlots(from->GetTextureSlots(), false);
+    selected->SetTextureMapFlags(source->GetTextureMapFlags());
+  }
+  ShowChangedScene();
+}
+
+void Scene::ReloadMaps() {
+  if (EditItem* selected = items_.GetSelected()) selected->RestoreDefaultTextures();
+  AddRedrawFlags(redraw::kAll);
+  RequestRender();
+}
+
+void Scene::Properties() { MarkAllViewsDirty(); }
 
 std::string Scene::GetDescription() {
   if (EditItem* selected = items_.GetSelected()) return selected->GetCaption();

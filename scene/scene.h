@@ -16,6 +16,7 @@
 #include "scene/document_io.h"
 
 class EditItem;
+class PrimitiveBatch;
 
 // Owns the object list and the interface managers, answers the menu bar, the command lines addressed to
 // "Scene" and the file operations, and hands its objects to the views. Made with the application and
@@ -32,7 +33,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   Scene();
   ~Scene() override;
 
-  SceneItems& Items() { return items_; }
+  SceneItems& Items() override { return items_; }
   InterfaceManagers& Interface() { return interface_; }
   PaintBox& Painter() { return paintBox_; }
   const SceneItems& Items() const { return items_; }
@@ -53,13 +54,16 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   // A path from the command line: ".klp" opens a document, ".txt" plays a script; the scene is cleared
   // first. False when the document or script could not be read whole.
   bool OpenByName(const std::string& path);
-  // True when the file was a chunked document; otherwise it was read as the older flat format.
+  // Replaces the model with the file's, when anything could be read. True when the file was a chunked
+  // document; otherwise it was read as the older flat format.
   bool OpenDocumentFile(const std::filesystem::path& path);
   // Merges the document at `path` into the scene, renumbering what it brings.
   void MergeDocumentFile(const std::filesystem::path& path);
   // True when written; a failure is reported to the user and the previous file is left as it was.
   bool SaveDocument(const std::filesystem::path& path);
-  bool ReadOldFormat(const std::filesystem::path& path);
+  // Reads an older flat document into the scene, replacing the model or merged into it; the model
+  // changes only when something was read. False when the file could not be opened.
+  bool ReadOldFormat(const std::filesystem::path& path, bool replace = false);
   bool SaveOldFormat(const std::filesystem::path& path);
   void ImportOldDialog(bool replace);
   void SaveOldDialog();
@@ -78,6 +82,11 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   MenuState FlagAState() override { return {.enabled = true, .checked = flagA_}; }
   void ToggleFlagB() override;
   MenuState FlagBState() override { return {.enabled = true, .checked = flagB_}; }
+  void FlipCurrentView() override;
+  void SetView(int viewNumber) override;
+  void ResetView() override;
+  void LoadBackdrop() override;
+  void LoadBackdropImage(int viewNumber) override;
   void FullWindowLayout() override { SetLayoutMode(1); }
   void FourViewLayout() override { SetLayoutMode(0); }
   MenuState FourViewLayoutState() override { return {.enabled = true, .checked = layoutMode_ == 0}; }
@@ -87,6 +96,10 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void OpenOlderFormat(bool replace) override { ImportOldDialog(replace); }
   void SaveOlderFormat() override { SaveOldDialog(); }
   bool OpenPath(const std::string& path) override { return OpenByName(path); }
+  // "Import OBJ...": a chosen OBJ file becomes a new quad mesh (scene/scene_exchange.cpp).
+  void ImportObj() override;
+  // "Export...": the scene written as OBJ, 3DS or X, by the chosen file's extension.
+  void Export() override;
   void OpenDocument(bool replace) override { OpenDialog(replace); }
   bool SaveDocument() override { return SaveDialog(); }
   void Undo() override;
@@ -111,6 +124,12 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void PickColour(int kind) override;
   void SetCurveShape(int kind) override;
   void SmoothCurve() override;
+  void EditCurveDetails() override;
+  // The first clipboard item's material (detail, light and highlight maps, colours) and render options.
+  void PasteMaterial() override;
+  void ReloadMaps() override;
+  // The selected object has no properties operation of its own: the views are marked.
+  void Properties() override;
   // Sketching on the selected object's maps, and the children projected into the sketch.
   void SketchOnMap(int kind) override;
   void SavePaintedImage() override;
@@ -123,7 +142,8 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void SetViewLayout(int layout) override;
   void SaveScreenshot() override;
   void UpdateCurrentView() override;
-  void DeleteAllObjects() override { items_.DeleteAllObjects(); }
+  // Every object goes; the views return to four with their start cameras.
+  void DeleteAllObjects() override;
   bool SelectedHasOwner() override { return items_.GetSelectedOwner() != nullptr; }
   bool SelectedIsQuadMesh() override;
   std::optional<SelectedObjectOptions> SelectedOptions() override;
@@ -174,7 +194,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
 
   // State the verbs and the tools read.
   int SelectMode() const { return selectMode_; }
-  int WidgitMode() const { return widgitMode_; }
+  int WidgitMode() const { return items_.WidgetRunning() ? 1 : 0; }
   std::pair<int32_t, int32_t> WidgitParams() const { return widgitParams_; }
   Vec3 SelectOrigin() const { return selectOrigin_; }
   bool KeepSelection() const { return keepSelection_; }
@@ -191,17 +211,34 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void RegisterDocumentType();
   // The file dialog of the document operations; the chosen path is stored as the last document.
   std::optional<std::filesystem::path> ChooseDocument(bool save, const char* filter);
-  // Reads a document (or an older flat one) into the scene, deselects and reports damage.
-  DocumentReadResult LoadDocument(const std::filesystem::path& path);
+  // How a file is read into an object list.
+  using DocumentFileReader = DocumentReadResult (*)(SceneItems&, const std::filesystem::path&);
+  // Reads the file into a list of its own and reports what went wrong; only when something was read does
+  // it replace the model (`replace`) or merge into it, renumbered, and the selection is cleared.
+  DocumentReadResult LoadDocument(const std::filesystem::path& path, DocumentFileReader read, bool replace);
   // Shows what went wrong reading `path`, when anything did.
   void ReportRead(const std::filesystem::path& path, const DocumentReadResult& result);
   void ReportSaveFailure(const DocumentWriteResult& result);
   // Every view dirty, all redraw flags and a frame.
   void ShowChangedScene();
+  // The frame's curves: every item's, the stroke being drawn and the warp-size circles.
+  void DrawCurvePass(PrimitiveBatch& lines);
+  // The brush of the widget tool in use: its fall-off shows on the curve being dragged.
+  Vec3 CurrentWidgetBrush();
+  // 0 four views, 1 the marked view (else the perspective view) alone, 2 it in the material editor's place.
   void SetLayoutMode(int mode);
+  // Four views, each with its start camera.
+  void ResetViews();
+  // The render target cleared to the background colour in a scene of its own.
+  void ClearToBackground();
+  // The one visible view whose camera carries the one-view mark, else the perspective view.
+  View* MarkedView();
+  // The one visible view under the mouse, if there is exactly one.
+  std::optional<int> CurrentVisibleView();
   // "Close:Object": true when the selected object agreed and was deselected.
   bool CloseSelected();
-  void CreateFromScratchCurve(std::unique_ptr<EditItem> item);
+  // "Lathe", "Loft" or "Line" from the scratch curve, when it has at least two points.
+  void CreateFromScratchCurve(const std::string& kind);
   // Numbers a new item, pushes its undo step, appends it, selects it and rebuilds the group tree.
   void AddCreated(std::unique_ptr<EditItem> item);
   void Select(const std::string& mode);
@@ -215,7 +252,6 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   std::filesystem::path programFolder_;
   Vec3 selectOrigin_;
   int selectMode_ = 0;
-  int widgitMode_ = 0;
   std::pair<int32_t, int32_t> widgitParams_{0, 0};
   bool keepSelection_ = false;
   bool warpSizing_ = false;

@@ -47,6 +47,9 @@ void Scene::ReportRead(const std::filesystem::path& path, const DocumentReadResu
   if (!result.opened) {
     Tell("Cannot open " + path.string() + ".\n" + result.problems, platform::MessageButtons::Ok,
          platform::MessageIcon::Error);
+  } else if (!result.Succeeded()) {
+    Tell("Cannot read " + path.string() + ". The model is left as it was.\n" + result.problems,
+         platform::MessageButtons::Ok, platform::MessageIcon::Error);
   } else if (result.Damaged()) {
     Tell(path.string() + " is damaged. " + std::to_string(result.itemsRead) + " items before the damage were read.\n" +
              result.problems,
@@ -67,38 +70,42 @@ void Scene::NewScene() {
   items_.DeleteAllObjects();
 }
 
-DocumentReadResult Scene::LoadDocument(const std::filesystem::path& path) {
-  const DocumentReadResult result = ::OpenDocumentFile(items_, path);
-  if (result.opened) items_.Deselect();
+DocumentReadResult Scene::LoadDocument(const std::filesystem::path& path, DocumentFileReader read, bool replace) {
+  // Read into a list of its own, so a file that cannot be read leaves the model as it was.
+  SceneItems loaded;
+  const DocumentReadResult result = read(loaded, path);
   ReportRead(path, result);
+  if (!result.Succeeded()) return result;
+  if (replace) {
+    GetUndoManager().Clear();
+    items_.DeleteAllObjects();
+    items_.AdoptObjects(loaded);
+  } else {
+    for (int i = 0; i < items_.GetObjectCount(); ++i) {
+      EditItem* item = items_.GetObject(i);
+      item->SetFlag(item_flags::kMarkOld, true);
+      item->SetFlag(item_flags::kMarkRemapped, false);
+    }
+    const int32_t base = items_.NextItemNumber();
+    items_.AdoptObjects(loaded);
+    items_.RenumberNewItems(base);
+    items_.RebuildGroupTree();
+  }
+  items_.Deselect();
   ShowChangedScene();
   return result;
 }
 
-bool Scene::OpenDocumentFile(const std::filesystem::path& path) { return LoadDocument(path).chunked; }
-
-void Scene::MergeDocumentFile(const std::filesystem::path& path) {
-  for (int i = 0; i < items_.GetObjectCount(); ++i) {
-    EditItem* item = items_.GetObject(i);
-    item->SetFlag(item_flags::kMarkOld, true);
-    item->SetFlag(item_flags::kMarkRemapped, false);
-  }
-  const int32_t base = items_.NextItemNumber();
-  OpenDocumentFile(path);
-  items_.RenumberNewItems(base);
-  items_.RebuildGroupTree();
+bool Scene::OpenDocumentFile(const std::filesystem::path& path) {
+  return LoadDocument(path, ::OpenDocumentFile, true).chunked;
 }
+
+void Scene::MergeDocumentFile(const std::filesystem::path& path) { LoadDocument(path, ::OpenDocumentFile, false); }
 
 void Scene::OpenDialog(bool replace) {
   const std::optional<std::filesystem::path> path = ChooseDocument(false, kDocumentFilter);
   if (!path) return;
-  if (replace) {
-    GetUndoManager().Clear();
-    items_.DeleteAllObjects();
-    OpenDocumentFile(*path);
-  } else {
-    MergeDocumentFile(*path);
-  }
+  LoadDocument(*path, ::OpenDocumentFile, replace);
   MarkAllViewsDirty();
 }
 
@@ -127,8 +134,9 @@ bool Scene::OpenByName(const std::string& name) {
   const std::filesystem::path path = platform::ResolveDocumentPath(name, std::filesystem::current_path(ignored));
   const std::string extension = LowerCaseExtension(name);
   if (extension == ".klp") {
-    const DocumentReadResult result = LoadDocument(path);
-    return result.opened && result.chunked && !result.Damaged();
+    // A flat document read whole is as good as a chunked one.
+    const DocumentReadResult result = LoadDocument(path, ::OpenDocumentFile, true);
+    return result.Succeeded() && !result.Damaged();
   }
   if (extension == ".txt") {
     if (Router().StartPlayback(path.string())) return true;
@@ -138,11 +146,8 @@ bool Scene::OpenByName(const std::string& name) {
   return true;
 }
 
-bool Scene::ReadOldFormat(const std::filesystem::path& path) {
-  const DocumentReadResult result = ReadOldFormatFile(items_, path);
-  ReportRead(path, result);
-  MarkAllViewsDirty();
-  return result.opened;
+bool Scene::ReadOldFormat(const std::filesystem::path& path, bool replace) {
+  return LoadDocument(path, ReadOldFormatFile, replace).opened;
 }
 
 bool Scene::SaveOldFormat(const std::filesystem::path& path) {
@@ -154,11 +159,7 @@ bool Scene::SaveOldFormat(const std::filesystem::path& path) {
 void Scene::ImportOldDialog(bool replace) {
   const std::optional<std::filesystem::path> path = ChooseDocument(false, kOldFormatFilter);
   if (!path) return;
-  if (replace) {
-    GetUndoManager().Clear();
-    items_.DeleteAllObjects();
-  }
-  ReadOldFormat(*path);
+  ReadOldFormat(*path, replace);
 }
 
 void Scene::SaveOldDialog() {

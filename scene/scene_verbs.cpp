@@ -36,10 +36,20 @@ void Scene::AddCreated(std::unique_ptr<EditItem> item) {
   RequestRender();
 }
 
-void Scene::CreateFromScratchCurve(std::unique_ptr<EditItem> item) {
+void Scene::CreateFromScratchCurve(const std::string& kind) {
   EditCurve& stroke = items_.GetScratchCurve();
+  // Checked before the item is made: making one takes the next default name.
   if (stroke.GetCurve().GetNumPoints() < 2) return;
-  static_cast<MultiLineItem&>(*item).AddCurve(stroke);
+  std::unique_ptr<MultiLineItem> item;
+  if (kind == "Lathe") {
+    item = std::make_unique<LatheItem>();
+    item->SetFlag20(true);
+  } else if (kind == "Loft") {
+    item = std::make_unique<LoftItem>();
+  } else {
+    item = std::make_unique<LineItem>();
+  }
+  item->AddCurve(stroke);
   AddCreated(std::move(item));
 }
 
@@ -71,7 +81,7 @@ void Scene::DeleteSelectedVerb() {
   AddRedrawFlags(redraw::kViews);
   if (EditItem* selected = items_.GetSelected()) {
     if (selected->HasSelectedCurve()) {
-      if (selected->DeleteSelectedCurve()) items_.DeleteSelected();
+      items_.DeleteSelectedCurve();
     } else {
       platform::DialogHost* dialogs = platform::GetDialogHost();
       if (dialogs && dialogs->ShowMessage(kDeletePrompt, "Kelpa", platform::MessageButtons::YesNo,
@@ -91,14 +101,8 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
       group->SetItemNumber(items_.NextItemNumber());
       if (EditItem* selected = items_.GetSelected()) selected->SetParentNumber(group->GetItemNumber());
       AddCreated(std::move(group));
-    } else if (argument == "Lathe") {
-      auto lathe = std::make_unique<LatheItem>();
-      lathe->SetFlag20(true);
-      CreateFromScratchCurve(std::move(lathe));
-    } else if (argument == "Loft") {
-      CreateFromScratchCurve(std::make_unique<LoftItem>());
-    } else if (argument == "Line") {
-      CreateFromScratchCurve(std::make_unique<LineItem>());
+    } else if (argument == "Lathe" || argument == "Loft" || argument == "Line") {
+      CreateFromScratchCurve(argument);
     } else if (argument == "QMesh") {
       AddCreated(std::make_unique<QMesh>());
     }
@@ -112,6 +116,7 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
     items_.SetVectorA(ParseVector(text));
   } else if (verb == "SetWidgitParams") {
     widgitParams_ = ParseIntPair(text);
+    items_.SetSoftEditCentre(widgitParams_.first);
   } else if (verb == "SelectEditItem") {
     items_.SelectEditItem(Ray{selectOrigin_, ParseVector(text) - selectOrigin_});
     AddRedrawFlags(redraw::kAll);
@@ -130,14 +135,9 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
     items_.SetParent(static_cast<int32_t>(ParseUInt(text)));
     items_.RebuildGroupTree();
   } else if (verb == "Widgit") {
-    if (argument == "Prepare") {
-      widgitMode_ = 1;
-      EditItem* selected = items_.GetSelected();
-      EditItem* curve = selected ? selected->GetSelectedCurve() : nullptr;
-      if (auto* edit = dynamic_cast<EditCurve*>(curve)) items_.GetScratchCurve().GetCurve() = edit->GetCurve();
-    } else if (argument == "CleanUp") {
-      widgitMode_ = 0;
-    }
+    if (argument == "Prepare") items_.BeginWidget();
+    if (argument == "CleanUp") items_.EndWidget();
+    AddRedrawFlags(redraw::kScene);
   } else if (verb == "Delete") {
     if (argument == "Selected") DeleteSelectedVerb();
   } else if (verb == "Script") {
@@ -150,7 +150,7 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
     if (argument == "Copy" && items_.HasSelection()) items_.Copy();
     if (argument == "Cut" && items_.HasSelection()) items_.Cut();
     if (argument == "Paste" || argument == "MirrorPaste") {
-      items_.Paste(argument == "MirrorPaste");
+      GetUndoManager().SaveCreated(items_.Paste(argument == "MirrorPaste"));
       Interface().Tools().SetCurrentTool(Interface().Tools().AfterPasteTool());
     }
     if (argument == "Undo") GetUndoManager().Undo();
@@ -163,6 +163,7 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
       items_.RebuildGroupTree();
     }
     if (argument == "Clear") NewScene();
+    if (argument == "Export") Export();
   } else if (verb == "ShowLayer" || verb == "HideLayer") {
     const uint32_t bit = 1u << (ParseUInt(text) & 31);
     const uint32_t mask = items_.GetLayerMask();

@@ -8,12 +8,17 @@
 #include <string>
 
 #include "core/command_router.h"
+#include "core/input_handler.h"
+#include "core/kelpa_app.h"
 #include "core/ray.h"
+#include "core/redraw.h"
+#include "core/render_view.h"
 #include "gui/gui_manager.h"
 #include "gui/tool_manager.h"
 #include "gui/tool_table.h"
 #include "modelling/edit_curve.h"
 #include "modelling/scene_items.h"
+#include "platform/host/virtual_keys.h"
 #include "render/gui_frame.h"
 #include "render/view_3d.h"
 #include "render/view_ortho.h"
@@ -28,8 +33,12 @@ constexpr int32_t kTrim = 7;
 constexpr int32_t kRule = 8;
 constexpr int32_t kRotate = 10;
 constexpr int32_t kScale = 11;
+constexpr int32_t kWidgitMove = 12;
+constexpr int32_t kWidgitRotate = 13;
 constexpr int32_t kSmooth = 15;
 constexpr int32_t kDropper = 16;
+// The second widget parameter: how far a widget drag reaches, as the tools send it.
+constexpr int32_t kWidgetReach = 1000;
 constexpr int32_t kOrbit = 20;
 constexpr int32_t kZoom = 21;
 
@@ -101,6 +110,29 @@ void ViewToolDrag::SendNearestCurvePoint(View3D& view, const std::string& name) 
   router->EndScript();
 }
 
+void ViewToolDrag::StartWidget(View3D& view) {
+  CommandRouter* router = g_pCommandRouter;
+  const SceneItems* scene = CurrentScene();
+  const auto* curve = scene ? dynamic_cast<const EditCurve*>(scene->GetSelectedOwner()) : nullptr;
+  Vec3 plane;
+  // Only a selected curve takes the widget here; quad meshes, the other kind, are not built yet.
+  if (!router || !curve || !PlanePoint(view, plane)) return;
+  const Vec3 eye = view.Camera().Eye();
+  const int index = curve->GetCurve().PickSegment(Ray{eye, plane - eye});
+  lastPlanePoint_ = plane;
+  router->SetListener("Scene");
+  router->StartScript("SetWidgitParams");
+  router->RecordIntPair(index, kWidgetReach);
+  router->EndScript();
+  router->SendToListener("Widgit:Prepare");
+  if (tool_ == kWidgitRotate) {
+    OneLineBlock(*router, "SetTransformCentre", plane);
+    OneLineBlock(*router, "SetRotationAxis", Normalised(view.ViewDirection()));
+  }
+  router->SetListener("?SelectedCurve");
+  router->StartScript(tool_ == kWidgitRotate ? "WidgitRotate" : "WidgitMove");
+}
+
 void ViewToolDrag::Start(View3D& view) {
   using namespace tool_flags;
   CommandRouter* router = g_pCommandRouter;
@@ -142,6 +174,8 @@ void ViewToolDrag::Start(View3D& view) {
     Move(view);
   } else if (tool_ == kRule) {
     SendNearestCurvePoint(view, "RuleStart");
+  } else if (tool.Has(kWidget)) {
+    StartWidget(view);
   } else if (tool.Has(kTransform)) {
     if (tool_ == tools::kMove) {
       if (hasPlane) lastPlanePoint_ = plane;
@@ -187,6 +221,12 @@ void ViewToolDrag::Move(View3D& view) {
     if (!hasPlane) return;
     router->RecordVector(plane - lastPlanePoint_);
     lastPlanePoint_ = plane;
+  } else if (tool_ == kWidgitMove) {
+    if (!hasPlane) return;
+    router->RecordVector(plane - lastPlanePoint_);
+    lastPlanePoint_ = plane;
+  } else if (tool_ == kWidgitRotate) {
+    router->RecordFloatValue(float(total.x - total.y) * k * 0.02f);
   } else if (tool_ == kRotate) {
     router->RecordFloatValue(float(step.x - step.y) * k * 0.02f);
   } else if (tool_ == kScale) {
@@ -220,6 +260,10 @@ void ViewToolDrag::End(View3D& view) {
     MakeActive(view);
   } else if (tool_ == kTrim || tool_ == kRule) {
     SendNearestCurvePoint(view, tool_ == kTrim ? "Trim" : "RuleEnd");
+  } else if (tool.Has(tool_flags::kWidget)) {
+    router->EndScriptIfOpen();
+    router->SetListener("Scene");
+    router->SendToListener("Widgit:CleanUp");
   } else {
     router->EndScriptIfOpen();
   }
@@ -238,6 +282,69 @@ void ViewToolDrag::Wheel(View3D& view, float notches, platform::Point point) {
   router->StartScript("Zoom");
   router->RecordNamed(ZoomLine(view.Camera().zoom * std::pow(0.75f, notches), point));
   router->EndScript();
+}
+
+namespace {
+
+// Arrow keys turn the view by this many radians a second.
+constexpr float kKeyOrbitRate = 2.5f;
+// A slow frame turns no further than one of this many seconds would.
+constexpr float kLongestKeyStep = 0.1f;
+
+bool Held(unsigned key) { return g_pInputHandler && g_pInputHandler->KeyState(key); }
+bool ArrowHeld() {
+  namespace vk = platform::vk;
+  return Held(vk::kLeft) || Held(vk::kUp) || Held(vk::kRight) || Held(vk::kDown);
+}
+
+void AnimationTimer(bool on) {
+  platform::Host* host = g_pKelpaApp ? g_pKelpaApp->Host() : nullptr;
+  if (!host) return;
+  if (on)
+    host->SetTimer(CRenderView::kAnimationTimer, CRenderView::kAnimationPeriodMs);
+  else
+    host->KillTimer(CRenderView::kAnimationTimer);
+}
+
+}  // namespace
+
+void ViewToolDrag::KeyDown(View3D& view) {
+  CommandRouter* router = g_pCommandRouter;
+  if (!router || keyOrbit_ || !ArrowHeld()) return;
+  keyOrbit_ = true;
+  savedPitch_ = view.Camera().pitch;
+  savedYaw_ = view.Camera().yaw;
+  router->SetListener(ViewTarget(view));
+  router->StartScript("Orbit");
+  AnimationTimer(true);
+}
+
+void ViewToolDrag::KeyIdle(View3D& view) {
+  CommandRouter* router = g_pCommandRouter;
+  if (!keyOrbit_ || !router) return;
+  if (!ArrowHeld()) return EndKeyOrbit(view);
+  namespace vk = platform::vk;
+  const float dx = float(Held(vk::kRight)) - float(Held(vk::kLeft));
+  const float dy = float(Held(vk::kDown)) - float(Held(vk::kUp));
+  const float d = std::min(g_pKelpaApp ? g_pKelpaApp->ElapsedTime() : 0.0f, kLongestKeyStep) * kKeyOrbitRate;
+  router->RecordFloatPair(view.Camera().pitch + dy * d, view.Camera().yaw + dx * d);
+  MakeActive(view);
+  RequestRender();
+}
+
+void ViewToolDrag::KeyUp(View3D& view) {
+  if (keyOrbit_) EndKeyOrbit(view);
+}
+
+void ViewToolDrag::EndKeyOrbit(View3D& view) {
+  keyOrbit_ = false;
+  AnimationTimer(false);
+  CommandRouter* router = g_pCommandRouter;
+  if (!router) return;
+  if (view.RestoresOrientation()) router->RecordFloatPair(savedPitch_, savedYaw_);
+  router->EndScriptIfOpen();
+  MakeActive(view);
+  router->ClearListener();
 }
 
 std::unique_ptr<View> MakeToolDragView(int number) {

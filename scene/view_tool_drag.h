@@ -19,6 +19,11 @@ class ViewToolDrag {
   void End(View3D& view);
   // `notches` turns the zoom by 0.75 a notch about the mouse point.
   void Wheel(View3D& view, float notches, platform::Point point);
+  // Arrow keys orbit the view: a press opens an "Orbit" block, each idle pass while an arrow is held turns
+  // by the frame time, the release closes the block (turning back in the views that restore orientation).
+  void KeyDown(View3D& view);
+  void KeyIdle(View3D& view);
+  void KeyUp(View3D& view);
 
   int32_t Tool() const { return tool_; }
 
@@ -29,10 +34,16 @@ class ViewToolDrag {
   // curve point nearest the ray from the eye through the plane point.
   void SendNearestCurvePoint(View3D& view, const std::string& name) const;
 
+  void EndKeyOrbit(View3D& view);
+  // A widget drag on the selected curve: its parameters and preparation to "Scene", then the block to the
+  // curve, centred on the curve point nearest the press.
+  void StartWidget(View3D& view);
+
   int32_t tool_ = 0;
   Vec3 lastPlanePoint_;
   float savedPitch_ = 0;
   float savedYaw_ = 0;
+  bool keyOrbit_ = false;
 };
 
 // A standard view with the tool drags: the scene's view factory makes these.
@@ -46,6 +57,9 @@ class ToolDragView : public BaseView {
   void OnDragMove() override { drag_.Move(*this); }
   void OnDragEnd() override { drag_.End(*this); }
   void OnMouseWheel(float notches, platform::Point point) override { drag_.Wheel(*this, notches, point); }
+  void OnKeyDown(unsigned) override { drag_.KeyDown(*this); }
+  void OnIdle() override { drag_.KeyIdle(*this); }
+  void OnKeyUp(unsigned) override { drag_.KeyUp(*this); }
 
  private:
   ViewToolDrag drag_;

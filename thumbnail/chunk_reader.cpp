@@ -29,6 +29,14 @@ std::uint16_t LoadLittleEndian16(std::span<const std::uint8_t, 2> b) {
 }
 
 Status ChunkReader::ReadChunk(std::uint64_t start, std::uint64_t limit, Chunk& chunk) const {
+  return ReadChunkWithin(start, limit, Overrun::Refused, chunk);
+}
+
+Status ChunkReader::ReadRoot(std::uint64_t size, Chunk& chunk) const {
+  return ReadChunkWithin(0, size, Overrun::CutShort, chunk);
+}
+
+Status ChunkReader::ReadChunkWithin(std::uint64_t start, std::uint64_t limit, Overrun overrun, Chunk& chunk) const {
   if (start > limit || limit - start < kChunkHeaderSize) {
     return Status::Error(ChunkAt(start) + ": header runs past the end of its parent");
   }
@@ -47,13 +55,15 @@ Status ChunkReader::ReadChunk(std::uint64_t start, std::uint64_t limit, Chunk& c
     return Status::Error(where + ": total length " + std::to_string(totalLength) + " is shorter than its body " +
                          std::to_string(bodyLength));
   }
-  if (totalLength > limit - start) {
+  const bool cutShort = totalLength > limit - start;
+  if (cutShort && (overrun == Overrun::Refused || bodyLength > limit - start)) {
     return Status::Error(where + ": total length " + std::to_string(totalLength) + " runs past " +
                          std::to_string(limit - start) + " available bytes");
   }
   chunk.start = start;
   chunk.bodyEnd = start + bodyLength;
-  chunk.end = start + totalLength;
+  chunk.end = cutShort ? limit : start + totalLength;
+  chunk.cutShort = cutShort;
   return Status::Ok();
 }
 

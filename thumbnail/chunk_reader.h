@@ -21,7 +21,8 @@ struct Chunk {
   std::uint32_t tag2 = 0;
   std::uint64_t start = 0;
   std::uint64_t bodyEnd = 0;  // start + body length
-  std::uint64_t end = 0;      // start + total length
+  std::uint64_t end = 0;      // start + total length, or the end of the bytes when cut short
+  bool cutShort = false;      // the total length ran past the bytes (only a root read by ReadRoot)
 
   std::uint64_t BodySize() const { return bodyEnd - start - kChunkHeaderSize; }
 };
@@ -35,6 +36,10 @@ class ChunkReader {
   // The chunk starting at `start`, which must lie wholly before `limit`: body length at least the
   // header, total length at least the body length.
   Status ReadChunk(std::uint64_t start, std::uint64_t limit, Chunk& chunk) const;
+  // The document's root at offset 0 of `size` bytes, checked as above except that a total length past
+  // the end is a document cut short: the chunk then ends with the bytes, so what lies before the damage
+  // can still be read, as the program reads it.
+  Status ReadRoot(std::uint64_t size, Chunk& chunk) const;
 
   // Each direct child of `parent` in order, until `visit` says stop. A child whose lengths are
   // damaged ends the walk with an error naming its offset; grandchildren are skipped whole.
@@ -44,6 +49,9 @@ class ChunkReader {
   Status ReadBody(const Chunk& chunk, std::uint64_t offset, std::span<std::uint8_t> out) const;
 
  private:
+  enum class Overrun { Refused, CutShort };
+  Status ReadChunkWithin(std::uint64_t start, std::uint64_t limit, Overrun overrun, Chunk& chunk) const;
+
   const ByteSource& source_;
 };
 

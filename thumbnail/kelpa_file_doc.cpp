@@ -32,7 +32,7 @@ KelpaFileDoc::State KelpaFileDoc::Read(const thumbnail::ByteSource& source) {
   }
   const ChunkReader reader(source);
   Chunk root;
-  if (Status status = reader.ReadChunk(0, source.Size(), root); !status) {
+  if (Status status = reader.ReadRoot(source.Size(), root); !status) {
     return Finish(State::Damaged, status.message());
   }
   // The root's own body holds nothing the thumbnail needs; only its children are examined.
@@ -47,6 +47,7 @@ KelpaFileDoc::State KelpaFileDoc::Read(const thumbnail::ByteSource& source) {
   if (!recordStatus) return Finish(State::Damaged, recordStatus.message());
   if (found && !thumbnail_.Empty()) return Finish(State::Thumbnail, {});
   if (!walk) return Finish(State::Damaged, walk.message());
+  if (!found && root.cutShort) return Finish(State::Damaged, "the document is cut short before its thumbnail");
   return Finish(State::NoThumbnail, found ? "the stored thumbnail has no pixels" : "the document stores no thumbnail");
 }
 

@@ -5,8 +5,11 @@ packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtk-3-dev libglib2.0-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri mesa-utils
   libfreetype-dev fonts-dejavu-core libjpeg-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth libx11-dev libxtst-dev
+  desktop-file-utils xdg-utils shared-mime-info libglib2.0-bin  # the install test checks the desktop entry
   libcgal-dev     # CGAL: only the Delaunay benchmark compares with it
   libembree-dev   # Embree: only the ray-casting benchmark compares with it
+  libassimp-dev   # the Open Asset Import Library: the exchange tests read our exports with it
+  libtinyobjloader-dev  # tinyobjloader: only the OBJ import benchmark compares with it
   imagemagick)    # ImageMagick: only the painting tests read painted maps with it
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,10 @@
 // Edit meshes: storage of their triangles, copies and the pick by the centre of the bounds.
 #include "modelling/qmesh/edit_mesh.h"
 
+#include <iostream>
+
 #include "core/ray.h"
+#include "modelling/exchange/obj_import.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -53,4 +56,17 @@ PickHit EditMesh::IntersectRay(const Ray& ray) const {
   const Vec3 toCentre = (BoundsMin() + BoundsMax()) * 0.5f - ray.origin;
   const float parameter = platform::Dot(d, toCentre);
   return {platform::Length(toCentre - d * parameter), parameter};
+}
+
+Status EditMesh::ImportObj(std::string_view objText) {
+  GeometryBuffer read;
+  const Result<ObjImportReport> report = ::ImportObj(read, objText);
+  if (!report) return Status::Error(report.reason());
+  std::cerr << ImportDiagnostics(report.value());
+  GeometryBuffer& geometry = Mesh().Geometry();
+  geometry = std::move(read);
+  geometry.SaveVertices();
+  SetChanged(false);
+  UpdateBounds();
+  return Status::Ok();
 }

@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "modelling/multi_line_item.h"
 #include "modelling/qmesh/mesh_surface.h"
+#include "modelling/qmesh/status.h"
 
 class EditMesh : public MultiLineItem {
  public:
@@ -40,6 +42,10 @@ class EditMesh : public MultiLineItem {
   bool IsEmpty() const override { return false; }
   // A mesh has no curves to deselect (the multi-line deselection would clear its triangles).
   void DeselectCurve() override {}
+
+  // Replaces the triangles by those of OBJ text (the reader's counts go to standard error); refused text
+  // leaves the mesh as it was.
+  virtual Status ImportObj(std::string_view objText);
 
  protected:
   MeshSurface& Mesh() { return static_cast<MeshSurface&>(*GetMesh()); }

@@ -1,61 +1,23 @@
 // Reading OBJ text into quad-mesh tables, line by line, with every index checked where it is read.
 #include "modelling/qmesh/obj_builder.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "modelling/exchange/obj_text.h"
 #include "modelling/qmesh/qmesh_invariants.h"
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\v\f";
-
-// The blank-separated words of one line.
-class Words {
- public:
-  explicit Words(std::string_view line) : rest_(line) {}
-  // The next word; empty at the end of the line.
-  std::string_view Next() {
-    const size_t start = rest_.find_first_not_of(kBlanks);
-    if (start == std::string_view::npos) return rest_ = {};
-    const size_t end = rest_.find_first_of(kBlanks, start);
-    const std::string_view word = rest_.substr(start, end == std::string_view::npos ? end : end - start);
-    rest_ = end == std::string_view::npos ? std::string_view{} : rest_.substr(end);
-    return word;
+// The text of part `n` (0 vertex, 1 texture) of a face item, for the reasons.
+std::string_view ItemPart(std::string_view item, int n) {
+  for (; n > 0; --n) {
+    const size_t slash = item.find('/');
+    item = slash == std::string_view::npos ? std::string_view{} : item.substr(slash + 1);
   }
-
- private:
-  std::string_view rest_;
-};
-
-std::string_view WithoutPlus(std::string_view word) {
-  return !word.empty() && word.front() == '+' ? word.substr(1) : word;
-}
-
-// The number at the start of the word; 0 for a word that starts with none and for a non-finite one.
-float ParseNumber(std::string_view word) {
-  word = WithoutPlus(word);
-  float value = 0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  (void)end;
-  return error == std::errc() && std::isfinite(value) ? value : 0.0f;
-}
-
-// A 1-based or negative (counting back) index into `count` elements defined so far, as a 0-based index;
-// none for an index naming no element.
-std::optional<int32_t> ResolveIndex(std::string_view word, int32_t count) {
-  word = WithoutPlus(word);
-  int64_t value = 0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  (void)end;
-  if (error != std::errc()) return std::nullopt;
-  const int64_t index = value > 0 ? value - 1 : int64_t{count} + value;
-  if (value == 0 || index < 0 || index >= count) return std::nullopt;
-  return static_cast<int32_t>(index);
+  return item.substr(0, item.find('/'));
 }
 
 // One item of a face line: its vertex, its corner (-1 without a texture index) and whether that corner
@@ -72,7 +34,7 @@ class ObjReader {
   Result<QMeshTables> Finish();
 
  private:
-  Status ReadFace(Words& words, int number);
+  Status ReadFace(std::string_view rest, int number);
   void AddFace(const FaceItem& a, const FaceItem& b, const FaceItem& c, const FaceItem& d);
   // A corner with the coordinates of `source` owned by `vertex`; one per pair, shared by the faces.
   int32_t CopyCorner(int32_t source, int32_t vertex);
@@ -85,49 +47,42 @@ class ObjReader {
 };
 
 Status ObjReader::ReadLine(std::string_view line, int number) {
-  line = line.substr(0, line.find('#'));
-  Words words(line);
-  const std::string_view keyword = words.Next();
+  line = ObjText::Content(line);
+  const std::string_view keyword = ObjText::PopWord(line);
   if (keyword == "v") {
     QMeshVertex v;
-    v.position.x = ParseNumber(words.Next());
-    v.position.y = ParseNumber(words.Next());
-    v.position.z = ParseNumber(words.Next());
+    v.position = ObjText::ReadVec3(line);
     v.displayPosition = v.position;
     v.normal = {};
     tables_.AddVertex(v);
   } else if (keyword == "vt") {
-    const float u = ParseNumber(words.Next());
-    const float v = ParseNumber(words.Next());
+    const ObjUV uv = ObjText::ReadVec2(line);
     // Owned by the first vertex a face gives it.
-    tables_.AddCorner({u, v, -1, 0, 0});
+    tables_.AddCorner({uv.u, uv.v, -1, 0, 0});
   } else if (keyword == "f") {
-    return ReadFace(words, number);
+    return ReadFace(line, number);
   }
   return Status::Ok();
 }
 
-Status ObjReader::ReadFace(Words& words, int number) {
+Status ObjReader::ReadFace(std::string_view rest, int number) {
   items_.clear();
-  for (std::string_view word = words.Next(); !word.empty(); word = words.Next()) {
-    const size_t slash = word.find('/');
-    const std::string_view vertexPart = word.substr(0, slash);
-    std::string_view texturePart;
-    if (slash != std::string_view::npos) {
-      texturePart = word.substr(slash + 1);
-      texturePart = texturePart.substr(0, texturePart.find('/'));
-    }
+  rest = ObjText::Content(rest);
+  while (!rest.empty()) {
+    std::string_view token = ObjText::PopNumberToken(rest);
+    const std::string_view text = token;
+    const ObjIndexTriple indices = ObjText::ParseIndexTriple(token);
     FaceItem item;
-    const std::optional<int32_t> vertex = ResolveIndex(vertexPart, tables_.VertexCount());
+    const std::optional<int32_t> vertex = ObjText::ResolveIndex(indices.position, tables_.VertexCount());
     if (!vertex)
-      return Status::Error("line " + std::to_string(number) + ": vertex index \"" + std::string(vertexPart) +
+      return Status::Error("line " + std::to_string(number) + ": vertex index \"" + std::string(ItemPart(text, 0)) +
                            "\" names none of the " + std::to_string(tables_.VertexCount()) + " vertices defined");
     item.vertex = *vertex;
-    // An empty or zero texture index means the item has none.
-    if (!texturePart.empty() && WithoutPlus(texturePart) != "0") {
-      const std::optional<int32_t> corner = ResolveIndex(texturePart, tables_.CornerCount());
+    // A zero texture index means the item has none.
+    if (indices.texture != 0) {
+      const std::optional<int32_t> corner = ObjText::ResolveIndex(indices.texture, tables_.CornerCount());
       if (!corner)
-        return Status::Error("line " + std::to_string(number) + ": texture index \"" + std::string(texturePart) +
+        return Status::Error("line " + std::to_string(number) + ": texture index \"" + std::string(ItemPart(text, 1)) +
                              "\" names none of the " + std::to_string(tables_.CornerCount()) +
                              " texture coordinates defined");
       item.corner = *corner;

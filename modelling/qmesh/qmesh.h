@@ -50,6 +50,7 @@ class QMesh : public EditMesh {
 
   // Builders. From OBJ text: refused text (the reason says which line) leaves the mesh as it was.
   Status BuildFromImported(std::string_view objText);
+  Status ImportObj(std::string_view objText) override { return BuildFromImported(objText); }
   // From the vertex records and triangles of a converted surface.
   void BuildFromConverted(const MeshArrays& arrays);
 
@@ -130,6 +131,8 @@ class QMesh : public EditMesh {
 
   // The editing overlay of the selected mesh in the 3D views, into the line batch.
   void DrawOverlay(LineBatch& batch, const MeshViewOptions& options);
+  // The selected mesh draws its editing overlay into the line batch; any other draws as an edit mesh.
+  void DrawCurves(const CurveDrawContext& context) override;
   // The texture-coordinate outline of the selected chart's faces, for a texture-map view.
   void DrawChartOutline(LineBatch& batch) const;
 

@@ -1,7 +1,9 @@
 // The quad-mesh editing overlay: edges, edge midpoints, points, normals and the selection, and the chart
 // outline of texture-map views.
 #include "draw/line_batch.h"
+#include "modelling/curve_draw_context.h"
 #include "modelling/qmesh/qmesh.h"
+#include "modelling/scene_items.h"
 
 namespace {
 
@@ -23,6 +25,14 @@ void AddCross(LineBatch& batch, const Vec3& centre, const Vec3& normal, float ha
 }
 
 }  // namespace
+
+void QMesh::DrawCurves(const CurveDrawContext& context) {
+  if (context.scene.GetSelected() != this) {
+    EditMesh::DrawCurves(context);
+    return;
+  }
+  DrawOverlay(g_lineBatch, CurrentMeshViewOptions());
+}
 
 void QMesh::DrawOverlay(LineBatch& batch, const MeshViewOptions& options) {
   if (options.hideInterior) tables_.UpdateTopology();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -64,6 +65,50 @@ std::filesystem::path ResolveDocumentPath(std::string_view stored, const std::fi
     result /= part;
   }
   return result;
+}
+
+namespace {
+
+// The parts with "." dropped and each ".." taking back the part before it (kept when there is none).
+std::vector<std::string> NormalisedParts(std::string_view text) {
+  std::vector<std::string> parts;
+  for (std::string& part : SplitComponents(text)) {
+    if (part == ".") continue;
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+      continue;
+    }
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+// `lead`, then the parts with the separator between them.
+std::string Join(std::span<const std::string> parts, char separator, std::string lead = {}) {
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) lead += separator;
+    lead += parts[i];
+  }
+  return lead;
+}
+
+}  // namespace
+
+std::string TidyStoredName(std::string_view name, const std::filesystem::path& base) {
+  if (!name.starts_with('/')) {
+    const bool drive = name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
+    const bool rooted = drive || name.starts_with('\\');
+    std::string lead = drive ? std::string{name[0], ':'} : std::string();
+    if (rooted) lead += '\\';
+    return Join(NormalisedParts(name.substr(drive ? 2 : 0)), '\\', std::move(lead));
+  }
+  // A native absolute path; ".." at the root stays at the root.
+  std::vector<std::string> parts = NormalisedParts(name);
+  std::erase_if(parts, [](const std::string& part) { return part == ".."; });
+  const std::vector<std::string> folder = NormalisedParts(std::filesystem::absolute(base).string());
+  if (parts.size() > folder.size() && std::ranges::equal(folder, std::span(parts).first(folder.size()), EqualNoCase))
+    return Join(std::span(parts).subspan(folder.size()), '\\');
+  return Join(parts, '/', "/");
 }
 
 std::string ToStoredPath(const std::filesystem::path& native, const std::filesystem::path& base) {

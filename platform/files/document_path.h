@@ -18,4 +18,10 @@ std::filesystem::path ResolveDocumentPath(std::string_view stored, const std::fi
 // otherwise the native absolute path unchanged.
 std::string ToStoredPath(const std::filesystem::path& native, const std::filesystem::path& base);
 
+// The tidy stored form of a name that may be stored or native: "." and ".." resolved and backslashes
+// between the parts, relative to `base` when it lies below it (compared without regard to ASCII case).
+// A native absolute path elsewhere stays native ("/tmp/x.jpg"); a stored name keeps its root or drive
+// ("\x", "c:\x"); leading ".." parts of a relative name stay.
+std::string TidyStoredName(std::string_view name, const std::filesystem::path& base);
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 // window with its menu bar, accelerators and render area, popup menus, cursors and dialogs.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -60,6 +61,14 @@ struct MenuItemState {
 };
 
 enum class CursorShape { Arrow, Hidden, Crosshair, Hand, Move, Wait, SizeAll, Text };
+
+// A cursor of the program's own: ARGB pixels, top row first, and the point that marks where it points.
+struct CursorImage {
+  int id = 0;  // the program's number for it; a host may keep what it made under it
+  uint32_t width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  Point hotSpot;
+};
 
 // The program's side of the host: every event arrives through one of these, on the main thread.
 class HostClient {
@@ -141,6 +150,8 @@ class Host {
   // Shows a context menu at a screen point; the chosen id, or empty when dismissed.
   virtual std::optional<int> TrackPopupMenu(const MenuTable& menu, Point screen) = 0;
   virtual void SetCursor(CursorShape shape) = 0;
+  // Shows the image as the cursor; a host that draws no cursors of its own shows the fallback shape.
+  virtual void SetCursorImage(const CursorImage& image, CursorShape fallback) = 0;
 
   // The render area.
   virtual Size RenderAreaSize() const = 0;

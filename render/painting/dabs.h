@@ -1,7 +1,7 @@
 // Brush dabs on locked pixels: paint towards a colour, smooth towards the neighbourhood, and flood fill.
 #pragma once
 
-#include "modelling/painting/brush_falloff.h"
+#include "modelling/painting/falloff_curve.h"
 #include "render/painting/paint_pixels.h"
 
 // Where a dab may act: the pixels, the texels it may touch and the box stroke points are mapped through.

@@ -26,13 +26,23 @@ constexpr const char* kMapKindNames[] = {"Detail Map", "Base Light",       "High
                                          "Bump Map",   "Highlight Colour", "Shadow Map", "Warp Map"};
 static_assert(std::size(kMapKindNames) == PaintBox::kMapKindCount);
 
-constexpr const char* kBrushKindNames[] = {"Base", "Highlight", "Background", "Paint"};
-
 // Colour 0 of the object's slots carries the base alpha in its fourth component.
 constexpr int kBaseColour = 0;
 
-BrushRecord Clamped(const Vec3& v) {
-  const BrushRecord& limit = PaintBox::kLimits;
+// Colours are red, green, blue and alpha; on the bus they travel packed as 0xAARRGGBB.
+Colour ColourFromArgb(uint32_t packed) {
+  return {float(packed >> 16 & 0xFF) / 255, float(packed >> 8 & 0xFF) / 255, float(packed & 0xFF) / 255,
+          float(packed >> 24) / 255};
+}
+uint32_t ArgbOf(const Colour& colour) {
+  const auto byte = [](float c) {
+    return uint32_t(std::lround(std::isfinite(c) ? std::clamp(c, 0.0f, 1.0f) * 255 : 0));
+  };
+  return byte(colour.c3) << 24 | byte(colour.c0) << 16 | byte(colour.c1) << 8 | byte(colour.c2);
+}
+
+::BrushRecord Clamped(const Vec3& v) {
+  const ::BrushRecord& limit = PaintBox::kLimits;
   return {std::clamp(v.x, 0.0f, limit.strength), std::clamp(v.y, 1.0f, limit.size),
           std::clamp(v.z, 0.0f, limit.softness)};
 }
@@ -40,7 +50,7 @@ BrushRecord Clamped(const Vec3& v) {
 }  // namespace
 
 PaintBox::PaintBox(PaintBoxScene& scene) : scene_(scene) {
-  brushes_.fill(BrushRecord{});
+  brushes_.fill(::BrushRecord{});
   brushes_[kWidgitRotate].strength = 0.2f;
   brushes_[kWarp].strength = 0.15f;
 }
@@ -63,7 +73,7 @@ void PaintBox::HandleCommand(const std::string& verb, const std::string& argumen
   } else if (verb == "SetActiveColourType") {
     SetActiveColourType(static_cast<int>(ParseUInt(arguments)));
   } else if (verb == "SetScratchColour") {
-    scratchColour_ = Colour::FromPacked(ParseUInt(arguments));
+    scratchColour_ = ColourFromArgb(ParseUInt(arguments));
   } else if (verb == "SetBaseAlpha") {
     SetBaseAlpha(ParseFloat(arguments));
   } else if (verb == "SetActiveColour") {
@@ -93,8 +103,13 @@ void PaintBox::HandleCommand(const std::string& verb, const std::string& argumen
 
 std::optional<PaintControls::Brush> PaintBox::CurrentBrush() {
   const int family = CurrentMode();
-  const BrushRecord& brush = brushes_[size_t(family)];
+  const ::BrushRecord& brush = brushes_[size_t(family)];
   return Brush{BrushName(family), brush.size, brush.softness};
+}
+
+PaintControls::BrushRecord PaintBox::CurrentBrushRecord() {
+  const ::BrushRecord& brush = brushes_[size_t(CurrentMode())];
+  return {brush.strength, brush.size, brush.softness};
 }
 
 int PaintBox::CurrentMode() {
@@ -126,11 +141,12 @@ std::string PaintBox::MapKindName(int mapKind) {
 }
 
 std::string PaintBox::BrushKindName(int colourType) {
-  return colourType >= 0 && colourType < static_cast<int>(std::size(kBrushKindNames)) ? kBrushKindNames[colourType]
-                                                                                      : "";
+  return colourType >= 0 && colourType < static_cast<int>(kColourTypeNames.size())
+             ? std::string(kColourTypeNames[size_t(colourType)])
+             : std::string();
 }
 
-const BrushRecord& PaintBox::GetIndexedVec3(int family) const {
+const ::BrushRecord& PaintBox::GetIndexedVec3(int family) const {
   return brushes_[size_t(std::clamp(family, 0, kFamilyCount - 1))];
 }
 
@@ -166,24 +182,26 @@ SurfaceObject* PaintBox::SelectedSurface() const {
   return selected && selected->HasSurface() ? selected->GetMesh() : nullptr;
 }
 
-uint32_t PaintBox::SaveTypedState(int colourType) const {
+uint32_t PaintBox::TypedColour(int colourType) {
   switch (colourType) {
     case kObjectColour0:
     case kObjectColour1: {
       const SurfaceObject* surface = SelectedSurface();
-      return surface ? surface->GetColour(colourType).ToPacked() : 0;
+      return surface ? ArgbOf(surface->GetColour(colourType)) : 0;
     }
     case kGlobalColour:
-      return globalColour_.ToPacked();
+      return ArgbOf(globalColour_);
     case kPaintColour:
-      return paintColour_.ToPacked();
+      return ArgbOf(paintColour_);
     default:
       return 0xFF000000;
   }
 }
 
+uint32_t PaintBox::ScratchColour() { return ArgbOf(scratchColour_); }
+
 void PaintBox::SetActiveColour(uint32_t packed) {
-  const Colour colour = Colour::FromPacked(packed);
+  const Colour colour = ColourFromArgb(packed);
   switch (colourType_) {
     case kObjectColour0:
     case kObjectColour1:
@@ -201,7 +219,7 @@ void PaintBox::SetActiveColour(uint32_t packed) {
   AddRedrawFlags(redraw::kScene | redraw::kPanels);
 }
 
-float PaintBox::SelectedObjectValue() const {
+float PaintBox::SelectedObjectValue() {
   const SurfaceObject* surface = SelectedSurface();
   return surface ? std::clamp(surface->GetColour(kBaseColour).c3, 0.0f, 1.0f) : 0.0f;
 }

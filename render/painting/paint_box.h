@@ -14,7 +14,7 @@
 #include "core/colour.h"
 #include "core/command_target.h"
 #include "core/paint_controls.h"
-#include "modelling/painting/brush_falloff.h"
+#include "modelling/painting/falloff_curve.h"
 #include "modelling/qmesh/status.h"
 #include "platform/gfx/device.h"
 #include "render/painting/dabs.h"
@@ -52,7 +52,7 @@ class PaintBox : public CommandTarget, public PaintControls {
   static constexpr int kBumpMap = 5;
   static constexpr int kWarpMap = 8;
   static constexpr int kBaseColourMap = 3;
-  static constexpr BrushRecord kLimits{1.0f, 32.0f, 1.0f};
+  static constexpr ::BrushRecord kLimits{kBrushStrengthLimit, kBrushSizeLimit, kBrushSoftnessLimit};
   // Stroke coordinates beyond this many whole maps are pulled back to it.
   static constexpr float kMaxCoordinate = 4.0f;
   static constexpr const char* kUndoLabel = "Image Action";
@@ -68,29 +68,33 @@ class PaintBox : public CommandTarget, public PaintControls {
   void HandleCommand(const std::string& verb, const std::string& arguments) override;
   std::string GetName() override { return "PaintBox"; }
 
-  // PaintControls: the brush of the current family, the paint tool, the active map kind.
+  // PaintControls: the brush of the current family, the paint tool, the active map kind, the colours the
+  // colour widgets edit (packed 0xAARRGGBB, as they travel on the bus) and the file a load dialog starts from.
   std::optional<Brush> CurrentBrush() override;
   void SelectPaintTool() override { scene_.SelectPaintTool(); }
   std::string ActiveMapKindName() override { return MapKindName(activeKind_); }
   void SetActiveMapKind(int mapKind) override { SetCurrentImage(mapKind); }
-
+  int ActiveMapKind() override { return activeKind_; }
   // The family of the current tool.
-  int CurrentMode();
+  int CurrentMode() override;
+  std::string BrushName() override { return BrushName(CurrentMode()); }
+  PaintControls::BrushRecord CurrentBrushRecord() override;
+  int ActiveColourType() override { return colourType_; }
+  // 0 for an object colour without a selected object, opaque black for an unknown type.
+  uint32_t TypedColour(int colourType) override;
+  uint32_t ScratchColour() override;
+  // The selected object's base alpha, clamped to 0 .. 1; 0 without one.
+  float SelectedObjectValue() override;
+  // The active map's file name; "dnew.bmp" for a painted copy, "none.BMP" without a selected object.
+  std::string ImageActionName() override;
+
   static std::string BrushName(int family);
   static std::string MapKindName(int mapKind);
   static std::string BrushKindName(int colourType);
-  const BrushRecord& GetIndexedVec3(int family) const;
-  int ActiveMapKind() const { return activeKind_; }
+  const ::BrushRecord& GetIndexedVec3(int family) const;
   // The map views make their kind active: redraw 4 when it changed. Kinds outside 0 .. 8 are ignored.
   void SetCurrentImage(int mapKind);
   const Colour& PaintColour() const { return paintColour_; }
-  int ActiveColourType() const { return colourType_; }
-  const Colour& ScratchColour() const { return scratchColour_; }
-  // The packed colour of a colour type; 0 for an object colour without a selected object, opaque black for
-  // an unknown type.
-  uint32_t SaveTypedState(int colourType) const;
-  // The selected object's base alpha, clamped to 0 .. 1; 0 without one.
-  float SelectedObjectValue() const;
   float DabSpacing() const { return spacing_.Spacing(); }
   float Carry() const { return spacing_.Carry(); }
   const PaintRegion& Region() const { return region_; }
@@ -153,7 +157,6 @@ class PaintBox : public CommandTarget, public PaintControls {
   void AfterEdit();
   // A stroke point as sent: finite, at most kMaxCoordinate whole maps away.
   static std::optional<TexturePoint> ParsePoint(const std::string& arguments);
-  std::string ImageActionName() const;
   void Report(const std::string& text) const;
 
   PaintBoxScene& scene_;
@@ -163,7 +166,7 @@ class PaintBox : public CommandTarget, public PaintControls {
   TexturePoint lastPoint_;
   StrokeSpacing spacing_;
   Colour paintColour_{1, 0, 0, 0};
-  std::array<BrushRecord, kFamilyCount> brushes_;
+  std::array<::BrushRecord, kFamilyCount> brushes_;
   std::optional<DabBrush> paintDab_, smoothDab_;
   ActiveImage image_;
   PaintRegion region_;

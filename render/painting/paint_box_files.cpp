@@ -8,7 +8,6 @@
 #include "core/redraw.h"
 #include "core/texture_names.h"
 #include "core/texture_slots.h"
-#include "draw/texture_table.h"
 #include "modelling/painting/texture_bmp.h"
 #include "modelling/surface_object.h"
 #include "platform/files/document_path.h"
@@ -42,7 +41,7 @@ std::string BaseOf(const std::filesystem::path& document) {
 
 }  // namespace
 
-std::string PaintBox::ImageActionName() const {
+std::string PaintBox::ImageActionName() {
   const SurfaceObject* surface = SelectedSurface();
   if (!surface || !g_textureNames) return "none.BMP";
   const std::string name = g_textureNames->GetFileName(surface->GetTextureIndex(activeKind_));
@@ -97,7 +96,7 @@ Status PaintBox::AddImageFile(const std::filesystem::path& documentPath) {
   const std::string base = BaseOf(documentPath);
   int counter = 0;
   std::string failures;
-  for (int slot = 0; slot < TextureNameTable::kCapacity; ++slot) {
+  for (int slot = 0; slot < TextureNames::kCapacity; ++slot) {
     platform::Texture* texture = g_textureNames->GetTexture(slot);
     if (!texture || !g_textureNames->GetFileName(slot).starts_with('?')) continue;
     const std::filesystem::path name = NextFreeName(base, counter);

@@ -1,75 +1,14 @@
 // End-to-end document runs: a script builds a model and saves it, later runs open, repair and save again.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "tests/app/kelpa_run_fixture.h"
+#include "tests/app/document_run_fixture.h"
+#include "tests/support/flat_document_bytes.h"
 
 namespace {
 
-constexpr const char* kBuildScript =
-    "SetListener:?ScratchCurve\n"
-    "Drawing:Prepare\n"
-    "AddPoint:1,0,0\nAddPoint:1.4,1,0\nAddPoint:1.1,2,0\nAddPoint:0.6,3,0\n"
-    "SetListener:Scene\n"
-    "Create:Lathe\n"
-    "Create:Line\n"
-    "Create:Loft\n"
-    "Create:Group\n"
-    "SelectItem:1\n"
-    "SetParent:4\n"
-    "SetListener:?SelectedObject\n"
-    "SetLayer:2\n"
-    "SetListener:Scene\n"
-    "HideLayer:5\n"
-    "File:Save\n";
-
-uint32_t Word(const std::vector<char>& bytes, size_t at) {
-  uint32_t value = 0;
-  std::memcpy(&value, bytes.data() + at, 4);
-  return value;
-}
-
-class DocumentHeadlessTest : public KelpaRunFixture {
- protected:
-  std::vector<char> Bytes(const std::string& name) {
-    std::ifstream in(folder_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
-  // The bytes of every item chunk: what follows the root body and the thumbnail.
-  std::vector<char> ItemBytes(const std::string& name) {
-    const std::vector<char> bytes = Bytes(name);
-    if (bytes.size() < 32 || std::memcmp(bytes.data(), "Kelp", 4) != 0) return {};
-    const size_t thumbnail = Word(bytes, 12);
-    const size_t items = thumbnail + Word(bytes, thumbnail + 8);
-    return {bytes.begin() + static_cast<long>(std::min(items, bytes.size())), bytes.end()};
-  }
-
-  // Tag words of the item chunks.
-  std::vector<uint32_t> ItemTags(const std::string& name) {
-    const std::vector<char> items = ItemBytes(name);
-    std::vector<uint32_t> tags;
-    for (size_t at = 0; at + 16 <= items.size() && Word(items, at + 8) >= 16; at += Word(items, at + 8))
-      tags.push_back(Word(items, at));
-    return tags;
-  }
-
-  // Opens `document`, closes the program and answers the exit prompt by saving as `saveAs`.
-  Result OpenAndSaveOnExit(const std::string& document, const std::string& saveAs) {
-    const std::string answers = Write("exit_answers.txt", "yes\nfile " + (folder_ / saveAs).string() + "\n");
-    const std::string events = Write("exit_events.txt", "close\n");
-    return Run("--headless --answers '" + answers + "' --events '" + events + "' '" + (folder_ / document).string() +
-               "'");
-  }
-
-  void BuildModel() {
-    const std::string answers = Write("answers.txt", "file " + (folder_ / "model.klp").string() + "\n");
-    const Result built = Run("--headless --answers '" + answers + "' '" + Write("build.txt", kBuildScript) + "'");
-    ASSERT_EQ(built.status, 0) << built.errors;
-  }
-};
-
-constexpr uint32_t kLathe = 0xED170001, kLine = 0xED170002, kLoft = 0xED170003, kGroup = 0xED170006;
+using DocumentHeadlessTest = DocumentRunFixture;
 
 TEST_F(DocumentHeadlessTest, ModelBuiltByScriptReopensAndSavesTheSameItems) {
   BuildModel();
@@ -94,8 +33,43 @@ TEST_F(DocumentHeadlessTest, OlderFlatFormatSavedFromTheMenuOpensAgain) {
   EXPECT_NE(std::memcmp(Bytes("flat.klp").data(), "Kelp", 4), 0);
 
   const Result reopened = OpenAndSaveOnExit("flat.klp", "from_flat.klp");
-  EXPECT_EQ(reopened.status, 1) << "a flat file is not a whole document";
+  EXPECT_EQ(reopened.status, 0) << "a flat document read whole is no failure: " << reopened.errors;
   EXPECT_EQ(ItemTags("from_flat.klp"), (std::vector<uint32_t>{kLathe, kLine, kLoft}));
+
+  // The other order of the surface chunks that flat writers used reads the same.
+  WriteBytes("reordered.klp", test_support::SurfaceChunksReordered(Bytes("flat.klp")));
+  ASSERT_NE(Bytes("reordered.klp"), Bytes("flat.klp"));
+  const Result reordered = OpenAndSaveOnExit("reordered.klp", "from_reordered.klp");
+  EXPECT_EQ(reordered.status, 0) << reordered.errors;
+  EXPECT_EQ(ItemBytes("from_reordered.klp"), ItemBytes("from_flat.klp"));
+}
+
+TEST_F(DocumentHeadlessTest, OpenOfAFileThatCannotBeReadLeavesTheModelAsItWas) {
+  BuildModel();
+  Write("garbage.klp", std::string(200, 'g'));
+  // Open, the older-format open and merge, each given a file that cannot be read.
+  const Result result = OpenAndSaveOnExit("model.klp", "after.klp", "menu 32848\nmenu 32777\nmenu 32841\nmenu 32848\n",
+                                          "file {dir}/garbage.klp\nfile {dir}/garbage.klp\nfile {dir}/garbage.klp\n"
+                                          "file {dir}/missing.klp\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(Occurrences(result.errors, "The model is left as it was."), 3u) << result.errors;
+  EXPECT_EQ(Occurrences(result.errors, "Cannot open " + (folder_ / "missing.klp").string()), 1u) << result.errors;
+  EXPECT_EQ(ItemBytes("after.klp"), ItemBytes("model.klp"));
+}
+
+TEST_F(DocumentHeadlessTest, RootBodyShorterThanItsFieldsStillOpensEveryItem) {
+  BuildModel();
+  std::vector<char> bytes = Bytes("model.klp");
+  const uint32_t body = Word(bytes, 12);
+  // Three bytes of the format text's string are left.
+  bytes.erase(bytes.begin() + 19, bytes.begin() + body);
+  const uint32_t total = static_cast<uint32_t>(bytes.size()), shortBody = 19;
+  std::memcpy(bytes.data() + 8, &total, 4);
+  std::memcpy(bytes.data() + 12, &shortBody, 4);
+  WriteBytes("short.klp", bytes);
+  const Result result = OpenAndSaveOnExit("short.klp", "again.klp");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(ItemBytes("again.klp"), ItemBytes("model.klp"));
 }
 
 TEST_F(DocumentHeadlessTest, CutShortDocumentOpensKeepsEarlierItemsAndSaysSo) {

@@ -1,5 +1,6 @@
 // Runs the real program in its GTK window on a private Xvfb, plays the demo script and reads the server's
-// screen back: the window with its menu bar, the four views on their background and the lit lathe.
+// screen back: the window with its menu bar, the four views on their background and the lit lathe; and a
+// click on a view's layout button shows that view alone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -186,6 +188,17 @@ void PressReturn(const std::string& display) {
   XCloseDisplay(connection);
 }
 
+// A left click at a screen point, as a mouse on the server would make it.
+void ClickAt(const std::string& display, int x, int y) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return;
+  XTestFakeMotionEvent(connection, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(connection, 1, True, CurrentTime);
+  XTestFakeButtonEvent(connection, 1, False, CurrentTime);
+  XFlush(connection);
+  XCloseDisplay(connection);
+}
+
 class GtkWindowScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -227,6 +240,65 @@ class GtkWindowScreenshotTest : public ::testing::Test {
   std::string ProgramOutput() const {
     std::ifstream in(folder_ / "kelpa-output.txt");
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // Starts the program with nothing to play, waits for its four views, clicks once at the point `where`
+  // places by the views' box, then waits until `changed` holds of the screen; whether it did.
+  bool RunClick(const std::function<std::pair<int, int>(const Box&)>& where,
+                const std::function<bool(const Screen&, const ScreenSummary&, const ScreenSummary&)>& changed,
+                std::string& failure) {
+    test_support::PrivateXServer server;
+    if (!server.Start({"-fbdir", (folder_ / "screen").string()})) {
+      failure = "Xvfb did not start";
+      return false;
+    }
+    const fs::path script = folder_ / "nothing.txt";
+    std::ofstream(script) << "SetListener:Scene\n";
+    program_ = StartProgram(server.Display(), script);
+    const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
+    std::optional<ScreenSummary> before;
+    std::chrono::steady_clock::time_point clicked;
+    bool done = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < deadline && !done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (waitpid(program_, nullptr, WNOHANG) == program_) {
+        program_ = -1;
+        failure = "the program ended by itself:\n" + ProgramOutput();
+        return false;
+      }
+      const std::optional<Screen> screen = ReadXwd(screenFile);
+      if (!screen) continue;
+      const ScreenSummary summary = Summarise(*screen);
+      if (summary.views.Empty()) {
+        // Before the views show, a software renderer's notice may be waiting for its OK.
+        if (!summary.window.Empty()) PressReturn(server.Display());
+        continue;
+      }
+      if (!before) {
+        if (!summary.borderRow || !summary.borderColumn) continue;
+        before = summary;
+        const auto [x, y] = where(summary.views);
+        ClickAt(server.Display(), x, y);
+        clicked = std::chrono::steady_clock::now();
+        continue;
+      }
+      done = changed(*screen, *before, summary);
+      // On a slow machine the renderer's notice can still be open over the views and take the click: it is
+      // answered and the click made again.
+      if (!done && std::chrono::steady_clock::now() - clicked > std::chrono::seconds(10)) {
+        PressReturn(server.Display());
+        const auto [x, y] = where(before->views);
+        ClickAt(server.Display(), x, y);
+        clicked = std::chrono::steady_clock::now();
+      }
+    }
+    StopChild(program_);
+    if (!before)
+      failure = "the four views never showed:\n" + ProgramOutput();
+    else if (!done)
+      failure = "the click changed nothing that was looked for";
+    return done;
   }
 
   fs::path folder_;
@@ -289,6 +361,39 @@ TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
         << "view " << i << ": " << view.litPixels << " lit pixels of " << view.area;
     EXPECT_GE(view.brightnesses, 24u) << "view " << i << ": the lit pixels do not vary as lit faces do";
   }
+}
+
+TEST_F(GtkWindowScreenshotTest, ClickOnALayoutButtonShowsThatViewAlone) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  std::string failure;
+  // The layout button fills the view's first 16 pixels; the background starts inside its one-pixel border.
+  const bool alone = RunClick(
+      [](const Box& views) {
+        return std::pair{int(views.left) + 5, int(views.top) + 5};
+      },
+      [](const Screen&, const ScreenSummary& before, const ScreenSummary& now) {
+        return !now.borderRow && !now.borderColumn && now.views.Area() * 2 > before.views.Area();
+      },
+      failure);
+  EXPECT_TRUE(alone) << failure;
+}
+
+TEST_F(GtkWindowScreenshotTest, ClickOnAPanelsHideButtonHidesItAndThePanelsBelowMoveUp) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  std::string failure;
+  // The panel column starts where the views' area ends (the views' background stops one pixel short); the
+  // tools panel's hide button is the last 16 pixels of its 158.
+  const bool moved = RunClick(
+      [](const Box& views) {
+        return std::pair{int(views.right) + 1 + 150, int(views.top) - 1 + 8};
+      },
+      [](const Screen& screen, const ScreenSummary& before, const ScreenSummary&) {
+        // The object panel's empty name field (skin colour 11) where the tools panel's Select button was.
+        const std::uint32_t x = before.views.right + 1 + 16, y = before.views.top - 1 + 32;
+        return (screen.At(x, y) & 0xFFFFFFu) == 0xC8CCD0u;
+      },
+      failure);
+  EXPECT_TRUE(moved) << failure;
 }
 
 // A lathe filled with the paint colour through the paint box shows red in the GTK window's views.

@@ -1,5 +1,8 @@
 // End-to-end runs of `kelpa --headless` with scripts, answers and events: what it prints to
 // standard error and its exit status.
+#include <sstream>
+#include <string>
+
 #include "tests/app/kelpa_run_fixture.h"
 
 namespace {
@@ -10,7 +13,14 @@ TEST_F(KelpaHeadlessTest, DemoScriptRunsQuietlyAndSucceeds) {
   const std::string demo = (std::filesystem::path(KELPA_SOURCE_DIR) / "data" / "demo.txt").string();
   const Result result = Run("--headless '" + demo + "'");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.errors, "title: Kelpa\ndialog: Playback Control\n");
+  // Beyond the playback dialog only the title speaks: the triangle count of each object built.
+  const std::string start = "title: Kelpa\ndialog: Playback Control\n";
+  ASSERT_TRUE(result.errors.starts_with(start)) << result.errors;
+  std::istringstream rest(result.errors.substr(start.size()));
+  int built = 0;
+  for (std::string line; std::getline(rest, line); ++built)
+    EXPECT_TRUE(line.starts_with("title:    Num Tris: ")) << line;
+  EXPECT_GT(built, 0);
 }
 
 TEST_F(KelpaHeadlessTest, SoftwareRendererNoticeNamesOpenGLAndTheDriversRenderer) {

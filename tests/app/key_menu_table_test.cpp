@@ -8,12 +8,15 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/command_map.h"
 #include "platform/host/virtual_keys.h"
+#include "platform/image/image_file.h"
 #include "tests/app/kelpa_run_fixture.h"
 
 namespace {
@@ -25,6 +28,8 @@ enum class Effect {
   Log,       // standard error holds this text ("{dir}" is the run's folder)
   LogFewer,  // standard error holds this text less often than without the action
   File,      // this file exists afterwards
+  Frame,     // the views look different after the action; `expected` says what changes
+  Quiet,     // nothing happens: the run ends as cleanly and prints the same as without the action
   NotBuilt,  // waits for a part of the program not built yet; `expected` names it
 };
 
@@ -32,6 +37,17 @@ enum class Effect {
 enum Setup { kEmpty, kLathe, kCurve };
 
 struct Row {
+  Row(std::string what_, std::string action_, Setup setup_, std::string answers_, Effect effect_, std::string expected_,
+      std::string probe_, std::string before_ = "")
+      : what(std::move(what_)),
+        action(std::move(action_)),
+        setup(setup_),
+        answers(std::move(answers_)),
+        effect(effect_),
+        expected(std::move(expected_)),
+        probe(std::move(probe_)),
+        before(std::move(before_)) {}
+
   std::string what;    // "menu ID" or "key NAME"
   std::string action;  // the events that press the key or choose the item
   Setup setup = kEmpty;
@@ -58,31 +74,67 @@ std::string Recorded(const std::string& line) {
 }
 
 Row MenuLine(int id, const std::string& line, Setup setup = kEmpty) {
-  return {"menu " + std::to_string(id), Menu(id), setup, "", Effect::Line, Recorded(line), ""};
+  return {"menu " + std::to_string(id), Menu(id), setup, "", Effect::Line, Recorded(line), "", ""};
 }
 Row MenuState(int id, bool checkedAfter = true, int shownBy = 0) {
   const int probe = shownBy ? shownBy : id;
-  return {"menu " + std::to_string(id), Menu(id), kEmpty, "", Effect::Log, Checked(probe, checkedAfter), State(probe)};
+  return {"menu " + std::to_string(id), Menu(id),     kEmpty, "", Effect::Log,
+          Checked(probe, checkedAfter), State(probe), ""};
 }
 Row MenuLog(int id, const std::string& text, const std::string& answers = "", Setup setup = kEmpty) {
-  return {"menu " + std::to_string(id), Menu(id), setup, answers, Effect::Log, text, ""};
+  return {"menu " + std::to_string(id), Menu(id), setup, answers, Effect::Log, text, "", ""};
 }
 Row MenuWaits(int id, const std::string& forWhat) {
-  return {"menu " + std::to_string(id), Menu(id), kEmpty, "", Effect::NotBuilt, forWhat, ""};
+  return {"menu " + std::to_string(id), Menu(id), kEmpty, "", Effect::NotBuilt, forWhat, "", ""};
+}
+Row MenuShows(int id, Setup setup, const std::string& change, const std::string& before = "",
+              const std::string& answers = "") {
+  return {"menu " + std::to_string(id), Menu(id), setup, answers, Effect::Frame, change, "", before};
+}
+Row MenuQuiet(int id, Setup setup = kEmpty) {
+  return {"menu " + std::to_string(id), Menu(id), setup, "", Effect::Quiet, "", ""};
 }
 Row KeyLine(const std::string& name, const std::string& action, const std::string& lines, Setup setup = kEmpty) {
-  return {"key " + name, action, setup, "", Effect::Line, lines, ""};
+  return {"key " + name, action, setup, "", Effect::Line, lines, "", ""};
+}
+// An arrow key held over the perspective view orbits it in one recorded block; every event delivered while
+// it is held is an idle pass that turns the view a step.
+Row KeyOrbit(const std::string& name, unsigned key) {
+  const std::string held = "mouse move 240 60\n";
+  return {"key " + name,
+          held + "key down " + std::to_string(key) + "\n" + held + held + "key up " + std::to_string(key) + "\n",
+          kEmpty,
+          "",
+          Effect::Line,
+          "SetListener:?View:Perspective\nSTART:Orbit\n",
+          ""};
 }
 Row KeyWaits(const std::string& name, unsigned key, const std::string& forWhat) {
-  return {"key " + name, Press(key), kEmpty, "", Effect::NotBuilt, forWhat, ""};
+  return {"key " + name, Press(key), kEmpty, "", Effect::NotBuilt, forWhat, "", ""};
 }
 
 const char* const kQuadMeshes = "quad mesh editing";
-const char* const kExchange = "geometry exchange (OBJ, 3DS, X)";
-const char* const kViewCameras = "the scene's own view cameras";
-const char* const kSceneGaps = "the scene's maps, properties and curve details";
-const char* const kCurveDrawing = "curve drawing (the curve a shape is given is not drawn yet)";
-const char* const kNoEffect = "nothing: the program gives this id no effect";
+// Events that put the mouse over a view of the start layout (320 x 240), or show the perspective view alone
+// with the mouse over it.
+const char* const kOverTop = "mouse move 40 40\n";
+const char* const kOverPerspective = "mouse move 240 60\n";
+const char* const kOverFront = "mouse move 40 180\n";
+const char* const kPerspectiveAlone = "menu 32839\nmouse move 160 120\n";
+// A second lathe beside the first, after the first one's colour was made red and it was copied.
+const char* const kRedCopiedThenSecondLathe =
+    "menu 32799\nmenu 57634\n"
+    "command !?ScratchCurve:Drawing:Prepare\n"
+    "command !?ScratchCurve:AddPoint:0,-2,0\n"
+    "command !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
+    "command !?ScratchCurve:AddPoint:1.8,-1,0\n"
+    "command !?ScratchCurve:AddPoint:1.0,1,0\n"
+    "command !?ScratchCurve:AddPoint:0,2,0\n"
+    "command !Scene:Create:Lathe\n"
+    "command !?SelectedObject:Move:0,0,-4\n";
+
+std::string DataFile(const std::string& name) { return std::string(KELPA_BINARY_DIR) + "/app/" + name; }
+
+const std::string kShapeChanges = "the selected curve and the surface take the shape";
 
 // Sketching on a map makes "Save Painted Image" ask for its file.
 const char* const kSketchSaveDialog = "dialog: Save As (BMP";
@@ -105,11 +157,11 @@ std::vector<Row> MenuRows() {
       // File
       MenuLog(32772, "dialog: " + std::string("Clear current model and start with an empty scene?"), "no\n", kLathe),
       MenuLog(32848, "dialog: Open (KLP", "cancel\n"),
-      {"menu 32847", Menu(32847), kLathe, "file {dir}/saved.klp\n", Effect::File, "{dir}/saved.klp", ""},
+      {"menu 32847", Menu(32847), kLathe, "file {dir}/saved.klp\n", Effect::File, "{dir}/saved.klp", "", ""},
       MenuLog(32961, "dialog: Open (TXT", "cancel\n"),
       MenuLog(32841, "dialog: Open (KLP", "cancel\n"),
-      MenuWaits(33000, kExchange),
-      MenuWaits(32973, kExchange),
+      {"menu 33000", Menu(33000), kLathe, "file {dir}/exported.obj\n", Effect::File, "{dir}/exported.obj", ""},
+      MenuLog(32973, "dialog: Open (OBJ", "cancel\n"),
       MenuLog(57665, "dialog: Do you wish to save changes before exit?", "cancel\n"),
       // Edit
       MenuLine(57643, "!Scene:Edit:Undo", kLathe),
@@ -120,15 +172,18 @@ std::vector<Row> MenuRows() {
       MenuLine(32818, "!Scene:Close:Object", kLathe),
       MenuLine(32819, "!Scene:Delete:Selected", kLathe),
       // Panels
-      MenuLine(32918, "!GUIManager:HidePanel:0,1"),
-      MenuLine(32919, "!GUIManager:HidePanel:1,1"),
-      MenuLine(32920, "!GUIManager:HidePanel:2,1"),
-      MenuLine(32921, "!GUIManager:HidePanel:3,1"),
-      MenuLine(32924, "!GUIManager:HidePanel:4,1"),
-      MenuLine(32922, "!GUIManager:HidePanel:5,1"),
-      MenuLine(32923, "!GUIManager:HidePanel:6,1"),
-      MenuLine(32997, "!GUIManager:HidePanel:5,1"),
-      MenuLine(32925, "!GUIManager:HidePanels:1"),
+      MenuLine(32918, "!GUIManager:HidePanel:0,0"),
+      MenuLine(32919, "!GUIManager:HidePanel:1,0"),
+      MenuLine(32920, "!GUIManager:HidePanel:2,0"),
+      MenuLine(32921, "!GUIManager:HidePanel:3,0"),
+      MenuLine(32924, "!GUIManager:HidePanel:4,0"),
+      // The layers and groups panels start hidden.
+      MenuLine(32922, "!GUIManager:HidePanel:5,0"),
+      MenuLine(32923, "!GUIManager:HidePanel:6,0"),
+      {"menu 32997", Menu(32997), kEmpty, "", Effect::Line,
+       Recorded("!GUIManager:HidePanel:5,0") + "endInstant\n\nstartInstant\n" + Recorded("!GUIManager:HidePanel:6,0"),
+       "", ""},
+      MenuLine(32925, "!GUIManager:HidePanels:0"),
       // View: drawing options
       MenuState(32990, false),
       MenuState(32991),
@@ -140,7 +195,7 @@ std::vector<Row> MenuRows() {
       MenuState(32808),
       MenuState(32916, false),
       MenuState(32917),
-      {"menu 32969", Menu(32969), kEmpty, "file {dir}/shot.bmp\n", Effect::File, "{dir}/shot.bmp", ""},
+      {"menu 32969", Menu(32969), kEmpty, "file {dir}/shot.bmp\n", Effect::File, "{dir}/shot.bmp", "", ""},
       // View: render modes
       MenuLine(32851, "!Scene:RenderMode:0"),
       MenuLine(32963, "!Scene:RenderMode:5"),
@@ -175,21 +230,21 @@ std::vector<Row> MenuRows() {
       MenuLog(32950, "dialog: Open (All Files", "cancel\n", kLathe),
       {"menu 32949", Menu(32949), kLathe, "file {dir}/image.bmp\n", Effect::File, "{dir}/image.bmp", ""},
       MenuLog(32960, "menu 32960 is disabled"),
-      MenuLine(32947, "!PaintBox:Fill:Paint", kLathe),
+      MenuShows(32947, kLathe, "the lathe takes the paint colour"),
       MenuLine(32954, "!PaintBox:Children:Add", kLathe),
       MenuLine(32955, "!PaintBox:Children:Sub", kLathe),
       // Help
       MenuLog(33004, "help: "),
       MenuLog(57664, "dialog: About Kelpa Version:  1.5"),
       // Context menus
-      MenuWaits(32823, kSceneGaps),
-      MenuWaits(32878, kSceneGaps),
+      MenuLog(32823, "RestoreKelpaPrim: ", "", kLathe),
+      MenuShows(32878, kLathe, "the second lathe turns red", kRedCopiedThenSecondLathe, "colour 255,0,0\n"),
       {"menu 32876", Menu(32876), kLathe, "", Effect::Log, Checked(32876), State(32876)},
       {"menu 32877", Menu(32877), kLathe, "", Effect::Log, Checked(32877), State(32877)},
       Sketch(32842),
       Sketch(32893),
       Sketch(32894),
-      MenuWaits(32802, kSceneGaps),
+      MenuQuiet(32802, kLathe),
       MenuLog(32799, "dialog: Color ", "cancel\n", kLathe),
       MenuLog(32800, "dialog: Color ", "cancel\n", kLathe),
       MenuLog(32797, "dialog: Open", "cancel\n", kLathe),
@@ -203,26 +258,28 @@ std::vector<Row> MenuRows() {
       MenuState(32892),
       MenuState(32839, false, 32798),
       {"menu 32798", Menu(32798), kEmpty, "", Effect::Log, Checked(32798), State(32798), Menu(32839)},
-      MenuWaits(32909, kViewCameras),
-      MenuWaits(32903, kViewCameras),
-      MenuWaits(32904, kViewCameras),
-      MenuWaits(32905, kViewCameras),
-      MenuWaits(32906, kViewCameras),
-      MenuWaits(32907, kViewCameras),
-      MenuWaits(32908, kViewCameras),
-      MenuWaits(32820, kViewCameras),
-      MenuWaits(32840, kViewCameras),
-      MenuWaits(32879, kSceneGaps),
-      MenuWaits(32884, kCurveDrawing),
-      MenuWaits(32829, kCurveDrawing),
-      MenuWaits(32827, kCurveDrawing),
-      MenuWaits(32831, kCurveDrawing),
-      MenuWaits(32832, kCurveDrawing),
-      MenuWaits(32833, kCurveDrawing),
-      MenuWaits(32828, kCurveDrawing),
+      MenuShows(32909, kLathe, "the perspective view comes back", std::string(kPerspectiveAlone) + "menu 32903\n"),
+      MenuShows(32903, kLathe, "the front view takes the perspective view's place", kPerspectiveAlone),
+      MenuShows(32904, kLathe, "the back view takes the top view's place", kOverTop),
+      MenuShows(32905, kLathe, "the left view takes the perspective view's place", kPerspectiveAlone),
+      MenuShows(32906, kLathe, "the right view takes the top view's place", kOverTop),
+      MenuShows(32907, kLathe, "the top view takes the perspective view's place", kPerspectiveAlone),
+      MenuShows(32908, kLathe, "the bottom view takes the top view's place", kOverTop),
+      MenuShows(32820, kEmpty, "the perspective view shows the backdrop", kOverPerspective,
+                "file " + DataFile("maps/default.jpg") + "\n"),
+      MenuShows(32840, kLathe, "the zoomed perspective view returns to its start",
+                std::string(kOverPerspective) + "wheel 2 240 60\n"),
+      MenuQuiet(32879, kCurve),
+      MenuShows(32884, kCurve, kShapeChanges),
+      MenuShows(32829, kCurve, kShapeChanges),
+      MenuShows(32827, kCurve, kShapeChanges),
+      MenuShows(32831, kCurve, kShapeChanges),
+      MenuShows(32832, kCurve, kShapeChanges),
+      MenuShows(32833, kCurve, kShapeChanges),
+      MenuShows(32828, kCurve, kShapeChanges),
       {"menu 32896", Menu(32896), kLathe, "", Effect::LogFewer, kSketchSaveDialog, Menu(32845), Menu(32842)},
       {"menu 32843", Menu(32843), kLathe, "cancel\n", Effect::Log, "dialog: Color 255,255,255", "", Menu(32842)},
-      MenuWaits(32846, kNoEffect),
+      MenuQuiet(32846, kLathe),
       {"menu 32845", Menu(32845), kLathe, "file {dir}/sketch.bmp\n", Effect::File, "{dir}/sketch.bmp", "", Menu(32842)},
       {"menu 32912", Menu(32912), kLathe, "", Effect::Log, "title: Added ", "", kChildSketch},
       // In no menu: mesh commands by accelerator.
@@ -241,43 +298,43 @@ std::vector<Row> MenuRows() {
       MenuWaits(33001, kQuadMeshes),
       MenuWaits(33003, kQuadMeshes),
       // In no menu: paint box and scene commands.
-      MenuLine(32967, "!PaintBox:Fill:Normals", kLathe),
-      MenuLine(32968, "!PaintBox:Fill:Curvature", kLathe),
+      MenuShows(32967, kLathe, "the lathe shows its normals as colours"),
+      MenuShows(32968, kLathe, "the lathe shows its curvature as greys"),
       MenuLine(32971, "!PaintBox:Children:Shadow", kLathe),
       MenuWaits(33002, "the raytracer"),
-      MenuWaits(32964, kNoEffect),
+      MenuQuiet(32964, kLathe),
       {"menu 32887", Menu(32887), kEmpty, "", Effect::Log, Checked(32887), State(32887), Menu(32886)},
-      MenuLog(32883, "dialog: Color 0,0,0", "cancel\n"),
+      MenuShows(32883, kEmpty, "the views clear with the chosen colour", "", "colour 200,40,40\n"),
       {"menu 32900", Menu(32900), kEmpty, "", Effect::Log, Checked(32911, false), State(32911)},
       {"menu 32901", Menu(32901), kEmpty, "", Effect::Log, Checked(32911, false), State(32911)},
-      MenuWaits(32834, kCurveDrawing),
-      MenuWaits(32835, kCurveDrawing),
-      MenuWaits(32830, kCurveDrawing),
+      MenuShows(32834, kCurve, kShapeChanges),
+      MenuShows(32835, kCurve, kShapeChanges),
+      MenuShows(32830, kCurve, kShapeChanges),
       // In no menu: toggles with their states.
       MenuState(32891),
       MenuState(32771),
       MenuState(32793, false),
       MenuState(32794),
-      MenuWaits(32773, kNoEffect),
+      MenuQuiet(32773),
       MenuState(32779),
-      MenuWaits(32780, kNoEffect),
+      MenuQuiet(32780),
       // In no menu: plain operations.
-      MenuWaits(32774, kNoEffect),
-      MenuWaits(32775, kNoEffect),
-      MenuWaits(32776, kNoEffect),
+      MenuQuiet(32774),
+      MenuQuiet(32775),
+      MenuQuiet(32776),
       MenuLog(32777, "dialog: Open", "cancel\n"),
       {"menu 32778", Menu(32778), kLathe, "file {dir}/older.klp\n", Effect::File, "{dir}/older.klp", ""},
-      MenuWaits(32781, kNoEffect),
-      MenuWaits(32782, kNoEffect),
-      MenuWaits(32786, kNoEffect),
-      MenuWaits(32787, kNoEffect),
-      MenuWaits(32789, kNoEffect),
-      MenuWaits(32788, kNoEffect),
-      MenuWaits(32790, kNoEffect),
-      MenuWaits(32791, kNoEffect),
-      MenuWaits(32792, kNoEffect),
-      MenuWaits(32822, kViewCameras),
-      MenuWaits(32838, kNoEffect),
+      MenuQuiet(32781),
+      MenuQuiet(32782),
+      MenuQuiet(32786),
+      MenuQuiet(32787),
+      MenuQuiet(32789),
+      MenuQuiet(32788),
+      MenuQuiet(32790),
+      MenuQuiet(32791),
+      MenuQuiet(32792),
+      MenuShows(32822, kLathe, "the front view turns to look from the back", kOverFront),
+      MenuQuiet(32838),
   };
   return rows;
 }
@@ -304,22 +361,24 @@ std::vector<Row> KeyRows() {
               Recorded("!UndoManager:SaveSelection:!?SelectedObject:Smooth:Curve") + "endInstant\n\nstartInstant\n" +
                   Recorded("!?SelectedObject:Smooth:Curve"),
               kLathe),
-      {"key F1", Press(vk::kF1), kEmpty, "", Effect::Log, "help: ", ""},
-      {"key F2", Press(vk::kF1 + 1), kEmpty, "", Effect::Log, Checked(32991), State(32991)},
-      {"key F3", Press(vk::kF1 + 2), kEmpty, "", Effect::Log, Checked(32986), State(32986)},
-      {"key F4", Press(vk::kF1 + 3), kEmpty, "", Effect::Log, Checked(32987), State(32987)},
-      {"key F5", Press(vk::kF1 + 4), kEmpty, "", Effect::Log, Checked(32989), State(32989)},
-      KeyLine("F6", Press(vk::kF1 + 5), Recorded("!GUIManager:HidePanel:5,1")),
-      KeyLine("F7", Press(vk::kF1 + 6), Recorded("!GUIManager:HidePanel:5,1")),
-      {"key F8", Press(vk::kF1 + 7), kEmpty, "", Effect::Log, Checked(32886), State(32886)},
-      {"key F9", Press(vk::kF1 + 8), kEmpty, "", Effect::Log, Checked(32808), State(32808)},
-      KeyLine("Tab", Press(vk::kTab), Recorded("!GUIManager:HidePanels:1")),
+      {"key F1", Press(vk::kF1), kEmpty, "", Effect::Log, "help: ", "", ""},
+      {"key F2", Press(vk::kF1 + 1), kEmpty, "", Effect::Log, Checked(32991), State(32991), ""},
+      {"key F3", Press(vk::kF1 + 2), kEmpty, "", Effect::Log, Checked(32986), State(32986), ""},
+      {"key F4", Press(vk::kF1 + 3), kEmpty, "", Effect::Log, Checked(32987), State(32987), ""},
+      {"key F5", Press(vk::kF1 + 4), kEmpty, "", Effect::Log, Checked(32989), State(32989), ""},
+      KeyLine("F6", Press(vk::kF1 + 5), Recorded("!GUIManager:HidePanel:5,0")),
+      KeyLine("F7", Press(vk::kF1 + 6),
+              Recorded("!GUIManager:HidePanel:5,0") + "endInstant\n\nstartInstant\n" +
+                  Recorded("!GUIManager:HidePanel:6,0")),
+      {"key F8", Press(vk::kF1 + 7), kEmpty, "", Effect::Log, Checked(32886), State(32886), ""},
+      {"key F9", Press(vk::kF1 + 8), kEmpty, "", Effect::Log, Checked(32808), State(32808), ""},
+      KeyLine("Tab", Press(vk::kTab), Recorded("!GUIManager:HidePanels:0")),
       KeyLine("Delete", Press(vk::kDelete), Recorded("!Scene:Delete:Selected"), kLathe),
       KeyLine("Ctrl+Z", PressWith(vk::kControl, 'Z'), Recorded("!Scene:Edit:Undo"), kLathe),
-      KeyWaits("Left", vk::kLeft, kViewCameras),
-      KeyWaits("Up", vk::kUp, kViewCameras),
-      KeyWaits("Right", vk::kRight, kViewCameras),
-      KeyWaits("Down", vk::kDown, kViewCameras),
+      KeyOrbit("Left", vk::kLeft),
+      KeyOrbit("Up", vk::kUp),
+      KeyOrbit("Right", vk::kRight),
+      KeyOrbit("Down", vk::kDown),
   };
   // The brush presets of the digit keys, for the paint brush's family while the lathe tool is current.
   // Three significant digits, as the command text writes them.
@@ -370,10 +429,13 @@ const char* const kLatheEvents =
     "command !?ScratchCurve:AddPoint:1.0,1,0\n"
     "command !?ScratchCurve:AddPoint:0,2,0\n"
     "command !Scene:Create:Lathe\n";
-// A ray down the lathe's axis picks its record.
+// A ray along the x axis crosses the lathe's profile at y = 0 and picks it.
 const char* const kCurveEvents =
-    "command !Scene:SetSelectOrigin:0,0,10\n"
+    "command !Scene:SetSelectOrigin:10,0,0\n"
     "command !Scene:SelectEditCurve:0,0,0\n";
+
+// A frame that changed in fewer pixels than this shows no effect of the action.
+constexpr std::size_t kFewestChangedPixels = 20;
 
 std::string InFolder(std::string text, const std::filesystem::path& folder) {
   for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, folder.string());
@@ -391,24 +453,54 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-// Runs the row's setup, then `action` and the probe, then closes; what the program printed.
-std::string RunRow(const Row& row, const std::string& action, const std::filesystem::path& folder) {
+// Runs the row's setup, then `action` and the probe, then closes; what the program printed. A row that
+// compares frames saves one before and one after the action instead of recording a script.
+KelpaRunFixture::Result RunRow(const Row& row, const std::string& action, const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
-  std::string events = row.setup == kEmpty ? "" : kLatheEvents;
+  const bool frames = row.effect == Effect::Frame;
+  // The panels are hidden first, so the four views share the window as the mouse positions expect.
+  std::string events = "command !GUIManager:HidePanels:1\n";
+  if (row.setup != kEmpty) events += kLatheEvents;
   if (row.setup == kCurve) events += kCurveEvents;
-  events += row.before + "command !Scene:Script:Record\n" + action + row.probe + "close\n";
+  events += row.before;
+  events += frames ? "frame {dir}/before.bmp\n" : "command !Scene:Script:Record\n";
+  events += action + (frames ? "frame {dir}/after.bmp\n" : "") + row.probe + "close\n";
   std::ofstream(folder / "events.txt") << InFolder(events, folder);
-  std::ofstream(folder / "answers.txt") << "file " << (folder / "record.txt").string() << "\n"
-                                        << InFolder(row.answers, folder) << "no\n";
+  std::ofstream answers(folder / "answers.txt");
+  if (!frames) answers << "file " << (folder / "record.txt").string() << "\n";
+  answers << InFolder(row.answers, folder) << "no\n";
+  answers.close();
   return KelpaRunFixture::RunIn(folder, "--headless --size 320x240 --events '" + (folder / "events.txt").string() +
-                                            "' --answers '" + (folder / "answers.txt").string() + "'")
-      .errors;
+                                            "' --answers '" + (folder / "answers.txt").string() + "'");
+}
+
+// Standard error without the title lines, whose rebuild timings differ from run to run.
+std::string WithoutTitles(const std::string& errors) {
+  std::string kept;
+  std::istringstream lines(errors);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.starts_with("title: ")) kept += line + "\n";
+  return kept;
+}
+
+// How many pixels two saved frames differ in; none when either cannot be read.
+std::size_t FrameChange(const std::filesystem::path& folder) {
+  const platform::ImageDecodeResult before = platform::LoadImageFile(folder / "before.bmp");
+  const platform::ImageDecodeResult after = platform::LoadImageFile(folder / "after.bmp");
+  if (!before || !after) return 0;
+  const platform::Image& a = before.decoded->image;
+  const platform::Image& b = after.decoded->image;
+  if (a.width != b.width || a.height != b.height) return 0;
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) changed += (a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF);
+  return changed;
 }
 
 // Runs one row in its own folder; empty when the effect was seen, else what was seen instead. A printed
 // effect must be printed more often than by the same run without the action.
 std::string Try(const Row& row, const std::filesystem::path& folder) {
-  const std::string errors = RunRow(row, row.action, folder);
+  const KelpaRunFixture::Result run = RunRow(row, row.action, folder);
+  const std::string& errors = run.errors;
   const std::string expected = InFolder(row.expected, folder);
   switch (row.effect) {
     case Effect::Line: {
@@ -416,15 +508,24 @@ std::string Try(const Row& row, const std::filesystem::path& folder) {
       return recorded.find(expected) != std::string::npos ? "" : "recorded:\n" + recorded;
     }
     case Effect::Log: {
-      const std::string without = RunRow(row, "", folder / "without");
+      const std::string without = RunRow(row, "", folder / "without").errors;
       return Occurrences(errors, expected) > Occurrences(without, expected) ? "" : "log:\n" + errors;
     }
     case Effect::LogFewer: {
-      const std::string without = RunRow(row, "", folder / "without");
+      const std::string without = RunRow(row, "", folder / "without").errors;
       return Occurrences(errors, expected) < Occurrences(without, expected) ? "" : "log:\n" + errors;
     }
     case Effect::File:
       return std::filesystem::exists(expected) ? "" : "no file; log:\n" + errors;
+    case Effect::Frame:
+      return run.status == 0 && FrameChange(folder) > kFewestChangedPixels
+                 ? ""
+                 : "unchanged: " + expected + "; log:\n" + errors;
+    case Effect::Quiet: {
+      const KelpaRunFixture::Result without = RunRow(row, "", folder / "without");
+      const bool same = run.status == without.status && WithoutTitles(errors) == WithoutTitles(without.errors);
+      return run.status == 0 && same ? "" : "not quiet; log:\n" + errors;
+    }
     case Effect::NotBuilt:
       return "";
   }

@@ -49,12 +49,14 @@ std::vector<char> Bytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Texels of the image that are clearly red: painted with the default paint colour.
+// Texels of the image that are clearly the default paint colour, pure red, lit or not (the orange of a
+// selected object's curves is not).
 int RedTexels(const std::filesystem::path& path) {
   const platform::ImageDecodeResult read = platform::LoadImageFile(path);
   if (!read) return -1;
-  return static_cast<int>(std::count_if(read.decoded->image.pixels.begin(), read.decoded->image.pixels.end(),
-                                        [](uint32_t p) { return (p >> 16 & 0xFF) > 200 && (p & 0xFF) < 100; }));
+  return static_cast<int>(
+      std::count_if(read.decoded->image.pixels.begin(), read.decoded->image.pixels.end(),
+                    [](uint32_t p) { return (p >> 16 & 0xFF) > 120 && (p >> 8 & 0xFF) < 40 && (p & 0xFF) < 40; }));
 }
 
 class PaintingHeadlessTest : public KelpaRunFixture {
@@ -63,7 +65,9 @@ class PaintingHeadlessTest : public KelpaRunFixture {
   Result RunEvents(const std::string& events, const std::string& answers, const std::string& path = "",
                    const std::string& environment = "") {
     const std::string answerFile = Write("answers.txt", answers + "no\n");
-    const std::string eventFile = Write("events.txt", events + "close\n");
+    // The panels are hidden and the view headers show only under the pointer, so the views fill the window.
+    const std::string eventFile =
+        Write("events.txt", "command !GUIManager:HidePanels:1\nmenu 32917\n" + events + "close\n");
     return Run("--headless --size " + std::string(kSize) + " --answers '" + answerFile + "' --events '" + eventFile +
                    "' " + path,
                environment);

@@ -49,4 +49,25 @@ TEST_F(QuadMeshHeadlessTest, ConvertToMeshReplacesTheLatheByAQuadMesh) {
   }
 }
 
+TEST_F(QuadMeshHeadlessTest, TheSelectedMeshShowsItsEdgesWhenEdgesAreOn) {
+  const std::string events =
+      "command !?ScratchCurve:Drawing:Prepare\n"
+      "command !?ScratchCurve:AddPoint:0,-2,0\ncommand !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
+      "command !?ScratchCurve:AddPoint:1.8,-1,0\ncommand !?ScratchCurve:AddPoint:1.6,0,0\n"
+      "command !?ScratchCurve:AddPoint:1.0,1,0\ncommand !?ScratchCurve:AddPoint:0,2,0\n"
+      "command !Scene:Create:Lathe\nmenu 32976\n"
+      "frame " +
+      (folder_ / "plain.bmp").string() + "\nmenu 32989\nframe " + (folder_ / "edges.bmp").string() + "\nclose\n";
+  const Result result = Run("--headless --size 320x240 --events '" + Write("events.txt", events) + "' --answers '" +
+                            Write("answers.txt", "no\n") + "'");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  auto read = [this](const char* name) {
+    std::ifstream in(folder_ / name, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+  };
+  const std::string plain = read("plain.bmp"), edges = read("edges.bmp");
+  ASSERT_FALSE(plain.empty());
+  EXPECT_TRUE(plain != edges) << "the overlay draws the mesh's edges";
+}
+
 }  // namespace

@@ -17,8 +17,10 @@ namespace {
 
 constexpr int kWidth = 400, kHeight = 300;
 
-// A vase profile turned into a lathe, then a tube at x -2.5, z 1: the two objects the checks look for.
+// A vase profile turned into a lathe, then a tube at x -2.5, z 1: the two objects the checks look for. The
+// panels are hidden, so the views fill the frame.
 constexpr const char* kModelScript =
+    "SetListener:GUIManager\nHidePanels:1\n"
     "SetListener:?ScratchCurve\nDrawing:Prepare\n"
     "AddPoint:0.2,-2,0\nAddPoint:1.2,-1.8,0\nAddPoint:1.8,-1,0\nAddPoint:1.6,0,0\n"
     "AddPoint:1.0,1,0\nAddPoint:0.9,1.6,0\nAddPoint:1.2,2,0\n"

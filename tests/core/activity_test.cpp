@@ -104,7 +104,10 @@ TEST_F(ActivityTest, ExitAndHelpGoThroughTheApplication) {
   CKelpaApp app;
   app.Attach(host, activity, activity.Router(), activity.Input());
   EXPECT_TRUE(ExecuteCommand(activity, 33004));
-  EXPECT_NE(log.str().find("help: "), std::string::npos);
+  // The tests' folder holds no user guide, so the program says it is missing rather than opening it.
+  EXPECT_NE(log.str().find("dialog: The user guide "), std::string::npos) << log.str();
+  EXPECT_NE(log.str().find("UserGuide.html is missing."), std::string::npos) << log.str();
+  EXPECT_EQ(log.str().find("help: "), std::string::npos);
   EXPECT_TRUE(ExecuteCommand(activity, 57665));
   EXPECT_NE(log.str().find(std::string("dialog: ") + CKelpaApp::kExitPrompt), std::string::npos);
 }
@@ -131,7 +134,7 @@ TEST_F(ActivityTest, OptionsStartAsTheMenuExpects) {
   EXPECT_EQ(options.generalToggle, 0);
   EXPECT_EQ(options.renderMode, 5);
   EXPECT_EQ(options.redrawWanted, 0);
-  EXPECT_EQ(options.backgroundColour, 0xFF000000u);
+  EXPECT_EQ(options.backgroundColour, 0xFF6A707Au) << "the views' grey";
 }
 
 TEST_F(ActivityTest, DefaultsDescribeAnActivityWithoutSelectionOrDocument) {

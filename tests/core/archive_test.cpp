@@ -167,6 +167,55 @@ TEST(Archive, VectorsAndIntPairsTravelAsRawWords) {
   EXPECT_EQ(in.ReadIntPair(), (std::pair<int32_t, int32_t>{-1, 7}));
 }
 
+TEST(Archive, RunsOfWordsStoreWhatSingleWritesStore) {
+  // Long enough to cross the archive's buffer, so both the buffered and the direct paths are taken.
+  std::vector<Vec3> points(700);
+  std::vector<int32_t> numbers(1500);
+  for (size_t i = 0; i < points.size(); ++i) points[i] = {float(i) * 0.5f, -float(i), 1.0f / float(i + 1)};
+  for (size_t i = 0; i < numbers.size(); ++i) numbers[i] = static_cast<int32_t>(i * 7919) - 5000;
+  MemoryFile single, runs;
+  {
+    Archive ar(single, Archive::Mode::Store);
+    for (const Vec3& p : points) ar.WriteVec3(p);
+    for (int32_t n : numbers) ar.WriteI32(n);
+    ar.Close();
+  }
+  {
+    Archive ar(runs, Archive::Mode::Store);
+    ar.WriteVec3s(points);
+    ar.WriteI32s(numbers);
+    ar.Close();
+  }
+  EXPECT_EQ(runs.bytes(), single.bytes());
+  runs.Seek(0);
+  Archive in(runs, Archive::Mode::Load);
+  std::vector<Vec3> readPoints(points.size());
+  std::vector<int32_t> readNumbers(numbers.size());
+  in.ReadVec3s(readPoints);
+  in.ReadI32s(readNumbers);
+  EXPECT_EQ(readPoints, points);
+  EXPECT_EQ(readNumbers, numbers);
+  std::vector<int32_t> more(1);
+  EXPECT_THROW(in.ReadI32s(more), ArchiveError);
+}
+
+TEST(Archive, RunsOfFloatsRefuseNonFiniteNumbers) {
+  MemoryFile file;
+  Archive out(file, Archive::Mode::Store);
+  out.WriteF32s(std::vector<float>{1.0f, 2.0f});
+  out.WriteU32(0x7FC00000u);
+  out.Close();
+  file.Seek(0);
+  Archive in(file, Archive::Mode::Load);
+  std::vector<float> values(3);
+  try {
+    in.ReadF32s(values);
+    ADD_FAILURE() << "NaN accepted";
+  } catch (const ArchiveError& error) {
+    EXPECT_EQ(error.kind(), ArchiveError::Kind::BadFormat);
+  }
+}
+
 TEST(Archive, NonFiniteStoredNumbersAreRejected) {
   for (uint32_t bits : {0x7FC00000u, 0x7F800000u, 0xFF800000u}) {
     MemoryFile file = FileOf({static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),

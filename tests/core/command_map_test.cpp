@@ -177,7 +177,7 @@ const std::vector<Binding> kBindings = {
     {33002, {}, {"PaintBox:Raytrace:Default"}, {}},
     {32964, {}, {}, {}},
     {32887, {"SetDrawOption(1,0)"}, {}, {}},
-    {32883, {}, {}, {"dirty"}},
+    {32883, {}, {}, {"redraw 7", "dirty"}},
     {32900, {"NewGroup(0)"}, {}, {}},
     {32901, {"NewGroup(1)"}, {}, {}},
     // Toggles and plain operations in no menu

@@ -269,6 +269,19 @@ TEST(CurveGeometry, CollinearOrRepeatedPointsHaveNoCircle) {
   EXPECT_FALSE(CircleThrough3Points({0, 0, 0}, {1, 1, 0}, {2, 2, 0}, centre, radius, radius_squared));
   EXPECT_FALSE(CircleThrough3Points({1, 0, 0}, {1, 0, 0}, {2, 2, 0}, centre, radius, radius_squared));
   EXPECT_FALSE(CircleThrough3Points({1, 0, 0}, {2, 2, 0}, {1, 0, 0}, centre, radius, radius_squared));
+  // A middle a hair off the line of a slanted stroke, as rounding puts it, is no bend.
+  EXPECT_FALSE(CircleThrough({0.1f, 0.2f, 0.3f}, {1.9f, 1.55001f, -0.5f}, {3.7f, 2.9f, -1.3f}));
+}
+
+TEST(CurveGeometry, FlatArcGetsItsFarCentreInDoublePrecision) {
+  // Half chord 2, height 0.005: radius (0.005^2 + 2^2) / 0.01.
+  const std::optional<PreciseCircle> circle = CircleThrough({100, 7, 0}, {102, 7.005f, 0}, {104, 7, 0});
+  ASSERT_TRUE(circle);
+  const double height = double{7.005f} - 7;
+  const double radius = (height * height + 4) / (2 * height);
+  EXPECT_NEAR(circle->radius, radius, 1e-6 * radius);
+  EXPECT_NEAR(circle->centre.x, 102, 1e-9);
+  EXPECT_NEAR(circle->centre.y, 7.005f - radius, 1e-6 * radius);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ class FakeTextureNames : public TextureNames {
     return name == fallback ? 0 : AddName(fallback, fallback);
   }
   int LoadRelative(std::string_view name, std::string_view fallback) override { return AddName(name, fallback); }
+  std::string NormaliseName(std::string_view name) const override { return std::string(name); }
   std::string GetFileName(int index) const override {
     return index >= 0 && index < static_cast<int>(names_.size()) ? names_[index] : std::string();
   }

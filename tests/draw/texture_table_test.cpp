@@ -75,9 +75,28 @@ TEST_F(TextureTableTest, SpellingsOfOneFileShareASlot) {
   for (const char* name : {"/opt/kelpa/maps/stone.jpg", "/OPT/Kelpa\\MAPS\\Stone.JPG", "Maps/STONE.jpg"})
     EXPECT_EQ(table.LoadRelative(name, ""), slot) << name;
   EXPECT_EQ(table.GetCount(), 1);
-  EXPECT_EQ(table.NormaliseName("/opt/kelpa/maps/x.jpg"), "maps/x.jpg");
-  // A sibling folder that merely begins like the program folder is not below it.
-  EXPECT_EQ(table.NormaliseName("/opt/kelpa2/x.jpg"), "/opt/kelpa2/x.jpg");
+  // The slot keeps the spelling it was first loaded under, so items saved by index keep their names.
+  EXPECT_EQ(table.AddName("MAPS/Stone.JPG", ""), slot);
+  EXPECT_EQ(table.GetFileName(slot), "maps\\stone.jpg");
+}
+
+TEST_F(TextureTableTest, NamesAreKeptTidyAndRelativeToTheProgramFolder) {
+  const struct {
+    const char* name;
+    const char* normalised;
+  } cases[] = {
+      {"/opt/kelpa/maps/x.jpg", "maps\\x.jpg"},
+      {"/opt/kelpa/maps/../maps/./x.jpg", "maps\\x.jpg"},
+      {"/opt//kelpa/maps/sub/../x.jpg", "maps\\x.jpg"},
+      {"maps/../maps/x.jpg", "maps\\x.jpg"},
+      {"maps\\x.jpg", "maps\\x.jpg"},
+      {"../shared/x.jpg", "..\\shared\\x.jpg"},
+      // A sibling folder that merely begins like the program folder is not below it.
+      {"/opt/kelpa2/x.jpg", "/opt/kelpa2/x.jpg"},
+      {"/opt/kelpa/../other/./x.jpg", "/opt/other/x.jpg"},
+      {"?0,Clone?maps\\x.jpg.BMP", "?0,Clone?maps\\x.jpg.BMP"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(table.NormaliseName(c.name), c.normalised) << c.name;
 }
 
 TEST_F(TextureTableTest, FailedLoadsFallBackWithoutRecursion) {
@@ -169,7 +188,8 @@ TEST(TextureTableFiles, LoadsImageFilesThroughTheDevice) {
   image.width = 6;
   image.height = 3;
   image.pixels.assign(18, 0xFF336699);
-  ASSERT_TRUE(platform::WriteBmpFile(folder / "maps" / "blue.bmp", platform::ViewOf(image), platform::BmpDepth::Bits24).ok);
+  ASSERT_TRUE(
+      platform::WriteBmpFile(folder / "maps" / "blue.bmp", platform::ViewOf(image), platform::BmpDepth::Bits24).ok);
   platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({64, 64});
   TextureNameTable table(folder, DeviceTextureLoader());
   table.SetDevice(device.get());
@@ -200,10 +220,11 @@ TEST(TextureTablePaths, FilesAreFoundWithoutRegardToCase) {
   fs::create_directories(folder / "Maps");
   std::ofstream(folder / "Maps" / "Stone.JPG") << "x";
   std::vector<fs::path> asked;
-  TextureNameTable table(folder, [&](platform::Device&, const fs::path& path, uint32_t) -> std::optional<LoadedTexture> {
-    asked.push_back(path);
-    return std::nullopt;
-  });
+  TextureNameTable table(folder,
+                         [&](platform::Device&, const fs::path& path, uint32_t) -> std::optional<LoadedTexture> {
+                           asked.push_back(path);
+                           return std::nullopt;
+                         });
   platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({64, 64});
   table.SetDevice(device.get());
   table.AddName("maps\\stone.jpg", "maps\\STONE.jpg");

@@ -64,20 +64,20 @@ class StandInView : public View {
   int typeResets = 0;
 };
 
-// A panel: a widget with a name (a background without a listener when `plain`).
-class StandInPanel : public GUIWidget {
- public:
-  StandInPanel(std::string name, Rect rect, bool docked) : GUIWidget(std::move(name), nullptr, rect) {
-    if (docked) SetFlags(0x4);
+// The first element under a panel whose tool tip is `typeName`, searched depth first.
+GUIElement* FindByTypeName(const GUIElement& parent, const std::string& typeName) {
+  for (const auto& child : parent.Children()) {
+    if (child->GetTypeName() == typeName) return child.get();
+    if (GUIElement* found = FindByTypeName(*child, typeName)) return found;
   }
-  std::string GetTypeName() const override { return Name(); }
-};
+  return nullptr;
+}
 
-class StandInBackground : public GUIElement {
- public:
-  StandInBackground(Rect rect) : GUIElement("Background", nullptr, rect) {}
-  std::string GetTypeName() const override { return "Background"; }
-};
+InputListener* ListenerOf(GUIElement* element) {
+  InputListener* listener = nullptr;
+  if (element) element->GetInputListener(listener);
+  return listener;
+}
 
 class GUIManagerTest : public ::testing::Test {
  protected:
@@ -87,11 +87,19 @@ class GUIManagerTest : public ::testing::Test {
     UseBackBuffer(600, 400);
     context.painting = &painting;
     context.gui = &gui;
+    g_pGUIManager = &gui;
     gui.CreateViews([](int n) { return std::make_unique<StandInView>(n); });
+    gui.LayoutPanels(nullptr);
   }
   void TearDown() override {
+    g_pGUIManager = nullptr;
     g_pCommandRouter = nullptr;
     ClearRedraw();
+  }
+  // The views alone on the back buffer: every panel hidden.
+  void HideAllPanels() {
+    router.SendCommand("!GUIManager:HidePanels:1");
+    gui.LayoutPanels(nullptr);
   }
 
   void UseBackBuffer(uint32_t width, uint32_t height) {
@@ -158,6 +166,7 @@ TEST_F(GUIManagerTest, LayoutsPlaceViewsInTheViewArea) {
       {-1, {0}, {{0, 0, 600, 450}}},
   };
   UseBackBuffer(600, 450);
+  HideAllPanels();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
     g_redraw.requested = 0;
@@ -251,17 +260,31 @@ TEST_F(GUIManagerTest, FindsOnlyVisibleViewsByExactName) {
   EXPECT_EQ(gui.FindViewByName("view 6"), nullptr);
 }
 
+TEST_F(GUIManagerTest, PanelsDockRightAndLeaveTheRestToTheViews) {
+  UseBackBuffer(1024, 768);
+  const Rect expected[] = {
+      {866, 0, 1024, 49}, {866, 49, 1024, 283}, {866, 283, 1024, 435}, {866, 435, 1024, 555}, {866, 555, 1024, 768}};
+  for (int n = 0; n < 5; ++n) EXPECT_EQ(gui.GetPanel(n)->GetRect(), expected[n]) << n;
+  EXPECT_EQ(gui.ViewArea(), (Rect{0, 0, 866, 768}));
+  EXPECT_EQ(VisibleRects(),
+            (std::vector<Rect>{{433, 0, 866, 384}, {0, 0, 433, 384}, {433, 384, 866, 768}, {0, 384, 433, 768}}));
+  router.SendCommand("!GUIManager:SetViewLayout:2");
+  EXPECT_EQ(VisibleRects(), (std::vector<Rect>{{577, 0, 866, 768}, {288, 0, 577, 768}, {0, 0, 288, 768}}));
+  router.SendCommand("!GUIManager:HidePanel:5,0");
+  gui.LayoutPanels(nullptr);
+  EXPECT_EQ(gui.GetPanel(5)->GetRect(), (Rect{0, 0, 158, 768})) << "alone in the left column, stretched down";
+  EXPECT_EQ(gui.ViewArea(), (Rect{158, 0, 866, 768}));
+}
+
 TEST_F(GUIManagerTest, HidesPanelsByNumberAndAll) {
-  ASSERT_TRUE(gui.AddPanel(std::make_unique<StandInPanel>("Tools", Rect{0, 0, 158, 49}, true)));
-  ASSERT_TRUE(gui.AddPanel(std::make_unique<StandInPanel>("Object", Rect{0, 0, 158, 234}, true)));
   struct Case {
     const char* line;
     bool panel0Hidden, panel1Hidden, allHidden;
   };
   const Case cases[] = {
       {"!GUIManager:HidePanel:1,1", false, true, false},  {"!GUIManager:HidePanel:1,2", false, false, false},
-      {"!GUIManager:HidePanel:0,1", true, false, false},  {"!GUIManager:HidePanel:2,1", true, false, false},
-      {"!GUIManager:HidePanel:-1,1", true, false, false}, {"!GUIManager:HidePanels:1", true, false, true},
+      {"!GUIManager:HidePanel:0,1", true, false, false},  {"!GUIManager:HidePanel:7,1", true, false, false},
+      {"!GUIManager:HidePanel:-1,1", true, false, false}, {"!GUIManager:HidePanels:1", true, true, true},
       {"!GUIManager:HidePanels:yes", true, false, false},
   };
   for (const Case& c : cases) {
@@ -273,25 +296,17 @@ TEST_F(GUIManagerTest, HidesPanelsByNumberAndAll) {
     EXPECT_EQ(gui.PanelsHidden(), c.allHidden);
     EXPECT_EQ(g_redraw.requested, redraw::kPanels);
   }
-  EXPECT_FALSE(gui.IsPanelHidden(2));
+  EXPECT_TRUE(gui.IsPanelHidden(5)) << "the layers panel starts hidden";
+  EXPECT_FALSE(gui.IsPanelHidden(7));
 }
 
 TEST_F(GUIManagerTest, MousePressesGoToPanelsBeforeViews) {
-  GUIElement* panels[4];
-  auto add = [&](std::unique_ptr<GUIElement> panel) {
-    GUIElement* raw = panel.get();
-    EXPECT_TRUE(gui.AddPanel(std::move(panel)));
-    return raw;
-  };
-  panels[0] = add(std::make_unique<StandInPanel>("Floating A", Rect{50, 50, 150, 150}, false));
-  panels[1] = add(std::make_unique<StandInPanel>("Docked", Rect{100, 0, 200, 400}, true));
-  panels[2] = add(std::make_unique<StandInPanel>("Floating B", Rect{120, 120, 220, 220}, false));
-  panels[3] = add(std::make_unique<StandInBackground>(Rect{400, 300, 500, 350}));
-  auto listenerOf = [](GUIElement* element) {
-    InputListener* listener = nullptr;
-    element->GetInputListener(listener);
-    return listener;
-  };
+  // The colour panel floats over the docked object panel.
+  router.SendCommand("!ColourPanel:SetPos:400,60");
+  router.SendCommand("!ColourPanel:Move:0,0");
+  gui.LayoutPanels(nullptr);
+  GUIPanel& colour = *gui.GetPanel(3);
+  ASSERT_FALSE(colour.IsDocked());
   struct Case {
     const char* what;
     Point point;
@@ -299,11 +314,13 @@ TEST_F(GUIManagerTest, MousePressesGoToPanelsBeforeViews) {
     InputListener* expected;
   };
   const Case cases[] = {
-      {"a floating panel over a docked one", {130, 60}, true, listenerOf(panels[0])},
-      {"the later floating panel on top", {130, 130}, true, listenerOf(panels[2])},
-      {"a floating panel's background takes the press", {450, 320}, true, nullptr},
-      {"a docked panel over a view", {150, 300}, true, listenerOf(panels[1])},
-      {"a view", {450, 100}, true, listenerOf(&ViewAt(0))},
+      {"a floating panel's widget over a docked panel",
+       {550, 175},
+       true,
+       ListenerOf(FindByTypeName(colour, "Luminance/Saturation"))},
+      {"a floating panel's background takes the press", {555, 178}, true, nullptr},
+      {"a docked panel's widget", {450, 25}, true, ListenerOf(FindByTypeName(*gui.GetPanel(0), "Select"))},
+      {"a view", {50, 300}, true, ListenerOf(&ViewAt(2))},
       {"outside everything", {700, 700}, false, nullptr},
   };
   for (const Case& c : cases) {
@@ -315,9 +332,8 @@ TEST_F(GUIManagerTest, MousePressesGoToPanelsBeforeViews) {
 }
 
 TEST_F(GUIManagerTest, HitTestAnswersPanelsHeadersAndCursorKinds) {
-  gui.AddPanel(std::make_unique<StandInPanel>("Docked", Rect{0, 0, 100, 400}, true));
-  ViewAt(0).AddChild(std::make_unique<StandInPanel>("Header", Rect{400, 0, 440, 16}, false));
   gui.SetViewLayout(5);
+  gui.LayoutPanels(nullptr);
   struct Case {
     const char* what;
     Point point;
@@ -325,10 +341,10 @@ TEST_F(GUIManagerTest, HitTestAnswersPanelsHeadersAndCursorKinds) {
     bool overView;
   };
   const Case cases[] = {
-      {"panel over a view", {50, 50}, GUIManager::kOverWidget, false},
-      {"header widget of a view", {410, 5}, GUIManager::kOverWidget, true},
-      {"a 3D view", {500, 100}, 3, true},
-      {"a texture-map view", {150, 150}, 2, true},
+      {"a panel", {500, 50}, GUIManager::kOverWidget, false},
+      {"header widget of a view", {300, 5}, GUIManager::kOverWidget, true},
+      {"a 3D view", {350, 80}, 3, true},
+      {"a texture-map view", {50, 60}, 2, true},
       {"nothing", {900, 100}, 0, false},
   };
   for (const Case& c : cases) {
@@ -346,16 +362,16 @@ TEST_F(GUIManagerTest, CursorFollowsTheHitTest) {
   g_pToolManager = &tools;
   tools.SetCurrentTool(tools::kSelect);
   context.selection = ToolSelection{true, false, false};
-  gui.AddPanel(std::make_unique<StandInPanel>("Docked", Rect{0, 0, 100, 400}, true));
   gui.SetViewLayout(5);
+  gui.LayoutPanels(nullptr);
   struct Case {
     Point point;
     bool overNothing;
     int32_t cursorTool;
   };
-  const Case cases[] = {{{500, 100}, false, tools::kSelect},
-                        {{150, 150}, false, tools::kPaintBrush},
-                        {{50, 50}, false, tools::kSelect},
+  const Case cases[] = {{{350, 80}, false, tools::kSelect},
+                        {{50, 60}, false, tools::kPaintBrush},
+                        {{500, 50}, false, tools::kSelect},
                         {{900, 900}, true, tools::kSelect}};
   for (const Case& c : cases) {
     input.OnMouse(0, c.point);
@@ -366,28 +382,24 @@ TEST_F(GUIManagerTest, CursorFollowsTheHitTest) {
   InputListener capturing;
   g_pInputHandler = &input;
   inputContext.listener = &capturing;
-  input.OnMouseDown(0, {150, 150});
+  input.OnMouseDown(0, {50, 60});
   ASSERT_NE(input.Capture(), nullptr);
-  EXPECT_FALSE(gui.UpdateCursor({150, 150}));
+  EXPECT_FALSE(gui.UpdateCursor({50, 60}));
   g_pInputHandler = nullptr;
   g_pToolManager = nullptr;
 }
 
 TEST_F(GUIManagerTest, ToolTipsComeFromPanelsFirstAndSitBesideThePointer) {
-  gui.AddPanel(std::make_unique<StandInPanel>("Hidden", Rect{0, 0, 600, 400}, true));
-  gui.AddPanel(std::make_unique<StandInPanel>("Docked", Rect{0, 0, 100, 400}, true));
-  gui.AddPanel(std::make_unique<StandInPanel>("Floating", Rect{50, 50, 150, 150}, false));
-  router.SendCommand("!GUIManager:HidePanel:0,1");
   struct Case {
     Point point;
     const char* text;
     Point drawnAt;
   };
   const Case cases[] = {
-      {{60, 100}, "Floating", {60, 82}},
-      {{20, 10}, "Docked", {20, 28}},
-      {{590, 300}, "View 4", {554, 282}},
-      {{200, 300}, "View 2", {200, 282}},
+      {{450, 30}, "Select", {450, 48}},
+      {{580, 30}, "Pan", {562, 48}},
+      {{20, 10}, "Activity Menu", {20, 28}},
+      {{200, 150}, "View 6", {200, 132}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -398,7 +410,7 @@ TEST_F(GUIManagerTest, ToolTipsComeFromPanelsFirstAndSitBesideThePointer) {
     EXPECT_EQ(g_redraw.requested, redraw::kPanels);
   }
   g_redraw.requested = 0;
-  gui.ShowToolTip({200, 300});
+  gui.ShowToolTip({200, 150});
   EXPECT_EQ(g_redraw.requested, 0u) << "the same tip asks for nothing";
   gui.HideToolTip();
   EXPECT_EQ(gui.ToolTipText(), "");
@@ -479,8 +491,8 @@ TEST_F(GUIManagerTest, ViewAreaFollowsTheBackBufferAndClearsDepthOnlyWhenItChang
   g_redraw.frame = redraw::kPanels;
   platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({320, 200});
   gui.Render(*device);
-  EXPECT_EQ(gui.ViewArea(), (Rect{0, 0, 320, 200}));
-  EXPECT_EQ(ViewAt(0).GetViewportRect(), (Rect{160, 0, 320, 100}));
+  EXPECT_EQ(gui.ViewArea(), (Rect{0, 0, 162, 200})) << "the docked panels take their strip";
+  EXPECT_EQ(ViewAt(0).GetViewportRect(), (Rect{81, 0, 162, 100}));
   EXPECT_EQ(depthClears(*device), 1);
   gui.Render(*device);
   EXPECT_EQ(depthClears(*device), 1) << "the same area clears nothing";

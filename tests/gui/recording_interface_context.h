@@ -1,9 +1,10 @@
-// The scene as the GUI and tool managers see it: the selection and paint box are fields, the cursor kind
-// is the GUI manager's own hit test when one is given.
+// The scene as the GUI and tool managers see it: the selection, the object list and the paint box are fields,
+// the cursor kind is the GUI manager's own hit test when one is given.
 #pragma once
 
 #include "gui/gui_manager.h"
 #include "gui/interface_context.h"
+#include "modelling/scene_items.h"
 
 namespace test_support {
 
@@ -15,11 +16,13 @@ class RecordingInterfaceContext : public InterfaceContext {
     return gui ? gui->HitTest(point, overView) : cursorKind;
   }
   PaintControls* Painting() override { return painting; }
+  SceneItems& Items() override { return items; }
 
   ToolSelection selection;
   const GUIManager* gui = nullptr;
   int cursorKind = 0;
   PaintControls* painting = nullptr;
+  SceneItems items;
 };
 
 }  // namespace test_support

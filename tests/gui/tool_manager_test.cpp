@@ -219,6 +219,21 @@ TEST_F(ToolManagerTest, CursorFollowsEffectiveToolAndAsksForPanelsOnChange) {
   EXPECT_EQ(tools.CursorId(), Tool(tools::kSelect).cursorId);
 }
 
+TEST_F(ToolManagerTest, StartupLoadsEachToolsCursorImageWithItsHotSpot) {
+  tools.Startup(std::filesystem::path(KELPA_SOURCE_DIR) / "data" / "cursors");
+  for (const ToolDef& tool : ToolTable()) {
+    const platform::CursorImage* image = tools.CursorImageOf(tool.cursorId);
+    ASSERT_NE(image, nullptr) << tool.toolId;
+    EXPECT_EQ(image->id, tool.cursorId);
+    EXPECT_EQ(image->width, 32u);
+    EXPECT_EQ(image->pixels.size(), 32u * 32u);
+    EXPECT_EQ(image->hotSpot, FindToolCursor(tool.cursorId)->hotSpot);
+  }
+  ToolManager bare(context);
+  bare.Startup(MakeTestFolder() / "no cursors here");
+  EXPECT_EQ(bare.CursorImageOf(Tool(tools::kSelect).cursorId), nullptr) << "the built-in shapes stay";
+}
+
 TEST_F(ToolManagerTest, MenuContextAndLabels) {
   struct Case {
     int32_t current;

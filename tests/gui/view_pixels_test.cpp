@@ -70,7 +70,11 @@ class ViewPixelsTest : public ::testing::Test {
     g_screenLayout.backBufferWidth = kWidth;
     g_screenLayout.backBufferHeight = kHeight;
     g_guiFrame = {};
+    g_redraw = {};
+    g_activityOptions = {};
     g_redraw.frame = redraw::kViews;
+    // An earlier test's camera verbs may have left one view as the only one to draw.
+    g_redraw.singleView = RedrawState::kNoView;
     g_panelsShown = false;
     g_viewScene = &scene;
     g_lineBatch.Reset();

@@ -117,13 +117,27 @@ struct ShapeCase {
 };
 
 const ShapeCase kShapes[] = {
-    {"line", [] { return Segment({0, 0, 0}, {3, 1, 0}, 50); }, BeautifyKind::Line},
+    {"line",
+     [] {
+       return Segment({0, 0, 0}, {3, 1, 0}, 50);
+     },
+     BeautifyKind::Line},
     {"semi-circle", [] { return EllipseArc(2, 2, 0, kPi, 80); }, BeautifyKind::SemiCircle},
     {"semi-ellipse", [] { return EllipseArc(2, 0.8f, 0, kPi, 80); }, BeautifyKind::SemiEllipse},
     {"arc 270", [] { return EllipseArc(1.5f, 1.5f, 0, 1.5f * kPi, 90); }, BeautifyKind::CircleArc},
-    {"closed circle", [] { PointList p = EllipseArc(1, 1, 0, 2 * kPi, 100); p.back() = p.front(); return p; },
+    {"closed circle",
+     [] {
+       PointList p = EllipseArc(1, 1, 0, 2 * kPi, 100);
+       p.back() = p.front();
+       return p;
+     },
      BeautifyKind::LoopCircle},
-    {"closed ellipse", [] { PointList p = EllipseArc(2, 1, 0, 2 * kPi, 100); p.back() = p.front(); return p; },
+    {"closed ellipse",
+     [] {
+       PointList p = EllipseArc(2, 1, 0, 2 * kPi, 100);
+       p.back() = p.front();
+       return p;
+     },
      BeautifyKind::LoopEllipse},
     // Point-symmetric: the loop circle's characteristic points are collinear, so that fitter declines
     // and must not win with the merely resampled stroke.
@@ -268,6 +282,30 @@ TEST(BeautifyFitters, CollinearArcStaysResampled) {
   }
 }
 
+TEST(BeautifyFitters, SlantedStraightStrokesKeepTheirEndsUnderArcFits) {
+  // Rounding puts the middle of a slanted straight stroke a hair off its chord; the arc fitters must
+  // still take it as straight rather than as a vast circle that moves the ends.
+  const struct {
+    Vec3 from, to;
+    int points;
+  } strokes[] = {
+      {{0.1f, 0.2f, 0.3f}, {3.7f, 2.9f, -1.3f}, 40},
+      {{-5.3f, 1.1f, 0}, {7.9f, 9.7f, 0}, 17},
+      {{100.3f, -20.1f, 7.7f}, {103.9f, -17.2f, 5.1f}, 64},
+      {{0, 0, 0}, {0.013f, 0.007f, -0.011f}, 25},
+  };
+  for (BeautifyKind kind : {BeautifyKind::CircleArc, BeautifyKind::EllipseArc}) {
+    for (const auto& s : strokes) {
+      PointList p = Segment(s.from, s.to, s.points);
+      FitPoints(p, static_cast<int>(kind));
+      const float tolerance = 1e-4f * Length(s.to - s.from);
+      ASSERT_FALSE(p.empty());
+      EXPECT_LT(Length(p.front() - s.from), tolerance) << s.points;
+      EXPECT_LT(Length(p.back() - s.to), tolerance) << s.points;
+    }
+  }
+}
+
 TEST(BeautifyFitters, EllipseArcAndCircleArcAgree) {
   PointList a = Jitter(EllipseArc(1.2f, 1, 0.3f, 2.5f, 45), 0.01f);
   PointList b = a;
@@ -290,8 +328,8 @@ TEST(BeautifyFitters, BezierOfThreeOrMorePointsRunsThroughBothEnds) {
 
 TEST(BeautifyFitters, BezierOfDegenerateStrokesStaysFinite) {
   const PointList cases[] = {
-      Segment({0, 0, 0}, {3, 0, 0}, 3),          // straight: singular system
-      PointList{{0, 0, 0}, {1, 1, 0}},           // two points: the straight cubic
+      Segment({0, 0, 0}, {3, 0, 0}, 3),            // straight: singular system
+      PointList{{0, 0, 0}, {1, 1, 0}},             // two points: the straight cubic
       PointList{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}},  // no length at all
   };
   for (const PointList& stroke : cases) {
@@ -300,7 +338,9 @@ TEST(BeautifyFitters, BezierOfDegenerateStrokesStaysFinite) {
     ASSERT_EQ(p.size(), 32u);
     for (const Vec3& q : p) {
       ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
-      EXPECT_LT(DistanceToPolyline(q, stroke.size() > 1 && stroke.front() != stroke.back() ? stroke : PointList{stroke[0], stroke[0]}), 1e-4);
+      EXPECT_LT(DistanceToPolyline(
+                    q, stroke.size() > 1 && stroke.front() != stroke.back() ? stroke : PointList{stroke[0], stroke[0]}),
+                1e-4);
     }
   }
   PointList one{{5, 5, 5}};
@@ -345,18 +385,24 @@ TEST(BeautifyLabels, MatchWithAndWithoutBlanks) {
     std::optional<BeautifyKind> kind;
   };
   const Case cases[] = {
-      {"Straight Line", BeautifyKind::Line},       {"StraightLine", BeautifyKind::Line},
-      {" Straight\tLine ", BeautifyKind::Line},   {"Semi-Circle", BeautifyKind::SemiCircle},
-      {"Semi-Ellipse", BeautifyKind::SemiEllipse}, {"Circle-Arc", BeautifyKind::CircleArc},
-      {"Ellipse-Arc", BeautifyKind::EllipseArc},   {"Bezier-Curve", BeautifyKind::BezierCurve},
-      {"straight line", std::nullopt},             {"Loop", std::nullopt},
-      {"", std::nullopt},                          {"Straight Lines", std::nullopt},
+      {"Straight Line", BeautifyKind::Line},
+      {"StraightLine", BeautifyKind::Line},
+      {" Straight\tLine ", BeautifyKind::Line},
+      {"Semi-Circle", BeautifyKind::SemiCircle},
+      {"Semi-Ellipse", BeautifyKind::SemiEllipse},
+      {"Circle-Arc", BeautifyKind::CircleArc},
+      {"Ellipse-Arc", BeautifyKind::EllipseArc},
+      {"Bezier-Curve", BeautifyKind::BezierCurve},
+      {"straight line", std::nullopt},
+      {"Loop", std::nullopt},
+      {"", std::nullopt},
+      {"Straight Lines", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(BeautifyKindFromLabel(c.label), c.kind) << c.label;
 }
 
 TEST(BeautifyLabels, KindNamesFollowTheTable) {
-  const char* names[] = {"B_LINE",          "B_LOOP_CIRCLE",    "B_LOOP_ELIPSE", "B_SEMI_CIRCLE",  "B_SEMI_ELIPSE",
+  const char* names[] = {"B_LINE",           "B_LOOP_CIRCLE",    "B_LOOP_ELIPSE", "B_SEMI_CIRCLE",  "B_SEMI_ELIPSE",
                          "B_CIRCLE_SEGMENT", "B_ELIPSE_SEGMENT", "B_LOOP",        "B_BEZIER_CURVE", "MAX_B_MODE"};
   for (int k = 0; k < 10; ++k) EXPECT_EQ(BeautifyKindName(k), names[k]);
 }

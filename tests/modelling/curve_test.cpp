@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "core/archive.h"
-#include "core/ray.h"
 #include "core/memory_file.h"
+#include "core/ray.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 #include "tests/modelling/stored_part_helpers.h"
@@ -176,6 +177,21 @@ TEST(Curve, SmoothEndsWithAtLeast128Points) {
   }
 }
 
+// A typed profile of a few points keeps its bulge: halving it first would leave the straight chord.
+TEST(Curve, SmoothKeepsTheShapeOfASparseProfile) {
+  Curve c = MakeCurve({{0, -2, 0}, {1.2f, -1.9f, 0}, {1.8f, -1, 0}, {1.0f, 1, 0}, {0, 2, 0}});
+  c.Smooth();
+  c.Smooth();
+  ASSERT_EQ(c.GetNumPoints(), 128);
+  ExpectFinite(c);
+  float widest = 0;
+  for (const Vec3& p : c.Points()) widest = std::max(widest, p.x);
+  EXPECT_GT(widest, 1.4f);
+  EXPECT_LT(widest, 1.8f);
+  EXPECT_NEAR(c.GetPoint(0).y, -2, 1e-5f);
+  EXPECT_NEAR(c.GetPoint(127).y, 2, 1e-5f);
+}
+
 TEST(Curve, SmoothPassReadsNeighboursAsTheyWere) {
   Curve c = Straight(128);
   c.GetPoint(64).y = 4;
@@ -237,8 +253,8 @@ TEST(Curve, TrimKeepsTheLongerSide) {
     int count;
   };
   // Ten points 0..9: a cut near the end keeps the start, near the start the end (never from index 0).
-  for (const Case& t : {Case{7, 0, 7, 8}, Case{9, 0, 8, 9}, Case{2, 1, 9, 9}, Case{0, 1, 9, 9},
-                        Case{-50, 1, 9, 9}, Case{500, 0, 8, 9}}) {
+  for (const Case& t : {Case{7, 0, 7, 8}, Case{9, 0, 8, 9}, Case{2, 1, 9, 9}, Case{0, 1, 9, 9}, Case{-50, 1, 9, 9},
+                        Case{500, 0, 8, 9}}) {
     Curve c = Straight(10);
     c.Trim(t.k);
     ASSERT_EQ(c.GetNumPoints(), t.count) << "k = " << t.k;
@@ -398,8 +414,8 @@ TEST(CurveRedraw, FarEndsReplaceOrExtendTheCurve) {
     float first, last;
   };
   const std::vector<Case> cases = {
-      {MakeCurve({{3, 8, 0}, {6, 9, 0}}), 2, 3, 6},                       // both far: the stroke
-      {MakeCurve({{14.5f, 0.1f, 0}, {18, 6, 0}, {25, 9, 0}}), 17, 0, 25},  // near start: head + stroke
+      {MakeCurve({{3, 8, 0}, {6, 9, 0}}), 2, 3, 6},                            // both far: the stroke
+      {MakeCurve({{14.5f, 0.1f, 0}, {18, 6, 0}, {25, 9, 0}}), 17, 0, 25},      // near start: head + stroke
       {MakeCurve({{-5, 9, 0}, {-1, 4, 0}, {3.5f, 0.1f, 0}}), 3 + 17, -5, 20},  // near end: stroke + tail
   };
   for (const Case& t : cases) {
@@ -431,10 +447,10 @@ std::vector<std::byte> Bytes(std::initializer_list<uint8_t> values) {
 
 TEST(CurveStorage, WritesGoldenBytes) {
   const Curve c = MakeCurve({{1, 0, -2}, {0.5f, 0, 0}});
-  const auto expected = Bytes({0x01, 0x00, 0x01, 0x23, 1, 0, 0, 0, 44, 0, 0, 0, 44, 0, 0, 0,  // header
-                               2,    0,    0,    0,                                          // count
-                               0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0, 0x00, 0x00, 0x00, 0xC0,  // 1, 0, -2
-                               0x00, 0x00, 0x00, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0});            // 0.5, 0, 0
+  const auto expected = Bytes({0x01, 0x00, 0x01, 0x23, 1, 0, 0, 0, 44,   0,    0,    0,    44, 0, 0, 0,  // header
+                               2,    0,    0,    0,                                                      // count
+                               0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0, 0x00, 0x00, 0x00, 0xC0,               // 1, 0, -2
+                               0x00, 0x00, 0x00, 0x3F, 0, 0, 0, 0, 0,    0,    0,    0});                // 0.5, 0, 0
   EXPECT_EQ(stored_part::ChunkBytes(c), expected);
 }
 
@@ -481,8 +497,8 @@ TEST(CurveStorage, RefusesCountsBeyondTheBodyAndNonFinitePoints) {
     size_t at;
     uint32_t value;
   };
-  for (const Case& t : {Case{16, 3}, Case{16, 0xFFFFFFFF}, Case{16, 0x15555556}, Case{20, 0x7FC00000},
-                        Case{36, 0x7F800000}}) {
+  for (const Case& t :
+       {Case{16, 3}, Case{16, 0xFFFFFFFF}, Case{16, 0x15555556}, Case{20, 0x7FC00000}, Case{36, 0x7F800000}}) {
     auto damaged = bytes;
     stored_part::PutU32(damaged, t.at, t.value);
     Curve read = MakeCurve({{7, 7, 7}});

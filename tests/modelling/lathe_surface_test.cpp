@@ -1,7 +1,5 @@
 // Built lathe surfaces against a plain per-vertex reference of the grid, its texture pairs and normals,
 // so a faster build cannot change what the surface holds.
-#include "modelling/surfaces.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "modelling/lathe_samplers.h"
+#include "modelling/surfaces.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -30,9 +29,7 @@ struct RefGrid {
   int columns = 0, rows = 0;
   std::vector<RefVertex> vertices;
   double row_length_sum = 0;
-  RefVertex& At(int r, int c) {
-    return vertices[static_cast<size_t>(r * columns + (c % columns + columns) % columns)];
-  }
+  RefVertex& At(int r, int c) { return vertices[static_cast<size_t>(r * columns + (c % columns + columns) % columns)]; }
 };
 
 // The grid of one profile revolved about its chord, sample by sample.
@@ -120,8 +117,8 @@ void FinishReference(RefGrid& g, float length, bool fold, bool flip) {
     Vec3 lo, hi, sum;
     box_of_row(r, lo, hi);
     for (int c = 0; c < g.columns; ++c) sum += g.At(r, c).normal;
-    for (int c = 0; c < g.columns; ++c) g.At(r, c) = {(lo + hi) * 0.5f, Normalize(sum), g.At(r, c).u1,
-                                                      g.At(r, c).v1, g.At(r, c).u2, g.At(r, c).v2};
+    for (int c = 0; c < g.columns; ++c)
+      g.At(r, c) = {(lo + hi) * 0.5f, Normalize(sum), g.At(r, c).u1, g.At(r, c).v1, g.At(r, c).u2, g.At(r, c).v2};
   };
   if (pole_start) collapse(0);
   if (pole_end) collapse(g.rows);
@@ -200,7 +197,9 @@ INSTANTIATE_TEST_SUITE_P(Profiles, RevolvedLathe,
                                          RevolveCase{"ClosedVase", 40, true, 12, false, false},
                                          RevolveCase{"FoldedAndFlipped", 25, false, 9, true, true},
                                          RevolveCase{"FewPointsManyRows", 3, false, 16, false, true},
-                                         RevolveCase{"SmallestGrid", 60, true, 4, true, false}),
+                                         RevolveCase{"SmallestGrid", 60, true, 4, true, false},
+                                         // Large enough that the build's loops run in bands on several threads.
+                                         RevolveCase{"LargestGrid", 300, false, 256, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class RibbedLathe : public testing::TestWithParam<int> {};

@@ -8,9 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "draw/view_axes.h"
 #include "modelling/object_render.h"
 #include "modelling/scene_items.h"
 #include "modelling/surface_items.h"
+#include "platform/math/matrix.h"
 #include "tests/modelling/item_document_helpers.h"
 #include "tests/support/recording_device_helpers.h"
 
@@ -102,6 +104,27 @@ TEST_F(MeshPointVerbs, RenderFlag8ShowsTheMeshPointsInsteadOfTheSurface) {
   item->Render(*device, ObjectPass{}, true);
   ASSERT_FALSE(device->Draws().empty());
   EXPECT_EQ(device->Draws()[0].primitiveCount, static_cast<uint32_t>(surfaceTriangles));
+}
+
+// A symmetrical item draws its mirrored copy first, mirrored in x and culled the other way round, then
+// itself under the identity again.
+TEST_F(MeshPointVerbs, ASymmetricalItemDrawsItsMirroredCopyFirst) {
+  auto device = MakeRecordingDevice(8, 8);
+  ASSERT_TRUE(device);
+  item->Render(*device, ObjectPass{}, true);
+  const size_t plain = device->Draws().size();
+  ASSERT_GT(plain, 0u);
+  device->ClearRecord();
+  Send("Symmetrical", "1");
+  item->Render(*device, ObjectPass{}, true);
+  const auto& draws = device->Draws();
+  ASSERT_EQ(draws.size(), 2 * plain);
+  using platform::TransformKind;
+  EXPECT_EQ(draws.front().state.Transform(TransformKind::World).m[0][0], -1.0f);
+  EXPECT_EQ(draws.back().state.Transform(TransformKind::World), platform::MatrixIdentity());
+  EXPECT_NE(draws.front().state.Get(platform::RenderState::CullMode),
+            draws.back().state.Get(platform::RenderState::CullMode));
+  EXPECT_EQ(g_currentTransforms.world, platform::MatrixIdentity());
 }
 
 TEST_F(MeshPointVerbs, ARebuildLiftsThePointsOntoTheChangedSurface) {

@@ -29,6 +29,7 @@ class NameTable : public TextureNames {
     return Enter(name, fallback);
   }
   int LoadRelative(std::string_view name, std::string_view fallback) override { return Enter(name, fallback); }
+  std::string NormaliseName(std::string_view name) const override { return std::string(name); }
   std::string GetFileName(int index) const override {
     return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
   }
@@ -102,8 +103,8 @@ TEST_F(SceneObjectTest, ResolutionSliderAndSmoothIntensity) {
     float s;
     int resolution;
   };
-  for (const Slider& t : {Slider{0, 4}, Slider{1, 256}, Slider{0.5f, 67}, Slider{-3, 256}, Slider{9, 256},
-                          Slider{NAN, 4}}) {
+  for (const Slider& t :
+       {Slider{0, 4}, Slider{1, 256}, Slider{0.5f, 67}, Slider{-3, 256}, Slider{9, 256}, Slider{NAN, 4}}) {
     object.SetResolutionFromSlider(t.s);
     EXPECT_EQ(object.GetResolution(), t.resolution) << t.s;
   }

@@ -185,7 +185,7 @@ TEST(SurfaceItems, DegenerateCurvesGiveEmptyOrMinimalSurfacesWithoutNaN) {
       {Points({{0, 0, 0}, {1, 1, 1}}), Points({{2, 2, 2}, {2, 2, 2}})},
       {Points({{3e38f, 0, 0}, {-3e38f, 0, 0}})},  // its length overflows
       {Points({{3e38f, 1, 0}, {3e38f, 2, 0}}), Points({{-3e38f, 1, 0}, {-3e38f, 2, 0}}),
-       Points({{0, 3e38f, 0}, {0, 3e38f, 1}})},  // rib sums overflow
+       Points({{0, 3e38f, 0}, {0, 3e38f, 1}})},                 // rib sums overflow
       {Points({{0, 0, 0}, {1e24f, 1e24f, 0}, {0, 2e24f, 0}})},  // finite, but squared spacings overflow
   };
   for (const auto& curves : cases) {
@@ -281,8 +281,11 @@ TEST_F(ItemVerbs, PickingSeesCurvesNeverTheSurface) {
   EXPECT_TRUE(lathe->PickCurve(Ray{{1, 0, 5}, {0, 0, -1}}));
   EXPECT_EQ(lathe->GetSelectedCurveIndex(), 0);
   EXPECT_EQ(lathe->GetCaption(), "Edit Curve");
+  const int triangles = lathe->GetTriangleCount();
   EXPECT_FALSE(lathe->CancelSubSelection());
   EXPECT_EQ(lathe->GetCaption(), "Edit Lathe");
+  EXPECT_EQ(lathe->GetTriangleCount(), triangles) << "letting the curve go keeps the surface";
+  EXPECT_EQ(lathe->Surface().GetCurves().GetNumPoints(), triangles / 2 / lathe->Surface().GetGridSize().columns + 1);
 }
 
 TEST_F(ItemVerbs, SmoothingResamplesByTheCurvesSize) {
@@ -333,7 +336,8 @@ TEST_F(ItemVerbs, BeautifyLabelsMatchWithAndWithoutBlanks) {
 }
 
 TEST_F(ItemVerbs, CloneMirrorAndDeleteCurveRecords) {
-  auto* lathe = static_cast<MultiLineItem*>(scene.AddObject(MakeItem<LatheItem>({Points({{1, 0, 0}, {2, 1, 0}, {1, 2, 0}})})));
+  auto* lathe =
+      static_cast<MultiLineItem*>(scene.AddObject(MakeItem<LatheItem>({Points({{1, 0, 0}, {2, 1, 0}, {1, 2, 0}})})));
   lathe->PickCurve(Ray{{2, 1, 5}, {0, 0, -1}});
   lathe->GetCommandTarget().HandleCommand("Clone", "MirrorCurve");
   ASSERT_EQ(lathe->GetCurveCount(), 2);

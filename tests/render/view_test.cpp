@@ -56,9 +56,15 @@ class ViewTest : public ::testing::Test {
     g_screenLayout.backBufferWidth = 400;
     g_screenLayout.backBufferHeight = 300;
     g_guiFrame = {};
+    g_redraw = {};
+    g_activityOptions = {};
     g_viewScene = &scene;
   }
-  void TearDown() override { g_viewScene = nullptr; }
+  void TearDown() override {
+    g_viewScene = nullptr;
+    g_redraw = {};
+    g_activityOptions = {};
+  }
 
   template <typename V>
   std::unique_ptr<V> Make(int type) {
@@ -87,6 +93,7 @@ TEST_F(ViewTest, EachKindPublishesItsAxes) {
       {View::kTop, "Top", {0, -1, 0}, {0, 0, 1}},
       {View::kBottom, "Bottom", {0, 1, 0}, {0, 0, -1}},
   };
+  g_currentViewIndex = -1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<View3D> view;
@@ -100,9 +107,10 @@ TEST_F(ViewTest, EachKindPublishesItsAxes) {
     ExpectVecNear(view->ViewDirection(), c.direction);
     ExpectVecNear(g_viewAxes.up, c.up);
     ExpectVecNear(g_viewAxes.right, Normalize(Cross(c.direction, c.up)));
-    EXPECT_EQ(g_currentViewIndex, c.type);
+    EXPECT_EQ(g_currentViewIndex, -1) << "drawing a view does not make it the one under the mouse";
     EXPECT_EQ(device->CurrentState().Transform(TransformKind::View), view->Camera().View());
   }
+  g_currentViewIndex = 0;
 }
 
 TEST_F(ViewTest, OrthoViewIgnoresOtherTypes) {
@@ -233,7 +241,6 @@ TEST_F(ViewTest, QuickRedrawKeepsColourAndDrawsOnlyTheOverlay) {
   EXPECT_EQ(device->Clears()[1].flags, ClearFlag::ZBuffer | ClearFlag::Stencil);
   EXPECT_TRUE(device->Draws().empty()) << "no grid, no content";
   EXPECT_EQ(scene.passes, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, true}}));
-  g_activityOptions = {};
 }
 
 TEST_F(ViewTest, WhoDrawsInAFrame) {

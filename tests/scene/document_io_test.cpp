@@ -5,7 +5,9 @@
 #include "core/archive.h"
 #include "core/image_serializable.h"
 #include "core/little_endian.h"
+#include "modelling/surface_object.h"
 #include "tests/scene/scene_fixture.h"
+#include "tests/support/flat_document_bytes.h"
 
 namespace {
 
@@ -60,12 +62,13 @@ TEST_F(DocumentIoTest, CutShortDocumentsKeepEveryItemBeforeTheCutAndSayWhere) {
     itemEnds.push_back(position);
   }
   ASSERT_EQ(itemEnds.size(), 4u);
-  for (size_t cut : {size_t{3}, size_t{15}, size_t{40}, itemEnds[0] - 1, itemEnds[0] + 7, itemEnds[2] + 20,
-                     whole.size() - 1}) {
+  for (size_t cut :
+       {size_t{3}, size_t{15}, size_t{40}, itemEnds[0] - 1, itemEnds[0] + 7, itemEnds[2] + 20, whole.size() - 1}) {
     SceneItems items;
     MemoryFile file(std::vector<std::byte>(whole.begin(), whole.begin() + static_cast<long>(cut)));
     const DocumentReadResult result = ReadDocument(items, file);
-    const int complete = static_cast<int>(std::count_if(itemEnds.begin(), itemEnds.end(), [&](size_t end) { return end <= cut; }));
+    const int complete =
+        static_cast<int>(std::count_if(itemEnds.begin(), itemEnds.end(), [&](size_t end) { return end <= cut; }));
     if (!result.chunked) {
       EXPECT_LT(cut, 12u);
       continue;
@@ -128,6 +131,56 @@ TEST_F(DocumentIoTest, FlatReaderBoundsCountsStopsAtUnknownTagsAndReportsForeign
     const DocumentReadResult result = ReadFlatDocument(items, file);
     EXPECT_EQ(items.GetObjectCount(), c.items) << c.name;
     EXPECT_EQ(result.Damaged(), c.damaged) << c.name << ": " << result.problems;
+  }
+}
+
+TEST_F(DocumentIoTest, FlatSurfaceChunksAreReadInEitherOrder) {
+  MakeEachKind();
+  scene_.Items().GetObject(0)->SetName("Vase");
+  scene_.Items().GetObject(0)->GetMesh()->SetProperty(3, 0.375f);
+  MemoryFile written;
+  WriteFlatDocument(scene_.Items(), written);
+  const std::vector<std::byte> reordered = test_support::SurfaceChunksReordered(written.bytes());
+  ASSERT_EQ(reordered.size(), written.bytes().size());
+  ASSERT_NE(reordered, written.bytes());
+  std::vector<std::vector<std::byte>> rewritten;
+  for (const std::vector<std::byte>& bytes : {written.bytes(), reordered}) {
+    SceneItems items;
+    MemoryFile file(bytes);
+    const DocumentReadResult result = ReadFlatDocument(items, file);
+    EXPECT_FALSE(result.Damaged()) << result.problems;
+    ASSERT_EQ(items.GetObjectCount(), 3);
+    EXPECT_EQ(items.GetObject(0)->GetName(), "Vase");
+    EXPECT_EQ(items.GetObject(0)->GetMesh()->GetProperty(3), 0.375f);
+    MemoryFile again;
+    WriteFlatDocument(items, again);
+    rewritten.push_back(again.bytes());
+  }
+  EXPECT_EQ(rewritten[0], rewritten[1]);
+}
+
+// A document whose root body is replaced by `body`, its children kept.
+std::vector<std::byte> WithRootBody(const std::vector<std::byte>& document, const std::vector<std::byte>& body) {
+  const uint32_t oldBody = WordAt(document, 12);
+  std::vector<std::byte> out(document.begin(), document.begin() + 16);
+  out.insert(out.end(), body.begin(), body.end());
+  out.insert(out.end(), document.begin() + oldBody, document.end());
+  StoreLittleEndian<uint32_t>(static_cast<uint32_t>(out.size()), out.data() + 8);
+  StoreLittleEndian<uint32_t>(static_cast<uint32_t>(16 + body.size()), out.data() + 12);
+  return out;
+}
+
+TEST_F(DocumentIoTest, ShortRootBodyStillReadsEveryItem) {
+  MakeEachKind();
+  const std::vector<std::byte> whole = DocumentBytes(scene_.Items());
+  const std::vector<std::byte> full(whole.begin() + 16, whole.begin() + WordAt(whole, 12));
+  for (size_t length : {size_t{0}, size_t{1}, size_t{5}, size_t{11}, full.size() - 1}) {
+    SceneItems items;
+    MemoryFile file(
+        WithRootBody(whole, std::vector<std::byte>(full.begin(), full.begin() + static_cast<long>(length))));
+    const DocumentReadResult result = ReadDocument(items, file);
+    EXPECT_FALSE(result.Damaged()) << length << ": " << result.problems;
+    EXPECT_EQ(Outline(items), Outline(scene_.Items())) << "a root body of " << length << " bytes";
   }
 }
 

@@ -63,7 +63,9 @@ TEST_F(MapToolDragTest, ThePaintBrushStandingInForAnotherToolBecomesCurrent) {
   ASSERT_NE(map_, nullptr);
   DrawStroke();
   scene_.HandleCommand("Create", "Lathe");
-  // Select acts as the paint brush over a map: the pointer is over the map view when the drag starts.
+  // Select acts as the paint brush over a map: the pointer is over the map view when the drag starts (and
+  // no panel lies over it).
+  scene_.Router().SendCommand("!GUIManager:HidePanels:1");
   scene_.Interface().Tools().SetCurrentTool(tools::kSelect);
   scene_.Input().OnMouse(0, {100, 100});
   Drag({{100, 100}, {110, 105}});

@@ -70,6 +70,28 @@ TEST_F(SceneDocumentsTest, FileWithoutTheMagicIsReadAsTheOlderFormat) {
   EXPECT_EQ(scene_.Items().GetObjectCount(), 3);
 }
 
+TEST_F(SceneDocumentsTest, OpenAndOlderOpenThatCannotReadAFileKeepTheModel) {
+  MakeEachKind();
+  const std::vector<std::byte> before = DocumentBytes(scene_.Items());
+  const int steps = scene_.GetUndoManager().Count();
+  std::ofstream(folder_ / "text.klp") << std::string(64, 'a');
+  std::ofstream(folder_ / "empty.klp");
+  std::ofstream(folder_ / "torn.klp") << "Kelp\x01\0\0\0";
+  for (const char* name : {"missing.klp", "text.klp", "empty.klp", "torn.klp"}) {
+    const std::filesystem::path path = folder_ / name;
+    scene_.OpenDocumentFile(path);
+    EXPECT_EQ(DocumentBytes(scene_.Items()), before) << name;
+    for (bool replace : {true, false}) {
+      scene_.ReadOldFormat(path, replace);
+      EXPECT_EQ(DocumentBytes(scene_.Items()), before) << name;
+    }
+    scene_.MergeDocumentFile(path);
+    EXPECT_EQ(DocumentBytes(scene_.Items()), before) << name;
+  }
+  EXPECT_EQ(scene_.GetUndoManager().Count(), steps);
+  EXPECT_NE(scene_.GetUndoManager().StepAt(scene_.GetUndoManager().Head()), nullptr) << "the undo ring is kept";
+}
+
 TEST_F(SceneDocumentsTest, StartupRegistersTheExtractorAndWritesTheAssociationOnlyOnce) {
   using platform::SettingsRoot;
   scene_.Startup();

@@ -1,18 +1,22 @@
 // Drags in a 3D view by tool: strokes that make items, picking, camera moves and transforms.
 #include "scene/view_tool_drag.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
 
 #include "draw/view_camera.h"
 #include "gui/tool_table.h"
+#include "platform/math/vector.h"
 #include "render/gui_frame.h"
 #include "render/view_ortho.h"
 #include "render/view_perspective.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace {
+
+using platform::Length;
 
 // The views stand in for the GUI manager's, reached as "?View:<name>"; the rest is the scene's.
 class StandInViews : public IndirectTargets {
@@ -161,6 +165,31 @@ TEST_F(ViewToolDragTest, TrimToolCutsTheSelectedCurveAtThePointUnderTheRelease) 
   Drag(*front_, {{200, 150}, {200, 150}});
   EXPECT_GT(curve->GetCurve().GetNumPoints(), 1);
   EXPECT_LT(curve->GetCurve().GetNumPoints(), before);
+}
+
+// A widget rotation turns the curve about the point pressed, more near it than far along the curve, and
+// the record ends where the drag left it whatever the moves in between.
+TEST_F(ViewToolDragTest, WidgetRotationTurnsThePickedCurveAboutThePressedPoint) {
+  UseTool(1);
+  Drag(*front_, {{200, 60}, {200, 100}, {200, 150}, {200, 200}, {200, 240}});
+  UseTool(tools::kSelect);
+  Drag(*front_, {{200, 150}});
+  const auto* curve = dynamic_cast<const EditCurve*>(scene_.Items().GetSelectedOwner());
+  ASSERT_NE(curve, nullptr);
+  const Curve before = curve->GetCurve();
+  UseTool(13);
+  Drag(*front_, {{200, 150}, {230, 120}, {260, 120}});
+  const Curve& after = curve->GetCurve();
+  ASSERT_EQ(after.GetNumPoints(), before.GetNumPoints());
+  const int centre = scene_.WidgitParams().first;
+  EXPECT_EQ(scene_.WidgitParams().second, 1000);
+  // The curve point nearest the press lies within a pick's reach of the turning centre, so it barely moves.
+  const float atCentre = Length(after.GetPoint(centre) - before.GetPoint(centre));
+  EXPECT_LT(atCentre, 0.05f);
+  const int near = std::min(centre + 6, before.GetNumPoints() - 1);
+  EXPECT_GT(Length(after.GetPoint(near) - before.GetPoint(near)), 2 * atCentre);
+  EXPECT_FLOAT_EQ(after.GetPoint(0).y, before.GetPoint(0).y) << "the rotate brush does not reach the end";
+  EXPECT_EQ(scene_.WidgitMode(), 0) << "the drag's end cleans the widget up";
 }
 
 TEST_F(ViewToolDragTest, RecordedDragsReplayToTheSameModel) {

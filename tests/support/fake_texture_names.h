@@ -22,6 +22,7 @@ class FakeTextureNames : public TextureNames {
   }
   int AddName(std::string_view, std::string_view) override { return 0; }
   int LoadRelative(std::string_view, std::string_view) override { return 0; }
+  std::string NormaliseName(std::string_view name) const override { return std::string(name); }
   std::string GetFileName(int index) const override { return names_.count(index) ? names_.at(index) : ""; }
   bool IsLoaded(int index) const override { return textures_.count(index) != 0; }
   platform::Texture* GetTexture(int index) const override {

@@ -52,16 +52,36 @@ class RecordingInputContext : public InputContext {
   int undos = 0;
 };
 
-// A paint box that answers with one brush and logs what it is told.
+// A paint box that answers from its fields and logs what it is told.
 class RecordingPaintControls : public PaintControls {
  public:
   std::optional<Brush> CurrentBrush() override { return brush; }
   void SelectPaintTool() override { calls.push_back("select paint tool"); }
   std::string ActiveMapKindName() override { return mapKindName; }
   void SetActiveMapKind(int mapKind) override { calls.push_back("map kind " + std::to_string(mapKind)); }
+  int ActiveMapKind() override { return mapKind; }
+  int CurrentMode() override { return mode; }
+  std::string BrushName() override { return brushName; }
+  BrushRecord CurrentBrushRecord() override { return record; }
+  int ActiveColourType() override { return colourType; }
+  uint32_t TypedColour(int type) override {
+    return type >= 0 && type < 4 ? colours[static_cast<size_t>(type)] : 0xFF000000u;
+  }
+  uint32_t ScratchColour() override { return scratch; }
+  float SelectedObjectValue() override { return baseAlpha; }
+  std::string ImageActionName() override { return imageActionName; }
 
   std::optional<Brush> brush;
   std::string mapKindName = "Colour";
+  int mapKind = 3;
+  int mode = 0;
+  std::string brushName = "Paint";
+  BrushRecord record{1.0f, 8.0f, 0.5f};
+  int colourType = 3;
+  std::array<uint32_t, 4> colours{0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFFFF0000u};
+  uint32_t scratch = 0;
+  float baseAlpha = 1.0f;
+  std::string imageActionName = "none.BMP";
   std::vector<std::string> calls;
 };
 

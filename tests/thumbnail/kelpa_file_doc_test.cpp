@@ -101,7 +101,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"ChildTotalBelowBody", kChildBody, 8, false, "shorter than its body"},
                       DamageCase{"ChildPastParent", kChildTotal, 0x1000000, false, "runs past"},
                       DamageCase{"ChildLengthWrapsAround", kChildTotal, 0xFFFFFFF0u, true, "runs past"},
-                      DamageCase{"RootPastFile", kRootTotal, 1, false, "offset 0"},
                       DamageCase{"RootBodyZero", kRootBody, 0, true, "offset 0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -122,15 +121,31 @@ TEST(KelpaFileDoc, RejectsThumbnailOneRowLargerThanItsBody) {
             State::Damaged);
 }
 
-TEST(KelpaFileDoc, EveryTruncationOfADocumentFailsCleanly) {
-  const Bytes whole = Serialise(Root({OtherChunk(kEditItemTag, 33, {OtherChunk(0x23010001, 9)}),
-                                      ThumbnailChunk(8, 8, PatternPixels(8, 8)), OtherChunk(0xED170002, 5)}));
+TEST(KelpaFileDoc, EveryTruncationReadsTheThumbnailWhenItIsWholeAndFailsCleanlyOtherwise) {
+  const Chunk item = OtherChunk(kEditItemTag, 33, {OtherChunk(0x23010001, 9)});
+  const Chunk thumbnail = ThumbnailChunk(8, 8, PatternPixels(8, 8));
+  const Bytes whole = Serialise(Root({item, thumbnail, OtherChunk(0xED170002, 5, {OtherChunk(0x23010001, 7)})}));
+  // The root's header, the item and the thumbnail: what a cut must leave for the thumbnail to be whole.
+  const std::size_t thumbnailEnd = Serialise(Root({item, thumbnail})).size();
   KelpaFileDoc document;
   ASSERT_EQ(document.ReadBytes(whole), State::Thumbnail);
   for (std::size_t length = 0; length < whole.size(); ++length) {
     const State state = document.ReadBytes(std::span(whole).first(length));
-    EXPECT_TRUE(state == State::Damaged || state == State::NotChunkDocument) << "prefix of " << length << " bytes";
+    if (length >= thumbnailEnd) {
+      EXPECT_EQ(state, State::Thumbnail) << "prefix of " << length << " bytes: " << document.Error();
+      EXPECT_EQ(document.Thumbnail().pixels, PatternPixels(8, 8));
+    } else {
+      EXPECT_TRUE(state == State::Damaged || state == State::NotChunkDocument) << "prefix of " << length << " bytes";
+    }
   }
+}
+
+TEST(KelpaFileDoc, RootClaimingMoreThanTheFileStillGivesAWholeThumbnail) {
+  Bytes bytes = Serialise(Root({ThumbnailChunk(96, 96, kPixels), OtherChunk(kEditItemTag, 20)}));
+  PatchWord(bytes, kRootTotal, static_cast<std::uint32_t>(bytes.size() + 4096));
+  KelpaFileDoc document;
+  ASSERT_EQ(document.ReadBytes(bytes), State::Thumbnail) << document.Error();
+  EXPECT_EQ(document.Thumbnail().pixels, kPixels);
 }
 
 TEST(KelpaFileDoc, ReadsFlatFormatAsNotAChunkDocument) {

@@ -115,6 +115,19 @@ TEST_F(Thumbnailer, DamagedOrHostileDocumentsGiveAnErrorAndNoFile) {
       << "a temporary file was left behind";
 }
 
+TEST_F(Thumbnailer, DocumentDamagedAfterItsThumbnailStillGivesItsPicture) {
+  Bytes cut =
+      Serialise(Root({ThumbnailChunk(96, 96, UniformPixels(96, 96, 10, 90, 170, 0)), OtherChunk(kEditItemTag, 400)}));
+  cut.resize(cut.size() - 100);
+  const auto output = folder_.path() / "cut.png";
+  ASSERT_EQ(RunThumbnailer("-s 64 " + Quoted(folder_.Write("cut.klp", cut)) + " " + Quoted(output)), 0);
+  const PngPicture picture = ReadPng(output);
+  ASSERT_EQ(picture.width, 64);
+  EXPECT_EQ(picture.rgb[0], 170);
+  EXPECT_EQ(picture.rgb[1], 90);
+  EXPECT_EQ(picture.rgb[2], 10);
+}
+
 TEST_F(Thumbnailer, RejectsBadCommandLines) {
   const auto input = folder_.Write("ok.klp", Serialise(Root({ThumbnailChunk(96, 96, PatternPixels(96, 96))})));
   const auto output = folder_.path() / "ok.png";

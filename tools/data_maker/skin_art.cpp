@@ -4,17 +4,19 @@
 //   row 0, texels 0-22      the interface palette
 //   (1, 1) of 32            element frame            (1, 2) of 16   border frame, 4-texel rim
 //   (1, 5) of 32            effective-tool frame     (3, 7) of 32   chosen-tool frame
-//   (1, 7) of 32 and 16     pressed overlay          (0, 14) of 16  header pressed/hovered overlay
+//   (1, 7) of 16            pressed overlay          (0, 14) of 16  header pressed/hovered overlay
 //   (0, 3), (1, 3) of 16    drag and hide buttons    (1, 5), (3, 5) of 16  pin off and on
 //   (0, 10), (0, 11) of 8   slider and area handles  (0, 11), (0, 13) of 16  map-button marks
 //   (0, 9) of 16            layout-button overlay    (0 .. 5, 15) of 16  the six view layouts
 //   (3 .. 9, 0 .. 5) of 24  tool faces               (2, 0) of 24   multi-choice mark
-// Layouts 2 and 3 share texels with the 32-texel pressed overlay; their strokes are drawn over it.
+//   (7 .. 9, 6) of 24       view-header controls: centre on the selection, orbit, zoom
+// Overlays and frames are drawn as nine-part frames from these cells, so one cell serves faces of any size.
 #include "tools/data_maker/skin_art.h"
 
 #include <array>
 
 #include "tools/data_maker/canvas.h"
+#include "tools/data_maker/tool_icons.h"
 
 namespace data_maker {
 
@@ -49,8 +51,8 @@ namespace {
 constexpr uint32_t kClear = 0x00000000;
 constexpr uint32_t kDark = 0xFF101418;
 constexpr uint32_t kEdgeLight = 0xFF78889A;
-constexpr uint32_t kPanelTop = 0xE0465060;
-constexpr uint32_t kPanelBottom = 0xE02C323C;
+constexpr uint32_t kPanelTop = 0xFF465060;
+constexpr uint32_t kPanelBottom = 0xFF2C323C;
 constexpr uint32_t kIcon = 0xFFE8ECF0;
 constexpr uint32_t kAccent = 0xFFFFB030;
 
@@ -60,13 +62,12 @@ struct Cell {
 };
 Cell At(int column, int row, int n) { return {column * n, row * n, n}; }
 
-// Element frame: a dark rim, a light bevel and a translucent fill, corners rounded off.
+// Element frame: a dark rim, a light bevel and a fill, opaque to its corners so that a panel drawn again
+// covers everything it covered before.
 void ElementFrame(Canvas& c, Cell cell) {
   c.Gradient(cell.x, cell.y, cell.n, cell.n, kPanelTop, kPanelBottom);
   c.Outline(cell.x + 1, cell.y + 1, cell.n - 2, cell.n - 2, 1, kEdgeLight);
   c.Outline(cell.x, cell.y, cell.n, cell.n, 1, kDark);
-  for (auto [dx, dy] : std::array<std::pair<int, int>, 4>{{{0, 0}, {cell.n - 1, 0}, {0, cell.n - 1}, {cell.n - 1, cell.n - 1}}})
-    c.Set(cell.x + dx, cell.y + dy, kClear);
 }
 
 // Border frame of 16 texels: a 4-texel rim around a clear middle (it is drawn around content).
@@ -96,44 +97,18 @@ void Face(Canvas& c, Cell cell) {
   c.Outline(cell.x + 1, cell.y + 1, cell.n - 2, cell.n - 2, 1, kDark);
 }
 
-// The six view layouts as split rectangles: 1 view, 2 side by side, 2 stacked, 4, 3 (one large), 3 (row).
+// The six view layouts as split rectangles: one view, two side by side, three columns, two by two, three by
+// two, three by three.
 void LayoutIcon(Canvas& c, Cell cell, int layout) {
-  int x = cell.x + 2, y = cell.y + 2, s = cell.n - 4;
+  struct Split {
+    int columns, rows;
+  };
+  constexpr Split kSplits[] = {{1, 1}, {2, 1}, {3, 1}, {2, 2}, {3, 2}, {3, 3}};
+  const int x = cell.x + 2, y = cell.y + 2, s = cell.n - 4;
   c.Outline(x, y, s, s, 1, kIcon);
-  float mx = x + s / 2.0f, my = y + s / 2.0f;
-  switch (layout) {
-    case 1: c.Line(mx, y, mx, y + s, 1, kIcon); break;
-    case 2: c.Line(x, my, x + s, my, 1, kIcon); break;
-    case 3:
-      c.Line(mx, y, mx, y + s, 1, kIcon);
-      c.Line(x, my, x + s, my, 1, kIcon);
-      break;
-    case 4:
-      c.Line(mx, y, mx, y + s, 1, kIcon);
-      c.Line(mx, my, x + s, my, 1, kIcon);
-      break;
-    case 5:
-      c.Line(x + s / 3.0f, y, x + s / 3.0f, y + s, 1, kIcon);
-      c.Line(x + 2 * s / 3.0f, y, x + 2 * s / 3.0f, y + s, 1, kIcon);
-      break;
-    default: break;
-  }
-}
-
-// A small pictogram per tool on a button face; shapes only, the tool tip names the tool.
-void ToolIcon(Canvas& c, Cell cell, int shape) {
-  Face(c, cell);
-  float x = cell.x, y = cell.y, n = cell.n, m = n / 2.0f;
-  switch (shape % 8) {
-    case 0: c.Line(x + 7, y + 5, x + 17, y + 15, 2, kIcon), c.Line(x + 7, y + 5, x + 7, y + 17, 2, kIcon); break;
-    case 1: c.Line(x + m, y + 4, x + m, y + n - 4, 1, kAccent), c.Disc(x + m - 4, y + m, 3, kIcon), c.Disc(x + m + 4, y + m, 3, kIcon); break;
-    case 2: c.Line(x + 5, y + n - 6, x + n - 5, y + 6, 2, kIcon); break;
-    case 3: c.Line(x + 5, y + 8, x + n - 5, y + 8, 2, kIcon), c.Line(x + 5, y + 16, x + n - 5, y + 16, 2, kIcon); break;
-    case 4: c.Line(x + m, y + 4, x + m, y + n - 4, 2, kIcon), c.Line(x + 4, y + m, x + n - 4, y + m, 2, kIcon); break;
-    case 5: c.Disc(x + m, y + m, 7, kIcon), c.Disc(x + m, y + m, 4, 0xFF404856); break;
-    case 6: c.Outline(int(x + 6), int(y + 6), int(n - 12), int(n - 12), 2, kIcon); break;
-    default: c.Disc(x + m, y + m, 5, kAccent); break;
-  }
+  const Split split = kSplits[layout];
+  for (int i = 1; i < split.columns; ++i) c.Fill(x + i * (s - 1) / split.columns, y, 1, s, kIcon);
+  for (int j = 1; j < split.rows; ++j) c.Fill(x, y + j * (s - 1) / split.rows, s, 1, kIcon);
 }
 
 }  // namespace
@@ -143,9 +118,8 @@ platform::Image DrawSkin() {
 
   ElementFrame(c, At(1, 1, 32));
   BorderFrame(c, At(1, 2, 16));
-  HighlightFrame(c, At(1, 5, 32), kAccent);   // effective tool
+  HighlightFrame(c, At(1, 5, 32), kAccent);     // effective tool
   HighlightFrame(c, At(3, 7, 32), 0xFF80C0FF);  // chosen tool
-  PressOverlay(c, At(1, 7, 32));
   PressOverlay(c, At(1, 7, 16));
   PressOverlay(c, At(0, 14, 16));  // header button pressed or hovered
 
@@ -175,11 +149,12 @@ platform::Image DrawSkin() {
   c.Outline(0, 9 * 16, 16, 16, 1, 0x80FFFFFF);
   for (int i = 0; i < 6; ++i) LayoutIcon(c, At(i, 15, 16), i);
 
-  // Tool faces (24 texels) in columns 3..9 of rows 0..5, and the multi-choice mark at (2, 0).
-  for (int row = 0; row < 6; ++row)
-    for (int column = 3; column < 10; ++column) ToolIcon(c, At(column, row, 24), row * 7 + column);
+  // Tool faces (24 texels) in columns 3..9 of rows 0..5, the multi-choice mark at (2, 0) and the view-header
+  // camera controls.
+  DrawToolIcons(c);
   Cell more = At(2, 0, 24);
   c.Line(more.x + 17, more.y + 21, more.x + 21, more.y + 17, 2, kAccent);
+  DrawViewControls(c);
 
   // The palette goes last: row 0 must hold exactly these colours.
   for (int i = 0; i < 23; ++i) c.Set(i, 0, kSkinPalette[i]);

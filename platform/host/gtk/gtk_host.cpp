@@ -326,6 +326,7 @@ GtkHost::GtkHost(Size initialSize) : widgets_(std::make_unique<Widgets>()) {
 
 GtkHost::~GtkHost() {
   for (const auto& [id, source] : timers_) g_source_remove(source);
+  for (const auto& [id, cursor] : cursors_) g_object_unref(cursor);
   if (idleSource_) g_source_remove(idleSource_);
   dialogs_.reset();
   gtk_widget_destroy(widgets_->window);
@@ -491,6 +492,42 @@ void GtkHost::SetCursor(CursorShape shape) {
   GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(window), name);
   gdk_window_set_cursor(window, cursor);
   if (cursor) g_object_unref(cursor);
+}
+
+void GtkHost::SetCursorImage(const CursorImage& image, CursorShape fallback) {
+  GdkWindow* window = gtk_widget_get_window(widgets_->area);
+  if (!window) return;
+  auto made = cursors_.find(image.id);
+  if (made == cursors_.end()) {
+    if (image.width == 0 || image.height == 0 || image.pixels.size() != size_t{image.width} * image.height) {
+      SetCursor(fallback);
+      return;
+    }
+    // The pixbuf owns its rows of R, G, B, A bytes, so the cursor may keep it.
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, int(image.width), int(image.height));
+    if (!pixbuf) {
+      SetCursor(fallback);
+      return;
+    }
+    guchar* rows = gdk_pixbuf_get_pixels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (uint32_t y = 0; y < image.height; ++y) {
+      for (uint32_t x = 0; x < image.width; ++x) {
+        const uint32_t p = image.pixels[size_t{y} * image.width + x];
+        guchar* out = rows + ptrdiff_t{stride} * y + x * 4;
+        out[0] = guchar(p >> 16), out[1] = guchar(p >> 8), out[2] = guchar(p), out[3] = guchar(p >> 24);
+      }
+    }
+    GdkCursor* cursor =
+        gdk_cursor_new_from_pixbuf(gdk_window_get_display(window), pixbuf, image.hotSpot.x, image.hotSpot.y);
+    g_object_unref(pixbuf);
+    if (!cursor) {
+      SetCursor(fallback);
+      return;
+    }
+    made = cursors_.emplace(image.id, cursor).first;
+  }
+  gdk_window_set_cursor(window, static_cast<GdkCursor*>(made->second));
 }
 
 Size GtkHost::RenderAreaSize() const {

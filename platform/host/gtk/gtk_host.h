@@ -39,6 +39,7 @@ class GtkHost : public Host {
   void SetAccelerators(std::vector<Accelerator> accelerators) override { accelerators_ = std::move(accelerators); }
   std::optional<int> TrackPopupMenu(const MenuTable& menu, Point screen) override;
   void SetCursor(CursorShape shape) override;
+  void SetCursorImage(const CursorImage& image, CursorShape fallback) override;
 
   Size RenderAreaSize() const override;
   Point RenderAreaToScreen(Point client) const override;
@@ -67,6 +68,8 @@ class GtkHost : public Host {
   std::string title_;
   std::vector<Accelerator> accelerators_;
   std::map<int, unsigned> timers_;  // id -> GLib source
+  // The program's cursors by their numbers, made once on the window's display (GdkCursor).
+  std::map<int, void*> cursors_;
   std::set<unsigned> keysDown_;
   unsigned idleSource_ = 0;
   bool minimised_ = false;

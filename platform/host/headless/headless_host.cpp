@@ -265,6 +265,12 @@ void HeadlessHost::Deliver(const Event& event) {
     const MenuItemState item = client_->OnUpdateCommand(state->id);
     log_ << "state " << state->id << ": " << (item.enabled ? "enabled" : "disabled") << " "
          << (item.checked ? "checked" : "unchecked") << std::endl;
+  } else if (std::holds_alternative<TimersEvent>(event)) {
+    // A handler may set or kill timers: each timer set now fires once unless an earlier one killed it.
+    std::vector<int> ids;
+    for (const auto& [id, interval] : timers_) ids.push_back(id);
+    for (int id : ids)
+      if (timers_.contains(id)) client_->OnTimer(id);
   } else if (std::holds_alternative<CloseEvent>(event)) {
     if (client_->OnCloseRequest()) Quit(0);
   }

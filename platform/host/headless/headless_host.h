@@ -66,8 +66,18 @@ class HeadlessHost : public Host {
   void SetAccelerators(std::vector<Accelerator> accelerators) override { accelerators_ = std::move(accelerators); }
   // No one to choose: logged as a dialog and answered with "cancel" or dismissed ("ok").
   std::optional<int> TrackPopupMenu(const MenuTable& menu, Point screen) override;
-  void SetCursor(CursorShape shape) override { cursor_ = shape; }
+  void SetCursor(CursorShape shape) override {
+    cursor_ = shape;
+    cursorImage_ = 0;
+  }
+  // Nothing is drawn: the image's number is kept beside its shape.
+  void SetCursorImage(const CursorImage& image, CursorShape fallback) override {
+    cursor_ = fallback;
+    cursorImage_ = image.id;
+  }
   CursorShape Cursor() const { return cursor_; }
+  // The number of the cursor image shown last, 0 while a plain shape shows.
+  int CursorImageId() const { return cursorImage_; }
 
   Size RenderAreaSize() const override { return size_; }
   Point RenderAreaToScreen(Point client) const override { return client; }
@@ -105,6 +115,7 @@ class HeadlessHost : public Host {
   MenuTable menus_;
   std::vector<Accelerator> accelerators_;
   CursorShape cursor_ = CursorShape::Arrow;
+  int cursorImage_ = 0;
   std::map<int, unsigned> timers_;
   bool keysDown_[256] = {};
   bool buttonsDown_[3] = {};

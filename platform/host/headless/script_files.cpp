@@ -202,6 +202,11 @@ std::string ParseEvent(std::string_view line, Event& event) {
     event = frame;
     return {};
   }
+  if (word == "timers") {
+    if (count != 1) return "'timers' takes nothing after it";
+    event = TimersEvent{};
+    return {};
+  }
   if (word == "close") {
     if (count != 1) return "'close' takes nothing after it";
     event = CloseEvent{};

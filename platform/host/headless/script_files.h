@@ -49,13 +49,16 @@ struct CloseEvent {};
 struct StateEvent {
   int id = 0;
 };
+// Fires every timer that is set, once, in the order of their ids (a tool tip's delay running out); a timer
+// killed by an earlier one's handler does not fire.
+struct TimersEvent {};
 // Writes what the device last drew, the whole back buffer, as a 24-bit BMP.
 struct FrameEvent {
   std::filesystem::path path;
 };
 
 using Event = std::variant<KeyEvent, MouseMoveEvent, MouseButtonEvent, WheelEvent, MenuEvent, CommandEvent, ResizeEvent,
-                           CloseEvent, FrameEvent, StateEvent>;
+                           CloseEvent, FrameEvent, StateEvent, TimersEvent>;
 
 // The entries, or the first error as "FILE:LINE: what is wrong". Blank lines and lines starting
 // with '#' are skipped; a trailing CR is dropped.

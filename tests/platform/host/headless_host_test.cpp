@@ -46,9 +46,15 @@ class RecordingClient : public HostClient {
     return allowClose;
   }
   void OnSize() override { log.push_back("size"); }
+  void OnTimer(int id) override {
+    log.push_back("timer " + std::to_string(id));
+    if (host && id == 1) host->KillTimer(2);
+    if (host && id == 1) host->SetTimer(0, 5);
+  }
   void OnPaint() override { log.push_back("paint"); }
 
   std::vector<std::string> log;
+  HeadlessHost* host = nullptr;
   int idleBudget = 0;
   bool allowClose = true;
 };
@@ -121,6 +127,30 @@ TEST(HeadlessHostTest, DisabledMenuIsNotDeliveredAndFailsTheRun) {
   std::erase(client.log, "idle");
   EXPECT_EQ(client.log, (std::vector<std::string>{"paint", "command 7", "line !Scene:Delete:Selected"}));
   EXPECT_EQ(log.str(), "menu 99 is disabled\n");
+}
+
+TEST(HeadlessHostTest, TimersEventFiresEachTimerSetOnceInIdOrder) {
+  std::ostringstream log;
+  HeadlessHost host(WithEvents("timers\ntimers\n"), log);
+  host.SetTimer(2, 100);
+  host.SetTimer(1, 100);
+  RecordingClient client;
+  client.host = &host;
+  host.Run(client);
+  std::erase(client.log, "idle");
+  // Timer 1 kills timer 2 and sets timer 0, which fires from the next event on.
+  EXPECT_EQ(client.log, (std::vector<std::string>{"paint", "timer 1", "timer 0", "timer 1"}));
+}
+
+TEST(HeadlessHostTest, CursorImageIsKeptBesideItsFallbackShape) {
+  std::ostringstream log;
+  HeadlessHost host(HeadlessOptions{}, log);
+  host.SetCursorImage({170, 32, 32, std::vector<uint32_t>(32 * 32, 0xFF000000u), {15, 15}}, CursorShape::Hand);
+  EXPECT_EQ(host.CursorImageId(), 170);
+  EXPECT_EQ(host.Cursor(), CursorShape::Hand);
+  host.SetCursor(CursorShape::Arrow);
+  EXPECT_EQ(host.CursorImageId(), 0);
+  EXPECT_EQ(host.Cursor(), CursorShape::Arrow);
 }
 
 TEST(HeadlessHostTest, FrameWithoutADeviceWritesNothingAndFailsTheRun) {

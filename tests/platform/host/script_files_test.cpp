@@ -35,10 +35,10 @@ TEST(ScriptFilesTest, ReadsEveryEventKind) {
   const EventsResult result = ParseEvents(
       "key down 65\nkey up 0x41\nkey down a\nmouse move 3 4\nmouse down right 5 6\nmouse up middle 7 8\n"
       "wheel -2 9 10\nmenu 32771\ncommand !Scene:Delete:Selected\nresize 640 480\nclose\n"
-      "frame /tmp/a b.bmp\n",
+      "frame /tmp/a b.bmp\ntimers\n",
       "e");
   ASSERT_EQ(result.error, "");
-  ASSERT_EQ(result.events.size(), 12u);
+  ASSERT_EQ(result.events.size(), 13u);
   EXPECT_EQ(std::get<KeyEvent>(result.events[1]).virtualKey, 0x41u);
   EXPECT_FALSE(std::get<KeyEvent>(result.events[1]).down);
   EXPECT_EQ(std::get<KeyEvent>(result.events[2]).virtualKey, 0x41u);
@@ -52,12 +52,13 @@ TEST(ScriptFilesTest, ReadsEveryEventKind) {
   EXPECT_EQ(std::get<ResizeEvent>(result.events[9]).size, (Size{640, 480}));
   EXPECT_TRUE(std::holds_alternative<CloseEvent>(result.events[10]));
   EXPECT_EQ(std::get<FrameEvent>(result.events[11]).path, "/tmp/a b.bmp");
+  EXPECT_TRUE(std::holds_alternative<TimersEvent>(result.events[12]));
 }
 
 TEST(ScriptFilesTest, RejectsMalformedEvents) {
-  for (const char* line :
-       {"key down 0", "key down 256", "key sideways 5", "mouse move 1", "mouse down left x 1", "mouse down thumb 1 1",
-        "wheel 1 2", "menu", "menu x", "command", "resize 0 10", "resize 10 99999", "close now", "frame", "jump 1"}) {
+  for (const char* line : {"key down 0", "key down 256", "key sideways 5", "mouse move 1", "mouse down left x 1",
+                           "mouse down thumb 1 1", "wheel 1 2", "menu", "menu x", "command", "resize 0 10",
+                           "resize 10 99999", "close now", "frame", "timers 1", "jump 1"}) {
     const EventsResult result = ParseEvents(line, "ev");
     EXPECT_TRUE(result.error.starts_with("ev:1: ")) << line << " -> " << result.error;
     EXPECT_TRUE(result.events.empty()) << line;

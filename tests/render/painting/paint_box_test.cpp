@@ -109,20 +109,22 @@ TEST_F(PaintBoxTest, ColourTypeAndMapKindAskForPanelsOnlyWhenTheyChange) {
   EXPECT_EQ(g_redraw.requested, redraw::kPanels);
 }
 
-TEST_F(PaintBoxTest, ColoursOfEachTypeGoInUnpackedAndComeOutPacked) {
+TEST_F(PaintBoxTest, ColoursOfEachTypeTravelAsAlphaRedGreenBlue) {
   Send("SetActiveColourType", "3");
   Send("SetActiveColour", UIntToString(0xFF336699));
-  const Colour paint = box_.PaintColour();
-  EXPECT_EQ(paint, Colour::FromPacked(0xFF336699));
-  EXPECT_EQ(box_.SaveTypedState(PaintBox::kPaintColour), paint.ToPacked());
+  EXPECT_EQ(box_.PaintColour(), (Colour{0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 1.0f}));
+  EXPECT_EQ(box_.TypedColour(PaintBox::kPaintColour), 0xFF336699u);
+  Send("SetScratchColour", UIntToString(0x80102030));
+  EXPECT_EQ(box_.ScratchColour(), 0x80102030u);
   Send("SetActiveColourType", "0");
   Send("SetActiveColour", UIntToString(0x80112233));
-  EXPECT_EQ(Surface().GetColour(0), Colour::FromPacked(0x80112233));
-  EXPECT_EQ(box_.SaveTypedState(9), 0xFF000000u);
+  EXPECT_EQ(box_.TypedColour(PaintBox::kObjectColour0), 0x80112233u);
+  EXPECT_FLOAT_EQ(Surface().GetColour(0).c0, 0x11 / 255.0f);
+  EXPECT_EQ(box_.TypedColour(9), 0xFF000000u);
   Send("SetBaseAlpha", "0.25");
   EXPECT_FLOAT_EQ(box_.SelectedObjectValue(), 0.25f);
   items_.Deselect();
-  EXPECT_EQ(box_.SaveTypedState(PaintBox::kObjectColour0), 0u);
+  EXPECT_EQ(box_.TypedColour(PaintBox::kObjectColour0), 0u);
 }
 
 TEST_F(PaintBoxTest, AStrokeOfOnePointLaysExactlyOneDabThere) {

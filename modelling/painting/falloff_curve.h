@@ -1,7 +1,9 @@
-// The brush record and the falloff curve that painting, smoothing and the warp brushes share.
+// The brush record of a paint box family, and its falloff tabulated for the many texels a stroke weighs.
 #pragma once
 
 #include <array>
+
+#include "core/brush_falloff.h"
 
 // One brush family's settings: strength 0..1, size (the dab diameter in texels) and softness 0..1.
 struct BrushRecord {
@@ -11,10 +13,6 @@ struct BrushRecord {
 
   bool operator==(const BrushRecord&) const = default;
 };
-
-// The weight at `distance` from the centre, given as a fraction of the radius: a raised cosine from
-// softness 0.5 upwards, blended towards a sharper polynomial profile below; linear in strength.
-float BrushFalloff(float strength, float softness, float distance);
 
 // BrushFalloff of one strength and softness, tabulated for the thousands of texels a stroke weighs: linear
 // between 4096 samples of the distance, the exact curve near the centre where it is steepest. Within 1e-5 of

@@ -1,0 +1,33 @@
+// Writing a whole file without losing the one it replaces.
+#include "core/replacing_write.h"
+
+#include <exception>
+#include <memory>
+#include <system_error>
+
+#include "core/disk_file.h"
+
+std::string ReplaceFileWith(const std::filesystem::path& path, std::span<const std::byte> bytes) {
+  std::filesystem::path temporary = path;
+  temporary += ".saving";
+  std::string error;
+  std::unique_ptr<DiskFile> file = DiskFile::Open(temporary, DiskFile::Mode::CreateWrite, &error);
+  if (!file) return "cannot create " + temporary.string() + ": " + error;
+  std::error_code ignored;
+  try {
+    file->Write(bytes);
+    file->Close();
+  } catch (const std::exception& failure) {
+    file.reset();
+    std::filesystem::remove(temporary, ignored);
+    return "cannot write " + path.string() + ": " + failure.what();
+  }
+  file.reset();
+  std::error_code renamed;
+  std::filesystem::rename(temporary, path, renamed);
+  if (renamed) {
+    std::filesystem::remove(temporary, ignored);
+    return "cannot replace " + path.string() + ": " + renamed.message();
+  }
+  return {};
+}

@@ -1,0 +1,49 @@
+// The brush panel: the brush shape, size and opacity, captioned after the current brush family.
+#include <string_view>
+
+#include "gui/panels/panel_kinds.h"
+#include "gui/widgets/panel_fields.h"
+#include "gui/widgets/value_slider.h"
+
+namespace {
+
+struct Captions {
+  std::string_view title, second, third;
+};
+
+// By brush family; the widget brushes have no opacity.
+Captions CaptionsOf(int family) {
+  switch (family) {
+    case 1:
+      return {"Smooth Tool", "Size", "Opacity"};
+    case 2:
+      return {"Widgit Move", "Scale", ""};
+    case 3:
+      return {"Widgit Rotate", "Scale", ""};
+    case 6:
+      return {"Widgit Warp", "Intensity", ""};
+    default:
+      return {"Paint Brush", "Size", "Opacity"};
+  }
+}
+
+}  // namespace
+
+BrushPanel::BrushPanel(InterfaceContext& context, platform::Rect stored)
+    : GUIPanel("BrushPanel", stored), context_(context) {
+  title_ = AddCaption({37, 1, 60, 8}, "Brush");
+  AddCaption({4, 28, 60, 18}, "Shape");
+  second_ = AddCaption({8, 53, 60, 18}, "Size");
+  third_ = AddCaption({0, 77, 60, 18}, "Opacity");
+  AddChild(std::make_unique<BrushShapeControl>(context, this, platform::Rect{47, 18, 95, 50}));
+  AddChild(std::make_unique<BrushSlider>(context, this, platform::Rect{60, 50, 154, 68}, BrushSlider::Part::Size));
+  AddChild(std::make_unique<BrushSlider>(context, this, platform::Rect{60, 74, 154, 92}, BrushSlider::Part::Strength));
+}
+
+void BrushPanel::BeforeDraw() {
+  PaintControls* painting = context_.Painting();
+  const Captions captions = CaptionsOf(painting ? painting->CurrentMode() : 0);
+  title_->SetCaption(std::string(captions.title));
+  second_->SetCaption(std::string(captions.second));
+  third_->SetCaption(std::string(captions.third));
+}

@@ -1,0 +1,51 @@
+// The object panel: name, layer, the four surface maps with their sliders, resolution and render options.
+#include <array>
+
+#include "gui/panels/panel_kinds.h"
+#include "gui/widgets/image_map_button.h"
+#include "gui/widgets/panel_fields.h"
+#include "gui/widgets/panel_menus.h"
+#include "gui/widgets/value_slider.h"
+
+namespace {
+
+constexpr int kMapSize = 28;
+constexpr SkinCellSize kChoiceSize{24, 24};
+
+struct MapRow {
+  int kind;
+  const char* caption;
+  int top;
+};
+constexpr std::array<MapRow, 4> kMapRows = {{
+    {3, "Base Colour", 38},
+    {6, "Highlight Colour", 70},
+    {4, "Kelpa Map", 102},
+    {5, "Bump Map", 150},
+}};
+
+// Beside the Kelpa map its displacement and smoothing, beside the bump map its intensity.
+struct PropertyRow {
+  int property;
+  int top;
+};
+constexpr std::array<PropertyRow, 3> kPropertyRows = {{{0, 116}, {1, 134}, {2, 164}}};
+
+}  // namespace
+
+ObjectPanel::ObjectPanel(InterfaceContext& context, platform::Rect stored) : GUIPanel("ObjectPanel", stored) {
+  AddCaption({37, 1, 60, 8}, "Object Properties");
+  AddChild(std::make_unique<ObjectNameField>(context, this, platform::Rect{6, 18, 134, 34}));
+  AddChild(std::make_unique<LayerMenu>(context, this, platform::Rect{136, 18, 152, 34}, "", "Layer"));
+  for (const MapRow& row : kMapRows) {
+    AddChild(std::make_unique<MultiImageMapButton>(
+        context, this, platform::Rect{6, row.top, 6 + kMapSize, row.top + kMapSize}, kChoiceSize, row.kind));
+    AddCaption({38, row.top + 2, 110, 8}, row.caption);
+  }
+  for (const PropertyRow& row : kPropertyRows)
+    AddChild(
+        std::make_unique<PropertySlider>(context, this, platform::Rect{40, row.top, 154, row.top + 16}, row.property));
+  AddCaption({4, 184, 60, 8}, "Resolution");
+  AddChild(std::make_unique<ResolutionSlider>(context, this, platform::Rect{78, 182, 154, 198}));
+  AddChild(std::make_unique<ObjectRenderOptionsMenu>(context, this, platform::Rect{4, 204, 154, 220}));
+}

@@ -1,0 +1,32 @@
+// The tools panel: Select and five columns of tools, one 24-pixel control each.
+#include <array>
+
+#include "gui/panels/panel_kinds.h"
+#include "gui/tool_table.h"
+#include "gui/widgets/panel_fields.h"
+#include "gui/widgets/tool_buttons.h"
+
+namespace {
+
+constexpr SkinCellSize kControlSize{24, 24};
+constexpr std::array<int32_t, 3> kCreateTools = {1, 2, 3};
+constexpr std::array<int32_t, 5> kTransformTools = {9, 10, 11, 12, 13};
+// Straighten comes before Trim.
+constexpr std::array<int32_t, 5> kCurveTools = {4, 5, 6, 8, 7};
+constexpr std::array<int32_t, 8> kPaintTools = {14, 15, 16, 22, 23, 24, 26, 25};
+constexpr std::array<int32_t, 3> kViewTools = {19, 20, 21};
+
+platform::Point ControlAt(int i) { return {4 + 25 * i, 20}; }
+
+}  // namespace
+
+ToolsPanel::ToolsPanel(platform::Rect stored) : GUIPanel("Tools", stored) {
+  AddCaption({34, 1, 100, 8}, "Tools");
+  const ToolDef& select = Tool(kFirstTools[0]);
+  AddChild(std::make_unique<ToolButton>(kFirstTools[0], this, ControlAt(0), SkinCell{select.iconColumn, select.iconRow},
+                                        kControlSize));
+  const std::array<std::span<const int32_t>, 5> columns = {kCreateTools, kTransformTools, kCurveTools, kPaintTools,
+                                                           kViewTools};
+  for (size_t i = 0; i < columns.size(); ++i)
+    AddChild(std::make_unique<ToolMultiButton>(columns[i], this, ControlAt(int(i) + 1), kControlSize));
+}

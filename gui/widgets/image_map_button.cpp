@@ -1,0 +1,100 @@
+// Map buttons: texture thumbnails, the choice of a texture for the selected object, and map loading.
+#include "gui/widgets/image_map_button.h"
+
+#include <cmath>
+
+#include "core/texture_names.h"
+#include "draw/device_render_state.h"
+#include "gui/widgets/widget_support.h"
+#include "modelling/edit_item.h"
+#include "modelling/scene_items.h"
+#include "modelling/surface_object.h"
+#include "platform/host/dialogs.h"
+
+namespace {
+
+constexpr platform::Color kBlack = 0xFF000000;
+constexpr platform::Color kRed = 0xFFFF0000;
+using skin_cells::kActiveKindMark;
+using skin_cells::kFileMark;
+constexpr SkinCellSize kMarkSize{16, 16};
+constexpr int kSmallestGrid = 8;
+
+platform::Texture* TextureOf(int index) { return g_textureNames ? g_textureNames->GetTexture(index) : nullptr; }
+
+// The texture with depth testing off, as thumbnails are drawn over the views.
+void DrawThumbnail(platform::Device& device, int index, float x, float y, float size) {
+  platform::Texture* texture = TextureOf(index);
+  if (!texture) return;
+  device.SetRenderState(platform::RenderState::ZEnable, 0u);
+  g_guiSkin.DrawTexturedRect(device, texture, x, y, size, size, 0, 0, 1, 1);
+  device.SetRenderState(platform::RenderState::ZEnable, 1u);
+}
+
+}  // namespace
+
+MultiImageMapButton::MultiImageMapButton(InterfaceContext& context, GUIElement* parent, platform::Rect rect,
+                                         SkinCellSize choiceSize, int mapKind)
+    : MultiButton(parent, rect, {3, 3}, choiceSize, 0), context_(context), mapKind_(mapKind) {}
+
+int MultiImageMapButton::TextureCount() {
+  if (!g_textureNames) return 0;
+  int count = 0;
+  // Slots are taken in order and never freed one by one.
+  while (count < 100 && !g_textureNames->GetFileName(count).empty()) ++count;
+  return count;
+}
+
+MultiButton::Grid MultiImageMapButton::GetGrid() const {
+  const int side = int(std::sqrt(double(std::max(TextureCount(), kSmallestGrid)))) + 1;
+  return {side, side};
+}
+
+int MultiImageMapButton::GetCurrent() const {
+  EditItem* selected = context_.Items().GetSelected();
+  SurfaceObject* surface = selected ? selected->GetMesh() : nullptr;
+  return surface ? surface->GetTextureIndex(mapKind_) : kNone;
+}
+
+void MultiImageMapButton::DrawFace(platform::Device& device, int current) {
+  const platform::Rect r = GetRect();
+  const float width = float(r.right - r.left);
+  g_guiSkin.FillRect(device, float(r.left) - 1, float(r.top) - 1, width + 2, width + 2, kBlack);
+  if (current == kNone) return;
+  DrawThumbnail(device, current, float(r.left), float(r.top), width);
+  if (g_textureNames && !g_textureNames->GetFileName(current).starts_with('?'))
+    g_guiSkin.DrawCell(device, float(r.left - 4), float(r.top - 3), kFileMark, kMarkSize);
+  if (PaintControls* painting = context_.Painting(); painting && painting->ActiveMapKind() == mapKind_)
+    g_guiSkin.DrawCell(device, float(r.right - 12), float(r.bottom - 14), kActiveKindMark, kMarkSize);
+}
+
+void MultiImageMapButton::DrawChoice(platform::Device& device, int choice, platform::Point at) {
+  const float size = float(GetChoiceSize().width);
+  g_guiSkin.FillRect(device, float(at.x), float(at.y), size, size, choice == GetCurrent() ? kRed : kBlack);
+  DrawThumbnail(device, choice, float(at.x) + 1, float(at.y) + 1, size - 2);
+}
+
+void MultiImageMapButton::Choose(int choice) {
+  if (!open_ || !context_.Items().HasSelection()) return;
+  widgets::Send("!?SelectedObject:SetTexture:" + widgets::Number(mapKind_) + "," + widgets::Number(choice));
+}
+
+bool MultiImageMapButton::MakeKindActive() {
+  // Without a paint box the listener would stay where it is and take the line itself.
+  if (!context_.Painting()) return false;
+  widgets::SendTo("PaintBox", "SetActiveTexture:" + widgets::Number(mapKind_));
+  return true;
+}
+
+void MultiImageMapButton::ChooseOnButton() { MakeKindActive(); }
+
+void MultiImageMapButton::OnRightEnd() {
+  if (!HitTestVisible(Last()) || !MakeKindActive()) return;
+  platform::DialogHost* dialogs = platform::GetDialogHost();
+  if (!dialogs) return;
+  platform::FileDialogRequest request;
+  request.filter = kLoadFilter;
+  request.initialPath = context_.Painting()->ImageActionName();
+  if (const std::optional<std::string> path = dialogs->ChooseFile(request))
+    widgets::SendTo("PaintBox", "LoadTexture:" + *path);
+}

@@ -1,0 +1,24 @@
+// Builds a view's header children in their order.
+#include "gui/widgets/view_header.h"
+
+#include <memory>
+
+#include "gui/widgets/view_controls.h"
+#include "gui/widgets/view_header_menus.h"
+#include "gui/widgets/view_layout_button.h"
+#include "render/view_3d.h"
+
+void AddViewHeader(InterfaceContext& context, View& view) {
+  view.AddChild(std::make_unique<ViewLayoutButton>(view));
+  view.AddChild(std::make_unique<ViewMenu>(context, view));
+  view.AddChild(std::make_unique<ViewportTypeMenu>(context, view, platform::Point{-52, 3}, "3D View", 0, 7));
+  view.AddChild(std::make_unique<ViewportTypeMenu>(context, view, platform::Point{-52, 19}, "Light", 8, 9));
+  view.AddChild(std::make_unique<ViewportTypeMenu>(context, view, platform::Point{-52, 35}, "Texture", 10, 14));
+  for (MenuContext kind : {MenuContext::Object, MenuContext::Curve, MenuContext::Paint, MenuContext::File})
+    view.AddChild(std::make_unique<ContextMenu>(context, view, kind));
+  if (!view.IsView3D()) return;
+  auto& view3D = static_cast<View3D&>(view);
+  view.AddChild(std::make_unique<CenterOnSelectedButton>(context, view3D));
+  view.AddChild(std::make_unique<OrbitControl>(view3D));
+  view.AddChild(std::make_unique<ZoomControl>(view3D));
+}

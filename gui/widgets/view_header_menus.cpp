@@ -1,0 +1,116 @@
+// View-header menus: listeners before an entry runs, context visibility, anchoring and view swaps.
+#include "gui/widgets/view_header_menus.h"
+
+#include <algorithm>
+
+#include "core/command_router.h"
+#include "draw/gui_skin.h"
+#include "gui/gui_manager.h"
+#include "gui/tool_manager.h"
+#include "gui/widgets/widget_support.h"
+#include "render/view.h"
+
+namespace {
+
+constexpr int kHeaderText = 2;
+constexpr int kHeaderOutline = 3;
+constexpr platform::Size kChoiceMenuSize{80, 18};
+constexpr platform::Rect kContextMenuRect{-92, -16, -20, 0};
+
+}  // namespace
+
+ViewHeaderMenu::ViewHeaderMenu(InterfaceContext& context, View& view, platform::Rect rect,
+                               std::span<const MenuEntry> entries, std::string label)
+    : ActivityMenu(context, &view, rect, entries, std::move(label)), view_(view) {}
+
+ViewHeaderMenu::ViewHeaderMenu(InterfaceContext& context, View& view, platform::Rect rect, int count, std::string label)
+    : ActivityMenu(context, &view, rect, count, std::move(label)), view_(view) {}
+
+bool ViewHeaderMenu::IsEntryEnabled(int entry) const {
+  const MenuEntry* e = Entry(entry);
+  return ActivityMenu::IsEntryEnabled(entry) && (!(e->flags & menu_flags::kOnly3D) || view_.IsView3D());
+}
+
+void ViewHeaderMenu::CarryOut(int entry) {
+  const MenuEntry* e = Entry(entry);
+  if (!e) return;
+  // Without a paint box the listener would stay where it is and take the paint line itself.
+  if ((e->flags & menu_flags::kPaintListener) && context_.Painting() && g_pCommandRouter) {
+    g_pCommandRouter->SetListener("PaintBox");
+    if (const std::optional<int> kind = GUIManager::MapKindOfViewType(view_.GetViewType()))
+      g_pCommandRouter->SendToListener("SetActiveTexture:" + widgets::Number(*kind));
+  }
+  if ((e->flags & menu_flags::kViewListener) && g_pCommandRouter)
+    g_pCommandRouter->SetListener("?View:" + view_.ViewName());
+  RunEntry(entry);
+}
+
+platform::Color ViewHeaderMenu::HeaderTextColour() const { return g_guiSkin.Palette(kHeaderText); }
+platform::Color ViewHeaderMenu::HeaderOutlineColour() const { return g_guiSkin.Palette(kHeaderOutline); }
+
+ViewMenu::ViewMenu(InterfaceContext& context, View& view)
+    : ViewHeaderMenu(context, view, {19, 3, 19 + 72, 3 + 16}, ViewMenuTable(), "View") {}
+
+std::string ViewMenu::GetLabel() const { return view_.ViewName(); }
+
+ContextMenu::ContextMenu(InterfaceContext& context, View& view, MenuContext kind)
+    : ViewHeaderMenu(context, view, kContextMenuRect, ContextMenuTable(kind), {}), kind_(kind) {}
+
+std::string ContextMenu::GetLabel() const {
+  return g_pToolManager ? g_pToolManager->GetContextLabel(int(kind_)) : std::string("Null");
+}
+
+bool ContextMenu::IsHidden() const {
+  if (ActivityMenu::IsHidden()) return true;
+  if (!view_.IsView3D()) return kind_ != MenuContext::Paint;
+  return !g_pToolManager || g_pToolManager->GetMenuContext() != int(kind_);
+}
+
+platform::Rect ContextMenu::GetRect() const {
+  const platform::Rect view = view_.GetRect();
+  const platform::Rect own = LocalRect();
+  return {view.right - 6 * int(GetLabel().size()) - 20, view.bottom + own.top, view.right + own.right,
+          view.bottom + own.bottom};
+}
+
+platform::Point ContextMenu::GetListPos() const {
+  const platform::Rect r = GetRect();
+  const platform::Size client = widgets::ClientSize();
+  const int listHeight = kEntrySize.height * GetCount();
+  int y = r.top - listHeight - 12;
+  if (y < 0)
+    y = 0;
+  else if (client.height < r.top - 4)
+    y = client.height - listHeight - 8;
+  return {std::max(0, std::min(r.left, client.width - kEntrySize.width - 6)), std::max(0, y)};
+}
+
+ViewportTypeMenu::ViewportTypeMenu(InterfaceContext& context, View& view, platform::Point position, std::string label,
+                                   int first, int last)
+    : ViewHeaderMenu(context, view,
+                     {position.x, position.y, position.x + kChoiceMenuSize.width, position.y + kChoiceMenuSize.height},
+                     last - first + 1, std::move(label)),
+      first_(first) {
+  SetTypeName("Viewport Type");
+}
+
+std::string ViewportTypeMenu::GetEntryLabel(int entry) const {
+  const View* view = g_pGUIManager ? g_pGUIManager->GetView(first_ + entry) : nullptr;
+  return view ? view->ViewName() : std::string();
+}
+
+bool ViewportTypeMenu::IsEntryEnabled(int entry) const {
+  return g_pGUIManager && g_pGUIManager->GetView(first_ + entry) != nullptr;
+}
+
+void ViewportTypeMenu::CarryOut(int entry) {
+  widgets::Send("!GUIManager:SwitchViews:" + widgets::Number(view_.Number()) + "," + widgets::Number(first_ + entry));
+}
+
+int ViewportTypeMenu::GetCurrent() const { return view_.Number() - first_; }
+
+platform::Rect ViewportTypeMenu::GetRect() const {
+  const platform::Rect view = view_.GetRect();
+  const platform::Rect own = LocalRect();
+  return {view.right + own.left, view.top + own.top, view.right + own.right, view.top + own.bottom};
+}

@@ -1,0 +1,37 @@
+// The widgets' common road to the router, the redraw word and the frame loop.
+#include "gui/widgets/widget_support.h"
+
+#include "core/command_router.h"
+#include "core/command_text.h"
+#include "core/input_handler.h"
+#include "core/kelpa_app.h"
+#include "core/redraw.h"
+#include "draw/view_camera.h"
+#include "platform/host/virtual_keys.h"
+
+namespace widgets {
+
+void Send(const std::string& line) {
+  if (g_pCommandRouter) g_pCommandRouter->SendCommand(line);
+}
+
+void SendTo(const std::string& target, const std::string& text) {
+  if (!g_pCommandRouter) return;
+  g_pCommandRouter->SetListener(target);
+  g_pCommandRouter->SendToListener(text);
+}
+
+void Redraw(uint32_t bits, const char* reason) {
+  AddRedrawFlags(bits);
+  if (g_pKelpaApp) g_pKelpaApp->RequestRender(reason);
+}
+
+platform::Size ClientSize() { return {int(g_screenLayout.backBufferWidth), int(g_screenLayout.backBufferHeight)}; }
+
+bool ShiftHeld() { return g_pInputHandler && g_pInputHandler->KeyState(platform::vk::kShift); }
+
+std::string Number(float value, int digits) { return FloatToString(value, digits); }
+
+std::string Number(int32_t value) { return IntToString(value); }
+
+}  // namespace widgets

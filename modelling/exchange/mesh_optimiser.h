@@ -1,0 +1,25 @@
+// Gathers the visible objects of the scene into the one mesh an X export writes, and tidies it: triangles
+// that repeat a vertex and vertices no triangle uses go, the faces are sorted by material and the
+// vertices renumbered in order of first use.
+#pragma once
+
+#include "modelling/exchange/x_mesh.h"
+
+class SceneItems;
+
+// Drops triangles that repeat a vertex and vertices no triangle uses, sorts the faces by material
+// (keeping their order within one) and renumbers the vertices in order of first use.
+void CompactAndSort(XMesh& mesh);
+
+class MeshOptimiser {
+ public:
+  // Each visible object is a part, and its mirror copy a second part right after it. A part's material:
+  // diffuse the object's colour 0, specular its colour 1, power 0.5, no emission, and the texture of its
+  // "Base Colour" map.
+  void Gather(SceneItems& items);
+  void Optimise() { CompactAndSort(mesh_); }
+  const XMesh& Mesh() const { return mesh_; }
+
+ private:
+  XMesh mesh_;
+};

@@ -1,0 +1,25 @@
+// Wavefront OBJ export: one "o" object per part with its positions, paint-map texture coordinates and
+// triangles, the indices running on from the objects before it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "modelling/surface_object.h"
+
+class SceneItems;
+
+// The 1-based numbers the next object's first vertex and texture coordinate get.
+struct ObjBases {
+  int64_t vertex = 1;
+  int64_t texture = 1;
+};
+
+// Appends "o name", a "v" and a "vt" line per vertex and an "f a/a b/b c/c" line per triangle (lines end
+// with LF); then both bases grow by the vertex count. Nothing for arrays without vertices. Numbers are
+// written with 9 significant digits, so every float reads back exactly.
+void ExportObj(const MeshArrays& arrays, std::string_view name, ObjBases& bases, std::string& out);
+
+// Every item of the list with a surface, in order, and the mirror copy after each item that shows one.
+std::string ExportSceneObj(const SceneItems& items);

@@ -1,0 +1,51 @@
+// The token helpers of the OBJ readers. Each takes a line and shortens it by what it read, and every one
+// that is given a non-empty line consumes something, so no reading loop can stand still.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "core/vec3.h"
+
+// One "a/b/c" item of a face: position, texture and normal index as written (0 = absent; negative ones
+// count back from the last element defined).
+struct ObjIndexTriple {
+  int32_t position = 0;
+  int32_t texture = 0;
+  int32_t normal = 0;
+  bool operator==(const ObjIndexTriple&) const = default;
+};
+
+struct ObjUV {
+  float u = 0, v = 0;
+};
+
+namespace ObjText {
+
+// What a line says: the text before any "#", without surrounding blanks (space, tab, carriage return).
+std::string_view Content(std::string_view line);
+
+// With a blank in the line: the text before the first blank, the line keeping the rest from that blank
+// on. Without one: the empty word, the line unchanged.
+std::string_view PopWord(std::string_view& line);
+
+// The number at the start of the first blank-separated token, which the line loses; 0 when the token
+// starts with no decimal number, and for one that is not finite or out of float range.
+float PopFloat(std::string_view& line);
+Vec3 ReadVec3(std::string_view& line);
+ObjUV ReadVec2(std::string_view& line);
+
+// The first blank-separated token, which the line loses with the blanks after it.
+std::string_view PopNumberToken(std::string_view& line);
+
+// The next token split at its first and second "/": "a", "a/b", "a//c", "a/b/c"; an empty or missing part
+// is 0. Each part is read as a signed decimal integer up to the first character that cannot continue it,
+// saturating beyond the 32-bit range, so an absurd index stays out of range.
+ObjIndexTriple ParseIndexTriple(std::string_view& line);
+
+// The 0-based element an index names among `count` elements defined so far: k names element k - 1, -k
+// the k-th last. None for 0 and for an index beyond either end.
+std::optional<int32_t> ResolveIndex(int32_t index, int32_t count);
+
+}  // namespace ObjText

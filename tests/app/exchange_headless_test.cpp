@@ -1,0 +1,108 @@
+// End-to-end: "Export..." writes the scene as OBJ, 3DS or X by the chosen extension and reports what it
+// cannot write; "Import OBJ..." brings a file in as a quad mesh and reports a file it cannot take.
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+
+#include "tests/app/kelpa_run_fixture.h"
+
+namespace {
+
+class ExchangeHeadlessTest : public KelpaRunFixture {
+ protected:
+  // Runs the events (after a lathe is made, when asked) with the answers, then closes without saving.
+  Result RunWith(const std::string& events, const std::string& answers, bool lathe = true) {
+    const std::string start = lathe ? kLathe : "";
+    return Run("--headless --size 320x240 --events '" + Write("events.txt", start + events + "close\n") +
+               "' --answers '" + Write("answers.txt", answers + "no\n") + "'");
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(folder_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::string Path(const std::string& name) { return (folder_ / name).string(); }
+
+  static constexpr const char* kLathe =
+      "command !?ScratchCurve:Drawing:Prepare\n"
+      "command !?ScratchCurve:AddPoint:0,-2,0\ncommand !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
+      "command !?ScratchCurve:AddPoint:1.8,-1,0\ncommand !?ScratchCurve:AddPoint:1.0,1,0\n"
+      "command !?ScratchCurve:AddPoint:0,2,0\ncommand !Scene:Create:Lathe\n";
+};
+
+long Count(const std::string& text, const std::string& part) {
+  long count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(ExchangeHeadlessTest, ExportWritesTheFormatTheExtensionNames) {
+  struct Case {
+    const char* answer;  // the name typed into the dialog
+    const char* file;    // the file written
+    std::string start;
+  } cases[] = {
+      {"scene.obj", "scene.obj", "o "},
+      {"plain", "plain.OBJ", "o "},  // the dialog's default extension
+      {"scene.3DS", "scene.3DS", "MM"},
+      {"scene.x", "scene.x", "xof 0303bin 0032"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const Result result = RunWith("menu 33000\n", "file " + Path(c.answer) + "\n");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_NE(result.errors.find("dialog: Save As (OBJ (*.obj)"), std::string::npos) << result.errors;
+    EXPECT_TRUE(Read(c.file).starts_with(c.start)) << result.errors;
+  }
+  EXPECT_GT(Count(Read("scene.obj"), "\nf "), 10) << "the lathe's triangles";
+}
+
+TEST_F(ExchangeHeadlessTest, TheScenesFileExportVerbOpensTheSameDialog) {
+  const Result result = RunWith("command !Scene:File:Export\n", "file " + Path("verb.obj") + "\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_TRUE(Read("verb.obj").starts_with("o ")) << result.errors;
+}
+
+TEST_F(ExchangeHeadlessTest, AnExportThatCannotBeWrittenIsReportedAndWritesNothing) {
+  const Result unknown = RunWith("menu 33000\n", "file " + Path("scene.stl") + "\n");
+  EXPECT_NE(unknown.errors.find("dialog: Nothing was exported: " + Path("scene.stl") + " is not an .obj, .3ds or .x"),
+            std::string::npos)
+      << unknown.errors;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "scene.stl"));
+  const Result missing = RunWith("menu 33000\n", "file " + Path("no/such/folder.obj") + "\n");
+  EXPECT_NE(missing.errors.find("dialog: The export was not written: cannot create"), std::string::npos)
+      << missing.errors;
+}
+
+TEST_F(ExchangeHeadlessTest, ImportBringsTheFileInAsAQuadMeshThatExportsTheSamePositions) {
+  Write("square.obj", "# a unit square\nv 0 0 0\nv 2 0 0\nv 2 2 0\nv 0 2 0\nvt 0 0\nf 1/1 2/1 3/1 4/1\n");
+  const Result result = RunWith(
+      "menu 32973\nmenu 33000\nmenu 32847\n",
+      "file " + Path("square.obj") + "\nfile " + Path("back.obj") + "\nfile " + Path("saved.klp") + "\n", false);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_NE(result.errors.find("dialog: Open (OBJ (*.obj) |*.OBJ"), std::string::npos) << result.errors;
+  const std::string back = Read("back.obj");
+  EXPECT_EQ(Count(back, "\nf "), 2) << back;
+  for (const char* position : {"v 0. 0. 0.\n", "v 2. 0. 0.\n", "v 2. 2. 0.\n", "v 0. 2. 0.\n"})
+    EXPECT_NE(back.find(position), std::string::npos) << position << " in\n" << back;
+  const std::string saved = Read("saved.klp");
+  const std::array<char, 4> qmesh{0x08, 0x00, 0x17, static_cast<char>(0xED)};
+  EXPECT_NE(std::search(saved.begin(), saved.end(), qmesh.begin(), qmesh.end()), saved.end())
+      << "the document holds a quad mesh";
+}
+
+TEST_F(ExchangeHeadlessTest, AFileThatCannotBeImportedIsReportedAndAddsNothing) {
+  Write("bad.obj", "v 0 0 0\nf 1 2 3\n");
+  const Result bad =
+      RunWith("menu 32973\nmenu 33000\n", "file " + Path("bad.obj") + "\nfile " + Path("after.obj") + "\n", false);
+  EXPECT_NE(bad.errors.find("dialog: Nothing was imported from " + Path("bad.obj") +
+                            ": line 2: vertex index \"2\" names none of the 1 vertices defined"),
+            std::string::npos)
+      << bad.errors;
+  EXPECT_EQ(Read("after.obj"), "") << "the scene stayed empty";
+  const Result missing = RunWith("menu 32973\n", "file " + Path("missing.obj") + "\n", false);
+  EXPECT_NE(missing.errors.find("dialog: Cannot open " + Path("missing.obj") + "."), std::string::npos)
+      << missing.errors;
+}
+
+}  // namespace

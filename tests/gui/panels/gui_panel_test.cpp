@@ -1,0 +1,112 @@
+// The panel base: docking, the panel verbs, hiding and pinning, and the column layout.
+#include "gui/panels/gui_panel.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/gui/widget_fixture.h"
+
+namespace {
+
+using platform::Rect;
+
+class GUIPanelTest : public test_support::WidgetTest {
+ protected:
+  GUIPanel& Colour() { return *gui.GetPanel(3); }
+  void Send(const std::string& line) {
+    router.SendCommand(line);
+    gui.LayoutPanels(nullptr);
+  }
+};
+
+TEST_F(GUIPanelTest, MovesDockAtTheEdgesAndFloatBetween) {
+  GUIPanel& panel = Colour();
+  struct Case {
+    const char* line;
+    uint32_t dock;
+    Rect stored;
+  };
+  const Case cases[] = {
+      {"!ColourPanel:SetPos:300,200", GUIPanel::kDockRight, {300, 200, 458, 320}},
+      {"!ColourPanel:Move:0,0", 0, {300, 200, 458, 320}},
+      {"!ColourPanel:Move:-500,0", GUIPanel::kDockLeft, {-200, 200, -42, 320}},
+      {"!ColourPanel:Move:500,0", 0, {300, 200, 458, 320}},
+      {"!ColourPanel:Move:700,0", GUIPanel::kDockRight, {1000, 200, 1158, 320}},
+      {"!ColourPanel:START:", GUIPanel::kDockRight, {1000, 200, 1158, 320}},
+      {"!ColourPanel:END:Move", GUIPanel::kDockRight, {1000, 200, 1158, 320}},
+      {"!ColourPanel:Move:-700,0", 0, {300, 200, 458, 320}},
+      // A floating panel keeps its title row inside the window.
+      {"!ColourPanel:Move:0,5000", 0, {300, kClientHeight - 16, 458, kClientHeight + 104}},
+      {"!ColourPanel:Move:0,-5000", 0, {300, 0, 458, 120}},
+      {"!ColourPanel:SetPos:10,-40", 0, {10, 0, 168, 120}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Send(c.line);
+    EXPECT_EQ(panel.Flags() & GUIElement::kOpenEdges, c.dock);
+    EXPECT_EQ(panel.LocalRect(), c.stored);
+    if (!c.dock) {
+      EXPECT_EQ(panel.GetRect(), c.stored) << "a floating panel stays where it was put";
+    }
+  }
+}
+
+TEST_F(GUIPanelTest, VerbsAskForTheirRedraws) {
+  struct Case {
+    const char* line;
+    uint32_t redraw;
+  };
+  const Case cases[] = {
+      {"!ColourPanel:Move:1,1", redraw::kScene | redraw::kPanels},
+      {"!ColourPanel:SetPos:1,1", redraw::kPanels},
+      {"!ColourPanel:Pin:1", redraw::kPanels},
+      {"!ColourPanel:Hide:0", redraw::kScene | redraw::kPanels},
+      {"!ColourPanel:END:Pin", redraw::kScene | redraw::kPanels},
+      {"!ColourPanel:START:", 0},
+      {"!ColourPanel:Unknown:1", 0},
+  };
+  for (const Case& c : cases) {
+    g_redraw.requested = 0;
+    router.SendCommand(c.line);
+    EXPECT_EQ(g_redraw.requested, c.redraw) << c.line;
+  }
+}
+
+TEST_F(GUIPanelTest, HidingAllSparesPinnedPanelsButHidingOneDoesNot) {
+  Send("!ColourPanel:Pin:1");
+  Send("!GUIManager:HidePanels:1");
+  EXPECT_FALSE(Colour().IsHidden());
+  EXPECT_TRUE(gui.GetPanel(0)->IsHidden());
+  EXPECT_EQ(gui.ViewArea(), (Rect{0, 0, kClientWidth - 158, kClientHeight})) << "only the pinned panel keeps its strip";
+  EXPECT_EQ(Colour().GetRect(), (Rect{kClientWidth - 158, 0, kClientWidth, kClientHeight}));
+  Send("!ColourPanel:Hide:1");
+  EXPECT_TRUE(Colour().IsHidden());
+  EXPECT_EQ(gui.ViewArea(), (Rect{0, 0, kClientWidth, kClientHeight}));
+}
+
+TEST_F(GUIPanelTest, LayoutStacksEachDockedColumnAndShrinksTheArea) {
+  GUIPanel left("Left", {0, 0, 100, 50}), right("Right", {0, 0, 120, 60}), top("Top", {0, 0, 10, 30}),
+      bottom("Bottom", {0, 0, 10, 40}), floating("Floating", {300, 300, 400, 350});
+  left.SetFlags(GUIPanel::kDockLeft);
+  right.SetFlags(GUIPanel::kDockRight);
+  top.SetFlags(GUIPanel::kDockTop);
+  bottom.SetFlags(GUIPanel::kDockBottom);
+  PanelPlacement placement{{0, 0, 800, 600}, {800, 600}};
+  EXPECT_EQ(left.Layout(placement), 50);
+  EXPECT_EQ(right.Layout(placement), 60);
+  EXPECT_EQ(right.Layout(placement), 60);
+  EXPECT_EQ(top.Layout(placement), 30);
+  EXPECT_EQ(bottom.Layout(placement), 40);
+  EXPECT_EQ(floating.Layout(placement), 50);
+  EXPECT_EQ(placement.area, (Rect{100, 30, 680, 560}));
+  EXPECT_EQ(left.GetRect(), (Rect{0, 0, 100, 50}));
+  EXPECT_EQ(right.GetRect(), (Rect{680, 60, 800, 120})) << "the second placement goes below the first";
+  EXPECT_EQ(top.GetRect(), (Rect{100, 0, 680, 30}));
+  EXPECT_EQ(bottom.GetRect(), (Rect{100, 560, 680, 600}));
+  EXPECT_EQ(floating.GetRect(), (Rect{300, 300, 400, 350}));
+  EXPECT_EQ(placement.lastLeft, &left);
+  EXPECT_EQ(placement.lastRight, &right);
+  floating.SetHidden(true);
+  EXPECT_EQ(floating.Layout(placement), 0);
+}
+
+}  // namespace

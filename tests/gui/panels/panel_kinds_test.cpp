@@ -1,0 +1,119 @@
+// The seven panels: their names, slots, starting docks and the widgets each one carries.
+#include "gui/panels/panel_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include "gui/widgets/activity_menu.h"
+#include "gui/widgets/panel_fields.h"
+#include "gui/widgets/tool_buttons.h"
+#include "platform/gfx/null/recording_device.h"
+#include "tests/gui/widget_fixture.h"
+
+namespace {
+
+using PanelKindsTest = test_support::WidgetTest;
+
+template <class Widget>
+std::vector<Widget*> WidgetsOf(const GUIElement& panel) {
+  std::vector<Widget*> found;
+  for (const auto& child : panel.Children())
+    if (auto* widget = dynamic_cast<Widget*>(child.get())) found.push_back(widget);
+  return found;
+}
+
+std::vector<std::string> Captions(const GUIElement& panel) {
+  std::vector<std::string> captions;
+  for (GUILabel* label : WidgetsOf<GUILabel>(panel)) captions.push_back(label->Caption());
+  return captions;
+}
+
+TEST_F(PanelKindsTest, SevenPanelsInTheirSlotsRegisteredByName) {
+  struct Case {
+    const char* name;
+    int height;
+    bool shown;
+  };
+  const Case cases[] = {{"Tools", 49, true},        {"ObjectPanel", 234, true}, {"MaterialPanel", 152, true},
+                        {"ColourPanel", 120, true}, {"BrushPanel", 100, true},  {"LayersPanel", 100, false},
+                        {"GroupsPanel", 504, false}};
+  ASSERT_EQ(gui.PanelCount(), 7);
+  for (int n = 0; n < 7; ++n) {
+    const Case& c = cases[n];
+    GUIPanel& panel = *gui.GetPanel(n);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(panel.Name(), c.name);
+    EXPECT_EQ(panel.LocalRect().right - panel.LocalRect().left, 158);
+    EXPECT_EQ(panel.LocalRect().bottom - panel.LocalRect().top, c.height);
+    EXPECT_EQ(panel.IsHidden(), !c.shown);
+    EXPECT_EQ(panel.Flags() & GUIElement::kOpenEdges, c.shown ? GUIPanel::kDockRight : GUIPanel::kDockLeft);
+    EXPECT_FALSE(panel.IsPinned());
+    router.SendCommand(std::string("!") + c.name + ":Hide:" + (c.shown ? "1" : "0"));
+    EXPECT_EQ(panel.IsHidden(), c.shown) << "reached by its name";
+  }
+}
+
+TEST_F(PanelKindsTest, ToolsPanelHasSixControlsWithStraightenBeforeTrim) {
+  const GUIPanel& tools = *gui.GetPanel(0);
+  EXPECT_EQ(WidgetsOf<ToolButton>(tools).size() + WidgetsOf<ToolMultiButton>(tools).size(), 6u);
+  const std::vector<ToolMultiButton*> columns = WidgetsOf<ToolMultiButton>(tools);
+  ASSERT_EQ(columns.size(), 5u);
+  EXPECT_EQ(columns[2]->Tools(), (std::vector<int32_t>{4, 5, 6, 8, 7}));
+  EXPECT_EQ(columns[3]->Tools(), (std::vector<int32_t>{14, 15, 16, 22, 23, 24, 26, 25}));
+  for (size_t i = 0; i < columns.size(); ++i) {
+    EXPECT_EQ(columns[i]->Tools().front(), ToolsPanel::kFirstTools[i + 1]);
+    EXPECT_EQ(columns[i]->GetRect().left, tools.GetRect().left + 4 + 25 * int(i + 1));
+  }
+}
+
+TEST_F(PanelKindsTest, ObjectPanelOffersThirtyTwoLayersAndItsMaps) {
+  const GUIPanel& object = *gui.GetPanel(1);
+  EXPECT_EQ(Captions(object), (std::vector<std::string>{"Object Properties", "Base Colour", "Highlight Colour",
+                                                        "Kelpa Map", "Bump Map", "Resolution"}));
+  const std::vector<ActivityMenu*> menus = WidgetsOf<ActivityMenu>(object);
+  ASSERT_EQ(menus.size(), 2u);
+  EXPECT_EQ(menus[0]->GetTypeName(), "Layer");
+  EXPECT_EQ(menus[0]->GetCount(), 32);
+  EXPECT_EQ(menus[0]->GetEntryLabel(0), "1");
+  EXPECT_EQ(menus[1]->GetTypeName(), "Object Render Options");
+}
+
+TEST_F(PanelKindsTest, CaptionsFollowTheBrushAndTheMaterialTitle) {
+  GUIPanel& brush = *gui.GetPanel(4);
+  struct Case {
+    int family;
+    std::vector<std::string> captions;
+  };
+  const Case cases[] = {
+      {0, {"Paint Brush", "Shape", "Size", "Opacity"}}, {1, {"Smooth Tool", "Shape", "Size", "Opacity"}},
+      {2, {"Widgit Move", "Shape", "Scale", ""}},       {3, {"Widgit Rotate", "Shape", "Scale", ""}},
+      {6, {"Widgit Warp", "Shape", "Intensity", ""}},
+  };
+  auto device = platform::CreateRecordingDevice({kClientWidth, kClientHeight});
+  g_redraw.frame = redraw::kAll;
+  for (const Case& c : cases) {
+    painting.mode = c.family;
+    brush.Render(*device);
+    EXPECT_EQ(Captions(brush), c.captions) << c.family;
+  }
+  GUIPanel& material = *gui.GetPanel(2);
+  EXPECT_EQ(Captions(material).front(), "Materials");
+  material.Render(*device);
+  EXPECT_EQ(Captions(material).front(), "Current Material");
+}
+
+TEST_F(PanelKindsTest, LayersAndGroupsPanelsCarryTheirLists) {
+  const GUIPanel& layers = *gui.GetPanel(5);
+  const std::vector<ActivityMenu*> menus = WidgetsOf<ActivityMenu>(layers);
+  ASSERT_EQ(menus.size(), 2u);
+  EXPECT_EQ(menus[0]->GetLabel(), "Show");
+  EXPECT_EQ(menus[0]->GetRect().left - layers.GetRect().left, 10);
+  EXPECT_EQ(menus[1]->GetLabel(), "Hide");
+  EXPECT_EQ(menus[1]->GetRect().left - layers.GetRect().left, 104);
+  const GUIPanel& groups = *gui.GetPanel(6);
+  const std::vector<ActivityMenu*> create = WidgetsOf<ActivityMenu>(groups);
+  ASSERT_EQ(create.size(), 1u);
+  EXPECT_EQ(create[0]->GetLabel(), "Groups");
+  EXPECT_EQ(create[0]->GetEntryLabel(0), "Create Group");
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// What the widget and panel tests share: a router whose named and indirect targets log each line they are
+// given, a GUI manager with its views, the scene's object list, a paint box, and dialogs answered from queues.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/command_router.h"
+#include "core/command_target.h"
+#include "draw/view_camera.h"
+#include "gui/gui_manager.h"
+#include "gui/tool_manager.h"
+#include "modelling/helper_group.h"
+#include "modelling/surface_items.h"
+#include "render/gui_frame.h"
+#include "tests/core/command_test_doubles.h"
+#include "tests/gui/recording_interface_context.h"
+#include "tests/support/recording_contexts.h"
+
+namespace test_support {
+
+// Appends "<name>:<verb>:<arguments>" to a shared log.
+class LogTarget : public CommandTarget {
+ public:
+  LogTarget(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+  void HandleCommand(const std::string& verb, const std::string& arguments) override {
+    log_.push_back(name_ + ":" + verb + ":" + arguments);
+  }
+  std::string GetName() override { return name_; }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
+// Text and colour dialogs answered from queues (cancel when empty), each question kept.
+class AnsweringDialogs : public ScriptedDialogHost {
+ public:
+  std::optional<platform::RgbColour> ChooseColour(platform::RgbColour initial) override {
+    colourQuestions.push_back(initial);
+    return Take(colourAnswers);
+  }
+  std::optional<std::string> EnterText(const std::string&, const std::string& initial) override {
+    textQuestions.push_back(initial);
+    return Take(textAnswers);
+  }
+
+  std::deque<std::optional<platform::RgbColour>> colourAnswers;
+  std::deque<std::optional<std::string>> textAnswers;
+  std::vector<platform::RgbColour> colourQuestions;
+  std::vector<std::string> textQuestions;
+
+ private:
+  template <typename T>
+  static std::optional<T> Take(std::deque<std::optional<T>>& queue) {
+    if (queue.empty()) return std::nullopt;
+    std::optional<T> answer = queue.front();
+    queue.pop_front();
+    return answer;
+  }
+};
+
+class WidgetTest : public ::testing::Test, public IndirectTargets {
+ protected:
+  static constexpr int kClientWidth = 1024, kClientHeight = 768;
+
+  void SetUp() override {
+    g_guiFrame = {};
+    g_screenLayout.backBufferWidth = kClientWidth;
+    g_screenLayout.backBufferHeight = kClientHeight;
+    g_pCommandRouter = &router;
+    router.SetIndirectTargets(this);
+    for (LogTarget* target : {&scene, &paintBox, &toolTargets, &undo}) router.RegisterTarget(target->GetName(), target);
+    context.painting = &painting;
+    context.gui = &gui;
+    g_pGUIManager = &gui;
+    g_pToolManager = &tools;
+    gui.CreateViews();
+    gui.LayoutPanels(nullptr);
+  }
+  void TearDown() override {
+    g_pToolManager = nullptr;
+    g_pGUIManager = nullptr;
+    g_pCommandRouter = nullptr;
+    ClearRedraw();
+  }
+
+  CommandTarget* ResolveIndirect(IndirectTarget kind) override {
+    return kind == IndirectTarget::SelectedObject && context.items.HasSelection() ? &selectedObject : nullptr;
+  }
+  CommandTarget* FindViewByName(std::string_view name) override { return gui.FindViewByName(name); }
+
+  // A group in the object list, selected.
+  EditItem* SelectNewGroup() {
+    EditItem* group = context.items.AddObject(std::make_unique<HelperGroup>());
+    context.items.SetSelected(group);
+    return group;
+  }
+
+  // A lathe without curves in the object list, selected: it has a surface record to read and set.
+  EditItem* SelectNewLathe() {
+    EditItem* lathe = context.items.AddObject(std::make_unique<LatheItem>());
+    context.items.SetSelected(lathe);
+    return lathe;
+  }
+
+  // A whole left-button gesture on a listener: press, moves, release at the last point.
+  static void Click(InputListener& listener, platform::Point at, const std::vector<platform::Point>& moves = {},
+                    int button = 0) {
+    listener.OnMouseDown(button, at);
+    platform::Point last = at;
+    for (platform::Point move : moves) listener.OnMouseMove(last = move);
+    listener.OnMouseUp(last);
+  }
+
+  // The lines received since the last call.
+  std::vector<std::string> TakeLog() { return std::exchange(log, {}); }
+
+  std::vector<std::string> log;
+  CommandRouter router;
+  LogTarget scene{"Scene", log}, paintBox{"PaintBox", log}, toolTargets{"ToolManager", log}, undo{"UndoManager", log};
+  LogTarget selectedObject{"?SelectedObject", log};
+  RecordingPaintControls painting;
+  RecordingInterfaceContext context;
+  GUIManager gui{context};
+  ToolManager tools{context};
+  AnsweringDialogs dialogs;
+  DialogHostScope dialogScope{&dialogs};
+};
+
+}  // namespace test_support

@@ -1,0 +1,84 @@
+// The X export's mesh: visible parts only, a material per part, and the tidying.
+#include "modelling/exchange/mesh_optimiser.h"
+
+#include <gtest/gtest.h>
+
+#include "modelling/exchange/x_writer.h"
+#include "tests/modelling/exchange/exchange_scenes.h"
+
+namespace {
+
+using exchange_test::ExchangeScene;
+
+class XExport : public ExchangeScene {};
+
+TEST_F(XExport, OnlyVisibleObjectsArePartsAndAMirrorCopyIsAPartOfItsOwn) {
+  EditMesh& mirrored = AddMesh(exchange_test::kUnitQuad, "Mirrored");
+  mirrored.SetFlag1(true);
+  mirrored.GetMesh()->SetColour(0, {0.5f, 0.25f, 1, 1});
+  AddMesh(exchange_test::kCube, "Hidden").SetFlag(item_flags::kExcluded, true);
+  AddMesh(exchange_test::kCube, "OffLayer").SetLayer(4);
+  scene.SetLayerMask(~(1u << 4));
+  AddMesh(exchange_test::kCube, "Cube");
+  MeshOptimiser optimiser;
+  optimiser.Gather(scene);
+  const XMesh& mesh = optimiser.Mesh();
+  ASSERT_EQ(mesh.materials.size(), 3u);
+  EXPECT_EQ(mesh.faces.size(), 2u + 2u + 12u);
+  EXPECT_EQ(mesh.vertices.size(), 4u + 4u + 8u);
+  EXPECT_EQ(mesh.vertices[5].position, (Vec3{-1, 0, 0})) << "the mirror copy follows its object";
+  EXPECT_EQ(mesh.attributes[2], 1u);
+  EXPECT_EQ(mesh.faces[2][0], 5u) << "its indices start after the object's vertices";
+  EXPECT_EQ(mesh.materials[0].diffuse, (Colour{0.5f, 0.25f, 1, 1}));
+  EXPECT_EQ(mesh.materials[1].diffuse, (Colour{0.5f, 0.25f, 1, 1}));
+  EXPECT_EQ(mesh.materials[2].power, 0.5f);
+  EXPECT_EQ(mesh.materials[2].emissive, (Colour{0, 0, 0, 1}));
+  EXPECT_EQ(mesh.materials[2].specular, mirrored.GetMesh()->GetColour(1));
+}
+
+TEST(CompactAndSort, DropsDegenerateTrianglesAndUnusedVerticesSortsByMaterialAndNumbersByFirstUse) {
+  XMesh mesh;
+  for (float k : {0.f, 1.f, 2.f, 3.f, 4.f, 5.f}) mesh.vertices.push_back({{k, k, k}, {0, 0, 1}, 0, 0});
+  mesh.faces = {{4, 1, 2}, {0, 1, 2}, {2, 2, 3}};
+  mesh.attributes = {1, 0, 0};
+  mesh.materials.resize(2);
+  CompactAndSort(mesh);
+  EXPECT_EQ(mesh.faces, (std::vector<std::array<uint32_t, 3>>{{0, 1, 2}, {3, 1, 2}}));
+  EXPECT_EQ(mesh.attributes, (std::vector<uint32_t>{0, 1}));
+  ASSERT_EQ(mesh.vertices.size(), 4u);
+  EXPECT_EQ(mesh.vertices[3].position, (Vec3{4, 4, 4}));
+  EXPECT_EQ(mesh.materials.size(), 2u);
+}
+
+TEST(XWriter, TheTextFormSpellsTheMeshItsNormalsCoordinatesAndMaterials) {
+  XMesh mesh;
+  mesh.vertices = {{{0, 0, 0}, {0, 0, 1}, 0.5f, 0.75f}, {{1, 0, 0}, {0, 0, 1}, 1, 0}, {{0, 1, 0}, {0, 0, -1}, 0, 1}};
+  mesh.faces = {{0, 1, 2}, {0, 2, 1}};
+  mesh.attributes = {0, 1};
+  mesh.materials = {{{1, 1, 1, 1}, 0.5f, {0.7f, 0.7f, 0.7f, 1}, {0, 0, 0, 1}, "maps\\base.jpg"},
+                    {{0.5f, 0, 0, 1}, 0.5f, {0, 0, 0, 1}, {0, 0, 0, 1}, ""}};
+  EXPECT_EQ(
+      WriteXFile(mesh, XFormat::Text),
+      "xof 0303txt 0032\n"
+      "Mesh {\n  3;\n  0;0;0;,\n  1;0;0;,\n  0;1;0;;\n  2;\n  3;0,1,2;,\n  3;0,2,1;;\n"
+      "  MeshNormals {\n    3;\n    0;0;1;,\n    0;0;1;,\n    0;0;-1;;\n    2;\n    3;0,1,2;,\n    3;0,2,1;;\n  }\n"
+      "  MeshTextureCoords {\n    3;\n    0.5;0.75;,\n    1;0;,\n    0;1;;\n  }\n"
+      "  MeshMaterialList {\n    2;\n    2;\n    0,\n    1;\n"
+      "    Material {\n      1;1;1;1;;\n      0.5;\n      0.7;0.7;0.7;;\n      0;0;0;;\n"
+      "      TextureFilename {\n        \"maps\\base.jpg\";\n      }\n    }\n"
+      "    Material {\n      0.5;0;0;1;;\n      0.5;\n      0;0;0;;\n      0;0;0;;\n    }\n  }\n}\n");
+}
+
+TEST_F(XExport, TheBinaryFormStartsWithItsHeaderAndCarriesTheNumbersInLists) {
+  AddMesh(exchange_test::kUnitQuad, "Quad");
+  MeshOptimiser optimiser;
+  optimiser.Gather(scene);
+  const std::string bytes = WriteXFile(optimiser.Mesh(), XFormat::Binary);
+  EXPECT_EQ(bytes.substr(0, 16), "xof 0303bin 0032");
+  // The name token of "Mesh", its opening brace, then the vertex count alone in an integer list.
+  EXPECT_EQ(bytes.substr(16, 22),
+            std::string("\x01\x00\x04\x00\x00\x00Mesh\x0a\x00\x06\x00\x01\x00\x00\x00\x04\x00\x00\x00", 22));
+  EXPECT_EQ(bytes.substr(38, 6), std::string("\x07\x00\x0c\x00\x00\x00", 6)) << "twelve position floats";
+}
+
+}  // namespace

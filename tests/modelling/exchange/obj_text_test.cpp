@@ -1,0 +1,122 @@
+// The OBJ token helpers: what each returns and what it leaves of the line.
+#include "modelling/exchange/obj_text.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+namespace {
+
+struct WordCase {
+  std::string line;
+  std::string word, rest;
+};
+
+TEST(ObjText, PopWordSplitsAtTheFirstBlankOrTabAndKeepsTheBlank) {
+  const WordCase cases[] = {
+      {"v 1 2 3", "v", " 1 2 3"},
+      {"vt\t0.5 0.5", "vt", "\t0.5 0.5"},
+      {"f", "", "f"},  // no blank: no word, the line stays
+      {"", "", ""},
+      {" v 1", "", " v 1"},
+  };
+  for (const WordCase& c : cases) {
+    std::string_view line = c.line;
+    EXPECT_EQ(ObjText::PopWord(line), c.word) << c.line;
+    EXPECT_EQ(line, c.rest) << c.line;
+  }
+}
+
+struct FloatCase {
+  std::string line;
+  float value;
+  std::string rest;
+};
+
+TEST(ObjText, PopFloatReadsTheLeadingNumberOfTheFirstTokenAndDropsTheToken) {
+  const FloatCase cases[] = {
+      {"  1.5 2", 1.5f, " 2"},
+      {"-2e1", -20, ""},
+      {"+3.25 x", 3.25f, " x"},
+      {"1. 0", 1, " 0"},
+      {"5.e-002", 0.05f, ""},
+      {"7abc 1", 7, " 1"},  // the conversion stops where the number does
+      {"abc 1", 0, " 1"},
+      {"nan 1", 0, " 1"},  // nothing non-finite gets in
+      {"inf", 0, ""},
+      {"1e999", 0, ""},
+      {"", 0, ""},
+  };
+  for (const FloatCase& c : cases) {
+    std::string_view line = c.line;
+    EXPECT_FLOAT_EQ(ObjText::PopFloat(line), c.value) << c.line;
+    EXPECT_EQ(line, c.rest) << c.line;
+  }
+}
+
+TEST(ObjText, ReadVec3AndReadVec2TakeTheirNumbersInOrderAndMissingOnesAreZero) {
+  std::string_view line = " 1 -2\t3.5 9";
+  EXPECT_EQ(ObjText::ReadVec3(line), (Vec3{1, -2, 3.5f}));
+  EXPECT_EQ(line, " 9");
+  std::string_view shortLine = " 0.25";
+  const ObjUV uv = ObjText::ReadVec2(shortLine);
+  EXPECT_EQ(uv.u, 0.25f);
+  EXPECT_EQ(uv.v, 0);
+}
+
+struct TripleCase {
+  std::string line;
+  ObjIndexTriple triple;
+  std::string rest;
+};
+
+TEST(ObjText, ParseIndexTripleReadsEveryFormAndAlwaysConsumesAToken) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+  const TripleCase cases[] = {
+      {"7 8", {7, 0, 0}, "8"},
+      {"7/3 8", {7, 3, 0}, "8"},
+      {"7//5", {7, 0, 5}, ""},
+      {"7/3/5  ", {7, 3, 5}, ""},
+      {"/3/", {0, 3, 0}, ""},
+      {"-4/-1 -3", {-4, -1, 0}, "-3"},  // relative indices are read, not ended at the minus
+      {"+3", {3, 0, 0}, ""},
+      {".5 1", {0, 0, 0}, "1"},  // no number, but the token is gone
+      {"12x/4 1", {12, 4, 0}, "1"},
+      {"1/2/3/4", {1, 2, 3}, ""},
+      {"99999999999", {kMax, 0, 0}, ""},
+      {"-99999999999999999999999", {kMin, 0, 0}, ""},
+  };
+  for (const TripleCase& c : cases) {
+    std::string_view line = c.line;
+    EXPECT_EQ(ObjText::ParseIndexTriple(line), c.triple) << c.line;
+    EXPECT_EQ(line, c.rest) << c.line;
+  }
+}
+
+TEST(ObjText, ContentDropsCommentsAndSurroundingBlanksAndCarriageReturns) {
+  EXPECT_EQ(ObjText::Content("  f 1 2 3 # a comment\r"), "f 1 2 3");
+  EXPECT_EQ(ObjText::Content("v 1 2 3\r"), "v 1 2 3");
+  EXPECT_EQ(ObjText::Content("# only a comment"), "");
+  EXPECT_EQ(ObjText::Content("\t \r"), "");
+}
+
+TEST(ObjText, ResolveIndexCountsFromOneForwardsAndFromTheLastBackwards) {
+  struct Case {
+    int32_t index, count;
+    std::optional<int32_t> element;
+  } cases[] = {
+      {1, 4, 0},
+      {4, 4, 3},
+      {5, 4, std::nullopt},
+      {-1, 4, 3},
+      {-4, 4, 0},
+      {-5, 4, std::nullopt},
+      {0, 4, std::nullopt},
+      {std::numeric_limits<int32_t>::min(), 4, std::nullopt},
+      {1, 0, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ObjText::ResolveIndex(c.index, c.count), c.element) << c.index;
+}
+
+}  // namespace

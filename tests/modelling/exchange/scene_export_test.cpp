@@ -1,0 +1,66 @@
+// Choosing the export format by extension, and writing export files without losing what was there.
+#include "modelling/exchange/scene_export.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "modelling/exchange/export_file.h"
+#include "tests/modelling/exchange/exchange_scenes.h"
+
+namespace {
+
+TEST(ExportFormat, IsChosenByTheExtensionInAnyCase) {
+  const std::pair<const char*, std::optional<ExportFormat>> cases[] = {
+      {"a.obj", ExportFormat::Obj},     {"b.OBJ", ExportFormat::Obj}, {"c.3ds", ExportFormat::ThreeDs},
+      {"d.3DS", ExportFormat::ThreeDs}, {"e.x", ExportFormat::X},     {"f.X", ExportFormat::X},
+      {"g.stl", std::nullopt},          {"h", std::nullopt},          {"dir.obj/i", std::nullopt},
+      {"j.objx", std::nullopt},
+  };
+  for (const auto& [path, format] : cases) EXPECT_EQ(ExportFormatOf(path), format) << path;
+}
+
+class ExportFile : public exchange_test::ExchangeScene {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / ("kelpa_export_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  static std::string Read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::filesystem::path folder_;
+};
+
+TEST_F(ExportFile, EachFormatIsWrittenToItsFile) {
+  AddMesh(exchange_test::kUnitQuad, "Quad");
+  for (const auto& [name, format, start] : {std::tuple{"s.obj", ExportFormat::Obj, std::string("o Quad\n")},
+                                            std::tuple{"s.3ds", ExportFormat::ThreeDs, std::string("MM")},
+                                            std::tuple{"s.x", ExportFormat::X, std::string("xof 0303bin 0032")}}) {
+    const Status written = ExportScene(scene, folder_ / name, format);
+    ASSERT_TRUE(written.ok()) << written.reason();
+    EXPECT_TRUE(Read(folder_ / name).starts_with(start)) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "s.obj.exporting"));
+}
+
+TEST_F(ExportFile, AFileThatCannotBeMadeOrReplacedIsReportedAndWhatWasThereStays) {
+  const Status noFolder = WriteExportFile(folder_ / "missing" / "a.obj", "o A\n");
+  ASSERT_FALSE(noFolder.ok());
+  EXPECT_NE(noFolder.reason().find((folder_ / "missing" / "a.obj").string()), std::string::npos) << noFolder.reason();
+  // A folder in the way of the file cannot be replaced by it.
+  std::filesystem::create_directories(folder_ / "taken.obj" / "inside");
+  const Status taken = WriteExportFile(folder_ / "taken.obj", "o A\n");
+  ASSERT_FALSE(taken.ok());
+  EXPECT_NE(taken.reason().find("cannot replace"), std::string::npos) << taken.reason();
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "taken.obj" / "inside"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "taken.obj.exporting"));
+  std::ofstream(folder_ / "kept.obj") << "before";
+  ASSERT_TRUE(WriteExportFile(folder_ / "kept.obj", "after").ok());
+  EXPECT_EQ(Read(folder_ / "kept.obj"), "after");
+}
+
+}  // namespace
