@@ -129,21 +129,12 @@ const char* const kOverPerspective = "mouse move 240 60\n";
 const char* const kOverFront = "mouse move 40 180\n";
 const char* const kPerspectiveAlone = "menu 32839\nmouse move 160 120\n";
 // A second lathe beside the first, after the first one's colour was made red and it was copied.
-const char* const kRedCopiedThenSecondLathe =
-    "menu 32799\nmenu 57634\n"
-    "command !?ScratchCurve:Drawing:Prepare\n"
-    "command !?ScratchCurve:AddPoint:0,-2,0\n"
-    "command !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
-    "command !?ScratchCurve:AddPoint:1.8,-1,0\n"
-    "command !?ScratchCurve:AddPoint:1.0,1,0\n"
-    "command !?ScratchCurve:AddPoint:0,2,0\n"
-    "command !Scene:Create:Lathe\n"
-    "command !?SelectedObject:Move:0,0,-4\n";
+const std::string kRedCopiedThenSecondLathe =
+    std::string("menu 32799\nmenu 57634\n") + kLatheEvents + "command !?SelectedObject:Move:0,0,-4\n";
 
 std::string DataFile(const std::string& name) { return std::string(KELPA_BINARY_DIR) + "/app/" + name; }
 
 const std::string kShapeChanges = "the selected curve and the surface take the shape";
-
 
 // A ball of radius r about the y axis, drawn as a dense profile and made a lathe (item n of the scene).
 std::string Ball(float r) {
@@ -429,14 +420,6 @@ std::vector<Row> AcceleratorRows(const std::vector<Row>& menuRows) {
   return rows;
 }
 
-const char* const kLatheEvents =
-    "command !?ScratchCurve:Drawing:Prepare\n"
-    "command !?ScratchCurve:AddPoint:0,-2,0\n"
-    "command !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
-    "command !?ScratchCurve:AddPoint:1.8,-1,0\n"
-    "command !?ScratchCurve:AddPoint:1.0,1,0\n"
-    "command !?ScratchCurve:AddPoint:0,2,0\n"
-    "command !Scene:Create:Lathe\n";
 // A ray along the x axis crosses the lathe's profile at y = 0 and picks it.
 const char* const kCurveEvents =
     "command !Scene:SetSelectOrigin:10,0,0\n"
