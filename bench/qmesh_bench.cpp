@@ -6,12 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "bench/qmesh_bench_meshes.h"
 #include "modelling/qmesh/mesh_conversion.h"
 #include "modelling/surface_items.h"
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+using bench_meshes::kPi;
+using bench_meshes::Torus;
 
 // A vase-like profile of `count` points from (0.2, 0) up to (0.3, 3).
 Curve Profile(int count) {
@@ -29,26 +31,6 @@ std::unique_ptr<LatheItem> Lathe256() {
   EditCurve::SetStrokeSmoothing(false);
   lathe->AddCurve(EditCurve(Profile(1000), {0, 0, 1}));
   return lathe;
-}
-
-// A torus of `around` x `along` quads, one corner per vertex.
-QMeshTables Torus(int around, int along) {
-  QMeshTables t;
-  for (int i = 0; i < along; ++i)
-    for (int j = 0; j < around; ++j) {
-      const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(along);
-      const float b = 2 * kPi * static_cast<float>(j) / static_cast<float>(around);
-      const float r = 1 + 0.3f * std::cos(b);
-      t.AddVertex(Vec3{r * std::cos(a), 0.3f * std::sin(b), r * std::sin(a)});
-    }
-  for (int i = 0; i < along; ++i)
-    for (int j = 0; j < around; ++j) {
-      const int i1 = (i + 1) % along, j1 = (j + 1) % around;
-      t.AddFace({{i * around + j, i * around + j1, i1 * around + j1, i1 * around + j}, {}, 0});
-    }
-  t.ResetCorners();
-  t.RebuildEdges();
-  return t;
 }
 
 // The floor: the same number of vertices written into a geometry buffer, nothing computed.

@@ -11,6 +11,7 @@
 #include "core/vec3.h"
 #include "modelling/edit_curve.h"
 #include "modelling/group_tree.h"
+#include "modelling/vertex_distance.h"
 #include "platform/math/types.h"
 
 class EditItem;
@@ -153,6 +154,12 @@ class SceneItems {
   // Whether the scratch curve holds the starting shape of `curve`.
   bool HoldsWidgetStartOf(const EditCurve* curve) const { return curve && curve == widget_curve_; }
 
+  // The radius of the warp brushes, which the Warp Size tool sets.
+  float GetWarpSize() const { return warp_size_; }
+  void SetWarpSize(float size) { warp_size_ = size; }
+  // A quad mesh's widget drag: each vertex's starting position and weight, filled when the drag starts.
+  VertexDistanceList& VertexDistances() { return vertex_distances_; }
+
  private:
   // Removes the items marked for deletion; empties the undo ring when asked and any went.
   void DeleteMarked(bool empty_undo_ring);
@@ -175,6 +182,8 @@ class SceneItems {
   bool widget_running_ = false;
   // Compared only, never followed: the curve may have gone since.
   const EditCurve* widget_curve_ = nullptr;
+  float warp_size_ = 0;
+  VertexDistanceList vertex_distances_;
 };
 
 // The scene that items and commands act on; null before one is made current.

@@ -49,6 +49,7 @@ Scene::Scene() : interface_(*this, Input()) {
   SetCurrentScene(&items_);
   g_viewScene = this;
   g_pPaintBox = &paintBox_;
+  g_brushRecords = &paintBox_;
   Router().SetIndirectTargets(this);
 }
 
@@ -132,7 +133,7 @@ void Scene::DrawCurvePass(PrimitiveBatch& lines) {
   for (int i = 0; i < items_.GetObjectCount(); ++i) items_.GetObject(i)->DrawCurves(context);
   // A stroke drawn on a map shows mapped onto the surfaces instead.
   if (!context.mapStroke) stroke.DrawCurves(context);
-  if (warpSizing_) DrawAxisCircles(lines, warpStart_, warpSize_, curve_colours::kWarpCircles);
+  if (warpSizing_) DrawAxisCircles(lines, warpStart_, WarpSize(), curve_colours::kWarpCircles);
 }
 
 Vec3 Scene::CurrentWidgetBrush() {

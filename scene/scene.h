@@ -200,7 +200,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   bool KeepSelection() const { return keepSelection_; }
   bool WarpSizing() const { return warpSizing_; }
   Vec3 WarpStart() const { return warpStart_; }
-  float WarpSize() const { return warpSize_; }
+  float WarpSize() const { return items_.GetWarpSize(); }
   int LayoutMode() const { return layoutMode_; }
   int CreateMode() const { return createMode_; }
 
@@ -256,7 +256,6 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   bool keepSelection_ = false;
   bool warpSizing_ = false;
   Vec3 warpStart_;
-  float warpSize_ = 0.0f;
   int layoutMode_ = 0;
   bool flagA_ = false;
   bool flagB_ = false;

@@ -8,6 +8,7 @@
 #include "core/ray.h"
 #include "core/redraw.h"
 #include "gui/tool_table.h"
+#include "modelling/brush_record.h"
 #include "modelling/edit_item.h"
 #include "modelling/helper_group.h"
 #include "modelling/qmesh/mesh_conversion.h"
@@ -16,6 +17,9 @@
 #include "scene/scene.h"
 
 namespace {
+
+// The tool whose drags turn with the widget (the table names no constant for it).
+constexpr int32_t kWidgetRotateTool = 13;
 
 // Playback removes blanks from lines, so fixed arguments are compared without them.
 std::string WithoutBlanks(const std::string& text) {
@@ -135,7 +139,16 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
     items_.SetParent(static_cast<int32_t>(ParseUInt(text)));
     items_.RebuildGroupTree();
   } else if (verb == "Widgit") {
-    if (argument == "Prepare") items_.BeginWidget();
+    if (argument == "Prepare") {
+      items_.BeginWidget();
+      // A quad mesh weighs its vertices by their distance from the picked one, with the widget tool's brush.
+      EditItem* selected = items_.GetSelected();
+      if (const auto* mesh = dynamic_cast<const QMesh*>(selected)) {
+        const bool turning = Interface().Tools().CurrentToolState() == kWidgetRotateTool;
+        mesh->VertexDistanceShading(widgitParams_.first, items_.VertexDistances(),
+                                    CurrentBrushOf(turning ? BrushFamily::WidgitRotate : BrushFamily::WidgitMove));
+      }
+    }
     if (argument == "CleanUp") items_.EndWidget();
     AddRedrawFlags(redraw::kScene);
   } else if (verb == "Delete") {
@@ -178,12 +191,12 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
     }
   } else if (verb == "WarpStart") {
     warpSizing_ = true;
-    warpSize_ = 0.0f;
+    items_.SetWarpSize(0);
     warpStart_ = ParseVector(text);
     AddRedrawFlags(redraw::kAll);
   } else if (verb == "WarpSize") {
     const Vec3 d = ParseVector(text) - warpStart_;
-    warpSize_ = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    items_.SetWarpSize(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
     AddRedrawFlags(redraw::kAll);
   }
 }

@@ -17,8 +17,10 @@
 #include "gui/tool_manager.h"
 #include "gui/tool_table.h"
 #include "modelling/edit_curve.h"
+#include "modelling/qmesh/qmesh.h"
 #include "modelling/scene_items.h"
 #include "platform/host/virtual_keys.h"
+#include "platform/host/dialogs.h"
 #include "render/gui_frame.h"
 #include "render/view_3d.h"
 #include "render/view_ortho.h"
@@ -33,14 +35,39 @@ constexpr int32_t kTrim = 7;
 constexpr int32_t kRule = 8;
 constexpr int32_t kRotate = 10;
 constexpr int32_t kScale = 11;
-constexpr int32_t kWidgitMove = 12;
-constexpr int32_t kWidgitRotate = 13;
+constexpr int32_t kWidgetMove = 12;
+constexpr int32_t kWidgetRotate = 13;
 constexpr int32_t kSmooth = 15;
 constexpr int32_t kDropper = 16;
 // The second widget parameter: how far a widget drag reaches, as the tools send it.
 constexpr int32_t kWidgetReach = 1000;
 constexpr int32_t kOrbit = 20;
 constexpr int32_t kZoom = 21;
+constexpr int32_t kWarpFlatten = 24;
+constexpr int32_t kWarpSize = 25;
+constexpr int32_t kWarpPinch = 26;
+
+constexpr const char* kConvertForWarp =
+    "Warp tools require Kelpa objects to be turned into Meshes\nConvert this object now?";
+
+// The block of each warp tool's stroke.
+const char* WarpBlock(int32_t tool) {
+  switch (tool) {
+    case tools::kWarpSub:
+      return "WarpSub";
+    case kWarpFlatten:
+      return "WarpSmooth";
+    case kWarpPinch:
+      return "WarpPinch";
+    default:
+      return "WarpAdd";
+  }
+}
+
+EditItem* Selected() {
+  const SceneItems* scene = CurrentScene();
+  return scene ? scene->GetSelected() : nullptr;
+}
 
 std::string ViewTarget(const View3D& view) { return "?View:" + view.ViewName(); }
 
@@ -110,27 +137,62 @@ void ViewToolDrag::SendNearestCurvePoint(View3D& view, const std::string& name) 
   router->EndScript();
 }
 
-void ViewToolDrag::StartWidget(View3D& view) {
-  CommandRouter* router = g_pCommandRouter;
-  const SceneItems* scene = CurrentScene();
-  const auto* curve = scene ? dynamic_cast<const EditCurve*>(scene->GetSelectedOwner()) : nullptr;
-  Vec3 plane;
-  // Only a selected curve takes the widget here; quad meshes, the other kind, are not built yet.
-  if (!router || !curve || !PlanePoint(view, plane)) return;
-  const Vec3 eye = view.Camera().Eye();
-  const int index = curve->GetCurve().PickSegment(Ray{eye, plane - eye});
-  lastPlanePoint_ = plane;
-  router->SetListener("Scene");
-  router->StartScript("SetWidgitParams");
-  router->RecordIntPair(index, kWidgetReach);
-  router->EndScript();
-  router->SendToListener("Widgit:Prepare");
-  if (tool_ == kWidgitRotate) {
-    OneLineBlock(*router, "SetTransformCentre", plane);
-    OneLineBlock(*router, "SetRotationAxis", Normalised(view.ViewDirection()));
+void ViewToolDrag::SendRayOrigin(const View3D& view) const {
+  const EditItem* selected = Selected();
+  if (!selected || !selected->IsQMesh()) return;
+  g_pCommandRouter->SetListener("?SelectedObject");
+  OneLineBlock(*g_pCommandRouter, "SetRayOrigin", view.Camera().Eye());
+}
+
+void ViewToolDrag::StartWarp(View3D& view) {
+  CommandRouter& router = *g_pCommandRouter;
+  const EditItem* selected = Selected();
+  platform::DialogHost* dialogs = platform::GetDialogHost();
+  if (selected && !selected->IsQMesh() && dialogs &&
+      dialogs->ShowMessage(kConvertForWarp, "Kelpa", platform::MessageButtons::YesNoCancel,
+                           platform::MessageIcon::Question) == platform::DialogAnswer::Yes)
+    router.SendCommand("!Scene:Mesh:Convert");
+  SendRayOrigin(view);
+  if (tool_ == kWarpSize) {
+    router.SetListener("Scene");
+    if (Vec3 plane; PlanePoint(view, plane)) OneLineBlock(router, "WarpStart", plane);
+    router.StartScript("WarpSize");
+  } else {
+    router.SetListener("?SelectedObject");
+    router.StartScript(WarpBlock(tool_));
   }
-  router->SetListener("?SelectedCurve");
-  router->StartScript(tool_ == kWidgitRotate ? "WidgitRotate" : "WidgitMove");
+  Move(view);
+}
+
+void ViewToolDrag::StartWidget(View3D& view) {
+  CommandRouter& router = *g_pCommandRouter;
+  EditItem* selected = Selected();
+  Vec3 plane;
+  const bool hasPlane = PlanePoint(view, plane);
+  const Vec3 eye = view.Camera().Eye();
+  const auto* curve = selected ? dynamic_cast<const EditCurve*>(selected->GetSelectedCurve()) : nullptr;
+  std::string target = "?SelectedItem";
+  int32_t index = -1;
+  if (curve) {
+    target = "?SelectedCurve";
+    index = hasPlane ? curve->GetCurve().PickSegment(Ray{eye, plane - eye}) : 0;
+  } else if (auto* mesh = dynamic_cast<QMesh*>(selected)) {
+    index = mesh->GetSingleSelectedVertex();
+    if (index == -1 && hasPlane) index = mesh->PickVertex(Ray{eye, plane - eye}, CurrentMeshViewOptions());
+  }
+  router.SetListener("Scene");
+  router.StartScript("SetWidgitParams");
+  router.RecordIntPair(index, kWidgetReach);
+  router.EndScript();
+  router.SendToListener("Widgit:Prepare");
+  if (tool_ == kWidgetMove) {
+    if (hasPlane) lastPlanePoint_ = plane;
+  } else {
+    if (hasPlane) OneLineBlock(router, "SetTransformCentre", plane);
+    OneLineBlock(router, "SetRotationAxis", Normalised(view.ViewDirection()));
+  }
+  router.SetListener(target);
+  router.StartScript(tool_ == kWidgetMove ? "WidgitMove" : "WidgitRotate");
 }
 
 void ViewToolDrag::Start(View3D& view) {
@@ -151,7 +213,10 @@ void ViewToolDrag::Start(View3D& view) {
     router->SetListener("PaintBox");
     router->StartScript(PaintBlock(tool_));
     Move(view);
+  } else if (tool.Has(kWarpBrush)) {
+    StartWarp(view);
   } else if (tool.Has(kDrawing)) {
+    SendRayOrigin(view);
     router->SetListener("?ScratchCurve");
     router->SendToListener("Drawing:Prepare");
     OneLineBlock(*router, "SetFreeDir", view.ViewDirection());
@@ -205,7 +270,7 @@ void ViewToolDrag::Move(View3D& view) {
     const std::optional<TexturePoint> point = PaintPoint(view);
     if (!point) return;
     router->RecordFloatPair(point->u, point->v);
-  } else if (tool.Has(tool_flags::kDrawing) || tool_ == tools::kSelect) {
+  } else if (tool.Has(tool_flags::kWarpBrush) || tool.Has(tool_flags::kDrawing) || tool_ == tools::kSelect) {
     if (!hasPlane) return;
     router->RecordVector(plane);
   } else if (tool_ == tools::kPan) {
@@ -217,15 +282,11 @@ void ViewToolDrag::Move(View3D& view) {
     router->RecordFloatPair(view.Camera().pitch + float(step.y) * 0.02f, view.Camera().yaw + float(step.x) * 0.02f);
   } else if (tool_ == kZoom) {
     router->RecordNamed(ZoomLine((float(step.y) * 0.005f + 1) * view.Camera().zoom, view.Press()));
-  } else if (tool_ == tools::kMove) {
+  } else if (tool_ == tools::kMove || tool_ == kWidgetMove) {
     if (!hasPlane) return;
     router->RecordVector(plane - lastPlanePoint_);
     lastPlanePoint_ = plane;
-  } else if (tool_ == kWidgitMove) {
-    if (!hasPlane) return;
-    router->RecordVector(plane - lastPlanePoint_);
-    lastPlanePoint_ = plane;
-  } else if (tool_ == kWidgitRotate) {
+  } else if (tool_ == kWidgetRotate) {
     router->RecordFloatValue(float(total.x - total.y) * k * 0.02f);
   } else if (tool_ == kRotate) {
     router->RecordFloatValue(float(step.x - step.y) * k * 0.02f);

@@ -33,11 +33,14 @@ class ViewToolDrag {
   // With a plane point and a selected curve: the block `name` to "?SelectedCurve" with the index of the
   // curve point nearest the ray from the eye through the plane point.
   void SendNearestCurvePoint(View3D& view, const std::string& name) const;
+  // With a quad mesh selected, the eye as its ray origin (a one-line block "SetRayOrigin").
+  void SendRayOrigin(const View3D& view) const;
+  // A warp stroke (a surface item is offered conversion first) or the warp-size drag.
+  void StartWarp(View3D& view);
+  // A widget move or turn about the curve point or mesh vertex under the press.
+  void StartWidget(View3D& view);
 
   void EndKeyOrbit(View3D& view);
-  // A widget drag on the selected curve: its parameters and preparation to "Scene", then the block to the
-  // curve, centred on the curve point nearest the press.
-  void StartWidget(View3D& view);
 
   int32_t tool_ = 0;
   Vec3 lastPlanePoint_;

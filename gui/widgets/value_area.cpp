@@ -10,7 +10,7 @@
 #include "draw/gui_skin.h"
 #include "gui/widgets/hls_colour.h"
 #include "gui/widgets/widget_support.h"
-#include "render/brush_falloff.h"
+#include "core/brush_falloff.h"
 
 namespace {
 

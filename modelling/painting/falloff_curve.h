@@ -1,18 +1,10 @@
-// The brush record of a paint box family, and its falloff tabulated for the many texels a stroke weighs.
+// A brush's falloff tabulated for the many texels a stroke weighs.
 #pragma once
 
 #include <array>
 
 #include "core/brush_falloff.h"
-
-// One brush family's settings: strength 0..1, size (the dab diameter in texels) and softness 0..1.
-struct BrushRecord {
-  float strength = 1.0f;
-  float size = 8.0f;
-  float softness = 0.5f;
-
-  bool operator==(const BrushRecord&) const = default;
-};
+#include "modelling/brush_record.h"
 
 // BrushFalloff of one strength and softness, tabulated for the thousands of texels a stroke weighs: linear
 // between 4096 samples of the distance, the exact curve near the centre where it is steepest. Within 1e-5 of

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/archive.h"
-#include "core/command_text.h"
 #include "core/redraw.h"
 #include "modelling/qmesh/converted_builder.h"
 #include "modelling/qmesh/obj_builder.h"
@@ -17,12 +16,6 @@
 namespace {
 
 int g_qmeshesMade = 0;
-
-// A signed decimal argument ("-1" included); text that is no number gives 0.
-int32_t ParseSignedInt(std::string_view text) {
-  // Without a separator the pair parser leaves the first field empty and reads the whole text as the second.
-  return ParseIntPair(text).second;
-}
 
 Vec3 TransformPoint(const Vec3& p, const platform::Matrix& m) {
   const platform::Vector4 r = platform::Transform(p, m);
@@ -66,7 +59,10 @@ bool QMesh::FinishLoad() {
   return true;
 }
 
+void QMesh::ForgetPicks() { firstPoint_ = secondPoint_ = firstEdge_ = secondEdge_ = -1; }
+
 void QMesh::TablesReplaced() {
+  ForgetPicks();
   selectionMode_ = SelectionMode::None;
   for (QMeshVertex& v : tables_.MutableVertices()) v.flags &= ~vertex_flags::kSelected;
   for (QMeshEdge& e : tables_.MutableEdges()) e.flags &= ~edge_flags::kSelected;
@@ -212,36 +208,4 @@ void QMesh::Transform(const platform::Matrix& m, const platform::Matrix* directi
     v.displayPosition = TransformPoint(v.displayPosition, m);
     if (direction) v.normal = platform::TransformNormal(v.normal, *direction);
   }
-}
-
-void QMesh::HandleCommand(const std::string& verb, const std::string& arguments) {
-  if (verb == "SelectChart") {
-    SelectChart(ParseSignedInt(arguments));
-  } else if (verb == "SetChartMaterialName") {
-    SetChartMaterialName(arguments);
-    AddRedrawFlags(redraw::kPanels);
-  } else if (verb == "SetChartName") {
-    SetChartName(arguments);
-    AddRedrawFlags(redraw::kPanels);
-  } else if (verb == "SetMappingType") {
-    const int32_t type = ParseSignedInt(arguments);
-    if (type < 0 || type >= kMappingTypeCount) return;
-    SetMappingType(type);
-    AddRedrawFlags(redraw::kPanels);
-    Rebuild();
-    // A projection from another object is taken once; the coordinates then stay as they came.
-    if (GetMappingType() == static_cast<int>(MappingType::FromObject)) SetMappingType(0);
-  } else if (verb == "SetSelectionChart") {
-    int32_t chart = ParseSignedInt(arguments);
-    if (chart < 0) return;
-    if (chart >= tables_.ChartCount()) chart = tables_.AddChart({MappingType::Front, "New Chart", {}});
-    selectedChart_ = chart;
-    AssignChart(chart);
-    Rebuild();
-    AddRedrawFlags(redraw::kPanels);
-  }
-  // Drawing a curve and smoothing one mean other things for a quad mesh; the multi-line verbs would add
-  // a curve record or smooth none.
-  if ((verb == "Curve" && arguments == "New") || (verb == "Smooth" && arguments == "Curve")) return;
-  EditMesh::HandleCommand(verb, arguments);
 }

@@ -4,20 +4,28 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "modelling/brush_record.h"
 #include "modelling/qmesh/edit_mesh.h"
 #include "modelling/qmesh/mesh_view_options.h"
 #include "modelling/qmesh/nearest_vertex_grid.h"
 #include "modelling/qmesh/qmesh_tables.h"
 #include "modelling/qmesh/status.h"
+#include "modelling/vertex_distance.h"
 
+class Curve;
 class LineBatch;
 
 // What is selected: the vertex flags, the edge flags, or nothing.
 enum class SelectionMode : int32_t { None = 0, Vertices = 1, Edges = 2 };
+
+// The dabs of the warp brushes: push out, pull in, flatten towards the viewer's plane, pinch together.
+enum class WarpKind { Add, Subtract, Flatten, Pinch };
 
 class QMesh : public EditMesh {
  public:
@@ -69,10 +77,80 @@ class QMesh : public EditMesh {
   // The vertex selection becomes the ends of the selected edges (interior ones left out when hidden);
   // the number selected.
   int EdgesToVertices(bool hideInterior);
+  // Every edge with a selected end (with both ends) becomes selected, every other one deselected; with
+  // Hide Interior interior edges stay as they were (are skipped). The number selected.
+  int VerticesToEdges(bool hideInterior);
+  int VerticesToEdgesBoth(bool hideInterior);
+  void ClearVertexSelection();
+  void ClearEdgeSelection();
+  // Only v selected, vertex mode.
+  void SelectSingleVertex(int32_t v);
+  // Flips the selection of the current mode's elements; interior ones end deselected when hidden.
+  void InvertSelection(bool hideInterior);
+  // "ExpandSelection" and "FullExpand": one ring of neighbours more, or every connected element.
+  void ExpandSelection(bool full, bool hideInterior);
+  // Vertices to the edges between them, or edges to their ends; the mode follows.
+  void ConvertSelection(bool hideInterior);
+  // Edge mode: the selected edges continued through regular vertices (one step, or to the loop's end);
+  // with Hide Interior the loop follows the border instead.
+  void SelectAlongEdges(bool repeat);
+  void SelectEdgeLoop(bool hideInterior);
   // Empties the vertex, corner, edge and face tables (the charts stay); nothing selected.
   void ClearGeometry();
   // Reverses the winding of every face; rebuilt.
   void ReverseFaces();
+
+  // Mesh-wide operations, each ending rebuilt; subdivision and extrusion ask the undo ring for their step
+  // first. One subdivision step; one that would pass the size limit is refused with a message, nothing changed.
+  void Subdivide();
+  // The mirror image across x = 0 stitched to the open border.
+  void Extrude();
+  // Appends every other quad mesh of the scene's selection walk.
+  void AttachChildren();
+  // Replaces the tables by the blocky closed surface around the other surfaces of the selection walk, from
+  // a grid of 2^divisions cells an axis; the phase timings go to `log`. Refused, the mesh untouched, above
+  // kMaxMetaMergeDivisions or when the grid cannot be had.
+  Status MetaMergeChildren(int divisions, std::ostream& log);
+  static constexpr int kMaxMetaMergeDivisions = 9;
+
+  // Edge modelling on the selection.
+  // Copies of the selected edges over copies of their ends, selected instead; the vertices added.
+  int32_t CloneEdges();
+  // The cloning, with a quad from each selected edge to its copy; the vertices added.
+  int32_t ExtrudeEdges();
+  // Moves the last `count` vertices onto the curve (seen from the ray origin onto the scene or the work
+  // plane), in the curve's order, evenly between their neighbours.
+  void LayOnCurve(int32_t count, const Curve& curve);
+  // Moves the selected vertices (all in mode None) along their normals onto the other surfaces.
+  void JumpToSurface();
+  // Each selected vertex to the mean of its edges' midpoints.
+  void SmoothSelectedVertices();
+  // Deletes the selected vertices or edges (with the faces on them, and vertices left loose); true when
+  // no vertex is left, so the scene deletes the item.
+  bool DeleteSelection();
+  bool DeleteSelectedCurve() override { return DeleteSelection(); }
+  void DeleteSelectedVertices();
+  // The face between two edges: a triangle when they share a vertex, else the quad whose joining sides
+  // are shortest; turned towards the ray origin. Missing sides get edges. None over a side two faces share.
+  void AddFaceFromEdges(int32_t e, int32_t f);
+
+  // Sculpting. The point a warp line aims at: where the ray from the ray origin through q meets this
+  // mesh, or q on the work plane.
+  Vec3 BrushPoint(const Vec3& q);
+  // One warp line of a stroke ("WarpAdd", "WarpSub", "WarpSmooth", "WarpPinch"): dabs every fifth of the
+  // radius moved across the view; rebuilt.
+  void WarpLine(WarpKind kind, const Vec3& q, float radius, const BrushRecord& brush);
+  // The next warp line starts a stroke: it only fixes the starting point.
+  static void StartWarpStroke();
+  // One dab at c facing n; only vertices nearer than the radius move. Where n is zero, pushing and pulling
+  // go along each vertex's normal.
+  void WarpDab(WarpKind kind, const Vec3& c, const Vec3& n, float radius, const BrushRecord& brush);
+  // The widget's weights: the list becomes this mesh's, a record of every vertex's position and its
+  // weight by distance from vertex a (none moves when a is no vertex).
+  void VertexDistanceShading(int32_t a, VertexDistanceList& list, const BrushRecord& brush) const;
+  // p := w M(p) + (1 - w) p for the vertices that move (the selected edges' ends in edge mode, else all),
+  // w from the list (0 where it has no record); rebuilt.
+  void WidgitTransform(const platform::Matrix& m, std::span<const VertexDistance> list);
   // With a selection, its vertices (edge ends in edge mode) move and the mesh is rebuilt; without one
   // the whole item moves as it is.
   void Transform(const platform::Matrix& m, const platform::Matrix* direction) override;
@@ -136,14 +214,34 @@ class QMesh : public EditMesh {
   // The texture-coordinate outline of the selected chart's faces, for a texture-map view.
   void DrawChartOutline(LineBatch& batch) const;
 
-  // The chart verbs ("SelectChart", "SetChartName", "SetChartMaterialName", "SetMappingType",
-  // "SetSelectionChart"); every other line goes on to the multi-line verbs, but for "Curve:New" and
-  // "Smooth:Curve", which a quad mesh does not pass on.
+  // The picks and points that build the mesh by hand, and what they hold (-1: nothing picked).
+  int32_t GetFirstPoint() const { return firstPoint_; }
+  int32_t GetSecondPoint() const { return secondPoint_; }
+  int32_t GetFirstEdge() const { return firstEdge_; }
+  int32_t GetSecondEdge() const { return secondEdge_; }
+
+  // The quad-mesh verbs (building by picks, "Mesh" operations, selection, warp brushes, the widget,
+  // charts); every line then goes on to the multi-line verbs, but for "Curve:New" and "Smooth:Curve",
+  // which mean other things here.
   void HandleCommand(const std::string& verb, const std::string& arguments) override;
 
  private:
   // The tables were replaced: nothing selected, picks and the selected chart checked against them.
   void TablesReplaced();
+  // Elements were renumbered: no pick names one any more.
+  void ForgetPicks();
+  // "!UndoManager:SaveEditItem:<label>" through the router, so a recording keeps it.
+  static void SaveUndoStep(const std::string& label);
+  // A message box saying why an operation did nothing.
+  static void ReportRefusal(const std::string& text);
+  // The verb handlers by family.
+  bool HandleBuildVerb(const std::string& verb, const std::string& arguments);
+  void HandleMeshVerb(const std::string& operation);
+  bool HandleChartVerb(const std::string& verb, const std::string& arguments);
+  void HandleWidgetVerb(const std::string& verb, const std::string& arguments);
+  // "Curve:New": the new scratch curve extruded from the selected edges, or laid as a chain of vertices.
+  void AddCurveVertices();
+  void MetaMergeWithDialog();
   // Whether each vertex counts as selected for a selection operation (all of them in mode None).
   std::vector<uint8_t> SelectedVertices(bool hideInterior);
   QMeshChart* SelectedChartRecord();
@@ -165,6 +263,11 @@ class QMesh : public EditMesh {
   Vec3 workPlanePoint_;
   Vec3 rayOrigin_;
   Vec3 currentPoint_;
+  Vec3 faceDirection_;
+  int32_t firstPoint_ = -1;
+  int32_t secondPoint_ = -1;
+  int32_t firstEdge_ = -1;
+  int32_t secondEdge_ = -1;
   SelectionMode selectionMode_ = SelectionMode::None;
   // Whether the vertex normals belong to the display positions as they are (a rebuild's steps share them).
   bool normalsCurrent_ = false;

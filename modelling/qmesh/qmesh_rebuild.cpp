@@ -1,7 +1,6 @@
 // The quad-mesh rebuild: displacement by the Kelpa Map, smoothing, vertex normals, texture coordinates
 // chart by chart, and the surface's triangles (two a quad, one a triangle, one buffer vertex a corner).
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -12,6 +11,7 @@
 #include "modelling/map_sampler.h"
 #include "modelling/object_render.h"
 #include "modelling/qmesh/qmesh.h"
+#include "modelling/qmesh/step_clock.h"
 #include "modelling/qmesh/uv_mapping.h"
 #include "modelling/scene_items.h"
 
@@ -44,20 +44,6 @@ bool NormalFromSum(const Vec3& sum, Vec3& normal) {
   normal = scaled * (1.0f / std::sqrt(scaled.x * scaled.x + scaled.y * scaled.y + scaled.z * scaled.z));
   return true;
 }
-
-class StepClock {
- public:
-  // Milliseconds since the last call (or since construction).
-  long long Lap() {
-    const auto now = std::chrono::steady_clock::now();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last_).count();
-    last_ = now;
-    return ms;
-  }
-
- private:
-  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
-};
 
 // A Kelpa Map counts as the object's own unless its file is a default one ("?" marks a painted copy).
 bool IsOwnMap(const std::string& file) {

@@ -132,6 +132,17 @@ void QMeshTables::ReserveGeometry(size_t vertices, size_t corners, size_t edges,
   faces_.reserve(faces);
 }
 
+void QMeshTables::ReplaceGeometry(std::vector<QMeshVertex> vertices, std::vector<QMeshCorner> corners,
+                                  std::vector<QMeshEdge> edges, std::vector<QMeshFace> faces) {
+  vertices_ = std::move(vertices);
+  corners_ = std::move(corners);
+  edges_ = std::move(edges);
+  faces_ = std::move(faces);
+  DropEdgeIndex();
+  DropCornerIndex();
+  topologyDirty_ = true;
+}
+
 void QMeshTables::SortEdges() {
   // A stable counting sort by the lower vertex, then each (short) run by the higher one: linear in the
   // table, where a comparison sort would not be.
@@ -252,6 +263,16 @@ void QMeshTables::RemoveLooseVertices() {
     any = any || doomed[i];
   }
   if (any) DeleteVertices(doomed);
+}
+
+void QMeshTables::RemoveEdgesAndFaces(std::span<const uint8_t> edgeDoomed, std::span<const uint8_t> faceDoomed) {
+  auto kept = [](std::span<const uint8_t> doomed) {
+    return [doomed](const auto&, size_t i) { return i >= doomed.size() || !doomed[i]; };
+  };
+  Compact(edges_, kept(edgeDoomed));
+  Compact(faces_, kept(faceDoomed));
+  DropEdgeIndex();
+  topologyDirty_ = true;
 }
 
 void QMeshTables::RemoveUnusedCorners() {

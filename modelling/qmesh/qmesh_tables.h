@@ -75,6 +75,9 @@ class QMeshTables {
   // Every chart replaced by this one.
   void SetSingleChart(QMeshChart chart);
   void ReserveGeometry(size_t vertices, size_t corners, size_t edges, size_t faces);
+  // Every geometry table replaced at once, the charts kept: for operations that build whole new tables.
+  void ReplaceGeometry(std::vector<QMeshVertex> vertices, std::vector<QMeshCorner> corners,
+                       std::vector<QMeshEdge> edges, std::vector<QMeshFace> faces);
 
   // Orders the edges by lower, then higher vertex and drops repeated pairs, keeping the first of each.
   void SortEdges();
@@ -91,6 +94,8 @@ class QMeshTables {
   void DeleteVertices(std::span<const uint8_t> doomed);
   // Deletes every vertex no edge uses (the scratch mark is cleared first, so earlier sweeps do not count).
   void RemoveLooseVertices();
+  // Removes the edges and faces whose entries are set; vertices and corners stay.
+  void RemoveEdgesAndFaces(std::span<const uint8_t> edgeDoomed, std::span<const uint8_t> faceDoomed);
   // Removes the corners no face names, renumbering the face corners.
   void RemoveUnusedCorners();
   // Empties the vertex, corner, edge and face tables; the charts stay.

@@ -1,6 +1,8 @@
 // The process-wide dialog host pointer and the helpers every host shares.
 #include "platform/host/dialogs.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 namespace platform {
@@ -55,6 +57,22 @@ std::string WithDefaultExtension(std::string path, std::string_view extension) {
   path += '.';
   path += extension;
   return path;
+}
+
+NumberCheck CheckNumberText(std::string_view text, const NumberField& field) {
+  const std::string range = "Please enter an integer between " + std::to_string(field.minimum) + " and " +
+                            std::to_string(field.maximum) + ".";
+  const std::string whole(text);
+  const std::size_t first = whole.find_first_not_of(" \t");
+  if (first == std::string::npos) return {std::nullopt, "Please enter an integer."};
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(whole.c_str() + first, &end, 10);
+  if (end == whole.c_str() + first ||
+      whole.find_first_not_of(" \t", static_cast<std::size_t>(end - whole.c_str())) != std::string::npos)
+    return {std::nullopt, "Please enter an integer."};
+  if (errno == ERANGE || value < field.minimum || value > field.maximum) return {std::nullopt, range};
+  return {value, ""};
 }
 
 }  // namespace platform

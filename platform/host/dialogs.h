@@ -2,11 +2,13 @@
 // (GTK shows native dialogs, the headless host takes answers from a queue, tests use a double).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace platform {
@@ -55,6 +57,28 @@ class ProgressDialog {
   virtual bool CancelRequested() const = 0;
 };
 
+// A whole number a form dialog edits, and the range its OK accepts.
+struct NumberField {
+  std::string label;
+  int64_t value = 0;
+  int64_t minimum = 0;
+  int64_t maximum = 0;
+};
+
+// A modal form of static texts and number boxes, one a line, with OK and Cancel.
+struct NumberForm {
+  std::string title;
+  std::vector<std::variant<std::string, NumberField>> lines;
+};
+
+// The standard check of a typed number: the value when the text is a whole number within the field's
+// range; else the message the form shows ("Please enter an integer between 1 and 12.") and keeps open.
+struct NumberCheck {
+  std::optional<int64_t> value;
+  std::string message;
+};
+NumberCheck CheckNumberText(std::string_view text, const NumberField& field);
+
 // The four buttons of the modeless playback control, in their order on the dialog.
 enum class PlaybackButton { Slow, Pause, Fast, Play };
 
@@ -70,6 +94,9 @@ class DialogHost {
   virtual std::optional<RgbColour> ChooseColour(RgbColour initial) = 0;
   // At most kMaxEnteredText characters are accepted.
   virtual std::optional<std::string> EnterText(const std::string& title, const std::string& initial) = 0;
+  // The values of the form's number boxes in order once every one is in range and OK is pressed; none on
+  // Cancel.
+  virtual std::optional<std::vector<int64_t>> EditNumbers(const NumberForm& form) = 0;
   // A host without an About box of its own shows the texts in a message box.
   virtual void ShowAbout(const std::string& product, const std::string& versionText);
   // The dialog stays up until the returned object is destroyed; null from a host that has none.

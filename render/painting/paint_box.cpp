@@ -57,6 +57,7 @@ PaintBox::PaintBox(PaintBoxScene& scene) : scene_(scene) {
 
 PaintBox::~PaintBox() {
   if (g_pPaintBox == this) g_pPaintBox = nullptr;
+  if (g_brushRecords == this) g_brushRecords = nullptr;
 }
 
 void PaintBox::HandleCommand(const std::string& verb, const std::string& arguments) {

@@ -41,7 +41,7 @@ class PaintBoxScene {
 
 // Created once by the scene and registered under its name at start-up. Every action fetches the selected
 // object again, locks the map it edits and unlocks it before it returns.
-class PaintBox : public CommandTarget, public PaintControls {
+class PaintBox : public CommandTarget, public PaintControls, public BrushRecords {
  public:
   // Brush families: chosen by the current tool; 4 and 5 belong to no tool.
   enum Family : int { kPaint = 0, kSmooth = 1, kWidgitMove = 2, kWidgitRotate = 3, kWarp = 6, kFamilyCount = 7 };
@@ -87,6 +87,9 @@ class PaintBox : public CommandTarget, public PaintControls {
   float SelectedObjectValue() override;
   // The active map's file name; "dnew.bmp" for a painted copy, "none.BMP" without a selected object.
   std::string ImageActionName() override;
+
+  // BrushRecords: what the warp brushes and the widget's soft moves read.
+  ::BrushRecord FamilyRecord(BrushFamily family) const override { return GetIndexedVec3(int(family)); }
 
   static std::string BrushName(int family);
   static std::string MapKindName(int mapKind);

@@ -2,6 +2,7 @@
 // what a user sees happen (a recorded script line, a dialog, a menu check mark, a written file), or which
 // part of the program it waits for. Accelerators are tried alongside their items.
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -30,11 +31,13 @@ enum class Effect {
   File,      // this file exists afterwards
   Frame,     // the views look different after the action; `expected` says what changes
   Quiet,     // nothing happens: the run ends as cleanly and prints the same as without the action
+  Saved,     // this document, saved by the probe, differs from the one saved by the same run without the action
   NotBuilt,  // waits for a part of the program not built yet; `expected` names it
 };
 
-// What is made before the action: nothing, a selected lathe, or a selected lathe with a selected curve.
-enum Setup { kEmpty, kLathe, kCurve };
+// What is made before the action: nothing, a selected lathe, a selected lathe with a selected curve, or a
+// selected quad mesh (a converted ball).
+enum Setup { kEmpty, kLathe, kCurve, kQMesh };
 
 struct Row {
   Row(std::string what_, std::string action_, Setup setup_, std::string answers_, Effect effect_, std::string expected_,
@@ -94,6 +97,11 @@ Row MenuShows(int id, Setup setup, const std::string& change, const std::string&
 Row MenuQuiet(int id, Setup setup = kEmpty) {
   return {"menu " + std::to_string(id), Menu(id), setup, "", Effect::Quiet, "", ""};
 }
+// A mesh command whose effect shows in the document saved after the probe; `before` prepares what it acts on.
+Row MeshSaved(int id, const std::string& before = "", const std::string& probe = "") {
+  return {"menu " + std::to_string(id), Menu(id), kQMesh, "file {dir}/saved.klp\n", Effect::Saved, "{dir}/saved.klp",
+          probe + Menu(32847),          before};
+}
 Row KeyLine(const std::string& name, const std::string& action, const std::string& lines, Setup setup = kEmpty) {
   return {"key " + name, action, setup, "", Effect::Line, lines, "", ""};
 }
@@ -121,16 +129,8 @@ const char* const kOverPerspective = "mouse move 240 60\n";
 const char* const kOverFront = "mouse move 40 180\n";
 const char* const kPerspectiveAlone = "menu 32839\nmouse move 160 120\n";
 // A second lathe beside the first, after the first one's colour was made red and it was copied.
-const char* const kRedCopiedThenSecondLathe =
-    "menu 32799\nmenu 57634\n"
-    "command !?ScratchCurve:Drawing:Prepare\n"
-    "command !?ScratchCurve:AddPoint:0,-2,0\n"
-    "command !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
-    "command !?ScratchCurve:AddPoint:1.8,-1,0\n"
-    "command !?ScratchCurve:AddPoint:1.0,1,0\n"
-    "command !?ScratchCurve:AddPoint:0,2,0\n"
-    "command !Scene:Create:Lathe\n"
-    "command !?SelectedObject:Move:0,0,-4\n";
+const std::string kRedCopiedThenSecondLathe =
+    std::string("menu 32799\nmenu 57634\n") + kLatheEvents + "command !?SelectedObject:Move:0,0,-4\n";
 
 std::string DataFile(const std::string& name) { return std::string(KELPA_BINARY_DIR) + "/app/" + name; }
 
@@ -151,6 +151,25 @@ const char* const kChildSketch =
     "command !Scene:SetParent:1\n"
     "command !Scene:SelectItem:1\n"
     "menu 32842\n";
+// A ball of radius r about the y axis, drawn as a dense profile and made a lathe (item n of the scene).
+std::string Ball(float r) {
+  std::string events = "command !?ScratchCurve:Drawing:Prepare\n";
+  for (int i = 0; i <= 24; ++i) {
+    const float t = 3.1415927f * (static_cast<float>(i) / 24 - 0.5f);
+    events += "command !?ScratchCurve:AddPoint:" + std::to_string(r * std::cos(t)) + "," +
+              std::to_string(r * std::sin(t)) + ",0\n";
+  }
+  return events + "command !Scene:Create:Lathe\n";
+}
+// The quad mesh (item 1) edits: an edge picked on its front, a converted ball or a lathe inside it under it in
+// the group tree, and U, which extrudes the selected edges.
+const char* const kPickEdge =
+    "command !?SelectedObject:SetRayOrigin:0.1,0.05,-10\ncommand !?SelectedObject:SetFirstEdge:0.1,0.05,0\n";
+const std::string kSecondMeshUnder =
+    Ball(0.5f) + "command !Scene:Mesh:Convert\ncommand !Scene:SetParent:1\ncommand !Scene:SelectItem:1\n";
+const std::string kLatheInside = Ball(0.5f) + "command !Scene:SetParent:1\ncommand !Scene:SelectItem:1\n";
+const char* const kExtrudeEdges = "key down 85\nkey up 85\n";
+const char* const kNoEffect = "nothing: the program gives this id no effect";
 
 std::vector<Row> MenuRows() {
   std::vector<Row> rows = {
@@ -282,21 +301,21 @@ std::vector<Row> MenuRows() {
       MenuQuiet(32846, kLathe),
       {"menu 32845", Menu(32845), kLathe, "file {dir}/sketch.bmp\n", Effect::File, "{dir}/sketch.bmp", "", Menu(32842)},
       {"menu 32912", Menu(32912), kLathe, "", Effect::Log, "title: Added ", "", kChildSketch},
-      // In no menu: mesh commands by accelerator.
-      MenuWaits(32974, kQuadMeshes),
-      MenuWaits(32975, kQuadMeshes),
-      MenuWaits(32977, kQuadMeshes),
-      MenuWaits(32979, kQuadMeshes),
-      MenuWaits(32992, kQuadMeshes),
-      MenuWaits(32980, kQuadMeshes),
-      MenuWaits(32981, kQuadMeshes),
-      MenuWaits(32982, kQuadMeshes),
-      MenuWaits(32993, kQuadMeshes),
-      MenuWaits(32983, kQuadMeshes),
-      MenuWaits(32984, kQuadMeshes),
-      MenuWaits(32994, kQuadMeshes),
-      MenuWaits(33001, kQuadMeshes),
-      MenuWaits(33003, kQuadMeshes),
+      // In no menu: mesh commands by accelerator. The selection commands show by what U then extrudes.
+      MeshSaved(32974),
+      MeshSaved(32975),
+      MeshSaved(32977, kSecondMeshUnder),
+      MeshSaved(32979, kPickEdge, kExtrudeEdges),
+      MeshSaved(32992, kPickEdge, kExtrudeEdges),
+      MeshSaved(32980, kPickEdge, kExtrudeEdges),
+      MeshSaved(32981, kPickEdge, kExtrudeEdges),
+      MeshSaved(32982, kPickEdge, kExtrudeEdges),
+      MeshSaved(32993, kPickEdge, kExtrudeEdges),
+      MeshSaved(32983, kLatheInside),
+      MeshSaved(32984, kPickEdge),
+      MeshSaved(32994, kPickEdge),
+      MenuWaits(33001, kNoEffect),
+      {"menu 33003", Menu(33003), kQMesh, "cancel\n", Effect::Log, "dialog: Meta-Merge: ", ""},
       // In no menu: paint box and scene commands.
       MenuShows(32967, kLathe, "the lathe shows its normals as colours"),
       MenuShows(32968, kLathe, "the lathe shows its curvature as greys"),
@@ -421,14 +440,6 @@ std::vector<Row> AcceleratorRows(const std::vector<Row>& menuRows) {
   return rows;
 }
 
-const char* const kLatheEvents =
-    "command !?ScratchCurve:Drawing:Prepare\n"
-    "command !?ScratchCurve:AddPoint:0,-2,0\n"
-    "command !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
-    "command !?ScratchCurve:AddPoint:1.8,-1,0\n"
-    "command !?ScratchCurve:AddPoint:1.0,1,0\n"
-    "command !?ScratchCurve:AddPoint:0,2,0\n"
-    "command !Scene:Create:Lathe\n";
 // A ray along the x axis crosses the lathe's profile at y = 0 and picks it.
 const char* const kCurveEvents =
     "command !Scene:SetSelectOrigin:10,0,0\n"
@@ -460,8 +471,9 @@ KelpaRunFixture::Result RunRow(const Row& row, const std::string& action, const 
   const bool frames = row.effect == Effect::Frame;
   // The panels are hidden first, so the four views share the window as the mouse positions expect.
   std::string events = "command !GUIManager:HidePanels:1\n";
-  if (row.setup != kEmpty) events += kLatheEvents;
+  if (row.setup != kEmpty) events += row.setup == kQMesh ? Ball(1.5f) : kLatheEvents;
   if (row.setup == kCurve) events += kCurveEvents;
+  if (row.setup == kQMesh) events += "command !Scene:Mesh:Convert\n";
   events += row.before;
   events += frames ? "frame {dir}/before.bmp\n" : "command !Scene:Script:Record\n";
   events += action + (frames ? "frame {dir}/after.bmp\n" : "") + row.probe + "close\n";
@@ -525,6 +537,13 @@ std::string Try(const Row& row, const std::filesystem::path& folder) {
       const KelpaRunFixture::Result without = RunRow(row, "", folder / "without");
       const bool same = run.status == without.status && WithoutTitles(errors) == WithoutTitles(without.errors);
       return run.status == 0 && same ? "" : "not quiet; log:\n" + errors;
+    }
+    case Effect::Saved: {
+      const std::string with = ReadText(expected);
+      RunRow(row, "", folder / "without");
+      const std::string without = ReadText(InFolder(row.expected, folder / "without"));
+      if (with.empty() || without.empty()) return "a document was not saved; log:\n" + errors;
+      return with != without ? "" : "the action changed nothing saved; log:\n" + errors;
     }
     case Effect::NotBuilt:
       return "";

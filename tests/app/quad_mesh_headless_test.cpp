@@ -1,51 +1,101 @@
-// End-to-end: "Convert to Mesh" turns the selected lathe into a quad mesh that the saved document holds.
+// End-to-end: the quad mesh through the real program. "Convert to Mesh" replaces the selected lathe; the
+// mesh commands, the warp brushes, picks and Meta-Merge act on the saved mesh, and undo takes them back.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
+#include "core/disk_file.h"
+#include "modelling/qmesh/qmesh.h"
+#include "modelling/scene_items.h"
+#include "scene/document_io.h"
 #include "tests/app/kelpa_run_fixture.h"
 
 namespace {
 
-using QuadMeshHeadlessTest = KelpaRunFixture;
-
-// How often a little-endian class id stands in the file's bytes.
-long CountClassId(const std::string& bytes, uint32_t id) {
-  const std::array<char, 4> pattern{static_cast<char>(id), static_cast<char>(id >> 8), static_cast<char>(id >> 16),
-                                    static_cast<char>(id >> 24)};
-  long count = 0;
-  for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), pattern.begin(), pattern.end())) != bytes.end();
-       ++at)
-    ++count;
-  return count;
+struct Counts {
+  int32_t vertices = -1, edges = -1, faces = -1;
+  bool operator==(const Counts&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Counts& c) {
+  return out << c.vertices << "/" << c.edges << "/" << c.faces;
 }
+
+class QuadMeshHeadlessTest : public KelpaRunFixture {
+ protected:
+  // The quad meshes of the saved document, in list order.
+  struct Saved {
+    std::vector<QMeshTables> meshes;
+    Counts CountsOf(size_t i) const {
+      if (i >= meshes.size()) return {};
+      return {meshes[i].VertexCount(), meshes[i].EdgeCount(), meshes[i].FaceCount()};
+    }
+  };
+
+  // Runs the events and saves the document at the end; what the saved document holds.
+  Saved RunAndSave(const std::string& events, const std::string& answers = "") {
+    const std::filesystem::path saved = folder_ / "saved.klp";
+    std::filesystem::remove(saved);
+    last_ = Run("--headless --size 320x240 --events '" + Write("events.txt", events + "menu 32847\nclose\n") +
+                "' --answers '" + Write("answers.txt", answers + "file " + saved.string() + "\nno\n") + "'");
+    EXPECT_EQ(last_.status, 0) << last_.errors;
+    Saved result;
+    SceneItems items;
+    const std::unique_ptr<DiskFile> file = DiskFile::Open(saved, DiskFile::Mode::Read);
+    if (!file) {
+      ADD_FAILURE() << "nothing saved; " << last_.errors;
+      return result;
+    }
+    ReadDocument(items, *file);
+    for (int i = 0; i < items.GetObjectCount(); ++i)
+      if (const auto* mesh = dynamic_cast<const QMesh*>(items.GetObject(i))) result.meshes.push_back(mesh->Tables());
+    return result;
+  }
+
+  Result last_;
+};
+
+// A ball of radius r about the y axis, drawn as a dense profile and made a lathe, then converted.
+std::string BallMesh(float r = 1.5f) {
+  std::string events = "command !?ScratchCurve:Drawing:Prepare\n";
+  for (int i = 0; i <= 24; ++i) {
+    const float t = 3.1415927f * (static_cast<float>(i) / 24 - 0.5f);
+    events += "command !?ScratchCurve:AddPoint:" + std::to_string(r * std::cos(t)) + "," +
+              std::to_string(r * std::sin(t)) + ",0\n";
+  }
+  return events + "command !Scene:Create:Lathe\ncommand !Scene:Mesh:Convert\n";
+}
+
+// Picks the edge nearest the middle of the ball's front, seen from the front: edge mode, that edge alone.
+const char* const kPickFrontEdge =
+    "command !?SelectedObject:SetRayOrigin:0.1,0.05,-10\n"
+    "command !?SelectedObject:SetFirstEdge:0.1,0.05,0\n";
 
 TEST_F(QuadMeshHeadlessTest, ConvertToMeshReplacesTheLatheByAQuadMesh) {
   constexpr uint32_t kLatheId = 0xED170001, kQMeshId = 0xED170008;
-  const std::string lathe =
-      "command !?ScratchCurve:Drawing:Prepare\n"
-      "command !?ScratchCurve:AddPoint:0,-2,0\ncommand !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
-      "command !?ScratchCurve:AddPoint:1.8,-1,0\ncommand !?ScratchCurve:AddPoint:1.6,0,0\n"
-      "command !?ScratchCurve:AddPoint:1.0,1,0\ncommand !?ScratchCurve:AddPoint:0,2,0\n"
-      "command !Scene:Create:Lathe\n";
+  const auto countClassId = [](const std::string& bytes, uint32_t id) {
+    const std::array<char, 4> pattern{static_cast<char>(id), static_cast<char>(id >> 8), static_cast<char>(id >> 16),
+                                      static_cast<char>(id >> 24)};
+    long count = 0;
+    for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), pattern.begin(), pattern.end())) != bytes.end();
+         ++at)
+      ++count;
+    return count;
+  };
+  const std::string lathe = BallMesh().substr(0, BallMesh().find("command !Scene:Mesh:Convert"));
   struct Case {
     const char* convert;  // the events that convert, or none
     long lathes, meshes;
   } cases[] = {{"", 1, 0}, {"key down 75\nkey up 75\n", 0, 1}, {"menu 32976\n", 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.convert);
-    const std::filesystem::path saved = folder_ / "saved.klp";
-    std::filesystem::remove(saved);
-    const Result result =
-        Run("--headless --size 320x240 --events '" + Write("events.txt", lathe + c.convert + "menu 32847\nclose\n") +
-            "' --answers '" + Write("answers.txt", "file " + saved.string() + "\nno\n") + "'");
-    EXPECT_EQ(result.status, 0) << result.errors;
-    std::ifstream in(saved, std::ios::binary);
+    RunAndSave(lathe + c.convert);
+    std::ifstream in(folder_ / "saved.klp", std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    ASSERT_FALSE(bytes.empty()) << result.errors;
-    EXPECT_EQ(CountClassId(bytes, kLatheId), c.lathes);
-    EXPECT_EQ(CountClassId(bytes, kQMeshId), c.meshes);
+    EXPECT_EQ(countClassId(bytes, kLatheId), c.lathes);
+    EXPECT_EQ(countClassId(bytes, kQMeshId), c.meshes);
   }
 }
 
@@ -68,6 +118,72 @@ TEST_F(QuadMeshHeadlessTest, TheSelectedMeshShowsItsEdgesWhenEdgesAreOn) {
   const std::string plain = read("plain.bmp"), edges = read("edges.bmp");
   ASSERT_FALSE(plain.empty());
   EXPECT_TRUE(plain != edges) << "the overlay draws the mesh's edges";
+}
+
+TEST_F(QuadMeshHeadlessTest, SubdivideAndExtrudeGrowTheMeshAndUndoTakesThemBack) {
+  const Saved converted = RunAndSave(BallMesh());
+  ASSERT_EQ(converted.meshes.size(), 1u);
+  const QMeshTables& t = converted.meshes[0];
+  const int32_t quads =
+      static_cast<int32_t>(std::ranges::count_if(t.Faces(), [](const QMeshFace& f) { return !f.IsTriangle(); }));
+  const Counts subdivided{t.VertexCount() + t.EdgeCount() + quads, 2 * t.EdgeCount() + 3 * t.FaceCount() + quads,
+                          4 * t.FaceCount()};
+  EXPECT_EQ(RunAndSave(BallMesh() + "menu 32975\n").CountsOf(0), subdivided);
+  EXPECT_EQ(RunAndSave(BallMesh() + "menu 32975\ncommand !Scene:Edit:Undo\n").CountsOf(0), converted.CountsOf(0));
+  // The mirror of a ball stitched along its open border: twice the vertices.
+  const Counts extruded = RunAndSave(BallMesh() + "menu 32974\n").CountsOf(0);
+  EXPECT_EQ(extruded.vertices, 2 * t.VertexCount());
+  EXPECT_GE(extruded.faces, 2 * t.FaceCount());
+}
+
+TEST_F(QuadMeshHeadlessTest, PickedEdgeLoopIsExtrudedByKeys) {
+  const Counts converted = RunAndSave(BallMesh()).CountsOf(0);
+  // U extrudes the one picked edge: two vertices and three edges more, and a face unless it is interior.
+  const Counts one = RunAndSave(BallMesh() + kPickFrontEdge + "key down 85\nkey up 85\n").CountsOf(0);
+  EXPECT_EQ(one.vertices, converted.vertices + 2);
+  // The loop (/ on the keypad) takes in more edges, all extruded together.
+  const Counts loop =
+      RunAndSave(BallMesh() + kPickFrontEdge + "key down 111\nkey up 111\nkey down 85\nkey up 85\n").CountsOf(0);
+  EXPECT_GT(loop.vertices, one.vertices + 4);
+  EXPECT_EQ(loop.faces, converted.faces) << "interior edges are copied without faces";
+}
+
+TEST_F(QuadMeshHeadlessTest, WarpStrokeMovesOnlyVerticesNearItsDabs) {
+  const Saved before = RunAndSave(BallMesh());
+  const std::string stroke =
+      "command !Scene:WarpStart:0,0,0\ncommand !Scene:WarpSize:0.5,0,0\ncommand !Scene:Warp:SizeStop\n"
+      "command !?SelectedObject:SetRayOrigin:0,0,-10\n"
+      "command !?SelectedObject:WarpAdd:-0.6,0,0\ncommand !?SelectedObject:WarpAdd:0,0,0\n"
+      "command !?SelectedObject:WarpAdd:0.6,0,0\n";
+  const Saved after = RunAndSave(BallMesh() + stroke);
+  ASSERT_EQ(after.CountsOf(0), before.CountsOf(0));
+  int moved = 0;
+  for (int32_t i = 0; i < before.meshes[0].VertexCount(); ++i) {
+    const Vec3 was = before.meshes[0].Vertices()[static_cast<size_t>(i)].position;
+    const Vec3 now = after.meshes[0].Vertices()[static_cast<size_t>(i)].position;
+    if (now == was) continue;
+    ++moved;
+    // Dabs lie on the ball's front between x = -0.6 and 0.6; nothing beyond the warp size of that moves.
+    EXPECT_LT(std::fabs(was.y), 0.51f) << i;
+    EXPECT_LT(was.z, 0) << i;
+    EXPECT_LT(now.z, was.z) << "pushed towards the viewer";
+  }
+  EXPECT_GT(moved, 0);
+}
+
+TEST_F(QuadMeshHeadlessTest, MetaMergeAsksForDivisionsAndRefusesTooManyOrCancelled) {
+  const std::string group = BallMesh() +
+                            "command !Scene:Create:QMesh\ncommand !Scene:SelectItem:1\ncommand !Scene:SetParent:2\n"
+                            "command !Scene:SelectItem:2\n";
+  EXPECT_EQ(RunAndSave(group + "menu 33003\n", "cancel\n").CountsOf(1), (Counts{0, 0, 0}));
+  EXPECT_NE(last_.errors.find("dialog: Meta-Merge: Target # Faces (1-120,000) 20000; OR; # Divisions        (1 - 8) 4"),
+            std::string::npos)
+      << last_.errors;
+  const Saved merged = RunAndSave(group + "menu 33003\nmenu 33003\n", "text 20000,1\ntext 20000,12\n");
+  EXPECT_EQ(merged.CountsOf(1), (Counts{26, 48, 24}));
+  EXPECT_NE(last_.errors.find("Gather  ... "), std::string::npos);
+  EXPECT_NE(last_.errors.find("dialog: Meta-Merge takes at most 9 divisions"), std::string::npos) << last_.errors;
+  EXPECT_EQ(merged.CountsOf(0), RunAndSave(BallMesh()).CountsOf(0)) << "the source stays";
 }
 
 }  // namespace

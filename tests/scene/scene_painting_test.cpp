@@ -10,6 +10,7 @@
 #include "core/redraw.h"
 #include "draw/texture_table.h"
 #include "gui/tool_table.h"
+#include "modelling/brush_record.h"
 #include "modelling/multi_line_item.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/image/image_file.h"
@@ -128,6 +129,15 @@ TEST_F(ScenePaintingTest, DigitKeysSetTheCurrentBrushAndBChoosesThePaintBrush) {
   scene_.Input().OnKeyDown('9');
   EXPECT_FLOAT_EQ(box.GetIndexedVec3(PaintBox::kSmooth).strength, 0.75f);
   EXPECT_FLOAT_EQ(box.GetIndexedVec3(PaintBox::kPaint).strength, 0.2f);
+}
+
+TEST_F(ScenePaintingTest, WarpBrushesAndTheWidgetReadTheBrushPanelsRecords) {
+  EXPECT_EQ(CurrentBrushOf(BrushFamily::Warp), StartingBrush(BrushFamily::Warp));
+  scene_.Router().SendCommand("!PaintBox:SetWarpBrush:0.5,10,0.25");
+  scene_.Router().SendCommand("!PaintBox:SetWidgitRotateBrush:0.75,4,1");
+  EXPECT_EQ(CurrentBrushOf(BrushFamily::Warp), (BrushRecord{0.5f, 10, 0.25f}));
+  EXPECT_EQ(CurrentBrushOf(BrushFamily::WidgitRotate), (BrushRecord{0.75f, 4, 1}));
+  EXPECT_EQ(CurrentBrushOf(BrushFamily::WidgitMove), StartingBrush(BrushFamily::WidgitMove));
 }
 
 TEST_F(ScenePaintingTest, TheActiveMapKindBringsItsViewIntoTheLayoutAndNamesThePaintingContext) {

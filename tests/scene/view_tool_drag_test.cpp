@@ -8,6 +8,8 @@
 
 #include "draw/view_camera.h"
 #include "gui/tool_table.h"
+#include "modelling/qmesh/qmesh.h"
+#include "platform/host/dialogs.h"
 #include "platform/math/vector.h"
 #include "render/gui_frame.h"
 #include "render/view_ortho.h"
@@ -32,6 +34,22 @@ class StandInViews : public IndirectTargets {
  private:
   Scene& scene_;
   std::vector<View*> views_;
+};
+
+// Says Yes to every question and keeps it.
+class SayYes : public platform::DialogHost {
+ public:
+  platform::DialogAnswer ShowMessage(const std::string& text, const std::string&, platform::MessageButtons,
+                                     platform::MessageIcon) override {
+    asked.push_back(text);
+    return platform::DialogAnswer::Yes;
+  }
+  std::optional<std::string> ChooseFile(const platform::FileDialogRequest&) override { return std::nullopt; }
+  std::optional<platform::RgbColour> ChooseColour(platform::RgbColour) override { return std::nullopt; }
+  std::optional<std::string> EnterText(const std::string&, const std::string&) override { return std::nullopt; }
+  std::optional<std::vector<int64_t>> EditNumbers(const platform::NumberForm&) override { return std::nullopt; }
+
+  std::vector<std::string> asked;
 };
 
 class ViewToolDragTest : public SceneFixture {
@@ -213,6 +231,76 @@ TEST_F(ViewToolDragTest, RecordedDragsReplayToTheSameModel) {
   const Vec3 replayedMin = scene_.Items().GetObject(0)->BoundsMin();
   EXPECT_NEAR(replayedMin.x, recordedMin.x, 1e-3f);
   EXPECT_NEAR(replayedMin.y, recordedMin.y, 1e-3f);
+}
+
+TEST_F(ViewToolDragTest, WarpToolsSizeTheBrushOfferConversionAndPushTheSurface) {
+  // A ball of radius 1.5 about the y axis, which the drags cross.
+  Curve& profile = scene_.Items().GetScratchCurve().GetCurve();
+  for (int i = 0; i <= 40; ++i) {
+    const float t = 3.1415927f * (static_cast<float>(i) / 40 - 0.5f);
+    profile.AddPoint({1.5f * std::cos(t), 1.5f * std::sin(t), 0});
+  }
+  scene_.HandleCommand("Create", "Lathe");
+  ASSERT_TRUE(scene_.Items().HasSelection());
+  scene_.Items().GetSelected()->Rebuild();  // as the next frame would
+  UseTool(25);
+  Drag(*front_, {{220, 150}, {250, 150}});
+  Vec3 a, b;
+  ASSERT_TRUE(front_->Camera().ScreenToPlanePoint(220, 150, a));
+  ASSERT_TRUE(front_->Camera().ScreenToPlanePoint(250, 150, b));
+  EXPECT_NEAR(scene_.WarpSize(), platform::Length(b - a), 1e-4f);
+  EXPECT_FALSE(scene_.WarpSizing());
+
+  SayYes dialogs;
+  platform::SetDialogHost(&dialogs);
+  UseTool(22);
+  Drag(*front_, {{200, 150}, {220, 150}, {240, 150}, {260, 150}});
+  platform::SetDialogHost(nullptr);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0], "Warp tools require Kelpa objects to be turned into Meshes\nConvert this object now?");
+  auto* mesh = dynamic_cast<QMesh*>(scene_.Items().GetSelected());
+  ASSERT_NE(mesh, nullptr);
+  const QMeshTables before = mesh->Tables();
+  Drag(*front_, {{200, 150}, {220, 150}, {240, 150}, {260, 150}});
+  int moved = 0;
+  for (int32_t i = 0; i < before.VertexCount(); ++i) {
+    const Vec3 was = before.Vertices()[static_cast<size_t>(i)].position;
+    const Vec3 now = mesh->Tables().Vertices()[static_cast<size_t>(i)].position;
+    moved += now != was;
+  }
+  EXPECT_GT(moved, 0);
+  EXPECT_LT(moved, before.VertexCount()) << "only vertices within the warp size of the stroke";
+}
+
+TEST_F(ViewToolDragTest, WidgetMoveCarriesTheSelectedMeshVertexAndItsNeighboursLess) {
+  scene_.HandleCommand("Create", "QMesh");
+  auto* mesh = dynamic_cast<QMesh*>(scene_.Items().GetSelected());
+  ASSERT_NE(mesh, nullptr);
+  // A sheet in the front plane, its middle vertex selected.
+  QMeshTables sheet;
+  for (int r = 0; r <= 4; ++r)
+    for (int c = 0; c <= 4; ++c) sheet.AddVertex(Vec3{static_cast<float>(c - 2), static_cast<float>(r - 2), 0});
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) sheet.AddFace({{5 * r + c, 5 * r + c + 1, 5 * r + c + 6, 5 * r + c + 5}, {}, 0});
+  sheet.ResetCorners();
+  sheet.RebuildEdges();
+  mesh->Tables() = sheet;
+  mesh->Rebuild();
+  mesh->SelectSingleVertex(12);
+  UseTool(12);
+  Drag(*front_, {{200, 150}, {220, 150}, {240, 150}});
+  Vec3 a, b;
+  ASSERT_TRUE(front_->Camera().ScreenToPlanePoint(200, 150, a));
+  ASSERT_TRUE(front_->Camera().ScreenToPlanePoint(240, 150, b));
+  const auto shift = [&](int32_t v) {
+    return mesh->Tables().Vertices()[static_cast<size_t>(v)].position.x -
+           sheet.Vertices()[static_cast<size_t>(v)].position.x;
+  };
+  EXPECT_NEAR(shift(12), b.x - a.x, 1e-4f);
+  EXPECT_GT(shift(12), shift(13));
+  EXPECT_GE(shift(13), shift(14));
+  EXPECT_NEAR(shift(0), 0, 1e-4f) << "the farthest vertex stays";
+  EXPECT_EQ(scene_.WidgitMode(), 0) << "the drag's end cleans up";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace platform::gtk {
 namespace {
@@ -191,6 +192,51 @@ class GtkDialogs : public DialogHost {
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) text = gtk_entry_get_text(GTK_ENTRY(entry));
     gtk_widget_destroy(dialog);
     return text;
+  }
+
+  std::optional<std::vector<int64_t>> EditNumbers(const NumberForm& form) override {
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(form.title.c_str(), parent_, GTK_DIALOG_MODAL, "_OK",
+                                                    GTK_RESPONSE_OK, "_Cancel", GTK_RESPONSE_CANCEL, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    GtkWidget* grid = gtk_grid_new();
+    gtk_grid_set_row_spacing(GTK_GRID(grid), 6);
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
+    gtk_container_set_border_width(GTK_CONTAINER(grid), 6);
+    std::vector<std::pair<GtkWidget*, NumberField>> boxes;
+    int row = 0;
+    for (const auto& line : form.lines) {
+      const auto* field = std::get_if<NumberField>(&line);
+      GtkWidget* label = gtk_label_new(field ? field->label.c_str() : std::get<std::string>(line).c_str());
+      gtk_label_set_xalign(GTK_LABEL(label), 0);
+      gtk_grid_attach(GTK_GRID(grid), label, 0, row, 1, 1);
+      if (field) {
+        GtkWidget* entry = gtk_entry_new();
+        gtk_entry_set_text(GTK_ENTRY(entry), std::to_string(field->value).c_str());
+        gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+        gtk_grid_attach(GTK_GRID(grid), entry, 1, row, 1, 1);
+        boxes.emplace_back(entry, *field);
+      }
+      ++row;
+    }
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), grid, TRUE, TRUE, 0);
+    gtk_widget_show_all(dialog);
+    std::optional<std::vector<int64_t>> values;
+    // OK checks the boxes in order; the first out of range is reported and the form stays up.
+    while (!values && gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+      std::vector<int64_t> read;
+      for (const auto& [entry, field] : boxes) {
+        const NumberCheck checked = CheckNumberText(gtk_entry_get_text(GTK_ENTRY(entry)), field);
+        if (!checked.value) {
+          ShowMessage(checked.message, form.title, MessageButtons::Ok, MessageIcon::Warning);
+          gtk_widget_grab_focus(entry);
+          break;
+        }
+        read.push_back(*checked.value);
+      }
+      if (read.size() == boxes.size()) values = std::move(read);
+    }
+    gtk_widget_destroy(dialog);
+    return values;
   }
 
   void ShowAbout(const std::string& product, const std::string& versionText) override {

@@ -138,6 +138,47 @@ std::optional<std::string> HeadlessDialogs::EnterText(const std::string& title, 
   return text.substr(0, kMaxEnteredText);
 }
 
+std::optional<std::vector<int64_t>> HeadlessDialogs::EditNumbers(const NumberForm& form) {
+  std::vector<NumberField> fields;
+  std::string text = form.title + ":";
+  for (const auto& line : form.lines) {
+    if (const auto* field = std::get_if<NumberField>(&line)) {
+      fields.push_back(*field);
+      text += " " + field->label + " " + std::to_string(field->value) + ";";
+    } else {
+      text += " " + std::get<std::string>(line) + ";";
+    }
+  }
+  text.pop_back();
+  Log(text);
+  std::vector<std::string> typed;
+  for (const NumberField& field : fields) typed.push_back(std::to_string(field.value));
+  while (true) {
+    const Answer answer = Take(text, {Answer::Kind::Text, Answer::Kind::Ok, Answer::Kind::Cancel});
+    if (answer.kind == Answer::Kind::Cancel) return std::nullopt;
+    if (answer.kind == Answer::Kind::Text) {
+      std::string words = answer.text;
+      std::ranges::replace(words, ',', ' ');
+      std::size_t at = 0;
+      for (std::string& value : typed) {
+        const std::size_t start = words.find_first_not_of(' ', at);
+        if (start == std::string::npos) break;
+        at = std::min(words.find(' ', start), words.size());
+        value = words.substr(start, at - start);
+      }
+    }
+    std::vector<int64_t> values;
+    std::string message;
+    for (std::size_t i = 0; i < fields.size() && message.empty(); ++i) {
+      const NumberCheck checked = CheckNumberText(typed[i], fields[i]);
+      if (checked.value) values.push_back(*checked.value);
+      message = checked.message;
+    }
+    if (message.empty()) return values;
+    Log(message);
+  }
+}
+
 void HeadlessDialogs::ShowAbout(const std::string& product, const std::string& versionText) {
   Log("About " + product + " " + versionText);
   TakeOptionalOk();

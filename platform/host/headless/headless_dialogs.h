@@ -23,6 +23,10 @@ class HeadlessDialogs : public DialogHost {
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   std::optional<RgbColour> ChooseColour(RgbColour initial) override;
   std::optional<std::string> EnterText(const std::string& title, const std::string& initial) override;
+  // Logged with its lines and values; "ok" confirms the values shown, "text" gives new ones in order
+  // (separated by blanks or commas; fewer keep the rest). A value out of range is logged as the form's
+  // message and the next answer is taken.
+  std::optional<std::vector<int64_t>> EditNumbers(const NumberForm& form) override;
   void ShowAbout(const std::string& product, const std::string& versionText) override;
   std::unique_ptr<ProgressDialog> OpenProgress(const std::string& caption) override;
   void ShowPlaybackControl(bool shown, std::function<void(PlaybackButton)> onButton) override;

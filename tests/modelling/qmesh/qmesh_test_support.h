@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string_view>
+#include <utility>
 
+#include "modelling/qmesh/obj_builder.h"
 #include "modelling/qmesh/qmesh_invariants.h"
 #include "modelling/qmesh/qmesh_tables.h"
 #include "modelling/scene_items.h"
@@ -39,6 +42,51 @@ inline QMeshTables Grid(int columns, int rows) {
       const int a = r * w + c;
       t.AddFace({{a, a + w, a + w + 1, a + 1}, {}, 0});
     }
+  t.ResetCorners();
+  t.RebuildEdges();
+  return t;
+}
+
+// The cube from -half to half on every axis, outward quads, texture coordinates in chart "Imported".
+inline QMeshTables Cube(float half = 1) {
+  Result<QMeshTables> built = BuildTablesFromObj(kCubeObj);
+  EXPECT_TRUE(built.ok()) << built.reason();
+  QMeshTables t = std::move(built.value());
+  for (QMeshVertex& v : t.MutableVertices()) v.position = (v.position * 2.0f - Vec3{1, 1, 1}) * half;
+  return t;
+}
+
+// Closed and consistently wound: every face side is run once each way, by two faces.
+inline ::testing::AssertionResult ClosedAndOriented(const QMeshTables& t) {
+  std::map<std::pair<int32_t, int32_t>, int> runs;
+  for (const QMeshFace& f : t.Faces()) ForEachSide(f, [&](int32_t a, int32_t b, int) { ++runs[{a, b}]; });
+  for (const auto& [side, count] : runs) {
+    const auto back = runs.find({side.second, side.first});
+    if (count != 1 || back == runs.end() || back->second != 1)
+      return ::testing::AssertionFailure() << "side " << side.first << "-" << side.second << " is run " << count
+                                           << " times, its reverse " << (back == runs.end() ? 0 : back->second);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Vertices, edges and faces.
+struct Counts {
+  int32_t vertices, edges, faces;
+  bool operator==(const Counts&) const = default;
+};
+inline Counts CountsOf(const QMeshTables& t) { return {t.VertexCount(), t.EdgeCount(), t.FaceCount()}; }
+inline std::ostream& operator<<(std::ostream& out, const Counts& c) {
+  return out << c.vertices << "/" << c.edges << "/" << c.faces;
+}
+
+// One quad in the plane x = `x`, wound towards -x.
+inline QMeshTables LoneQuad(float x = 0) {
+  QMeshTables t;
+  t.AddVertex(Vec3{x, 0, 0});
+  t.AddVertex(Vec3{x, 1, 0});
+  t.AddVertex(Vec3{x, 1, 1});
+  t.AddVertex(Vec3{x, 0, 1});
+  t.AddFace({{0, 1, 2, 3}, {}, 0});
   t.ResetCorners();
   t.RebuildEdges();
   return t;

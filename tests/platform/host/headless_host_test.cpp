@@ -300,6 +300,21 @@ TEST(HeadlessDialogsTest, FileColourAndTextDialogs) {
             "dialog: Color 1,2,3\ndialog: Edit text\ndialog: Edit text\n");
 }
 
+TEST(HeadlessDialogsTest, NumberFormsTakeOkTextOrCancelAndStayUpUntilInRange) {
+  std::ostringstream log;
+  HeadlessDialogs dialogs(WithAnswers("ok\ntext 7, 30\ntext 7 3\ntext 8\ncancel\n").answers, log, ThrowUnanswered);
+  const NumberForm form{"Form", {NumberField{"A", 5, 1, 10}, std::string("or"), NumberField{"B", 2, 1, 9}}};
+  EXPECT_EQ(dialogs.EditNumbers(form), (std::vector<int64_t>{5, 2}));
+  EXPECT_EQ(dialogs.EditNumbers(form), (std::vector<int64_t>{7, 3}));
+  EXPECT_EQ(dialogs.EditNumbers(form), (std::vector<int64_t>{8, 2})) << "fewer values keep the rest";
+  EXPECT_EQ(dialogs.EditNumbers(form), std::nullopt);
+  EXPECT_EQ(log.str(),
+            "dialog: Form: A 5; or; B 2\ndialog: Form: A 5; or; B 2\n"
+            "dialog: Please enter an integer between 1 and 9.\ndialog: Form: A 5; or; B 2\n"
+            "dialog: Form: A 5; or; B 2\n");
+  EXPECT_THROW(dialogs.EditNumbers(form), Unanswered);
+}
+
 TEST(HeadlessDialogsTest, PlaybackControlLoggedWhenItAppears) {
   std::ostringstream log;
   HeadlessDialogs dialogs({}, log, ThrowUnanswered);

@@ -1,0 +1,47 @@
+// The paint box's brush records as modelling reads them: the warp brushes and the widget's soft moves
+// share the brush panel with painting.
+#pragma once
+
+#include <cstdint>
+
+// Strength, size in texels and softness.
+struct BrushRecord {
+  float strength = 1.0f;
+  float size = 8.0f;
+  float softness = 0.5f;
+
+  bool operator==(const BrushRecord&) const = default;
+};
+
+// The families modelling reads, by their numbers in the paint box.
+enum class BrushFamily : int32_t { WidgitMove = 2, WidgitRotate = 3, Warp = 6 };
+
+// The record a family has when the program starts.
+constexpr BrushRecord StartingBrush(BrushFamily family) {
+  switch (family) {
+    case BrushFamily::WidgitMove:
+      return {1.0f, 8.0f, 0.5f};
+    case BrushFamily::WidgitRotate:
+      return {0.2f, 8.0f, 0.5f};
+    case BrushFamily::Warp:
+      return {0.15f, 8.0f, 0.5f};
+  }
+  return {};
+}
+
+// The paint box's records of the families, as modelling reads them; the paint box implements it.
+class BrushRecords {
+ public:
+  virtual BrushRecord FamilyRecord(BrushFamily family) const = 0;
+
+ protected:
+  ~BrushRecords() = default;
+};
+
+// Published by the scene with its paint box; null while there is none.
+inline const BrushRecords* g_brushRecords = nullptr;
+
+// The family's record as the brush panel set it, or its starting record while there is no paint box.
+inline BrushRecord CurrentBrushOf(BrushFamily family) {
+  return g_brushRecords ? g_brushRecords->FamilyRecord(family) : StartingBrush(family);
+}

@@ -1,0 +1,65 @@
+// The mirror extrusion of a quad mesh across x = 0, and the edge orientations it stitches by.
+#include "modelling/qmesh/qmesh_mirror.h"
+
+#include <utility>
+
+std::vector<uint8_t> EdgeOrientations(const QMeshTables& t, int32_t faceCount) {
+  std::vector<uint8_t> orientation(t.Edges().size(), 0);
+  for (int32_t i = 0; i < faceCount && i < t.FaceCount(); ++i) {
+    ForEachSide(t.Faces()[static_cast<size_t>(i)], [&](int32_t a, int32_t b, int) {
+      const int32_t e = t.FindEdge(a, b);
+      if (e == -1) return;
+      orientation[static_cast<size_t>(e)] |= a < b ? edge_orientation::kForward : edge_orientation::kBackward;
+    });
+  }
+  return orientation;
+}
+
+void JoinEdgeToCopy(QMeshTables& t, uint8_t orientation, int32_t a, int32_t b, int32_t a2, int32_t b2) {
+  if (orientation == edge_orientation::kForward)
+    t.AddQuad(b, a, a2, b2);
+  else if (orientation == edge_orientation::kBackward)
+    t.AddQuad(a, b, b2, a2);
+}
+
+void MirrorExtrudeTables(QMeshTables& t) {
+  const int32_t n = t.VertexCount(), cornerCount = t.CornerCount(), edgeCount = t.EdgeCount();
+  const int32_t faceCount = t.FaceCount();
+  t.ReserveGeometry(2 * static_cast<size_t>(n), 2 * static_cast<size_t>(cornerCount),
+                    3 * static_cast<size_t>(edgeCount), 2 * static_cast<size_t>(faceCount) + edgeCount);
+  for (int32_t i = 0; i < n; ++i) {
+    QMeshVertex v = t.Vertices()[static_cast<size_t>(i)];
+    v.position.x = -v.position.x;
+    t.AddVertex(v);
+  }
+  for (int32_t i = 0; i < cornerCount; ++i) {
+    QMeshCorner c = t.Corners()[static_cast<size_t>(i)];
+    c.vertex += n;
+    t.AddCorner(c);
+  }
+  for (int32_t i = 0; i < edgeCount; ++i) {
+    const QMeshEdge e = t.Edges()[static_cast<size_t>(i)];
+    t.AddEdge(e.lower + n, e.higher + n);
+  }
+  for (int32_t i = 0; i < faceCount; ++i) {
+    QMeshFace f = t.Faces()[static_cast<size_t>(i)];
+    for (int k = 0; k < 4; ++k) {
+      f.vertex[k] += n;
+      f.corner[k] += cornerCount;
+    }
+    const int other = f.IsTriangle() ? 1 : 2;
+    std::swap(f.vertex[0], f.vertex[other]);
+    std::swap(f.corner[0], f.corner[other]);
+    t.AddFace(f);
+  }
+  // The stitching reads the interior bits of the edges as they are now, so the pass must run.
+  t.MarkTopologyDirty();
+  t.UpdateTopology();
+  const std::vector<uint8_t> orientation = EdgeOrientations(t, faceCount);
+  for (int32_t j = 0; j < edgeCount; ++j) {
+    const QMeshEdge e = t.Edges()[static_cast<size_t>(j)];
+    if (e.flags & edge_flags::kInterior) continue;
+    JoinEdgeToCopy(t, orientation[static_cast<size_t>(j)], e.lower, e.higher, e.lower + n, e.higher + n);
+  }
+  t.SortEdges();
+}

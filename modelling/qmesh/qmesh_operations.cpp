@@ -1,0 +1,42 @@
+// The quad mesh's mesh-wide operations: subdivision, mirror extrusion and attaching other quad meshes.
+#include "core/command_router.h"
+#include "modelling/qmesh/qmesh.h"
+#include "modelling/qmesh/qmesh_mirror.h"
+#include "modelling/qmesh/qmesh_subdivision.h"
+#include "modelling/scene_items.h"
+#include "platform/host/dialogs.h"
+
+void QMesh::SaveUndoStep(const std::string& label) {
+  if (g_pCommandRouter) g_pCommandRouter->SendCommand("!UndoManager:SaveEditItem:" + label);
+}
+
+void QMesh::ReportRefusal(const std::string& text) {
+  if (platform::DialogHost* dialogs = platform::GetDialogHost())
+    dialogs->ShowMessage(text, "Kelpa", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+}
+
+void QMesh::Subdivide() {
+  if (const Status fits = CheckSubdivisionSize(SubdividedSize(tables_)); !fits) return ReportRefusal(fits.reason());
+  SaveUndoStep("SubD");
+  SubdivideTables(tables_);
+  ForgetPicks();
+  Rebuild();
+}
+
+void QMesh::Extrude() {
+  SaveUndoStep("Extrude");
+  MirrorExtrudeTables(tables_);
+  ForgetPicks();
+  Rebuild();
+}
+
+void QMesh::AttachChildren() {
+  if (SceneItems* scene = CurrentScene()) {
+    scene->BeginObjectIteration();
+    while (EditItem* item = scene->NextSelectionObject()) {
+      const auto* other = dynamic_cast<const QMesh*>(item);
+      if (other && other != this) tables_.AppendMesh(other->tables_);
+    }
+  }
+  Rebuild();
+}
