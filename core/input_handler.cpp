@@ -114,7 +114,8 @@ void InputHandler::UpdatePanelsShown(platform::Point point) {
   const bool over = context_.IsOverPanels(point);
   if (over == g_panelsShown) return;
   g_panelsShown = over;
-  AddRedrawFlags(redraw::kPanels);
+  // The view headers are drawn with their views, so the views redraw too.
+  AddRedrawFlags(redraw::kViews | redraw::kPanels);
   RequestRender();
 }
 

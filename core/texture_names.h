@@ -33,6 +33,11 @@ class TextureNames {
   virtual platform::Texture* GetTexture(int index) const = 0;
   // The du/dv bump texture derived from the index's texture, built on first use; null when there is none.
   virtual platform::Texture* GetBumpTexture(int /*index*/) { return nullptr; }
+  // Painting: a new index holding a paintable one-level copy of the source's file (0 when none can be made),
+  // the name an index is known and saved under from now on, and the bump texture made again on next use.
+  virtual int Clone(int source) = 0;
+  virtual void Rename(int index, std::string_view name) = 0;
+  virtual void ReleaseBumpTexture(int index) = 0;
 };
 
 // Set by the render layer when its table is built; null before (and in code that runs without one).

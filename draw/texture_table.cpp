@@ -144,6 +144,15 @@ int TextureNameTable::Clone(int source) {
   return slot;
 }
 
+void TextureNameTable::Rename(int index, std::string_view name) {
+  if (index < 0 || index >= count_) return;
+  Slot& s = slots_[static_cast<size_t>(index)];
+  // The old name leaves the map, so asking for it loads its file afresh instead of over the painting.
+  if (const auto it = names_.find(Key(s.name)); it != names_.end() && it->second == index) names_.erase(it);
+  s.name = NormaliseName(name);
+  names_[Key(s.name)] = index;
+}
+
 std::string TextureNameTable::GetFileName(int index) const {
   return IsSlot(index) ? slots_[static_cast<size_t>(index)].name : std::string();
 }

@@ -44,7 +44,10 @@ class TextureNameTable : public TextureNames {
   // Loads the file of a name already in the table again into its slot (the file changed on disk).
   int Reload(std::string_view name, std::string_view fallback);
   // A new slot holding a paintable one-level copy of the source slot's file; 0 when that cannot be made.
-  int Clone(int source);
+  int Clone(int source) override;
+  // The slot is found and saved under the new name only; the texture stays (a painted copy has no file
+  // to load it from).
+  void Rename(int index, std::string_view name) override;
   // The tidy stored form: relative to the program folder with backslashes when the file lies below it,
   // "." and ".." resolved; clone names ("?...") and names never entered ("!...") as they are.
   std::string NormaliseName(std::string_view name) const override;
@@ -59,7 +62,7 @@ class TextureNameTable : public TextureNames {
   // The du/dv bump texture derived from the slot's texture, built on first use; null outside 0 .. 99 or
   // when the slot has no texture.
   platform::Texture* GetBumpTexture(int index) override;
-  void ReleaseBumpTexture(int index);
+  void ReleaseBumpTexture(int index) override;
 
  private:
   struct Slot {

@@ -35,6 +35,9 @@ class NameOnlyTable : public TextureNames {
   }
   bool IsLoaded(int) const override { return false; }
   platform::Texture* GetTexture(int) const override { return nullptr; }
+  int Clone(int) override { return 0; }
+  void Rename(int, std::string_view) override {}
+  void ReleaseBumpTexture(int) override {}
 
  private:
   std::map<std::string, int> slots_;

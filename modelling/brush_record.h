@@ -9,6 +9,8 @@ struct BrushRecord {
   float strength = 1.0f;
   float size = 8.0f;
   float softness = 0.5f;
+
+  bool operator==(const BrushRecord&) const = default;
 };
 
 // The families modelling reads, by their numbers in the paint box.
@@ -25,4 +27,21 @@ constexpr BrushRecord StartingBrush(BrushFamily family) {
       return {0.15f, 8.0f, 0.5f};
   }
   return {};
+}
+
+// The paint box's records of the families, as modelling reads them; the paint box implements it.
+class BrushRecords {
+ public:
+  virtual BrushRecord FamilyRecord(BrushFamily family) const = 0;
+
+ protected:
+  ~BrushRecords() = default;
+};
+
+// Published by the scene with its paint box; null while there is none.
+inline const BrushRecords* g_brushRecords = nullptr;
+
+// The family's record as the brush panel set it, or its starting record while there is no paint box.
+inline BrushRecord CurrentBrushOf(BrushFamily family) {
+  return g_brushRecords ? g_brushRecords->FamilyRecord(family) : StartingBrush(family);
 }

@@ -2,8 +2,10 @@
 // bounds, the common verbs, and the factories that make items from stored class ids and tags.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,7 @@
 #include "platform/math/types.h"
 
 class Archive;
+class PaintImage;
 class SurfaceObject;
 struct CurveDrawContext;
 struct MeshArrays;
@@ -204,6 +207,21 @@ class EditItem : public StreamItem {
   virtual void BeautifyAs(int kind);
   // True when nothing below the item was selected, so the item itself may be deselected.
   virtual bool CancelSubSelection() { return true; }
+
+  // Sketching on a map: painting into one of the item's paint images (0 colour, 1 displacement, 2 bump).
+  virtual void CreatePaintImage(int /*index*/) {}
+  // Saves the active image as a file chosen in a dialog and points its map slot at it; false when there is
+  // none or it was not saved.
+  virtual bool SavePaintImage() { return false; }
+  // Drops the active image and its changes; painting ends.
+  virtual void ReleasePaintImage() {}
+  // The image painted now, and its index; none while not painting.
+  virtual PaintImage* GetActivePaintImage(int* /*index*/ = nullptr) { return nullptr; }
+  virtual void ChoosePaintColour() {}
+  // Pixels for the active image, when there is one.
+  virtual void SetPaintPixels(std::span<const std::byte> /*pixels*/) {}
+  // Projects `other` into the active paint image.
+  virtual void BakeLighting(EditItem& /*other*/) {}
 
   // Quad-mesh charts: the chart table, the selected chart and its name, projection source and mapping
   // type. Other items have no chart: setters do nothing, getters answer nothing.

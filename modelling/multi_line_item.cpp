@@ -124,6 +124,7 @@ void MultiLineItem::CopyFrom(const EditItem& other) {
   records_.clear();
   for (const auto& record : source->records_) records_.push_back(std::make_unique<EditCurve>(*record));
   selected_ = source->selected_;
+  paint_.Clear();
   meshPoints_.reset();
   meshPointsUntriangulated_ = false;
   if (source->meshPoints_ && !records_.empty()) {
@@ -135,7 +136,9 @@ void MultiLineItem::CopyFrom(const EditItem& other) {
 }
 
 std::string MultiLineItem::GetCaption() const {
+  static constexpr const char* kSketchCaptions[] = {"Sketch on Image Map", "Sketch on Kelpa Map", "Sketch on Bump Map"};
   if (selected_ != -1) return records_[static_cast<size_t>(selected_)]->GetCaption();
+  if (paint_.Painting()) return kSketchCaptions[paint_.Active()];
   return "Edit " + GetTypeName();
 }
 
@@ -240,12 +243,14 @@ void MultiLineItem::Rebuild() {
     geometry.RestoreVertices();
     step("RestoreKelpaPrim");
   }
-  // The normals saved with the vertices (or just built with them) stay right unless smoothing moves
-  // the vertices (it does from an intensity of 0.01).
+  const bool displaced = surface_->ApplyDisplacement(paint_.DisplacementTexture());
+  step("ApplyKelpaMapping");
+  // The normals saved with the vertices (or just built with them) stay right unless displacement or
+  // smoothing moves the vertices (smoothing does from an intensity of 0.01).
   const bool smoothed = surface_->GetProperty(1) >= 0.01f;
   if (smoothed) surface_->SmoothGeometry();
   step("ApplySmoothing");
-  if (smoothed) surface_->GenerateMesh(surface_->GetGridSize());
+  if (displaced || smoothed) surface_->GenerateMesh(surface_->GetGridSize());
   step("Calc Normals");
   ShowTriangleCount(status);
   MarkAllViewsDirty();
@@ -271,6 +276,13 @@ void MultiLineItem::Render(platform::Device& device, const ObjectPass& pass, boo
   if (TestFlag(item_flags::kExcluded)) return;
   if (const SceneItems* scene = CurrentScene(); scene && !scene->IsLayerVisible(*this)) return;
   SurfaceObject& surface = CurrentSurface();
+  // While sketching, the image being painted shows in place of its map.
+  ObjectPass painted = pass;
+  if (paint_.Painting()) {
+    painted.replacement = paint_.ReplacementTexture();
+    painted.bumpTexture = paint_.BumpTexture();
+    painted.bump = painted.bump || painted.bumpTexture != nullptr;
+  }
   auto draw = [&](const ObjectPass& drawn) {
     if (IsMeshPointMode() && drawn.pass == surface.GetBlendMode())
       meshPoints_->Draw(device, drawn, current);
@@ -279,13 +291,13 @@ void MultiLineItem::Render(platform::Device& device, const ObjectPass& pass, boo
   };
   if (HasFlag1()) {
     // The symmetrical half: mirrored in x, so its faces turn the other way round.
-    ObjectPass mirrored = pass;
+    ObjectPass mirrored = painted;
     mirrored.face = true;
     SurfaceObject::SetMirrorTransform(device);
     draw(mirrored);
     SurfaceObject::ResetWorldTransform(device);
   }
-  draw(pass);
+  draw(painted);
 }
 
 int MultiLineItem::GetTriangleCount() const {
@@ -383,6 +395,10 @@ std::string MultiLineItem::Beautify() {
 
 bool MultiLineItem::CancelSubSelection() {
   MarkAllViewsDirty();
+  if (paint_.Painting()) {
+    if (SavePaintImage()) ReleasePaintImage();
+    return false;
+  }
   if (selected_ == -1) return true;
   DeselectCurve();
   return false;

@@ -14,6 +14,7 @@
 #include "modelling/edit_curve.h"
 #include "modelling/edit_item.h"
 #include "modelling/meshpoints/mesh_points.h"
+#include "modelling/painting/item_paint_images.h"
 #include "modelling/surface_object.h"
 
 class MultiLineItem : public EditItem {
@@ -97,7 +98,18 @@ class MultiLineItem : public EditItem {
   void BeautifyAs(int kind) override;
   // Fits the selected curve; the surface takes the shape's name when it had none or a fitted one.
   std::string Beautify() override;
+  // While sketching on a map: saves the image and, once saved, stops painting; false. Otherwise the
+  // selected curve is deselected (false), or nothing was selected below the item (true).
   bool CancelSubSelection() override;
+  // Sketching on a map (see EditItem).
+  void CreatePaintImage(int index) override;
+  bool SavePaintImage() override;
+  void ReleasePaintImage() override;
+  PaintImage* GetActivePaintImage(int* index = nullptr) override;
+  void ChoosePaintColour() override;
+  void SetPaintPixels(std::span<const std::byte> pixels) override;
+  void BakeLighting(EditItem& other) override;
+  bool IsPainting() const { return paint_.Painting(); }
   // Adds a stroke: a record of its own, or, for a lathe that has ribs, a new rib at the axis' depth.
   void AddCurve(const EditCurve& stroke);
   // Appends a mirrored copy of the selected record and selects it.
@@ -161,6 +173,7 @@ class MultiLineItem : public EditItem {
   std::vector<std::unique_ptr<EditCurve>> records_;
   int selected_ = -1;
   std::unique_ptr<MeshPoints> meshPoints_;
+  ItemPaintImages paint_;
   // Read or copied points wait for the surface they are triangulated on.
   bool meshPointsUntriangulated_ = false;
   // Records read so far, from the body's reading until the finish of a load.

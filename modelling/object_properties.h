@@ -33,6 +33,11 @@ inline constexpr std::array<ObjectPropertyInfo, kObjectPropertyCount> kObjectPro
 namespace object_property {
 inline constexpr int kBaseLightOrientation = 3;
 inline constexpr int kHighlightOrientation = 4;
+// The part of the paint map the object's texture coordinates cover: base (u, v) to end (u, v).
+inline constexpr int kTextureBaseU = 8;
+inline constexpr int kTextureBaseV = 9;
+inline constexpr int kTextureEndU = 10;
+inline constexpr int kTextureEndV = 11;
 }  // namespace object_property
 
 // Indexed by a chart's mapping type: 0 manual, 1 to 6 the automatic projections.

@@ -132,8 +132,8 @@ class SceneObject : public StreamItem {
   // turned by the base-light orientation. False when the buffer cannot be locked.
   bool ComputeSoftwareLightmapCoords(bool mirroredCopy, bool face);
   // The displacement of a rebuilt display mesh: the Kelpa Map (or `texture`) pushed along the normals in
-  // as many passes as the object asks for, at least one for a map of its own.
-  void ApplyDisplacement(platform::Texture* texture = nullptr);
+  // as many passes as the object asks for, at least one for a map of its own. True when vertices moved.
+  bool ApplyDisplacement(platform::Texture* texture = nullptr);
 
  private:
   // The values every stored form carries in this order.

@@ -351,18 +351,20 @@ void SceneObject::Render(Device& device, const ObjectPass& pass) {
   RunPass({device, *this, pass, slots, false});
 }
 
-void SceneObject::ApplyDisplacement(Texture* texture) {
+bool SceneObject::ApplyDisplacement(Texture* texture) {
   geometry_.SetRefillPending();
   const float amount = properties_[kKelpaDisplacement];
   const std::string map =
       g_textureNames ? g_textureNames->GetFileName(textureSlots_.GetTexture(static_cast<int>(MapKind::KelpaMap)))
                      : std::string();
-  // A default map moves nothing unless the object asks for passes; a map of its own (or a paintable copy)
-  // always gets at least one.
-  const bool ownMap = map.find("default") == std::string::npos || map.find('?') != std::string::npos;
+  // A default map moves nothing unless the object asks for passes; a map of its own (a paintable copy, or
+  // the image being painted) always gets at least one.
+  const bool ownMap = texture || map.find("default") == std::string::npos || map.find('?') != std::string::npos;
   int passes = counts_.passCount;
   if (std::fabs(amount) > kEpsilon && ownMap) passes = std::max(passes, 1);
-  for (int i = 0; i < passes; ++i) Displace(amount / static_cast<float>(passes), -0.5f, texture);
+  bool moved = false;
+  for (int i = 0; i < passes; ++i) moved = Displace(amount / static_cast<float>(passes), -0.5f, texture) || moved;
+  return moved;
 }
 
 void EmitGeometry(const GeometryBuffer& geometry, uint32_t indexOffset, const MirrorPlane* mirror,

@@ -48,6 +48,8 @@ Scene::Scene() : interface_(*this, Input()) {
   programFolder_ = std::filesystem::current_path(ignored);
   SetCurrentScene(&items_);
   g_viewScene = this;
+  g_pPaintBox = &paintBox_;
+  g_brushRecords = &paintBox_;
   Router().SetIndirectTargets(this);
 }
 
@@ -62,6 +64,7 @@ Scene::~Scene() {
 
 void Scene::Startup() {
   Activity::Startup();
+  paintBox_.RegisterSelf();
   SetCurrentScene(&items_);
   RegisterSelf();
   RequestRedraw();

@@ -10,6 +10,7 @@
 #include "core/command_target.h"
 #include "gui/interface_managers.h"
 #include "modelling/scene_items.h"
+#include "render/painting/paint_box.h"
 #include "render/view.h"
 #include "render/view_scene.h"
 #include "scene/document_io.h"
@@ -20,7 +21,7 @@ class PrimitiveBatch;
 // Owns the object list and the interface managers, answers the menu bar, the command lines addressed to
 // "Scene" and the file operations, and hands its objects to the views. Made with the application and
 // destroyed with it; Startup runs once the device exists.
-class Scene : public Activity, public CommandTarget, public ViewScene, public InterfaceContext {
+class Scene : public Activity, public CommandTarget, public ViewScene, public InterfaceContext, public PaintBoxScene {
  public:
   static constexpr const char* kClearPrompt = "Clear current model and start with an empty scene?";
   static constexpr const char* kDeletePrompt = "Delete Selected Model?";
@@ -34,6 +35,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
 
   SceneItems& Items() override { return items_; }
   InterfaceManagers& Interface() { return interface_; }
+  PaintBox& Painter() { return paintBox_; }
   const SceneItems& Items() const { return items_; }
   // The folder document dialogs start in and relative names are resolved against.
   const std::filesystem::path& ProgramFolder() const { return programFolder_; }
@@ -128,6 +130,12 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void ReloadMaps() override;
   // The selected object has no properties operation of its own: the views are marked.
   void Properties() override;
+  // Sketching on the selected object's maps, and the children projected into the sketch.
+  void SketchOnMap(int kind) override;
+  void SavePaintedImage() override;
+  void SetPaintColour() override;
+  void CancelPainting() override;
+  void ApplyChildrenToMap() override;
   bool HasSelection() override { return items_.HasSelection(); }
   std::string GetDescription() override;
   void RenderInterface(platform::Device& device) override;
@@ -155,8 +163,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void HideToolTip() override;
   InputListener* ListenerAt(platform::Point point) override;
   std::optional<uint32_t> SelectedObjectFlags() override;
-  // There is no paint box yet.
-  PaintControls* Painting() override { return nullptr; }
+  PaintControls* Painting() override { return &paintBox_; }
 
   // UndoContext.
   StreamItem* SelectedObject() override { return items_.GetSelected(); }
@@ -173,6 +180,11 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   // InterfaceContext.
   ToolSelection Selection() override;
   int CursorKindAt(platform::Point point) override;
+
+  // PaintBoxScene.
+  int32_t CurrentTool() override;
+  void SelectPaintTool() override;
+  void BringMapViewIntoLayout(int mapKind) override;
 
   // ViewScene.
   void DrawObjects(platform::Device& device, int pass, bool selectedOnly) override;
@@ -236,6 +248,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
 
   SceneItems items_;
   InterfaceManagers interface_;
+  PaintBox paintBox_{*this};
   std::filesystem::path programFolder_;
   Vec3 selectOrigin_;
   int selectMode_ = 0;

@@ -1,13 +1,11 @@
 // What the scene answers the layers below it: the application, the input handler, the undo ring, the
 // router and the interface managers.
-#include <cstring>
 #include <memory>
 
 #include "core/activity_options.h"
 #include "core/chunk_reader.h"
 #include "core/d3d_app_framework.h"
 #include "core/redraw.h"
-#include "core/texture_names.h"
 #include "draw/text_painter.h"
 #include "draw/view_axes.h"
 #include "modelling/edit_item.h"
@@ -116,16 +114,7 @@ void Scene::RemoveItemByNumber(int32_t itemNumber) {
 }
 
 void Scene::WriteImagePixels(uint32_t imageSlot, std::span<const std::byte> pixels) {
-  platform::Texture* texture = g_textureNames ? g_textureNames->GetTexture(static_cast<int>(imageSlot)) : nullptr;
-  if (!texture) return;
-  platform::SurfaceDesc desc{};
-  platform::LockedRect locked{};
-  if (platform::Failed(texture->GetLevelDesc(0, &desc)) || platform::Failed(texture->LockRect(0, &locked, nullptr, 0)))
-    return;
-  // A snapshot of another size belongs to an image that has since been replaced.
-  if (locked.pitch > 0 && pixels.size() == static_cast<size_t>(locked.pitch) * desc.height)
-    std::memcpy(locked.bits, pixels.data(), pixels.size());
-  texture->UnlockRect(0);
+  paintBox_.WriteImagePixels(imageSlot, pixels);
 }
 
 CommandTarget* Scene::ResolveIndirect(IndirectTarget kind) {
@@ -142,7 +131,7 @@ CommandTarget* Scene::ResolveIndirect(IndirectTarget kind) {
     case IndirectTarget::ScratchCurve:
       return &items_.GetScratchCurve().GetCommandTarget();
     case IndirectTarget::SelectedTexture:
-      // The selected texture belongs to painting, which is not there yet.
+      // Maps are reached through the paint box; this name always resolves to nothing.
       return nullptr;
   }
   return nullptr;

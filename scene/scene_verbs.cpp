@@ -146,7 +146,7 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
       if (const auto* mesh = dynamic_cast<const QMesh*>(selected)) {
         const bool turning = Interface().Tools().CurrentToolState() == kWidgetRotateTool;
         mesh->VertexDistanceShading(widgitParams_.first, items_.VertexDistances(),
-                                    StartingBrush(turning ? BrushFamily::WidgitRotate : BrushFamily::WidgitMove));
+                                    CurrentBrushOf(turning ? BrushFamily::WidgitRotate : BrushFamily::WidgitMove));
       }
     }
     if (argument == "CleanUp") items_.EndWidget();

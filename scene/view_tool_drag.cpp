@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "core/command_router.h"
@@ -24,6 +25,8 @@
 #include "render/view_3d.h"
 #include "render/view_ortho.h"
 #include "render/view_perspective.h"
+#include "render/view_scene.h"
+#include "scene/map_tool_drag.h"
 
 namespace {
 
@@ -34,6 +37,8 @@ constexpr int32_t kRotate = 10;
 constexpr int32_t kScale = 11;
 constexpr int32_t kWidgetMove = 12;
 constexpr int32_t kWidgetRotate = 13;
+constexpr int32_t kSmooth = 15;
+constexpr int32_t kDropper = 16;
 // The second widget parameter: how far a widget drag reaches, as the tools send it.
 constexpr int32_t kWidgetReach = 1000;
 constexpr int32_t kOrbit = 20;
@@ -81,6 +86,29 @@ void OneLineBlock(CommandRouter& router, const std::string& name, const Vec3& va
 Vec3 Normalised(const Vec3& v) {
   const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   return length > 0 ? Vec3{v.x / length, v.y / length, v.z / length} : Vec3{};
+}
+
+const char* PaintBlock(int32_t tool) {
+  return tool == tools::kPaintBrush ? "Paint"
+         : tool == kSmooth          ? "Smooth"
+         : tool == kDropper         ? "DropperColour"
+                                    : "Unknown";
+}
+
+// The paint-map coordinates of the selected object under the drag's latest point.
+std::optional<TexturePoint> PaintPoint(const View3D& view) {
+  GeometryHit hit;
+  const GeometryBuffer* surface = g_viewScene ? g_viewScene->SelectedSurface() : nullptr;
+  if (!surface || !view.PickSelectedObject(hit) || hit.triangle < 0 ||
+      hit.triangle >= static_cast<int>(surface->Triangles().size()))
+    return std::nullopt;
+  const GeometryTriangle& face = surface->Triangles()[static_cast<size_t>(hit.triangle)];
+  const auto vertices = surface->Vertices();
+  const GeometryVertex& a = vertices[static_cast<size_t>(face.index[0])];
+  const GeometryVertex& b = vertices[static_cast<size_t>(face.index[1])];
+  const GeometryVertex& c = vertices[static_cast<size_t>(face.index[2])];
+  const float w = 1 - hit.u - hit.v;
+  return TexturePoint{w * a.u2 + hit.u * b.u2 + hit.v * c.u2, w * a.v2 + hit.u * b.v2 + hit.v * c.v2};
 }
 
 std::string ZoomLine(float zoom, platform::Point point) {
@@ -181,7 +209,11 @@ void ViewToolDrag::Start(View3D& view) {
 
   Vec3 plane;
   const bool hasPlane = PlanePoint(view, plane);
-  if (tool.Has(kWarpBrush)) {
+  if (tool.Has(kPainting)) {
+    router->SetListener("PaintBox");
+    router->StartScript(PaintBlock(tool_));
+    Move(view);
+  } else if (tool.Has(kWarpBrush)) {
     StartWarp(view);
   } else if (tool.Has(kDrawing)) {
     SendRayOrigin(view);
@@ -234,7 +266,11 @@ void ViewToolDrag::Move(View3D& view) {
   const float k = (1 - t) * 0.1f + 2 * t;
   Vec3 plane;
   const bool hasPlane = PlanePoint(view, plane);
-  if (tool.Has(tool_flags::kWarpBrush) || tool.Has(tool_flags::kDrawing) || tool_ == tools::kSelect) {
+  if (tool.Has(tool_flags::kPainting)) {
+    const std::optional<TexturePoint> point = PaintPoint(view);
+    if (!point) return;
+    router->RecordFloatPair(point->u, point->v);
+  } else if (tool.Has(tool_flags::kWarpBrush) || tool.Has(tool_flags::kDrawing) || tool_ == tools::kSelect) {
     if (!hasPlane) return;
     router->RecordVector(plane);
   } else if (tool_ == tools::kPan) {
@@ -266,7 +302,9 @@ void ViewToolDrag::End(View3D& view) {
   CommandRouter* router = g_pCommandRouter;
   if (!router) return;
   const ToolDef& tool = ::Tool(tool_);
-  if (tool.Has(tool_flags::kDrawing)) {
+  if (tool.Has(tool_flags::kPainting)) {
+    router->EndScriptIfOpen();
+  } else if (tool.Has(tool_flags::kDrawing)) {
     router->EndScriptIfOpen();
     router->SendToListener("Drawing:CleanUp");
     if (tool_ >= tools::kCreateLathe && tool_ <= tools::kCreateLathe + 2 && g_pToolManager)
@@ -374,5 +412,7 @@ std::unique_ptr<View> MakeToolDragView(int number) {
   if (number == View::kPerspective) return std::make_unique<ToolDragView<PerspectiveView>>(number);
   if (number == View::kCamera) return std::make_unique<ToolDragView<CameraView>>(number);
   if (number >= View::kFront && number <= View::kBottom) return std::make_unique<ToolDragView<OrthoView>>(number);
+  if (number >= TextureView::kFirstType && number <= TextureView::kLastType)
+    return std::make_unique<MapToolDragView>(number);
   return GUIManager::MakeStandardView(number);
 }

@@ -10,7 +10,8 @@ packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libembree-dev   # Embree: only the ray-casting benchmark compares with it
   libassimp-dev   # the Open Asset Import Library: the exchange tests read our exports with it
   libtinyobjloader-dev  # tinyobjloader: only the OBJ import benchmark compares with it
-  libosd-dev)     # OpenSubdiv: only the subdivision benchmark compares with it
+  libosd-dev      # OpenSubdiv: only the subdivision benchmark compares with it
+  imagemagick)    # ImageMagick: only the painting tests read painted maps with it
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -71,7 +71,7 @@ bool QMesh::HandleBuildVerb(const std::string& verb, const std::string& argument
   for (const WarpVerb& warp : kWarpVerbs) {
     if (verb != warp.verb) continue;
     const SceneItems* scene = CurrentScene();
-    WarpLine(warp.kind, ParseVector(arguments), scene ? scene->GetWarpSize() : 0, StartingBrush(BrushFamily::Warp));
+    WarpLine(warp.kind, ParseVector(arguments), scene ? scene->GetWarpSize() : 0, CurrentBrushOf(BrushFamily::Warp));
     return true;
   }
   const MeshViewOptions options = CurrentMeshViewOptions();

@@ -22,4 +22,8 @@ int Rand() {
   return static_cast<int>((next >> 16) & 0x7FFFu);
 }
 
+RandRun::RandRun() : state_(randState.load(std::memory_order_relaxed)) {}
+
+RandRun::~RandRun() { randState.store(state_, std::memory_order_relaxed); }
+
 }  // namespace platform

@@ -13,4 +13,23 @@ void SeedRand(std::uint32_t seed);
 // The next value in 0..kRandMax. Safe to call from several threads (each call takes one step).
 int Rand();
 
+// Values of the same sequence without a synchronised step each: the run takes the state when made and hands
+// it back when destroyed, so its values are exactly those Rand would have given. Only for code that no other
+// thread draws from meanwhile (the painting dabs, thousands of values at a time).
+class RandRun {
+ public:
+  RandRun();
+  ~RandRun();
+  RandRun(const RandRun&) = delete;
+  RandRun& operator=(const RandRun&) = delete;
+
+  int Next() {
+    state_ = state_ * 214013u + 2531011u;
+    return static_cast<int>((state_ >> 16) & 0x7FFFu);
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
 }  // namespace platform

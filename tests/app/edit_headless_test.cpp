@@ -10,15 +10,6 @@
 
 namespace {
 
-// A selected lathe turned from a five-point profile.
-constexpr const char* kLatheEvents =
-    "command !?ScratchCurve:Drawing:Prepare\n"
-    "command !?ScratchCurve:AddPoint:0,-2,0\n"
-    "command !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
-    "command !?ScratchCurve:AddPoint:1.8,-1,0\n"
-    "command !?ScratchCurve:AddPoint:1.0,1,0\n"
-    "command !?ScratchCurve:AddPoint:0,2,0\n"
-    "command !Scene:Create:Lathe\n";
 // A ray down the lathe's axis picks its record.
 // A ray along the x axis crosses the profile at y = 0.
 constexpr const char* kSelectCurve =

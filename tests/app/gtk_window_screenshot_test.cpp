@@ -396,4 +396,38 @@ TEST_F(GtkWindowScreenshotTest, ClickOnAPanelsHideButtonHidesItAndThePanelsBelow
   EXPECT_TRUE(moved) << failure;
 }
 
+// A lathe filled with the paint colour through the paint box shows red in the GTK window's views.
+TEST_F(GtkWindowScreenshotTest, APaintedMapShowsInTheWindow) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  test_support::PrivateXServer server;
+  ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
+  const fs::path script = folder_ / "painted.txt";
+  std::ofstream(script) << "ScriptSpeed:0\nSetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\n"
+                           "AddPoint:1.2,-1.9,0\nAddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\n"
+                           "AddPoint:0.9,1.6,0\nAddPoint:1.2,2,0\nAddPoint:0,2,0\nSetListener:Scene\nCreate:Lathe\n"
+                           "SetListener:PaintBox\nFill:Paint\n";
+  program_ = StartProgram(server.Display(), script);
+  ASSERT_GT(program_, 0);
+
+  const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
+  std::size_t red = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (std::chrono::steady_clock::now() < deadline && red < 2000) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (waitpid(program_, nullptr, WNOHANG) == program_) {
+      program_ = -1;
+      break;
+    }
+    const std::optional<Screen> screen = ReadXwd(screenFile);
+    if (!screen) continue;
+    red = static_cast<std::size_t>(std::count_if(screen->pixels.begin(), screen->pixels.end(), [](std::uint32_t p) {
+      return (p >> 16 & 0xFF) > 150 && (p >> 8 & 0xFF) < 80 && (p & 0xFF) < 80;
+    }));
+    const ScreenSummary summary = Summarise(*screen);
+    if (summary.views.Empty() && !summary.window.Empty()) PressReturn(server.Display());
+  }
+  StopChild(program_);
+  EXPECT_GE(red, 2000u) << ProgramOutput();
+}
+
 }  // namespace

@@ -26,16 +26,8 @@ inline constexpr uint32_t kRecordColour = 0xFF4400;  // the selection's records 
 inline constexpr uint32_t kPickedColour = 0xFFAA00;  // the picked record
 inline constexpr uint32_t kAxisColour = 0x4444A0;    // a lathe's axis
 
-// A lathe made from a typed profile in the plane z = 0, its axis x = 0 from y = -2 to y = 2; it stays selected.
-inline constexpr const char* kTypedLathe =
-    "command !?ScratchCurve:Drawing:Prepare\n"
-    "command !?ScratchCurve:AddPoint:0,-2,0\n"
-    "command !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
-    "command !?ScratchCurve:AddPoint:1.8,-1,0\n"
-    "command !?ScratchCurve:AddPoint:1.0,1,0\n"
-    "command !?ScratchCurve:AddPoint:0,2,0\n"
-    "command !Scene:Create:Lathe\n"
-    "command !?ScratchCurve:Drawing:CleanUp\n";
+// The lathe of kLatheEvents, its stroke put away; it stays selected.
+inline const std::string kTypedLathe = std::string(kLatheEvents) + "command !?ScratchCurve:Drawing:CleanUp\n";
 // A ray along the x axis crosses the profile at y = 0: the profile becomes the selected curve.
 inline constexpr const char* kPickProfile =
     "command !Scene:SetSelectOrigin:10,0,0\n"

@@ -10,6 +10,16 @@
 #include <fstream>
 #include <string>
 
+// Events that make a selected lathe from a typed five-point profile, its axis x = 0 from y = -2 to y = 2.
+inline constexpr const char* kLatheEvents =
+    "command !?ScratchCurve:Drawing:Prepare\n"
+    "command !?ScratchCurve:AddPoint:0,-2,0\n"
+    "command !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
+    "command !?ScratchCurve:AddPoint:1.8,-1,0\n"
+    "command !?ScratchCurve:AddPoint:1.0,1,0\n"
+    "command !?ScratchCurve:AddPoint:0,2,0\n"
+    "command !Scene:Create:Lathe\n";
+
 class KelpaRunFixture : public ::testing::Test {
  protected:
   void SetUp() override {

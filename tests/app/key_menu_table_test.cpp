@@ -27,6 +27,7 @@ namespace vk = platform::vk;
 enum class Effect {
   Line,      // the recorded script holds these lines
   Log,       // standard error holds this text ("{dir}" is the run's folder)
+  LogFewer,  // standard error holds this text less often than without the action
   File,      // this file exists afterwards
   Frame,     // the views look different after the action; `expected` says what changes
   Quiet,     // nothing happens: the run ends as cleanly and prints the same as without the action
@@ -120,7 +121,6 @@ Row KeyWaits(const std::string& name, unsigned key, const std::string& forWhat) 
   return {"key " + name, Press(key), kEmpty, "", Effect::NotBuilt, forWhat, "", ""};
 }
 
-const char* const kPainting = "painting (the paint box)";
 const char* const kQuadMeshes = "quad mesh editing";
 // Events that put the mouse over a view of the start layout (320 x 240), or show the perspective view alone
 // with the mouse over it.
@@ -129,22 +129,28 @@ const char* const kOverPerspective = "mouse move 240 60\n";
 const char* const kOverFront = "mouse move 40 180\n";
 const char* const kPerspectiveAlone = "menu 32839\nmouse move 160 120\n";
 // A second lathe beside the first, after the first one's colour was made red and it was copied.
-const char* const kRedCopiedThenSecondLathe =
-    "menu 32799\nmenu 57634\n"
-    "command !?ScratchCurve:Drawing:Prepare\n"
-    "command !?ScratchCurve:AddPoint:0,-2,0\n"
-    "command !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
-    "command !?ScratchCurve:AddPoint:1.8,-1,0\n"
-    "command !?ScratchCurve:AddPoint:1.0,1,0\n"
-    "command !?ScratchCurve:AddPoint:0,2,0\n"
-    "command !Scene:Create:Lathe\n"
-    "command !?SelectedObject:Move:0,0,-4\n";
+const std::string kRedCopiedThenSecondLathe =
+    std::string("menu 32799\nmenu 57634\n") + kLatheEvents + "command !?SelectedObject:Move:0,0,-4\n";
 
 std::string DataFile(const std::string& name) { return std::string(KELPA_BINARY_DIR) + "/app/" + name; }
 
 const std::string kShapeChanges = "the selected curve and the surface take the shape";
 
-
+// Sketching on a map makes "Save Painted Image" ask for its file.
+const char* const kSketchSaveDialog = "dialog: Save As (BMP";
+Row Sketch(int id) {
+  return {"menu " + std::to_string(id), Menu(id), kLathe, "cancel\n", Effect::Log, kSketchSaveDialog, Menu(32845)};
+}
+// A second lathe under the first, which sketches on its image map.
+const char* const kChildSketch =
+    "command !?ScratchCurve:Drawing:Prepare\n"
+    "command !?ScratchCurve:AddPoint:2,-2,0\n"
+    "command !?ScratchCurve:AddPoint:3,0,0\n"
+    "command !?ScratchCurve:AddPoint:2,2,0\n"
+    "command !Scene:Create:Lathe\n"
+    "command !Scene:SetParent:1\n"
+    "command !Scene:SelectItem:1\n"
+    "menu 32842\n";
 // A ball of radius r about the y axis, drawn as a dense profile and made a lathe (item n of the scene).
 std::string Ball(float r) {
   std::string events = "command !?ScratchCurve:Drawing:Prepare\n";
@@ -220,8 +226,8 @@ std::vector<Row> MenuRows() {
       // Object
       MenuLine(32928, "!?SelectedObject:Paste:Properties", kLathe),
       MenuLine(32824, "!?SelectedObject:Paste:Material", kLathe),
-      MenuWaits(32935, kPainting),
-      MenuWaits(32936, kPainting),
+      MenuLine(32935, "!PaintBox:ApplyToParent:Add", kLathe),
+      MenuLine(32936, "!PaintBox:ApplyToParent:Sub", kLathe),
       MenuLine(32976, "!Scene:Mesh:Convert", kLathe),
       MenuLine(32957, "!?SelectedObject:SetTMF:0,1", kLathe),
       MenuLine(32956, "!?SelectedObject:SetTMF:1,1", kLathe),
@@ -240,12 +246,12 @@ std::vector<Row> MenuRows() {
       {"menu 32812", Menu(32812), kEmpty, "", Effect::Log, Checked(32812), State(32812), Menu(32836)},
       MenuState(32836),
       // Image
-      MenuWaits(32950, kPainting),
-      MenuWaits(32949, kPainting),
+      MenuLog(32950, "dialog: Open (All Files", "cancel\n", kLathe),
+      {"menu 32949", Menu(32949), kLathe, "file {dir}/image.bmp\n", Effect::File, "{dir}/image.bmp", ""},
       MenuLog(32960, "menu 32960 is disabled"),
-      MenuWaits(32947, kPainting),
-      MenuWaits(32954, kPainting),
-      MenuWaits(32955, kPainting),
+      MenuShows(32947, kLathe, "the lathe takes the paint colour"),
+      MenuLine(32954, "!PaintBox:Children:Add", kLathe),
+      MenuLine(32955, "!PaintBox:Children:Sub", kLathe),
       // Help
       MenuLog(33004, "help: "),
       MenuLog(57664, "dialog: About Kelpa Version:  1.5"),
@@ -254,9 +260,9 @@ std::vector<Row> MenuRows() {
       MenuShows(32878, kLathe, "the second lathe turns red", kRedCopiedThenSecondLathe, "colour 255,0,0\n"),
       {"menu 32876", Menu(32876), kLathe, "", Effect::Log, Checked(32876), State(32876)},
       {"menu 32877", Menu(32877), kLathe, "", Effect::Log, Checked(32877), State(32877)},
-      MenuWaits(32842, kPainting),
-      MenuWaits(32893, kPainting),
-      MenuWaits(32894, kPainting),
+      Sketch(32842),
+      Sketch(32893),
+      Sketch(32894),
       MenuQuiet(32802, kLathe),
       MenuLog(32799, "dialog: Color ", "cancel\n", kLathe),
       MenuLog(32800, "dialog: Color ", "cancel\n", kLathe),
@@ -290,11 +296,11 @@ std::vector<Row> MenuRows() {
       MenuShows(32832, kCurve, kShapeChanges),
       MenuShows(32833, kCurve, kShapeChanges),
       MenuShows(32828, kCurve, kShapeChanges),
-      MenuWaits(32896, kPainting),
-      MenuWaits(32843, kPainting),
-      MenuWaits(32846, kPainting),
-      MenuWaits(32845, kPainting),
-      MenuWaits(32912, kPainting),
+      {"menu 32896", Menu(32896), kLathe, "", Effect::LogFewer, kSketchSaveDialog, Menu(32845), Menu(32842)},
+      {"menu 32843", Menu(32843), kLathe, "cancel\n", Effect::Log, "dialog: Color 255,255,255", "", Menu(32842)},
+      MenuQuiet(32846, kLathe),
+      {"menu 32845", Menu(32845), kLathe, "file {dir}/sketch.bmp\n", Effect::File, "{dir}/sketch.bmp", "", Menu(32842)},
+      {"menu 32912", Menu(32912), kLathe, "", Effect::Log, "title: Added ", "", kChildSketch},
       // In no menu: mesh commands by accelerator. The selection commands show by what U then extrudes.
       MeshSaved(32974),
       MeshSaved(32975),
@@ -311,9 +317,9 @@ std::vector<Row> MenuRows() {
       MenuWaits(33001, kNoEffect),
       {"menu 33003", Menu(33003), kQMesh, "cancel\n", Effect::Log, "dialog: Meta-Merge: ", ""},
       // In no menu: paint box and scene commands.
-      MenuWaits(32967, kPainting),
-      MenuWaits(32968, kPainting),
-      MenuWaits(32971, kPainting),
+      MenuShows(32967, kLathe, "the lathe shows its normals as colours"),
+      MenuShows(32968, kLathe, "the lathe shows its curvature as greys"),
+      MenuLine(32971, "!PaintBox:Children:Shadow", kLathe),
       MenuWaits(33002, "the raytracer"),
       MenuQuiet(32964, kLathe),
       {"menu 32887", Menu(32887), kEmpty, "", Effect::Log, Checked(32887), State(32887), Menu(32886)},
@@ -393,7 +399,12 @@ std::vector<Row> KeyRows() {
       KeyOrbit("Right", vk::kRight),
       KeyOrbit("Down", vk::kDown),
   };
-  for (char digit = '0'; digit <= '9'; ++digit) rows.push_back(KeyWaits(std::string(1, digit), digit, kPainting));
+  // The brush presets of the digit keys, for the paint brush's family while the lathe tool is current.
+  // Three significant digits, as the command text writes them.
+  const char* const kPresets[] = {"1.", "2.5e-002", "5.e-002", "0.1", "0.15", "0.2", "0.25", "0.35", "0.5", "0.75"};
+  for (char digit = '0'; digit <= '9'; ++digit)
+    rows.push_back(KeyLine(std::string(1, digit), Press(digit),
+                           Recorded(std::string("!PaintBox:SetPaintBrush:") + kPresets[digit - '0'] + ",8.,0.5")));
   return rows;
 }
 
@@ -429,14 +440,6 @@ std::vector<Row> AcceleratorRows(const std::vector<Row>& menuRows) {
   return rows;
 }
 
-const char* const kLatheEvents =
-    "command !?ScratchCurve:Drawing:Prepare\n"
-    "command !?ScratchCurve:AddPoint:0,-2,0\n"
-    "command !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
-    "command !?ScratchCurve:AddPoint:1.8,-1,0\n"
-    "command !?ScratchCurve:AddPoint:1.0,1,0\n"
-    "command !?ScratchCurve:AddPoint:0,2,0\n"
-    "command !Scene:Create:Lathe\n";
 // A ray along the x axis crosses the lathe's profile at y = 0 and picks it.
 const char* const kCurveEvents =
     "command !Scene:SetSelectOrigin:10,0,0\n"
@@ -519,6 +522,10 @@ std::string Try(const Row& row, const std::filesystem::path& folder) {
     case Effect::Log: {
       const std::string without = RunRow(row, "", folder / "without").errors;
       return Occurrences(errors, expected) > Occurrences(without, expected) ? "" : "log:\n" + errors;
+    }
+    case Effect::LogFewer: {
+      const std::string without = RunRow(row, "", folder / "without").errors;
+      return Occurrences(errors, expected) < Occurrences(without, expected) ? "" : "log:\n" + errors;
     }
     case Effect::File:
       return std::filesystem::exists(expected) ? "" : "no file; log:\n" + errors;

@@ -40,6 +40,9 @@ class FakeTextureNames : public TextureNames {
   }
   bool IsLoaded(int index) const override { return index >= 0 && index < static_cast<int>(names_.size()); }
   platform::Texture* GetTexture(int) const override { return nullptr; }
+  int Clone(int) override { return 0; }
+  void Rename(int index, std::string_view name) override { names_[static_cast<size_t>(index)] = std::string(name); }
+  void ReleaseBumpTexture(int) override {}
 
   std::vector<std::string> asked;  // every name AddName was given, fallbacks included
 

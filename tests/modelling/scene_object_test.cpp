@@ -38,6 +38,9 @@ class NameTable : public TextureNames {
     const auto it = textures.find(index);
     return it == textures.end() ? nullptr : it->second.get();
   }
+  int Clone(int) override { return 0; }
+  void Rename(int index, std::string_view name) override { names[static_cast<size_t>(index)] = std::string(name); }
+  void ReleaseBumpTexture(int) override {}
 
   std::vector<std::string> names;
   std::map<int, platform::RefPtr<platform::Texture>> textures;

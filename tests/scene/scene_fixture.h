@@ -11,16 +11,17 @@
 #include <vector>
 
 #include "core/memory_file.h"
+#include "core/redraw.h"
 #include "draw/view_camera.h"
-#include "scene/scene.h"
 #include "modelling/edit_item.h"
+#include "scene/scene.h"
 
 class SceneFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kelpa_scene_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        std::filesystem::temp_directory_path() / ("kelpa_scene_" + std::to_string(::getpid()) + "_" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
     ::setenv("KELPA_CONFIG_DIR", (folder_ / "config").c_str(), 1);
   }
@@ -74,4 +75,18 @@ class SceneFixture : public ::testing::Test {
 
   std::filesystem::path folder_;
   Scene scene_;
+};
+
+// The scene started as the program starts it, its views sharing a 400 x 300 back buffer.
+class StartedSceneFixture : public SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    UseBackBuffer(400, 300);
+    scene_.Startup();
+  }
+  void TearDown() override {
+    ClearRedraw();
+    SceneFixture::TearDown();
+  }
 };

@@ -15,18 +15,8 @@ namespace {
 
 using Fractions = GUIManager::Fractions;
 
-class SceneViewsTest : public SceneFixture {
+class SceneViewsTest : public StartedSceneFixture {
  protected:
-  void SetUp() override {
-    SceneFixture::SetUp();
-    UseBackBuffer(400, 300);
-    scene_.Startup();
-  }
-  void TearDown() override {
-    ClearRedraw();
-    SceneFixture::TearDown();
-  }
-
   GUIManager& Gui() { return scene_.Interface().Gui(); }
 
   // The visible views in screen order.

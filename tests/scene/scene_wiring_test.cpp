@@ -14,18 +14,8 @@
 
 namespace {
 
-class SceneWiringTest : public SceneFixture {
+class SceneWiringTest : public StartedSceneFixture {
  protected:
-  void SetUp() override {
-    SceneFixture::SetUp();
-    UseBackBuffer(400, 300);
-    scene_.Startup();
-  }
-  void TearDown() override {
-    ClearRedraw();
-    SceneFixture::TearDown();
-  }
-
   void Press(unsigned key) {
     scene_.Input().OnKeyDown(key);
     scene_.Input().OnKeyUp(key);

@@ -31,6 +31,10 @@ class FakeTextureNames : public TextureNames {
   platform::Texture* GetBumpTexture(int index) override {
     return bumps_.count(index) ? bumps_.at(index).get() : nullptr;
   }
+  // Render tests paint nothing: no copies, and names and bump textures stay as put.
+  int Clone(int) override { return 0; }
+  void Rename(int index, std::string_view name) override { names_[index] = std::string(name); }
+  void ReleaseBumpTexture(int) override {}
 
  private:
   std::map<int, platform::RefPtr<platform::Texture>> textures_, bumps_;

@@ -49,5 +49,17 @@ TEST(RunTimeRand, ReseedingRepeatsAndValuesStayInRange) {
   EXPECT_LE(*distinct.rbegin(), kRandMax);
 }
 
+TEST(RunTimeRand, ARunDrawsTheSameSequenceAndHandsItsStateBack) {
+  SeedRand(4242);
+  const std::vector<int> reference = ReferenceSequence(4242, 30);
+  std::vector<int> values = Draw(10);
+  {
+    RandRun run;
+    for (int i = 0; i < 10; ++i) values.push_back(run.Next());
+  }
+  for (int value : Draw(10)) values.push_back(value);
+  EXPECT_EQ(values, reference);
+}
+
 }  // namespace
 }  // namespace platform

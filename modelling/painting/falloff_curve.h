@@ -1,0 +1,33 @@
+// A brush's falloff tabulated for the many texels a stroke weighs.
+#pragma once
+
+#include <array>
+
+#include "core/brush_falloff.h"
+#include "modelling/brush_record.h"
+
+// BrushFalloff of one strength and softness, tabulated for the thousands of texels a stroke weighs: linear
+// between 4096 samples of the distance, the exact curve near the centre where it is steepest. Within 1e-5 of
+// BrushFalloff everywhere.
+class FalloffCurve {
+ public:
+  static constexpr int kSamples = 4096;
+
+  FalloffCurve(float strength, float softness);
+  // `distance` a fraction of the radius in [0, 1).
+  float At(float distance) const {
+    if (distance < kExactBelow) return BrushFalloff(strength_, softness_, distance);
+    const float x = distance * kSamples;
+    const int i = static_cast<int>(x);
+    if (i >= kSamples) return samples_[kSamples];
+    const float f = x - static_cast<float>(i);
+    return samples_[i] + (samples_[i + 1] - samples_[i]) * f;
+  }
+  bool Matches(float strength, float softness) const { return strength == strength_ && softness == softness_; }
+
+ private:
+  static constexpr float kExactBelow = 1.0f / 64;
+
+  float strength_, softness_;
+  std::array<float, kSamples + 1> samples_;
+};

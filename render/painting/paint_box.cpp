@@ -1,0 +1,239 @@
+// The paint box's verbs, brush families, colours and map kinds.
+#include "render/painting/paint_box.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/command_text.h"
+#include "core/redraw.h"
+#include "core/texture_slots.h"
+#include "modelling/edit_item.h"
+#include "modelling/raycast/grid_machine.h"
+#include "modelling/scene_items.h"
+#include "modelling/surface_object.h"
+
+PaintBox* g_pPaintBox = nullptr;
+
+namespace {
+
+// Tool numbers whose brush family is not the paint brush's.
+constexpr int32_t kSmoothTool = 15;
+constexpr int32_t kWidgitRotateTool = 13;
+constexpr int32_t kFirstWarpTool = 22;
+constexpr int32_t kLastWarpTool = 26;
+
+constexpr const char* kMapKindNames[] = {"Detail Map", "Base Light",       "Highlight",  "Base Colour", "Kelpa Map",
+                                         "Bump Map",   "Highlight Colour", "Shadow Map", "Warp Map"};
+static_assert(std::size(kMapKindNames) == PaintBox::kMapKindCount);
+
+// Colour 0 of the object's slots carries the base alpha in its fourth component.
+constexpr int kBaseColour = 0;
+
+// Colours are red, green, blue and alpha; on the bus they travel packed as 0xAARRGGBB.
+Colour ColourFromArgb(uint32_t packed) {
+  return {float(packed >> 16 & 0xFF) / 255, float(packed >> 8 & 0xFF) / 255, float(packed & 0xFF) / 255,
+          float(packed >> 24) / 255};
+}
+uint32_t ArgbOf(const Colour& colour) {
+  const auto byte = [](float c) {
+    return uint32_t(std::lround(std::isfinite(c) ? std::clamp(c, 0.0f, 1.0f) * 255 : 0));
+  };
+  return byte(colour.c3) << 24 | byte(colour.c0) << 16 | byte(colour.c1) << 8 | byte(colour.c2);
+}
+
+::BrushRecord Clamped(const Vec3& v) {
+  const ::BrushRecord& limit = PaintBox::kLimits;
+  return {std::clamp(v.x, 0.0f, limit.strength), std::clamp(v.y, 1.0f, limit.size),
+          std::clamp(v.z, 0.0f, limit.softness)};
+}
+
+}  // namespace
+
+PaintBox::PaintBox(PaintBoxScene& scene) : scene_(scene) {
+  brushes_.fill(::BrushRecord{});
+  brushes_[kWidgitRotate].strength = 0.2f;
+  brushes_[kWarp].strength = 0.15f;
+}
+
+PaintBox::~PaintBox() {
+  if (g_pPaintBox == this) g_pPaintBox = nullptr;
+  if (g_brushRecords == this) g_brushRecords = nullptr;
+}
+
+void PaintBox::HandleCommand(const std::string& verb, const std::string& arguments) {
+  if (verb == "SetBrushVec3") {
+    SetBrush(CurrentMode(), arguments);
+    colourType_ = kPaintColour;
+  } else if (verb == "SetSmoothBrush" || verb == "SetPaintBrush") {
+    SetBrush(verb == "SetSmoothBrush" ? kSmooth : kPaint, arguments);
+    colourType_ = kPaintColour;
+  } else if (verb == "SetWidgitMoveBrush" || verb == "SetWidgitRotateBrush" || verb == "SetWarpBrush") {
+    SetBrush(verb == "SetWarpBrush" ? kWarp : verb == "SetWidgitMoveBrush" ? kWidgitMove : kWidgitRotate, arguments);
+  } else if (verb == "SetActiveTexture") {
+    SetActiveTexture(arguments);
+  } else if (verb == "SetActiveColourType") {
+    SetActiveColourType(static_cast<int>(ParseUInt(arguments)));
+  } else if (verb == "SetScratchColour") {
+    scratchColour_ = ColourFromArgb(ParseUInt(arguments));
+  } else if (verb == "SetBaseAlpha") {
+    SetBaseAlpha(ParseFloat(arguments));
+  } else if (verb == "SetActiveColour") {
+    SetActiveColour(ParseUInt(arguments));
+  } else if (verb == "LoadTexture") {
+    LoadTexture(arguments);
+  } else if (verb == "START") {
+    StartStroke(arguments);
+  } else if (verb == "Fill") {
+    Fill(arguments);
+  } else if (verb == "Children") {
+    Children(arguments);
+  } else if (verb == "ApplyToParent") {
+    ApplyToParent(arguments);
+  } else if (verb == "Paint" || verb == "Smooth") {
+    StrokePoint(verb, arguments);
+  } else if (verb == "DropperColour") {
+    PickColour(arguments);
+  } else if (verb == "END") {
+    EndStroke(arguments);
+  } else if (verb == "File") {
+    if (arguments == "Save" || arguments == "Load") ChooseImageFile(arguments == "Save");
+  }
+  // A verb from a menu or a script shows its change without waiting for input to ask for a frame.
+  RequestRender();
+}
+
+std::optional<PaintControls::Brush> PaintBox::CurrentBrush() {
+  const int family = CurrentMode();
+  const ::BrushRecord& brush = brushes_[size_t(family)];
+  return Brush{BrushName(family), brush.size, brush.softness};
+}
+
+PaintControls::BrushRecord PaintBox::CurrentBrushRecord() {
+  const ::BrushRecord& brush = brushes_[size_t(CurrentMode())];
+  return {brush.strength, brush.size, brush.softness};
+}
+
+int PaintBox::CurrentMode() {
+  const int32_t tool = scene_.CurrentTool();
+  if (tool == kSmoothTool) return kSmooth;
+  if ((tool >= 4 && tool <= 6) || (tool >= 9 && tool <= 12)) return kWidgitMove;
+  if (tool == kWidgitRotateTool) return kWidgitRotate;
+  if (tool >= kFirstWarpTool && tool <= kLastWarpTool) return kWarp;
+  return kPaint;
+}
+
+std::string PaintBox::BrushName(int family) {
+  switch (family) {
+    case kSmooth:
+      return "Smooth";
+    case kWidgitMove:
+      return "WidgitMove";
+    case kWidgitRotate:
+      return "WidgitRotate";
+    case kWarp:
+      return "Warp";
+    default:
+      return "Paint";
+  }
+}
+
+std::string PaintBox::MapKindName(int mapKind) {
+  return mapKind >= 0 && mapKind < kMapKindCount ? kMapKindNames[mapKind] : "Null";
+}
+
+std::string PaintBox::BrushKindName(int colourType) {
+  return colourType >= 0 && colourType < static_cast<int>(kColourTypeNames.size())
+             ? std::string(kColourTypeNames[size_t(colourType)])
+             : std::string();
+}
+
+const ::BrushRecord& PaintBox::GetIndexedVec3(int family) const {
+  return brushes_[size_t(std::clamp(family, 0, kFamilyCount - 1))];
+}
+
+void PaintBox::SetBrush(int family, const std::string& arguments) {
+  brushes_[size_t(family)] = Clamped(ParseVector(arguments));
+  AddRedrawFlags(redraw::kScene | redraw::kPanels);
+}
+
+void PaintBox::SetCurrentImage(int mapKind) {
+  if (mapKind < 0 || mapKind >= kMapKindCount || mapKind == activeKind_) return;
+  activeKind_ = mapKind;
+  AddRedrawFlags(redraw::kPanels);
+}
+
+void PaintBox::SetActiveTexture(const std::string& arguments) {
+  const uint32_t kind = ParseUInt(arguments);
+  // Only the nine map kinds index an object's slots.
+  if (kind >= static_cast<uint32_t>(kMapKindCount)) return;
+  SetCurrentImage(static_cast<int>(kind));
+  colourType_ = kPaintColour;
+  scene_.BringMapViewIntoLayout(static_cast<int>(kind));
+}
+
+void PaintBox::SetActiveColourType(int colourType) {
+  if (colourType == colourType_) return;
+  colourType_ = colourType;
+  AddRedrawFlags(redraw::kPanels);
+}
+
+SurfaceObject* PaintBox::SelectedSurface() const {
+  const SceneItems* scene = CurrentScene();
+  EditItem* selected = scene ? scene->GetSelected() : nullptr;
+  return selected && selected->HasSurface() ? selected->GetMesh() : nullptr;
+}
+
+uint32_t PaintBox::TypedColour(int colourType) {
+  switch (colourType) {
+    case kObjectColour0:
+    case kObjectColour1: {
+      const SurfaceObject* surface = SelectedSurface();
+      return surface ? ArgbOf(surface->GetColour(colourType)) : 0;
+    }
+    case kGlobalColour:
+      return ArgbOf(globalColour_);
+    case kPaintColour:
+      return ArgbOf(paintColour_);
+    default:
+      return 0xFF000000;
+  }
+}
+
+uint32_t PaintBox::ScratchColour() { return ArgbOf(scratchColour_); }
+
+void PaintBox::SetActiveColour(uint32_t packed) {
+  const Colour colour = ColourFromArgb(packed);
+  switch (colourType_) {
+    case kObjectColour0:
+    case kObjectColour1:
+      if (SurfaceObject* surface = SelectedSurface()) surface->SetColour(colourType_, colour);
+      break;
+    case kGlobalColour:
+      globalColour_ = colour;
+      break;
+    case kPaintColour:
+      paintColour_ = colour;
+      break;
+    default:
+      break;
+  }
+  AddRedrawFlags(redraw::kScene | redraw::kPanels);
+}
+
+float PaintBox::SelectedObjectValue() {
+  const SurfaceObject* surface = SelectedSurface();
+  return surface ? std::clamp(surface->GetColour(kBaseColour).c3, 0.0f, 1.0f) : 0.0f;
+}
+
+void PaintBox::SetBaseAlpha(float alpha) {
+  if (SurfaceObject* surface = SelectedSurface()) {
+    Colour colour = surface->GetColour(kBaseColour);
+    colour.c3 = alpha;
+    surface->SetColour(kBaseColour, colour);
+  }
+  AddRedrawFlags(redraw::kScene | redraw::kPanels);
+}
+
+void PaintBox::PaintObject(EditItem& item) {
+  if (machine_ && item.HasSurface()) machine_->AddObject(item);
+}

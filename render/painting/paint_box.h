@@ -1,0 +1,186 @@
+// The command target "PaintBox": brush families, paint colour and the active map kind; it prepares the
+// selected object's map for editing and turns strokes and whole-image verbs into changed texels.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/colour.h"
+#include "core/command_target.h"
+#include "core/paint_controls.h"
+#include "modelling/painting/falloff_curve.h"
+#include "modelling/qmesh/status.h"
+#include "platform/gfx/device.h"
+#include "render/painting/dabs.h"
+#include "render/painting/paint_pixels.h"
+#include "render/painting/stroke_spacing.h"
+
+class EditItem;
+class GridMachine;
+class SurfaceObject;
+
+// What the paint box asks of the interface above it; the scene implements it.
+class PaintBoxScene {
+ public:
+  // The tool manager's current tool number.
+  virtual int32_t CurrentTool() = 0;
+  // The paint brush becomes the current tool at once, with its cursor.
+  virtual void SelectPaintTool() = 0;
+  // A texture-map view of this map kind joins the view layout.
+  virtual void BringMapViewIntoLayout(int mapKind) = 0;
+
+ protected:
+  ~PaintBoxScene() = default;
+};
+
+// Created once by the scene and registered under its name at start-up. Every action fetches the selected
+// object again, locks the map it edits and unlocks it before it returns.
+class PaintBox : public CommandTarget, public PaintControls, public BrushRecords {
+ public:
+  // Brush families: chosen by the current tool; 4 and 5 belong to no tool.
+  enum Family : int { kPaint = 0, kSmooth = 1, kWidgitMove = 2, kWidgitRotate = 3, kWarp = 6, kFamilyCount = 7 };
+  // Active colour types: what "SetActiveColour" changes.
+  enum ColourType : int { kObjectColour0 = 0, kObjectColour1 = 1, kGlobalColour = 2, kPaintColour = 3 };
+  static constexpr int kMapKindCount = 9;
+  static constexpr int kKelpaMap = 4;
+  static constexpr int kBumpMap = 5;
+  static constexpr int kWarpMap = 8;
+  static constexpr int kBaseColourMap = 3;
+  static constexpr ::BrushRecord kLimits{kBrushStrengthLimit, kBrushSizeLimit, kBrushSoftnessLimit};
+  // Stroke coordinates beyond this many whole maps are pulled back to it.
+  static constexpr float kMaxCoordinate = 4.0f;
+  static constexpr const char* kUndoLabel = "Image Action";
+  static constexpr const char* kSaveFilter = "BMP (*.bmp) |*.bmp|All Files (*.*) |*.*||";
+  static constexpr const char* kLoadFilter =
+      "All Files (*.*) |*.*|JPEG (*.jpg) |*.jpg|BMP (*.bmp) |*.bmp|TGA (*.tga) |*.tga|DDS (*.dds) |*.dds||";
+
+  explicit PaintBox(PaintBoxScene& scene);
+  ~PaintBox() override;
+  PaintBox(const PaintBox&) = delete;
+  PaintBox& operator=(const PaintBox&) = delete;
+
+  void HandleCommand(const std::string& verb, const std::string& arguments) override;
+  std::string GetName() override { return "PaintBox"; }
+
+  // PaintControls: the brush of the current family, the paint tool, the active map kind, the colours the
+  // colour widgets edit (packed 0xAARRGGBB, as they travel on the bus) and the file a load dialog starts from.
+  std::optional<Brush> CurrentBrush() override;
+  void SelectPaintTool() override { scene_.SelectPaintTool(); }
+  std::string ActiveMapKindName() override { return MapKindName(activeKind_); }
+  void SetActiveMapKind(int mapKind) override { SetCurrentImage(mapKind); }
+  int ActiveMapKind() override { return activeKind_; }
+  // The family of the current tool.
+  int CurrentMode() override;
+  std::string BrushName() override { return BrushName(CurrentMode()); }
+  PaintControls::BrushRecord CurrentBrushRecord() override;
+  int ActiveColourType() override { return colourType_; }
+  // 0 for an object colour without a selected object, opaque black for an unknown type.
+  uint32_t TypedColour(int colourType) override;
+  uint32_t ScratchColour() override;
+  // The selected object's base alpha, clamped to 0 .. 1; 0 without one.
+  float SelectedObjectValue() override;
+  // The active map's file name; "dnew.bmp" for a painted copy, "none.BMP" without a selected object.
+  std::string ImageActionName() override;
+
+  // BrushRecords: what the warp brushes and the widget's soft moves read.
+  ::BrushRecord FamilyRecord(BrushFamily family) const override { return GetIndexedVec3(int(family)); }
+
+  static std::string BrushName(int family);
+  static std::string MapKindName(int mapKind);
+  static std::string BrushKindName(int colourType);
+  const ::BrushRecord& GetIndexedVec3(int family) const;
+  // The map views make their kind active: redraw 4 when it changed. Kinds outside 0 .. 8 are ignored.
+  void SetCurrentImage(int mapKind);
+  const Colour& PaintColour() const { return paintColour_; }
+  float DabSpacing() const { return spacing_.Spacing(); }
+  float Carry() const { return spacing_.Carry(); }
+  const PaintRegion& Region() const { return region_; }
+
+  // Undo: the pixels go back into the slot's texture when their size is the texture's, then the selected
+  // object rebuilds what derives from its maps.
+  void WriteImagePixels(uint32_t slot, std::span<const std::byte> pixels);
+  // Document save: every painted copy (a table name beginning with "?") is written beside the document as
+  // "<document>_i<N>.BMP", N the next number whose file does not exist yet, and takes that name. A copy that
+  // cannot be written keeps its "?" name; the reason names every such map.
+  Status AddImageFile(const std::filesystem::path& documentPath);
+  // The scene's walks offer objects while a distance or shadow map is made.
+  void PaintObject(EditItem& item);
+  // The current texture's level 0, counted: only the first lock locks and only the last unlock unlocks.
+  bool LockTexture();
+  void UnlockTexture();
+
+ private:
+  // The texture being edited: its table slot and, while locked, its pixels.
+  struct ActiveImage {
+    int slot = -1;
+    int lockCount = 0;
+    PaintPixels pixels;
+  };
+
+  void SetBrush(int family, const std::string& arguments);
+  void SetActiveTexture(const std::string& arguments);
+  void SetActiveColourType(int colourType);
+  void SetActiveColour(uint32_t packed);
+  void SetBaseAlpha(float alpha);
+  void LoadTexture(const std::string& fileName);
+  void ChooseImageFile(bool save);
+
+  // The selected object's surface, or none.
+  SurfaceObject* SelectedSurface() const;
+  platform::Texture* CurrentTexture() const;
+  // Points the current texture at the selected object's map of the active kind, a paintable copy of it when
+  // `copy`; sets the region, the spacing, and pushes an undo snapshot before an edit. False when there is
+  // nothing to edit.
+  bool PrepareActiveImage(bool copy);
+  // Makes the map of the active kind in the object's slot a one-level copy whose name begins with "?".
+  std::optional<int> PaintableSlot(SurfaceObject& surface, int slot);
+  void PushUndoSnapshot();
+  void SetRegion(const SurfaceObject& surface);
+
+  void StartStroke(const std::string& mode);
+  void StrokePoint(const std::string& mode, const std::string& arguments);
+  void EndStroke(const std::string& mode);
+  // The segment from the last point to `point`; true when dabs were laid.
+  bool StrokeSegment(TexturePoint from, TexturePoint to, bool smooth);
+  void Dab(TexturePoint point, bool smooth);
+  // The paint or smooth brush ready to dab, tabulated again only when its settings changed.
+  const DabBrush& DabBrushOf(int family);
+  void PickColour(const std::string& arguments);
+  void Fill(const std::string& what);
+  void Children(const std::string& what);
+  void ApplyToParent(const std::string& what);
+  // Builds the machine from the offered objects, runs the distance or shadow map and drops the machine.
+  void CastMap(const SurfaceObject& surface, const std::string& what);
+  void AfterEdit();
+  // A stroke point as sent: finite, at most kMaxCoordinate whole maps away.
+  static std::optional<TexturePoint> ParsePoint(const std::string& arguments);
+  void Report(const std::string& text) const;
+
+  PaintBoxScene& scene_;
+  int activeKind_ = kBaseColourMap;
+  bool strokeStart_ = true;
+  bool hasPoint_ = false;
+  TexturePoint lastPoint_;
+  StrokeSpacing spacing_;
+  Colour paintColour_{1, 0, 0, 0};
+  std::array<::BrushRecord, kFamilyCount> brushes_;
+  std::optional<DabBrush> paintDab_, smoothDab_;
+  ActiveImage image_;
+  PaintRegion region_;
+  RegionBox box_;
+  int colourType_ = kPaintColour;
+  Colour scratchColour_;
+  Colour globalColour_;
+  int pointCount_ = 0;
+  std::unique_ptr<GridMachine> machine_;
+  float refreshAccumulator_ = 0;
+};
+
+// The one paint box, published by the scene that owns it; null while there is none.
+extern PaintBox* g_pPaintBox;

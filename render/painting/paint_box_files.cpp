@@ -1,0 +1,110 @@
+// The paint box's files: loading a map into the active kind, saving the active map, and naming and
+// writing the painted maps beside a document being saved.
+#include <system_error>
+
+#include "core/app_commands.h"
+#include "core/command_router.h"
+#include "core/kelpa_app.h"
+#include "core/redraw.h"
+#include "core/texture_names.h"
+#include "core/texture_slots.h"
+#include "modelling/painting/texture_bmp.h"
+#include "modelling/surface_object.h"
+#include "platform/files/document_path.h"
+#include "platform/files/program_folder.h"
+#include "platform/host/dialogs.h"
+#include "render/painting/paint_box.h"
+
+namespace {
+
+// The settings entry that keeps the last image path.
+constexpr int kLastImageSetting = 7;
+
+// The default file of a map kind's settings entry, the fallback for a file that cannot be loaded.
+std::string DefaultFile(int mapKind) { return g_settings[static_cast<size_t>(TextureSettingsSlot(mapKind))]; }
+
+// The first "<base>_i<N>.BMP" after `counter` whose file does not exist yet; the counter moves on to N.
+std::filesystem::path NextFreeName(const std::string& base, int& counter) {
+  for (;;) {
+    std::filesystem::path candidate = base + "_i" + std::to_string(++counter) + ".BMP";
+    std::error_code ignored;
+    if (!std::filesystem::exists(candidate, ignored)) return candidate;
+  }
+}
+
+// The document path up to the last "." of its file name.
+std::string BaseOf(const std::filesystem::path& document) {
+  std::filesystem::path base = document;
+  base.replace_extension();
+  return base.string();
+}
+
+}  // namespace
+
+std::string PaintBox::ImageActionName() {
+  const SurfaceObject* surface = SelectedSurface();
+  if (!surface || !g_textureNames) return "none.BMP";
+  const std::string name = g_textureNames->GetFileName(surface->GetTextureIndex(activeKind_));
+  return name.starts_with('?') ? "dnew.bmp" : name;
+}
+
+void PaintBox::Report(const std::string& text) const {
+  if (platform::DialogHost* dialogs = platform::GetDialogHost())
+    dialogs->ShowMessage(text, kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
+}
+
+void PaintBox::LoadTexture(const std::string& fileName) {
+  colourType_ = kPaintColour;
+  SurfaceObject* surface = SelectedSurface();
+  if (!surface || !g_textureNames) return;
+  // The Warp Map falls back to the displacement maps' default, as the Kelpa and Bump Maps do.
+  surface->SetTextureIndex(activeKind_, g_textureNames->AddName(fileName, DefaultFile(activeKind_)));
+  AddRedrawFlags(redraw::kScene | redraw::kPanels);
+  AfterEdit();
+}
+
+void PaintBox::ChooseImageFile(bool save) {
+  platform::DialogHost* dialogs = platform::GetDialogHost();
+  SurfaceObject* surface = SelectedSurface();
+  if (!dialogs) return;
+  platform::FileDialogRequest request;
+  request.save = save;
+  request.filter = save ? kSaveFilter : kLoadFilter;
+  request.defaultExtension = save ? "bmp" : "";
+  request.initialPath = platform::ResolveDocumentPath(ImageActionName(), platform::ProgramFolder()).string();
+  if (!save) {
+    if (const std::optional<std::string> chosen = dialogs->ChooseFile(request); chosen && g_pCommandRouter)
+      g_pCommandRouter->SendCommand("!PaintBox:LoadTexture:" + *chosen);
+    return;
+  }
+  const int slot = surface ? surface->GetTextureIndex(activeKind_) : -1;
+  platform::Texture* texture = g_textureNames ? g_textureNames->GetTexture(slot) : nullptr;
+  if (!texture) return;
+  const std::optional<std::string> chosen = dialogs->ChooseFile(request);
+  if (!chosen) return;
+  g_settings[kLastImageSetting] = *chosen;
+  // The slot takes the file's name only once the file holds the whole map.
+  if (const platform::WriteResult written = WriteTextureBmp(*texture, *chosen); written.ok)
+    g_textureNames->Rename(slot, *chosen);
+  else
+    Report("The image was not saved: " + written.error + "\nThe painting is kept.");
+  AddRedrawFlags(redraw::kPanels);
+}
+
+Status PaintBox::AddImageFile(const std::filesystem::path& documentPath) {
+  if (!g_textureNames) return Status::Ok();
+  const std::string base = BaseOf(documentPath);
+  int counter = 0;
+  std::string failures;
+  for (int slot = 0; slot < TextureNames::kCapacity; ++slot) {
+    platform::Texture* texture = g_textureNames->GetTexture(slot);
+    if (!texture || !g_textureNames->GetFileName(slot).starts_with('?')) continue;
+    const std::filesystem::path name = NextFreeName(base, counter);
+    if (const platform::WriteResult written = WriteTextureBmp(*texture, name); written.ok)
+      g_textureNames->Rename(slot, name.string());
+    else
+      failures += (failures.empty() ? "" : "\n") + written.error;
+  }
+  if (failures.empty()) return Status::Ok();
+  return Status::Error("painted maps could not be written:\n" + failures);
+}

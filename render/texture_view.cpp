@@ -1,0 +1,240 @@
+// Texture-map views: map placement, the pan and zoom verbs and the drawing of the map, range and brush.
+#include "render/texture_view.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+
+#include "core/command_text.h"
+#include "core/input_handler.h"
+#include "core/redraw.h"
+#include "core/texture_names.h"
+#include "draw/device_render_state.h"
+#include "draw/gui_skin.h"
+#include "draw/line_batch.h"
+#include "draw/render_state_bundles.h"
+#include "modelling/edit_item.h"
+#include "modelling/object_properties.h"
+#include "modelling/scene_items.h"
+#include "modelling/surface_object.h"
+#include "platform/math/matrix.h"
+#include "render/painting/paint_box.h"
+
+using platform::RenderState;
+
+namespace {
+
+struct MapViewType {
+  const char* name;
+  int mapKind;
+};
+constexpr MapViewType kMapViewTypes[] = {{"Base Light", 1},       {"Highlight", 2},  {"Base Colour", 3},
+                                         {"Highlight Colour", 6}, {"Detail Map", 0}, {"Bump Map", 5},
+                                         {"Kelpa Map", 4}};
+static_assert(std::size(kMapViewTypes) == TextureView::kLastType - TextureView::kFirstType + 1);
+
+// Position with reciprocal w, and colour (format 0x44).
+struct ScreenVertex {
+  float x, y, z, rhw;
+  platform::Color colour;
+};
+constexpr uint32_t kScreenVertexFormat = platform::Fvf::XyzRhw | platform::Fvf::Diffuse;
+
+// A point's texture range: base (u, v) and end (u, v) of the object's paint map.
+struct TextureRange {
+  float bu = 0, bv = 0, eu = 1, ev = 1;
+};
+
+TextureRange RangeOf(const SurfaceObject& surface) {
+  using namespace object_property;
+  return {surface.GetProperty(kTextureBaseU), surface.GetProperty(kTextureBaseV), surface.GetProperty(kTextureEndU),
+          surface.GetProperty(kTextureEndV)};
+}
+
+const SurfaceObject* SelectedSurface() {
+  const SceneItems* scene = CurrentScene();
+  EditItem* selected = scene ? scene->GetSelected() : nullptr;
+  return selected && selected->HasSurface() ? selected->GetMesh() : nullptr;
+}
+
+// Whether the paint box works on the Kelpa Map, which is never taken into an object's texture range.
+bool PaintingKelpaMap() { return g_pPaintBox && g_pPaintBox->ActiveMapKind() == PaintBox::kKelpaMap; }
+
+// A coordinate taken into [base, end]; 0 for a range too narrow to divide by.
+float IntoRange(float value, float base, float end) {
+  return end - base > 1e-9f ? (value - base) / (end - base) : 0.0f;
+}
+
+// Blended screen-space lines with lighting and depth writes off while they draw.
+void DrawScreenStrip(platform::Device& device, std::span<const ScreenVertex> strip) {
+  DisableStage(device, 0);
+  device.SetTexture(0, nullptr);
+  device.SetRenderState(RenderState::Lighting, 0u);
+  device.SetRenderState(RenderState::AlphaBlendEnable, 1u);
+  device.SetRenderState(RenderState::SrcBlend, platform::Blend::SrcAlpha);
+  device.SetRenderState(RenderState::DestBlend, platform::Blend::InvSrcAlpha);
+  SetDeviceRenderState(device, RenderState::ZWriteEnable, 0);
+  device.SetVertexShader(kScreenVertexFormat);
+  device.DrawPrimitiveUP(platform::PrimitiveType::LineStrip, uint32_t(strip.size() - 1), strip.data(),
+                         sizeof(ScreenVertex));
+  SetDeviceRenderState(device, RenderState::ZWriteEnable, 1);
+  device.SetRenderState(RenderState::AlphaBlendEnable, 0u);
+}
+
+}  // namespace
+
+std::optional<int> TextureViewTypeOf(int mapKind) {
+  for (size_t i = 0; i < std::size(kMapViewTypes); ++i)
+    if (kMapViewTypes[i].mapKind == mapKind) return TextureView::kFirstType + static_cast<int>(i);
+  return std::nullopt;
+}
+
+TextureView::TextureView(int number) : View(number) {}
+
+void TextureView::SetMapType(int type) {
+  if (type < kFirstType || type > kLastType) {
+    viewType_ = type;
+    return;
+  }
+  panU_ = panV_ = 0.5f;
+  zoom_ = 1.0f;
+  viewType_ = type;
+  viewName_ = kMapViewTypes[type - kFirstType].name;
+  mapKind_ = kMapViewTypes[type - kFirstType].mapKind;
+}
+
+bool TextureView::ShowsCurrentMap() const { return g_pPaintBox && g_pPaintBox->ActiveMapKind() == mapKind_; }
+
+ScreenPoint TextureView::ViewCentre() const {
+  const platform::Rect r = InsetRect();
+  return {static_cast<float>((r.left + r.right) / 2), static_cast<float>((r.top + r.bottom) / 2)};
+}
+
+float TextureView::MapScale() const {
+  const platform::Rect r = InsetRect();
+  return static_cast<float>(std::min(r.right - r.left, r.bottom - r.top)) * zoom_;
+}
+
+ScreenPoint TextureView::MapOrigin() const {
+  const ScreenPoint c = ViewCentre();
+  const float s = MapScale();
+  return {c.x - s * panU_, c.y - s * panV_};
+}
+
+TexturePoint TextureView::ScreenToWholeMap(float x, float y) const {
+  const ScreenPoint c = ViewCentre();
+  const float s = MapScale();
+  // An empty view shows no map: every pixel is its centre.
+  if (!(s > 0)) return {panU_, panV_};
+  return {(x - c.x) / s + panU_, (y - c.y) / s + panV_};
+}
+
+TexturePoint TextureView::ScreenToMap(float x, float y) const {
+  TexturePoint p = ScreenToWholeMap(x, y);
+  const SurfaceObject* surface = SelectedSurface();
+  if (!surface || PaintingKelpaMap()) return p;
+  const TextureRange range = RangeOf(*surface);
+  return {IntoRange(p.u, range.bu, range.eu), IntoRange(p.v, range.bv, range.ev)};
+}
+
+void TextureView::SetMapTransforms(platform::Device& device, float originX, float originY, float scale) const {
+  const float wb = static_cast<float>(g_screenLayout.backBufferWidth);
+  const float hb = static_cast<float>(g_screenLayout.backBufferHeight);
+  platform::Matrix projection = platform::MatrixOrthoLH(wb / scale, hb / scale, 0.1f, 2.0f);
+  projection.m[1][1] = -projection.m[1][1];
+  projection = projection * platform::MatrixTranslation(2 * originX / wb - 1, -2 * originY / hb + 1, 0);
+  device.SetTransform(platform::TransformKind::World, platform::MatrixIdentity());
+  device.SetTransform(platform::TransformKind::Projection, projection);
+  device.SetTransform(platform::TransformKind::View, platform::MatrixLookAtLH({0, 0, -1}, {0, 0, 0}, {0, 1, 0}));
+}
+
+void TextureView::BecomeActive() const {
+  AddRedrawFlags(redraw::kViews);
+  g_redraw.singleView = Number();
+}
+
+void TextureView::HandleCommand(const std::string& verb, const std::string& arguments) {
+  if (verb == "Pan") {
+    BecomeActive();
+    const auto [u, v] = ParseFloatPair(arguments);
+    panU_ = u;
+    panV_ = v;
+  } else if (verb == "Zoom") {
+    BecomeActive();
+    const size_t comma = arguments.find(',');
+    const float asked = ParseFloat(std::string_view(arguments).substr(0, comma));
+    const auto [x, y] =
+        comma == std::string::npos ? std::pair<int32_t, int32_t>{0, 0} : ParseIntPair(arguments.substr(comma + 1));
+    // The point of the whole map under the pixel stays put (the texture range would scale the shift).
+    const TexturePoint before = ScreenToWholeMap(float(x), float(y));
+    zoom_ = std::isfinite(asked) ? std::max(asked, kMinZoom) : kMinZoom;
+    const TexturePoint after = ScreenToWholeMap(float(x), float(y));
+    panU_ -= after.u - before.u;
+    panV_ -= after.v - before.v;
+  } else {
+    HandleViewCommand(verb, arguments);
+  }
+}
+
+void TextureView::DrawMapOrReason(platform::Device& device, const SurfaceObject* surface) {
+  const platform::Rect r = InsetRect();
+  const float textX = static_cast<float>(r.left + 8), textY = static_cast<float>(r.bottom - kTextRise);
+  if (!surface) {
+    const SceneItems* scene = CurrentScene();
+    g_guiSkin.DrawShadowText(scene && scene->HasSelection() ? "Null Material" : "No Object Selected", textX, textY);
+    return;
+  }
+  const int slot = surface->GetTextureIndex(mapKind_);
+  platform::Texture* texture = g_textureNames ? g_textureNames->GetTexture(slot) : nullptr;
+  platform::SurfaceDesc desc{};
+  if (!texture || platform::Failed(texture->GetLevelDesc(0, &desc))) {
+    g_guiSkin.DrawShadowText("Null Map", textX, textY);
+    g_guiSkin.DrawShadowText("Texture Unavailable", textX, textY - 16);
+    return;
+  }
+  const ScreenPoint origin = MapOrigin();
+  const float s = MapScale();
+  g_guiSkin.DrawTexturedRect(device, texture, origin.x, origin.y, s, s, 0, 0, 1, 1);
+  mapWidth_ = static_cast<int>(desc.width);
+}
+
+void TextureView::DrawRangeOutline(platform::Device& device, const SurfaceObject& surface) const {
+  const TextureRange range = RangeOf(surface);
+  const ScreenPoint o = MapOrigin();
+  const float s = MapScale();
+  const std::array<std::pair<float, float>, 5> corners = {
+      {{range.bu, range.bv}, {range.eu, range.bv}, {range.eu, range.ev}, {range.bu, range.ev}, {range.bu, range.bv}}};
+  std::array<ScreenVertex, 5> strip{};
+  for (size_t i = 0; i < corners.size(); ++i)
+    strip[i] = {o.x + s * corners[i].first, o.y + s * corners[i].second, 0, 1, kRangeColour};
+  DrawScreenStrip(device, strip);
+}
+
+void TextureView::DrawBrushCircle(platform::Device& device) const {
+  if (!g_pPaintBox || mapWidth_ <= 0) return;
+  const ScreenPoint centre = HitTest(g_mousePoint)
+                                 ? ScreenPoint{static_cast<float>(g_mousePoint.x), static_cast<float>(g_mousePoint.y)}
+                                 : ViewCentre();
+  const float size = g_pPaintBox->GetIndexedVec3(g_pPaintBox->CurrentMode()).size;
+  const float radius = MapScale() * size * 0.5f / static_cast<float>(mapWidth_);
+  std::array<ScreenVertex, kBrushPoints> strip{};
+  for (int i = 0; i < kBrushPoints; ++i) {
+    const float angle = static_cast<float>(i) * kBrushStep;
+    strip[size_t(i)] = {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), 0, 1, kBrushColour};
+  }
+  DrawScreenStrip(device, strip);
+}
+
+void TextureView::DrawOverlay(platform::Device& device) {
+  const SurfaceObject* surface = SelectedSurface();
+  DrawMapOrReason(device, surface);
+  if (surface && !PaintingKelpaMap()) DrawRangeOutline(device, *surface);
+  DrawBrushCircle(device);
+  const ScreenPoint origin = MapOrigin();
+  const float s = MapScale();
+  if (s > 0) {
+    SetMapTransforms(device, origin.x, origin.y, s);
+    g_lineBatch.Draw2D(device);
+  }
+}

@@ -1,0 +1,126 @@
+// The texture-map views' drags by tool: paint strokes, the dropper, selection, pan and zoom as script blocks.
+#include "scene/map_tool_drag.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/command_router.h"
+#include "core/redraw.h"
+#include "gui/tool_manager.h"
+#include "gui/tool_table.h"
+#include "modelling/scene_items.h"
+
+namespace {
+
+constexpr int32_t kSmoothTool = 15;
+constexpr int32_t kDropperTool = 16;
+constexpr int32_t kZoomTool = 21;
+// Where the selection ray of a map view starts.
+constexpr Vec3 kSelectOrigin{0, 0, -100};
+
+std::string ViewTarget(const TextureView& view) { return "?View:" + view.ViewName(); }
+
+void MakeActive(const TextureView& view) {
+  AddRedrawFlags(redraw::kViews);
+  g_redraw.singleView = view.Number();
+}
+
+std::string ZoomLine(float zoom, platform::Point point) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f,%d,%d", zoom, point.x, point.y);
+  return text;
+}
+
+const char* PaintBlock(int32_t tool) {
+  return tool == tools::kPaintBrush ? "Paint"
+         : tool == kSmoothTool      ? "Smooth"
+         : tool == kDropperTool     ? "DropperColour"
+                                    : "Unknown";
+}
+
+TexturePoint MapPointAt(const TextureView& view, platform::Point p) { return view.ScreenToMap(float(p.x), float(p.y)); }
+
+}  // namespace
+
+void MapToolDrag::Start(TextureView& view) {
+  using namespace tool_flags;
+  CommandRouter* router = g_pCommandRouter;
+  if (!router) return;
+  tool_ = g_pToolManager ? g_pToolManager->CurrentToolState() : tools::kSelect;
+  const ToolDef& tool = ::Tool(tool_);
+  const SceneItems* scene = CurrentScene();
+  if (tool.Has(kSnapshotBeforeAction) && scene && scene->HasSelection())
+    router->SendCommand("!UndoManager:SaveSelection:" + std::string(tool.displayName));
+  if (tool_ == tools::kPan) {
+    router->SetListener(ViewTarget(view));
+    panPoint_ = view.ScreenToWholeMap(float(view.Press().x), float(view.Press().y));
+    router->StartScript("Pan");
+  } else if (tool_ == kZoomTool) {
+    router->SetListener(ViewTarget(view));
+    router->StartScript("Zoom");
+  } else if (tool_ == tools::kSelect) {
+    router->SetListener("Scene");
+    router->SendToListener("Select:Prepare");
+    router->StartScript("SetSelectOrigin");
+    router->RecordVector(kSelectOrigin);
+    router->EndScript();
+    router->StartScript("SelectMeshCurve");
+    Move(view);
+  } else if (tool.Has(kPainting)) {
+    // Over a map the effective tool may be the paint brush standing in for another: it becomes current.
+    if (g_pToolManager && ::Tool(g_pToolManager->CurrentTool()).group != ToolGroup::Painting)
+      router->SendCommand("!ToolManager:SetTool:" + std::string(tool.toolId));
+    router->SetListener("PaintBox");
+    router->SendToListener("SetActiveTexture:" + std::to_string(view.MapKind()));
+    router->StartScript(PaintBlock(tool_));
+    Move(view);
+  }
+}
+
+void MapToolDrag::Move(TextureView& view) {
+  CommandRouter* router = g_pCommandRouter;
+  if (!router) return;
+  const ToolDef& tool = ::Tool(tool_);
+  const TexturePoint point = MapPointAt(view, view.Last());
+  if (tool_ == tools::kPan) {
+    const TexturePoint under = view.ScreenToWholeMap(float(view.Last().x), float(view.Last().y));
+    router->RecordFloatPair(view.PanU() - (under.u - panPoint_.u), view.PanV() - (under.v - panPoint_.v));
+    MakeActive(view);
+    // The map has moved: the same pixel now lies over another map point.
+    panPoint_ = view.ScreenToWholeMap(float(view.Last().x), float(view.Last().y));
+  } else if (tool_ == kZoomTool) {
+    router->RecordNamed(ZoomLine((1 - float(view.Step().y) * 0.005f) * view.Zoom(), view.Press()));
+    MakeActive(view);
+  } else if (tool_ == tools::kSelect) {
+    router->RecordVector({point.u, point.v, 0});
+    MakeActive(view);
+  }
+  if (tool.Has(tool_flags::kPainting)) {
+    router->RecordFloatPair(point.u, point.v);
+    MakeActive(view);
+  }
+}
+
+void MapToolDrag::End(TextureView& view) {
+  CommandRouter* router = g_pCommandRouter;
+  if (!router) return;
+  const ToolDef& tool = ::Tool(tool_);
+  router->EndScriptIfOpen();
+  if (tool_ == tools::kSelect) router->SendToListener("Select:CleanUp2D");
+  if (tool_ == tools::kPan || tool_ == kZoomTool) MakeActive(view);
+  if (!tool.command.empty()) router->SendCommand(std::string(tool.command));
+  if (tool.Has(tool_flags::kNextAfterAction) && g_pToolManager) {
+    g_pToolManager->SetCurrentTool(tool.nextTool);
+    g_pToolManager->UpdateCursor();
+  }
+  router->ClearListener();
+}
+
+void MapToolDrag::Wheel(TextureView& view, float notches, platform::Point point) {
+  CommandRouter* router = g_pCommandRouter;
+  if (!router) return;
+  router->SetListener(ViewTarget(view));
+  router->StartScript("Zoom");
+  router->RecordNamed(ZoomLine((notches * 0.25f + 1) * view.Zoom(), point));
+  router->EndScript();
+}

@@ -1,0 +1,52 @@
+// The scene's painting: what the paint box asks of the interface, and the menu operations that sketch on
+// the selected object's maps.
+#include "core/kelpa_app.h"
+#include "core/redraw.h"
+#include "gui/tool_table.h"
+#include "modelling/edit_item.h"
+#include "modelling/painting/paint_image.h"
+#include "scene/scene.h"
+
+int32_t Scene::CurrentTool() { return interface_.Tools().CurrentTool(); }
+
+void Scene::SelectPaintTool() {
+  ToolManager& tools = interface_.Tools();
+  tools.SetCurrentTool(tools::kPaintBrush);
+  tools.UpdateCursor();
+}
+
+void Scene::BringMapViewIntoLayout(int mapKind) { interface_.Gui().BringMapViewIntoLayout(mapKind); }
+
+void Scene::SketchOnMap(int kind) {
+  EditItem* selected = items_.GetSelected();
+  if (!selected) return;
+  SetLayoutMode(2);
+  selected->CreatePaintImage(kind);
+}
+
+void Scene::SavePaintedImage() {
+  if (EditItem* selected = items_.GetSelected()) selected->SavePaintImage();
+}
+
+void Scene::SetPaintColour() {
+  if (EditItem* selected = items_.GetSelected()) selected->ChoosePaintColour();
+}
+
+void Scene::CancelPainting() {
+  if (EditItem* selected = items_.GetSelected()) selected->ReleasePaintImage();
+}
+
+void Scene::ApplyChildrenToMap() {
+  EditItem* selected = items_.GetSelected();
+  if (!selected) return;
+  if (PaintImage* image = selected->GetActivePaintImage()) image->Refresh();
+  for (EditItem* child : items_.ItemsUnder(selected)) {
+    selected->BakeLighting(*child);
+    // A child in the map is not drawn over it any more.
+    child->SetFlag(item_flags::kExcluded, true);
+    if (g_pKelpaApp && g_pKelpaApp->Host())
+      g_pKelpaApp->Host()->SetTitle("Added " + child->GetName() + " to texture map.");
+  }
+  selected->Rebuild();
+  MarkAllViewsDirty();
+}
