@@ -21,6 +21,7 @@ class InterfaceManagers {
   void Startup(const GUIManager::ViewFactory& views = GUIManager::MakeStandardView);
 
   GUIManager& Gui() { return gui_; }
+  const GUIManager& Gui() const { return gui_; }
   ToolManager& Tools() { return tools_; }
 
  private:

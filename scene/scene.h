@@ -185,6 +185,8 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   int32_t CurrentTool() override;
   void SelectPaintTool() override;
   void BringMapViewIntoLayout(int mapKind) override;
+  const PerspectiveView* Perspective() const override;
+  const CameraView* Camera() const override;
 
   // ViewScene.
   void DrawObjects(platform::Device& device, int pass, bool selectedOnly) override;

@@ -5,6 +5,7 @@
 #include "gui/tool_table.h"
 #include "modelling/edit_item.h"
 #include "modelling/painting/paint_image.h"
+#include "render/view_perspective.h"
 #include "scene/scene.h"
 
 int32_t Scene::CurrentTool() { return interface_.Tools().CurrentTool(); }
@@ -16,6 +17,14 @@ void Scene::SelectPaintTool() {
 }
 
 void Scene::BringMapViewIntoLayout(int mapKind) { interface_.Gui().BringMapViewIntoLayout(mapKind); }
+
+const PerspectiveView* Scene::Perspective() const {
+  return dynamic_cast<const PerspectiveView*>(interface_.Gui().GetView(View::kPerspective));
+}
+
+const CameraView* Scene::Camera() const {
+  return dynamic_cast<const CameraView*>(interface_.Gui().GetView(View::kCamera));
+}
 
 void Scene::SketchOnMap(int kind) {
   EditItem* selected = items_.GetSelected();

@@ -89,6 +89,8 @@ void PaintBox::HandleCommand(const std::string& verb, const std::string& argumen
     Children(arguments);
   } else if (verb == "ApplyToParent") {
     ApplyToParent(arguments);
+  } else if (verb == "Raytrace") {
+    Raytrace(arguments);
   } else if (verb == "Paint" || verb == "Smooth") {
     StrokePoint(verb, arguments);
   } else if (verb == "DropperColour") {

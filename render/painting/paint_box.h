@@ -20,13 +20,15 @@
 #include "render/painting/dabs.h"
 #include "render/painting/paint_pixels.h"
 #include "render/painting/stroke_spacing.h"
+#include "render/raytracer/raytrace_views.h"
 
 class EditItem;
 class GridMachine;
 class SurfaceObject;
 
-// What the paint box asks of the interface above it; the scene implements it.
-class PaintBoxScene {
+// What the paint box asks of the interface above it, the views the raytracer looks through among it; the
+// scene implements it.
+class PaintBoxScene : public RaytraceViews {
  public:
   // The tool manager's current tool number.
   virtual int32_t CurrentTool() = 0;
@@ -157,6 +159,8 @@ class PaintBox : public CommandTarget, public PaintControls, public BrushRecords
   void ApplyToParent(const std::string& what);
   // Builds the machine from the offered objects, runs the distance or shadow map and drops the machine.
   void CastMap(const SurfaceObject& surface, const std::string& what);
+  // Renders the scene (or bakes the selected object's lighting) into a copy of the active map.
+  void Raytrace(const std::string& what);
   void AfterEdit();
   // A stroke point as sent: finite, at most kMaxCoordinate whole maps away.
   static std::optional<TexturePoint> ParsePoint(const std::string& arguments);

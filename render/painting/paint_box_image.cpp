@@ -20,6 +20,7 @@
 #include "render/painting/dabs.h"
 #include "render/painting/paint_box.h"
 #include "render/painting/surface_maps.h"
+#include "render/raytracer/render_machine.h"
 
 namespace {
 
@@ -289,6 +290,20 @@ void PaintBox::ApplyToParent(const std::string& what) {
   for (EditItem* item : casters)
     if (!item->TestFlag(item_flags::kExcluded)) PaintObject(*item);
   CastMap(*parent->GetMesh(), what);
+  AfterEdit();
+}
+
+void PaintBox::Raytrace(const std::string& what) {
+  if (what != "Default") return;
+  colourType_ = kPaintColour;
+  SceneItems* scene = CurrentScene();
+  platform::Host* host = g_pKelpaApp ? g_pKelpaApp->Host() : nullptr;
+  if (!scene || !host || !PrepareActiveImage(true)) return;
+  // The render job locks the map only while it reads it and while the main thread writes finished rows.
+  if (platform::Texture* texture = CurrentTexture()) {
+    TextureCanvas canvas(*texture);
+    if (canvas.IsReady()) g_renderMachine.Raytrace(*host, *scene, scene_, canvas);
+  }
   AfterEdit();
 }
 

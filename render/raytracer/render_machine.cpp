@@ -7,7 +7,8 @@
 
 RenderMachine g_renderMachine(std::cerr);
 
-std::optional<int> RenderMachine::Raytrace(platform::Host& host, SceneItems& scene, RaytraceCanvas& canvas) {
+std::optional<int> RenderMachine::Raytrace(platform::Host& host, SceneItems& scene, const RaytraceViews& views,
+                                           RaytraceCanvas& canvas) {
   platform::DialogHost& dialogs = host.Dialogs();
   if (!options_.DoModal(dialogs)) return std::nullopt;
   const RenderOptions& options = options_.values;
@@ -15,7 +16,7 @@ std::optional<int> RenderMachine::Raytrace(platform::Host& host, SceneItems& sce
   int result = CProgressDlg::kFailed;
   if (image.width > 0 && image.height > 0 && canvas.Read(image.texels)) {
     const bool collect = options.rebuildScene || !kept_.machine;
-    RenderJob job(kept_, options, GatherRenderScene(scene, options, views_, collect), canvas, std::move(image),
+    RenderJob job(kept_, options, GatherRenderScene(scene, options, views, collect), canvas, std::move(image),
                   diagnostics_);
     CProgressDlg progress(host, job, kProgressTitle, true);
     result = progress.DoModal();

@@ -20,20 +20,18 @@ class RenderMachine {
   // Timings and statistics go to `diagnostics`.
   explicit RenderMachine(std::ostream& diagnostics) : diagnostics_(diagnostics) {}
 
-  // The views the camera is taken from, handed over once by their owner; without them a render sees nothing.
-  void SetViews(const RaytraceViews* views) { views_ = views; }
-
-  // On the main thread: shows "Render Options"; on OK copies what the job needs of the scene and renders into
-  // the canvas under the progress dialog "Rendering...", whose result it answers (none when the options were
-  // cancelled). A failure, but not a cancel, is reported with "Some Error Occured !!".
-  std::optional<int> Raytrace(platform::Host& host, SceneItems& scene, RaytraceCanvas& canvas);
+  // On the main thread: shows "Render Options"; on OK copies what the job needs of the scene and of the view
+  // it looks through, and renders into the canvas under the progress dialog "Rendering...", whose result it
+  // answers (none when the options were cancelled). A failure, but not a cancel, is reported with "Some Error
+  // Occured !!".
+  std::optional<int> Raytrace(platform::Host& host, SceneItems& scene, const RaytraceViews& views,
+                              RaytraceCanvas& canvas);
 
   RenderOptionsDialog& Options() { return options_; }
   const KeptRenderState& Kept() const { return kept_; }
 
  private:
   std::ostream& diagnostics_;
-  const RaytraceViews* views_ = nullptr;
   RenderOptionsDialog options_;
   KeptRenderState kept_;
 };

@@ -41,7 +41,7 @@ CameraFrame FrameOf(const CameraView& view) {
   return {platform::MatrixLookAtLH(place.eye, place.lookAt, {0, 1, 0}), Cotangent(place.fieldOfView / 2)};
 }
 
-RenderScene GatherRenderScene(SceneItems& scene, const RenderOptions& options, const RaytraceViews* views,
+RenderScene GatherRenderScene(SceneItems& scene, const RenderOptions& options, const RaytraceViews& views,
                               bool collectMeshes) {
   RenderScene copy;
   if (collectMeshes) {
@@ -60,12 +60,10 @@ RenderScene GatherRenderScene(SceneItems& scene, const RenderOptions& options, c
   if (options.bake) {
     if (EditItem* selected = scene.GetSelected(); selected && selected->GetMesh())
       copy.bakeSurface = BakeSurface::Copy(*selected->GetMesh());
-  } else if (views) {
-    if (options.renderFromCamera) {
-      if (const CameraView* view = views->Camera()) copy.camera = FrameOf(*view);
-    } else if (const PerspectiveView* view = views->Perspective()) {
-      copy.camera = FrameOf(*view);
-    }
+  } else if (options.renderFromCamera) {
+    if (const CameraView* view = views.Camera()) copy.camera = FrameOf(*view);
+  } else if (const PerspectiveView* view = views.Perspective()) {
+    copy.camera = FrameOf(*view);
   }
   return copy;
 }

@@ -40,7 +40,7 @@ struct RenderScene {
 
 // Named objects are compared without regard to case. The camera is taken only when not baking, the surface
 // only when baking.
-RenderScene GatherRenderScene(SceneItems& scene, const RenderOptions& options, const RaytraceViews* views,
+RenderScene GatherRenderScene(SceneItems& scene, const RenderOptions& options, const RaytraceViews& views,
                               bool collectMeshes);
 
 // The camera frame of a view's orbit camera, and of the camera view as its marker objects place it.

@@ -320,7 +320,7 @@ std::vector<Row> MenuRows() {
       MenuShows(32967, kLathe, "the lathe shows its normals as colours"),
       MenuShows(32968, kLathe, "the lathe shows its curvature as greys"),
       MenuLine(32971, "!PaintBox:Children:Shadow", kLathe),
-      MenuWaits(33002, "the raytracer"),
+      MenuLog(33002, "dialog: Done!", "fields Max # Samples=1\n", kLathe),
       MenuQuiet(32964, kLathe),
       {"menu 32887", Menu(32887), kEmpty, "", Effect::Log, Checked(32887), State(32887), Menu(32886)},
       MenuShows(32883, kEmpty, "the views clear with the chosen colour", "", "colour 200,40,40\n"),

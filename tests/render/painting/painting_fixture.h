@@ -61,6 +61,8 @@ class PaintingFixture : public ::testing::Test, public PaintBoxScene, public Und
   int32_t CurrentTool() override { return tool_; }
   void SelectPaintTool() override { tool_ = 14; }
   void BringMapViewIntoLayout(int mapKind) override { broughtKinds_.push_back(mapKind); }
+  const PerspectiveView* Perspective() const override { return nullptr; }
+  const CameraView* Camera() const override { return nullptr; }
 
   // UndoContext: only image pixels come back here.
   StreamItem* SelectedObject() override { return nullptr; }

@@ -13,6 +13,13 @@ namespace {
 
 constexpr uint32_t kUntouched = 0xDEADBEEF;
 
+// Baking looks through no view.
+class NoViews : public RaytraceViews {
+ public:
+  const PerspectiveView* Perspective() const override { return nullptr; }
+  const CameraView* Camera() const override { return nullptr; }
+};
+
 class RenderMachineTest : public ::testing::Test {
  protected:
   RenderMachineTest() {
@@ -26,7 +33,7 @@ class RenderMachineTest : public ::testing::Test {
     options.answers = platform::headless::ParseAnswers(answers, "answers").answers;
     platform::headless::HeadlessHost host(std::move(options), log,
                                           [](const std::string& reason) { throw std::runtime_error(reason); });
-    return machine.Raytrace(host, scene, canvas);
+    return machine.Raytrace(host, scene, views, canvas);
   }
 
   // The dialog lines since `from`, progress lines left out.
@@ -42,6 +49,7 @@ class RenderMachineTest : public ::testing::Test {
   std::ostringstream diagnostics;
   RenderMachine machine{diagnostics};
   SceneItems scene;
+  NoViews views;
   EditItem* ball = nullptr;
 };
 

@@ -12,8 +12,9 @@ namespace {
 
 class Views : public RaytraceViews {
  public:
-  const PerspectiveView* Perspective() const override { return &perspective; }
-  const CameraView* Camera() const override { return &camera; }
+  const PerspectiveView* Perspective() const override { return shown ? &perspective : nullptr; }
+  const CameraView* Camera() const override { return shown ? &camera : nullptr; }
+  bool shown = true;
   PerspectiveView perspective{View::kPerspective};
   CameraView camera{View::kCamera};
 };
@@ -32,7 +33,7 @@ class RenderSceneTest : public ::testing::Test {
 
 TEST_F(RenderSceneTest, LightFocusAndMeshesComeFromTheVisibleObjects) {
   RenderOptions options;
-  RenderScene copy = GatherRenderScene(scene, options, &views, true);
+  RenderScene copy = GatherRenderScene(scene, options, views, true);
   EXPECT_EQ(copy.light.centre, (Vec3{0, 4, 0}));
   EXPECT_EQ(copy.light.xEdge, (Vec3{0.5f, 0, 0}));
   EXPECT_EQ(copy.light.zEdge, (Vec3{0, 0, 0.5f}));
@@ -44,17 +45,18 @@ TEST_F(RenderSceneTest, LightFocusAndMeshesComeFromTheVisibleObjects) {
   EXPECT_FALSE(copy.bakeSurface);
   ASSERT_TRUE(copy.camera);
 
-  EXPECT_TRUE(GatherRenderScene(scene, options, &views, false).meshes.empty());
+  EXPECT_TRUE(GatherRenderScene(scene, options, views, false).meshes.empty());
   // A light excluded from raytracing places none: the default light shines.
   scene.GetObject(1)->SetFlag(item_flags::kExcluded, true);
-  EXPECT_EQ(GatherRenderScene(scene, options, &views, false).light.centre, BoxLight::kDefaultCentre);
-  EXPECT_FALSE(GatherRenderScene(scene, options, nullptr, false).camera);
+  EXPECT_EQ(GatherRenderScene(scene, options, views, false).light.centre, BoxLight::kDefaultCentre);
+  views.shown = false;
+  EXPECT_FALSE(GatherRenderScene(scene, options, views, false).camera);
 }
 
 TEST_F(RenderSceneTest, BakingCopiesTheSelectedGridSurfaceAsItEvaluates) {
   RenderOptions options;
   options.bake = true;
-  const RenderScene copy = GatherRenderScene(scene, options, &views, false);
+  const RenderScene copy = GatherRenderScene(scene, options, views, false);
   EXPECT_FALSE(copy.camera);
   ASSERT_TRUE(copy.bakeSurface);
   const SurfaceObject& surface = *scene.GetSelected()->GetMesh();
@@ -68,15 +70,15 @@ TEST_F(RenderSceneTest, BakingCopiesTheSelectedGridSurfaceAsItEvaluates) {
   }
   // The ground's mesh is no grid: nothing to bake.
   scene.SetSelected(scene.GetObject(0));
-  EXPECT_FALSE(GatherRenderScene(scene, options, &views, false).bakeSurface);
+  EXPECT_FALSE(GatherRenderScene(scene, options, views, false).bakeSurface);
   scene.Deselect();
-  EXPECT_FALSE(GatherRenderScene(scene, options, &views, false).bakeSurface);
+  EXPECT_FALSE(GatherRenderScene(scene, options, views, false).bakeSurface);
 }
 
 TEST_F(RenderSceneTest, CameraViewFrameLooksFromItsPlacement) {
   RenderOptions options;
   options.renderFromCamera = true;
-  const RenderScene copy = GatherRenderScene(scene, options, &views, false);
+  const RenderScene copy = GatherRenderScene(scene, options, views, false);
   ASSERT_TRUE(copy.camera);
   const CameraView::Placement place = views.camera.Place();
   const ImagePlane plane = ImagePlane::FromView(copy.camera->view, copy.camera->p);

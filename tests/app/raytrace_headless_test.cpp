@@ -1,0 +1,107 @@
+// End-to-end raytracing through the real program: a vase standing on a flat plate, the plate's map baked with
+// the vase's shadow on it (and without it once the vase is hidden from raytracing), the vase's own map baked,
+// and a render into a map cancelled from an answer.
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "platform/image/image_file.h"
+#include "tests/app/kelpa_run_fixture.h"
+
+namespace {
+
+// Item 1: a vase about the y axis from y = -2 to 2. Item 2: a plate of radius 4 under it, the profile out along
+// its top at y = -2 and back along its bottom, so the lathe's axis is the y axis.
+const std::string kVaseOnPlate =
+    "command !?ScratchCurve:Drawing:Prepare\n"
+    "command !?ScratchCurve:AddPoint:0,-2,0\ncommand !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
+    "command !?ScratchCurve:AddPoint:1.8,-1,0\ncommand !?ScratchCurve:AddPoint:1.6,0,0\n"
+    "command !?ScratchCurve:AddPoint:1.0,1,0\ncommand !?ScratchCurve:AddPoint:0,2,0\n"
+    "command !Scene:Create:Lathe\n"
+    "command !?ScratchCurve:Drawing:Prepare\n"
+    "command !?ScratchCurve:AddPoint:0,-2,0\ncommand !?ScratchCurve:AddPoint:2,-2,0\n"
+    "command !?ScratchCurve:AddPoint:4,-2,0\ncommand !?ScratchCurve:AddPoint:4,-2.1,0\n"
+    "command !?ScratchCurve:AddPoint:2,-2.1,0\ncommand !?ScratchCurve:AddPoint:0,-2.1,0\n"
+    "command !Scene:Create:Lathe\n";
+const std::string kHideVase = "command !Scene:SelectItem:1\nmenu 32911\n";
+const std::string kBake = "fields Bake Lights to Texture=1; Max # Samples=4\n";
+
+struct Levels {
+  long dark = 0;     // at most the ambient of a surface turned half away from the light
+  long notGrey = 0;  // texels whose channels differ: not written by the raytracer
+  uint32_t lowest = 255, highest = 0;
+};
+
+Levels Read(const std::filesystem::path& path) {
+  const platform::ImageDecodeResult read = platform::LoadImageFile(path);
+  Levels levels;
+  if (!read) {
+    levels.notGrey = -1;
+    return levels;
+  }
+  for (const uint32_t p : read.decoded->image.pixels) {
+    const uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+    levels.dark += g < 60;
+    levels.notGrey += r != g || g != b;
+    levels.lowest = std::min(levels.lowest, g);
+    levels.highest = std::max(levels.highest, g);
+  }
+  return levels;
+}
+
+// The "dialog:" lines alone: the render job writes its timings to the same stream as it goes.
+std::string DialogLines(const std::string& errors) {
+  std::string dialogs;
+  std::istringstream lines(errors);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("dialog: ")) dialogs += line + "\n";
+  return dialogs;
+}
+
+class RaytraceHeadlessTest : public KelpaRunFixture {
+ protected:
+  // Selects item `item`, raytraces its active map with the answered options and saves the map as `saved`.
+  Result RaytraceAndSave(const std::string& before, int item, const std::string& options, const std::string& saved) {
+    const std::string events = kVaseOnPlate + before + "command !Scene:SelectItem:" + std::to_string(item) +
+                               "\ncommand !PaintBox:Raytrace:Default\ncommand !PaintBox:File:Save\nclose\n";
+    const std::string answers = options + "file " + (folder_ / saved).string() + "\nno\n";
+    return Run("--headless --size 320x240 --events '" + Write("events.txt", events) + "' --answers '" +
+               Write("answers.txt", answers) + "'");
+  }
+};
+
+TEST_F(RaytraceHeadlessTest, BakedPlateShowsTheVasesShadowAndTheVaseBakesItsOwnMap) {
+  const Result shadowed = RaytraceAndSave("", 2, kBake, "shadowed.bmp");
+  ASSERT_EQ(shadowed.status, 0) << shadowed.errors;
+  for (const char* text : {"dialog: Rendering...\ndialog: Create Machine..\ndialog: Collect Objects..\n"
+                           "dialog: Prepare Objects..\ndialog: Quick Render..\n",
+                           "dialog: Smooth..\n", "dialog: Finalising..\ndialog: Done!\n"})
+    EXPECT_NE(DialogLines(shadowed.errors).find(text), std::string::npos) << text << "\n" << shadowed.errors;
+  const Result unshadowed = RaytraceAndSave(kHideVase, 2, kBake, "unshadowed.bmp");
+  ASSERT_EQ(unshadowed.status, 0) << unshadowed.errors;
+  const Levels with = Read(folder_ / "shadowed.bmp"), without = Read(folder_ / "unshadowed.bmp");
+  EXPECT_EQ(with.notGrey, 0);
+  EXPECT_EQ(without.notGrey, 0);
+  // The plate's underside is dark either way; the vase darkens a good part of its top.
+  EXPECT_GT(with.dark, without.dark + 500) << with.dark << " against " << without.dark;
+
+  const Result vase = RaytraceAndSave("", 1, kBake, "vase.bmp");
+  ASSERT_EQ(vase.status, 0) << vase.errors;
+  const Levels own = Read(folder_ / "vase.bmp");
+  EXPECT_EQ(own.notGrey, 0);
+  EXPECT_LT(own.lowest, 60u);
+  EXPECT_GT(own.highest, 120u);
+}
+
+TEST_F(RaytraceHeadlessTest, CancelledRenderKeepsWhatWasWrittenAndReportsNoError) {
+  const Result cancelled =
+      RaytraceAndSave("", 2, "fields Max # Samples=1000; Adaptive AA=0\ncancel at Smooth..\n", "cancelled.bmp");
+  ASSERT_EQ(cancelled.status, 0) << cancelled.errors;
+  EXPECT_NE(cancelled.errors.find("dialog: Termination Initiated..\n"), std::string::npos) << cancelled.errors;
+  EXPECT_EQ(cancelled.errors.find("Some Error Occured"), std::string::npos);
+  EXPECT_EQ(cancelled.errors.find("dialog: Done!"), std::string::npos);
+  // The quick render reached every row before the cancel (the render pass takes seconds): the map is grey.
+  EXPECT_EQ(Read(folder_ / "cancelled.bmp").notGrey, 0);
+}
+
+}  // namespace
