@@ -1,6 +1,6 @@
 // Runs the real program in its GTK window on a private Xvfb, plays the demo script and reads the server's
 // screen back: the window with its menu bar, the four views on their background and the lit lathe; and a
-// click on a view's layout button shows that view alone.
+// click on a view's layout button shows that view alone. A raytrace runs in the window to its end.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -428,6 +428,35 @@ TEST_F(GtkWindowScreenshotTest, APaintedMapShowsInTheWindow) {
   }
   StopChild(program_);
   EXPECT_GE(red, 2000u) << ProgramOutput();
+}
+
+TEST_F(GtkWindowScreenshotTest, RaytraceRunsUnderItsProgressDialogToTheEnd) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  test_support::PrivateXServer server;
+  ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
+  const fs::path script = folder_ / "raytrace.txt";
+  std::ofstream(script) << "ScriptSpeed:0\nSetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\n"
+                           "AddPoint:1.2,-1.9,0\nAddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\n"
+                           "AddPoint:0,2,0\nSetListener:Scene\nCreate:Lathe\nSetListener:PaintBox\nRaytrace:Default\n";
+  program_ = StartProgram(server.Display(), script);
+  ASSERT_GT(program_, 0);
+
+  // Return answers the renderer's notice and then takes the render options as they are; once the job has
+  // begun (its first timing is written) nothing more is pressed, so its Cancel is left alone.
+  std::string output;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (std::chrono::steady_clock::now() < deadline && output.find("Rays: ") == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (waitpid(program_, nullptr, WNOHANG) == program_) {
+      program_ = -1;
+      break;
+    }
+    output = ProgramOutput();
+    if (output.find("added items ... ") == std::string::npos) PressReturn(server.Display());
+  }
+  StopChild(program_);
+  EXPECT_NE(output.find("Render ... "), std::string::npos) << output;
+  EXPECT_NE(output.find("finish ... "), std::string::npos) << output;
 }
 
 }  // namespace

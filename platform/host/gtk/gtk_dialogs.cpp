@@ -272,6 +272,8 @@ class GtkDialogs : public DialogHost {
       inputs.push_back(input);
     }
     gtk_widget_show_all(dialog);
+    // Return takes the form as it stands (a focused check box would toggle instead).
+    gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK));
     bool accepted = false;
     while (!accepted && gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
       // The boxes are checked in order; the first refused one is reported and the form stays up.
