@@ -1,7 +1,6 @@
 // The texture-map views' drags by tool: paint strokes, the dropper, selection, pan and zoom as script blocks.
 #include "scene/map_tool_drag.h"
 
-#include <cstdio>
 #include <string>
 
 #include "core/command_router.h"
@@ -9,6 +8,7 @@
 #include "gui/tool_manager.h"
 #include "gui/tool_table.h"
 #include "modelling/scene_items.h"
+#include "scene/tool_drag_lines.h"
 
 namespace {
 
@@ -17,19 +17,6 @@ constexpr int32_t kDropperTool = 16;
 constexpr int32_t kZoomTool = 21;
 // Where the selection ray of a map view starts.
 constexpr Vec3 kSelectOrigin{0, 0, -100};
-
-std::string ViewTarget(const TextureView& view) { return "?View:" + view.ViewName(); }
-
-void MakeActive(const TextureView& view) {
-  AddRedrawFlags(redraw::kViews);
-  g_redraw.singleView = view.Number();
-}
-
-std::string ZoomLine(float zoom, platform::Point point) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3f,%d,%d", zoom, point.x, point.y);
-  return text;
-}
 
 const char* PaintBlock(int32_t tool) {
   return tool == tools::kPaintBrush ? "Paint"
@@ -85,19 +72,19 @@ void MapToolDrag::Move(TextureView& view) {
   if (tool_ == tools::kPan) {
     const TexturePoint under = view.ScreenToWholeMap(float(view.Last().x), float(view.Last().y));
     router->RecordFloatPair(view.PanU() - (under.u - panPoint_.u), view.PanV() - (under.v - panPoint_.v));
-    MakeActive(view);
+    MakeViewActive(view);
     // The map has moved: the same pixel now lies over another map point.
     panPoint_ = view.ScreenToWholeMap(float(view.Last().x), float(view.Last().y));
   } else if (tool_ == kZoomTool) {
     router->RecordNamed(ZoomLine((1 - float(view.Step().y) * 0.005f) * view.Zoom(), view.Press()));
-    MakeActive(view);
+    MakeViewActive(view);
   } else if (tool_ == tools::kSelect) {
     router->RecordVector({point.u, point.v, 0});
-    MakeActive(view);
+    MakeViewActive(view);
   }
   if (tool.Has(tool_flags::kPainting)) {
     router->RecordFloatPair(point.u, point.v);
-    MakeActive(view);
+    MakeViewActive(view);
   }
 }
 
@@ -107,13 +94,8 @@ void MapToolDrag::End(TextureView& view) {
   const ToolDef& tool = ::Tool(tool_);
   router->EndScriptIfOpen();
   if (tool_ == tools::kSelect) router->SendToListener("Select:CleanUp2D");
-  if (tool_ == tools::kPan || tool_ == kZoomTool) MakeActive(view);
-  if (!tool.command.empty()) router->SendCommand(std::string(tool.command));
-  if (tool.Has(tool_flags::kNextAfterAction) && g_pToolManager) {
-    g_pToolManager->SetCurrentTool(tool.nextTool);
-    g_pToolManager->UpdateCursor();
-  }
-  router->ClearListener();
+  if (tool_ == tools::kPan || tool_ == kZoomTool) MakeViewActive(view);
+  FinishToolAction(*router, tool);
 }
 
 void MapToolDrag::Wheel(TextureView& view, float notches, platform::Point point) {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -19,14 +18,15 @@
 #include "modelling/edit_curve.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/scene_items.h"
-#include "platform/host/virtual_keys.h"
 #include "platform/host/dialogs.h"
+#include "platform/host/virtual_keys.h"
 #include "render/gui_frame.h"
 #include "render/view_3d.h"
 #include "render/view_ortho.h"
 #include "render/view_perspective.h"
 #include "render/view_scene.h"
 #include "scene/map_tool_drag.h"
+#include "scene/tool_drag_lines.h"
 
 namespace {
 
@@ -69,13 +69,6 @@ EditItem* Selected() {
   return scene ? scene->GetSelected() : nullptr;
 }
 
-std::string ViewTarget(const View3D& view) { return "?View:" + view.ViewName(); }
-
-void MakeActive(View3D& view) {
-  AddRedrawFlags(redraw::kViews);
-  g_redraw.singleView = view.Number();
-}
-
 // A block of one line: "START:name", "name:x,y,z", "END:name".
 void OneLineBlock(CommandRouter& router, const std::string& name, const Vec3& value) {
   router.StartScript(name);
@@ -109,12 +102,6 @@ std::optional<TexturePoint> PaintPoint(const View3D& view) {
   const GeometryVertex& c = vertices[static_cast<size_t>(face.index[2])];
   const float w = 1 - hit.u - hit.v;
   return TexturePoint{w * a.u2 + hit.u * b.u2 + hit.v * c.u2, w * a.v2 + hit.u * b.v2 + hit.v * c.v2};
-}
-
-std::string ZoomLine(float zoom, platform::Point point) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3f,%d,%d", zoom, point.x, point.y);
-  return text;
 }
 
 }  // namespace
@@ -295,7 +282,7 @@ void ViewToolDrag::Move(View3D& view) {
   } else {
     return;
   }
-  MakeActive(view);
+  MakeViewActive(view);
 }
 
 void ViewToolDrag::End(View3D& view) {
@@ -315,10 +302,10 @@ void ViewToolDrag::End(View3D& view) {
   } else if (tool_ == kOrbit) {
     if (view.RestoresOrientation()) router->RecordFloatPair(savedPitch_, savedYaw_);
     router->EndScriptIfOpen();
-    MakeActive(view);
+    MakeViewActive(view);
   } else if (tool_ == tools::kPan || tool_ == kZoom) {
     router->EndScriptIfOpen();
-    MakeActive(view);
+    MakeViewActive(view);
   } else if (tool_ == kTrim || tool_ == kRule) {
     SendNearestCurvePoint(view, tool_ == kTrim ? "Trim" : "RuleEnd");
   } else if (tool.Has(tool_flags::kWidget)) {
@@ -328,12 +315,7 @@ void ViewToolDrag::End(View3D& view) {
   } else {
     router->EndScriptIfOpen();
   }
-  if (!tool.command.empty()) router->SendCommand(std::string(tool.command));
-  if (tool.Has(tool_flags::kNextAfterAction) && g_pToolManager) {
-    g_pToolManager->SetCurrentTool(tool.nextTool);
-    g_pToolManager->UpdateCursor();
-  }
-  router->ClearListener();
+  FinishToolAction(*router, tool);
 }
 
 void ViewToolDrag::Wheel(View3D& view, float notches, platform::Point point) {
@@ -389,7 +371,7 @@ void ViewToolDrag::KeyIdle(View3D& view) {
   const float dy = float(Held(vk::kDown)) - float(Held(vk::kUp));
   const float d = std::min(g_pKelpaApp ? g_pKelpaApp->ElapsedTime() : 0.0f, kLongestKeyStep) * kKeyOrbitRate;
   router->RecordFloatPair(view.Camera().pitch + dy * d, view.Camera().yaw + dx * d);
-  MakeActive(view);
+  MakeViewActive(view);
   RequestRender();
 }
 
@@ -404,7 +386,7 @@ void ViewToolDrag::EndKeyOrbit(View3D& view) {
   if (!router) return;
   if (view.RestoresOrientation()) router->RecordFloatPair(savedPitch_, savedYaw_);
   router->EndScriptIfOpen();
-  MakeActive(view);
+  MakeViewActive(view);
   router->ClearListener();
 }
 

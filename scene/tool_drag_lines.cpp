@@ -1,0 +1,32 @@
+// What the 3D-view and map-view tool drags send alike.
+#include "scene/tool_drag_lines.h"
+
+#include <cstdio>
+
+#include "core/command_router.h"
+#include "core/redraw.h"
+#include "gui/tool_manager.h"
+#include "gui/tool_table.h"
+#include "render/view.h"
+
+std::string ViewTarget(const View& view) { return "?View:" + view.ViewName(); }
+
+std::string ZoomLine(float zoom, platform::Point point) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f,%d,%d", zoom, point.x, point.y);
+  return text;
+}
+
+void MakeViewActive(const View& view) {
+  AddRedrawFlags(redraw::kViews);
+  g_redraw.singleView = view.Number();
+}
+
+void FinishToolAction(CommandRouter& router, const ToolDef& tool) {
+  if (!tool.command.empty()) router.SendCommand(std::string(tool.command));
+  if (tool.Has(tool_flags::kNextAfterAction) && g_pToolManager) {
+    g_pToolManager->SetCurrentTool(tool.nextTool);
+    g_pToolManager->UpdateCursor();
+  }
+  router.ClearListener();
+}

@@ -1,0 +1,20 @@
+// What the 3D-view and map-view tool drags send alike: the view's command name, the zoom line, a view
+// made the one that redraws, and the end of a tool's action.
+#pragma once
+
+#include <string>
+
+#include "platform/host/host.h"
+
+class CommandRouter;
+class View;
+struct ToolDef;
+
+// "?View:" and the view's name.
+std::string ViewTarget(const View& view);
+// The zoom factor and the point it zooms about, as the "Zoom" block records them.
+std::string ZoomLine(float zoom, platform::Point point);
+// Only this view redraws while it is worked in.
+void MakeViewActive(const View& view);
+// After the drag: the tool's own command, the tool that follows it when it has one, and no listener.
+void FinishToolAction(CommandRouter& router, const ToolDef& tool);
