@@ -101,8 +101,5 @@ void MapToolDrag::End(TextureView& view) {
 void MapToolDrag::Wheel(TextureView& view, float notches, platform::Point point) {
   CommandRouter* router = g_pCommandRouter;
   if (!router) return;
-  router->SetListener(ViewTarget(view));
-  router->StartScript("Zoom");
-  router->RecordNamed(ZoomLine((notches * 0.25f + 1) * view.Zoom(), point));
-  router->EndScript();
+  SendZoom(*router, view, (notches * 0.25f + 1) * view.Zoom(), point);
 }

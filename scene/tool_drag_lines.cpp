@@ -17,6 +17,13 @@ std::string ZoomLine(float zoom, platform::Point point) {
   return text;
 }
 
+void SendZoom(CommandRouter& router, const View& view, float zoom, platform::Point point) {
+  router.SetListener(ViewTarget(view));
+  router.StartScript("Zoom");
+  router.RecordNamed(ZoomLine(zoom, point));
+  router.EndScript();
+}
+
 void MakeViewActive(const View& view) {
   AddRedrawFlags(redraw::kViews);
   g_redraw.singleView = view.Number();

@@ -14,6 +14,8 @@ struct ToolDef;
 std::string ViewTarget(const View& view);
 // The zoom factor and the point it zooms about, as the "Zoom" block records them.
 std::string ZoomLine(float zoom, platform::Point point);
+// A wheel turn on a view: its "Zoom" block of one line, to this zoom about the point.
+void SendZoom(CommandRouter& router, const View& view, float zoom, platform::Point point);
 // Only this view redraws while it is worked in.
 void MakeViewActive(const View& view);
 // After the drag: the tool's own command, the tool that follows it when it has one, and no listener.

@@ -321,10 +321,7 @@ void ViewToolDrag::End(View3D& view) {
 void ViewToolDrag::Wheel(View3D& view, float notches, platform::Point point) {
   CommandRouter* router = g_pCommandRouter;
   if (!router) return;
-  router->SetListener(ViewTarget(view));
-  router->StartScript("Zoom");
-  router->RecordNamed(ZoomLine(view.Camera().zoom * std::pow(0.75f, notches), point));
-  router->EndScript();
+  SendZoom(*router, view, view.Camera().zoom * std::pow(0.75f, notches), point);
 }
 
 namespace {
