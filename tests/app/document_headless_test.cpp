@@ -25,8 +25,9 @@ TEST_F(DocumentHeadlessTest, OlderFlatFormatSavedFromTheMenuOpensAgain) {
   BuildModel();
   const std::string answers = Write("flat_answers.txt", "file " + (folder_ / "flat.klp").string() + "\nok\n");
   const std::string events = Write("flat_events.txt", "menu 32778\n");
-  const Result saved = Run("--headless --answers '" + answers + "' --events '" + events + "' '" +
-                           (folder_ / "model.klp").string() + "'");
+  const Result saved =
+      Run("--headless --answers '" + answers + "' --events '" + events + "' '" + (folder_ / "model.klp").string() + "'",
+          kNoLeakCheck);
   ASSERT_EQ(saved.status, 0) << saved.errors;
   EXPECT_NE(saved.errors.find("cannot be read back from the older format"), std::string::npos) << saved.errors;
   ASSERT_NE(Bytes("flat.klp").size(), 0u);
@@ -98,8 +99,9 @@ TEST_F(DocumentHeadlessTest, CancelledSaveAtExitKeepsTheProgramOpen) {
   BuildModel();
   const std::string answers = Write("cancel_answers.txt", "yes\ncancel\nno\n");
   const std::string events = Write("cancel_events.txt", "close\nclose\n");
-  const Result result = Run("--headless --answers '" + answers + "' --events '" + events + "' '" +
-                            (folder_ / "model.klp").string() + "'");
+  const Result result =
+      Run("--headless --answers '" + answers + "' --events '" + events + "' '" + (folder_ / "model.klp").string() + "'",
+          kNoLeakCheck);
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_NE(result.errors.find("The document was not saved, so the program stays open."), std::string::npos)
       << result.errors;

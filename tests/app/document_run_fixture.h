@@ -10,6 +10,11 @@
 #include "tests/app/kelpa_run_fixture.h"
 
 class DocumentRunFixture : public KelpaRunFixture {
+ public:
+  // Under the leak checker, its tracer can crash at these runs' exit in some folders; leaks are checked
+  // by the unit tests of the same code.
+  static constexpr const char* kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1";
+
  protected:
   static constexpr uint32_t kLathe = 0xED170001, kLine = 0xED170002, kLoft = 0xED170003, kGroup = 0xED170006;
 
@@ -74,13 +79,15 @@ class DocumentRunFixture : public KelpaRunFixture {
     const std::string eventFile =
         Write("exit_events.txt", "command !GUIManager:HidePanels:1\nmenu 32917\n" + InFolder(events) + "close\n");
     const std::string path = document.empty() ? "" : " '" + (folder_ / document).string() + "'";
-    return Run("--headless --size 320x240 --answers '" + answerFile + "' --events '" + eventFile + "'" + path);
+    return Run("--headless --size 320x240 --answers '" + answerFile + "' --events '" + eventFile + "'" + path,
+               kNoLeakCheck);
   }
 
   // Builds the model of kBuildScript and saves it as model.klp.
   void BuildModel() {
     const std::string answers = Write("answers.txt", "file " + (folder_ / "model.klp").string() + "\n");
-    const Result built = Run("--headless --answers '" + answers + "' '" + Write("build.txt", kBuildScript) + "'");
+    const Result built =
+        Run("--headless --answers '" + answers + "' '" + Write("build.txt", kBuildScript) + "'", kNoLeakCheck);
     ASSERT_EQ(built.status, 0) << built.errors;
   }
 
