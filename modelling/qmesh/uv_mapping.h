@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/vec3.h"
 #include "modelling/qmesh/qmesh_records.h"
@@ -26,8 +27,12 @@ struct TexturePoint {
 // Types Front to Cylinder; any other type answers (0, 0).
 TexturePoint MapPoint(MappingType type, const Vec3& p, const MappingBox& box);
 
-// Both halves of a symmetric model share the left half of the map: u = |u - 0.5| * 2.
-inline float MirrorU(float u) { return (u < 0.5f ? 0.5f - u : u - 0.5f) * 2; }
+// Both halves of a symmetric model share the left half of the map: u = |u - 0.5| * 2. A stored u so far
+// out that the fold overflows takes 0, as an automatic mapping beyond the float range does.
+inline float MirrorU(float u) {
+  const float folded = (u < 0.5f ? 0.5f - u : u - 0.5f) * 2;
+  return std::isfinite(folded) ? folded : 0;
+}
 
 // Types Front to Cylinder: computed from the position at every rebuild.
 inline bool IsAutomatic(MappingType type) { return type >= MappingType::Front && type <= MappingType::Cylinder; }
