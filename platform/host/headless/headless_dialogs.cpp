@@ -182,8 +182,8 @@ void HeadlessDialogs::ShowAbout(const std::string& product, const std::string& v
 }
 
 bool HeadlessDialogs::EditForm(FormRequest& form) {
-  std::vector<std::string> typed;
   std::string text = form.title + ":";
+  std::vector<std::string> typed;
   for (const FormField& field : form.fields) {
     typed.push_back(FormValueText(field));
     text += (&field == &form.fields.front() ? " " : "; ") + field.label;
