@@ -10,6 +10,7 @@
 #include "core/ray_distance.h"
 #include "core/vec3_helpers.h"
 #include "draw/line_batch.h"
+#include "draw/screen_strip.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 
@@ -387,6 +388,15 @@ void Curve::DrawFalloff(PrimitiveBatch& lines, platform::Color centreColour, pla
   auto colourAt = [&](size_t i) { return MixColours(centreColour, outsideColour, FalloffWeight(static_cast<int>(i))); };
   for (size_t i = 0; i + 1 < points_.size(); ++i)
     lines.AddLine2(points_[i], points_[i + 1], colourAt(i), colourAt(i + 1));
+}
+
+void Curve::DrawScreenStrip(platform::Device& device, float originX, float originY, float scale,
+                            platform::Color colour) const {
+  constexpr size_t kMaxScreenPoints = 3000;
+  std::vector<ScreenVertex> strip(std::min(points_.size(), kMaxScreenPoints));
+  for (size_t i = 0; i < strip.size(); ++i)
+    strip[i] = {originX + scale * points_[i].x, originY + scale * points_[i].y, 0.5f, 0.5f, colour};
+  ::DrawScreenStrip(device, strip);
 }
 
 Vec3 Curve::EvaluateBezier(const Curve& control, float t) {

@@ -91,6 +91,10 @@ class Curve : public StreamItem {
   // beyond the reach.
   void DrawFalloff(PrimitiveBatch& lines, platform::Color centreColour, platform::Color outsideColour, int centre,
                    const Vec3& falloff) const;
+  // Drawn flat over a map view: point (x, y) at pixel origin + scale (x, y), z ignored; the first 3000
+  // points at most.
+  void DrawScreenStrip(platform::Device& device, float originX, float originY, float scale,
+                       platform::Color colour) const;
 
   // The Bezier curve of the control polygon at parameter t (Bernstein form).
   static Vec3 EvaluateBezier(const Curve& control, float t);

@@ -110,6 +110,10 @@ void EditCurve::DrawCurves(const CurveDrawContext& context) {
   if (!TestFlag(item_flags::kExcluded)) curve_.Draw(context.lines, curve_colours::kStroke);
 }
 
+void EditCurve::DrawOnMap(platform::Device& device, float originX, float originY, float scale, uint32_t colour) const {
+  if (!TestFlag(item_flags::kExcluded)) curve_.DrawScreenStrip(device, originX, originY, scale, colour);
+}
+
 PickHit EditCurve::IntersectRay(const Ray& ray) const {
   PickHit hit;
   curve_.NearestRayParameter(ray, hit.distance, hit.parameter);

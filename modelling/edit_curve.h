@@ -38,6 +38,8 @@ class EditCurve : public EditItem {
 
   // The curve in the stroke colour, unless excluded.
   void DrawCurves(const CurveDrawContext& context) override;
+  // The curve over a map view, unless excluded.
+  void DrawOnMap(platform::Device& device, float originX, float originY, float scale, uint32_t colour) const override;
   // The nearest approach of the ray to any segment and the ray parameter there.
   PickHit IntersectRay(const Ray& ray) const override;
   // The box of all points.

@@ -147,6 +147,10 @@ class EditItem : public StreamItem {
 
   // The scene's curve pass: the item's curves into the context's batch.
   virtual void DrawCurves(const CurveDrawContext& context) = 0;
+  // The texture-map views' pass: what the item draws flat over a map placed at pixel origin with `scale`
+  // pixels per map. Only free-standing curves draw there.
+  virtual void DrawOnMap(platform::Device&, float /*originX*/, float /*originY*/, float /*scale*/,
+                         uint32_t /*colour*/) const {}
 
   // Geometry.
   virtual PickHit IntersectRay(const Ray& ray) const = 0;

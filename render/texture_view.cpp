@@ -10,10 +10,11 @@
 #include "core/input_handler.h"
 #include "core/redraw.h"
 #include "core/texture_names.h"
-#include "draw/device_render_state.h"
 #include "draw/gui_skin.h"
 #include "draw/line_batch.h"
-#include "draw/render_state_bundles.h"
+#include "draw/screen_strip.h"
+#include "modelling/curve_draw_context.h"
+#include "modelling/edit_curve.h"
 #include "modelling/edit_item.h"
 #include "modelling/object_properties.h"
 #include "modelling/scene_items.h"
@@ -21,7 +22,6 @@
 #include "platform/math/matrix.h"
 #include "render/painting/paint_box.h"
 
-using platform::RenderState;
 
 namespace {
 
@@ -33,13 +33,6 @@ constexpr MapViewType kMapViewTypes[] = {{"Base Light", 1},       {"Highlight", 
                                          {"Highlight Colour", 6}, {"Detail Map", 0}, {"Bump Map", 5},
                                          {"Kelpa Map", 4}};
 static_assert(std::size(kMapViewTypes) == TextureView::kLastType - TextureView::kFirstType + 1);
-
-// Position with reciprocal w, and colour (format 0x44).
-struct ScreenVertex {
-  float x, y, z, rhw;
-  platform::Color colour;
-};
-constexpr uint32_t kScreenVertexFormat = platform::Fvf::XyzRhw | platform::Fvf::Diffuse;
 
 // A point's texture range: base (u, v) and end (u, v) of the object's paint map.
 struct TextureRange {
@@ -64,22 +57,6 @@ bool PaintingKelpaMap() { return g_pPaintBox && g_pPaintBox->ActiveMapKind() == 
 // A coordinate taken into [base, end]; 0 for a range too narrow to divide by.
 float IntoRange(float value, float base, float end) {
   return end - base > 1e-9f ? (value - base) / (end - base) : 0.0f;
-}
-
-// Blended screen-space lines with lighting and depth writes off while they draw.
-void DrawScreenStrip(platform::Device& device, std::span<const ScreenVertex> strip) {
-  DisableStage(device, 0);
-  device.SetTexture(0, nullptr);
-  device.SetRenderState(RenderState::Lighting, 0u);
-  device.SetRenderState(RenderState::AlphaBlendEnable, 1u);
-  device.SetRenderState(RenderState::SrcBlend, platform::Blend::SrcAlpha);
-  device.SetRenderState(RenderState::DestBlend, platform::Blend::InvSrcAlpha);
-  SetDeviceRenderState(device, RenderState::ZWriteEnable, 0);
-  device.SetVertexShader(kScreenVertexFormat);
-  device.DrawPrimitiveUP(platform::PrimitiveType::LineStrip, uint32_t(strip.size() - 1), strip.data(),
-                         sizeof(ScreenVertex));
-  SetDeviceRenderState(device, RenderState::ZWriteEnable, 1);
-  device.SetRenderState(RenderState::AlphaBlendEnable, 0u);
 }
 
 }  // namespace
@@ -236,5 +213,15 @@ void TextureView::DrawOverlay(platform::Device& device) {
   if (s > 0) {
     SetMapTransforms(device, origin.x, origin.y, s);
     g_lineBatch.Draw2D(device);
+    DrawCurvesOnMap(device, origin, s);
   }
+}
+
+void TextureView::DrawCurvesOnMap(platform::Device& device, ScreenPoint origin, float scale) const {
+  const SceneItems* scene = CurrentScene();
+  if (!scene) return;
+  if (const EditItem* selected = scene->GetSelected())
+    selected->DrawOnMap(device, origin.x, origin.y, scale, curve_colours::kStroke);
+  if (EditCurve::IsMapDrawing())
+    scene->GetScratchCurve().DrawOnMap(device, origin.x, origin.y, scale, curve_colours::kStroke);
 }

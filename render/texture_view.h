@@ -1,5 +1,5 @@
 // The texture-map views (8 to 14): one map of the selected object laid flat in texture space, panned and
-// zoomed, with the object's texture range and the brush drawn over it.
+// zoomed, with the object's texture range, the brush and the curves drawn on the map over it.
 #pragma once
 
 #include <optional>
@@ -65,6 +65,8 @@ class TextureView : public View {
   void DrawMapOrReason(platform::Device& device, const SurfaceObject* surface);
   void DrawRangeOutline(platform::Device& device, const SurfaceObject& surface) const;
   void DrawBrushCircle(platform::Device& device) const;
+  // The selected item's own drawing over the map, and the stroke being drawn on a map.
+  void DrawCurvesOnMap(platform::Device& device, ScreenPoint origin, float scale) const;
 
   float panU_ = 0.5f;
   float panV_ = 0.5f;

@@ -68,6 +68,25 @@ TEST_F(CurveDrawingHeadlessTest, ASymmetricalItemShowsItsMirroredCopy) {
   EXPECT_EQ(CountNotBackground(two, right), CountNotBackground(one, right));
 }
 
+// A stroke drawn on a map (map drawing on) shows over the base colour map, which takes the top view's place,
+// and on the lathe's surface in the other views.
+TEST_F(CurveDrawingHeadlessTest, AStrokeDrawnOnAMapShowsOverTheMapAndOnTheSurface) {
+  std::string stroke = "command !?ScratchCurve:Drawing:Prepare2D\n";
+  for (int i = 0; i <= 8; ++i)
+    stroke += "command !?ScratchCurve:AddPoint:0.5," + std::to_string(0.1 + 0.1 * i) + ",0\n";
+  const Result run =
+      RunEvents(std::string(kTypedLathe) + "command !PaintBox:SetActiveTexture:3\nframe {dir}/map.bmp\n" + stroke +
+                "frame {dir}/stroke.bmp\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const platform::Image map = ReadFrame("map.bmp"), drawn = ReadFrame("stroke.bmp");
+  EXPECT_EQ(CountColour(map, kStrokeColour, kTopView), 0u);
+  // Down the middle of the map: a vertical line in the map view's middle column.
+  EXPECT_GT(CountColour(drawn, kStrokeColour, {70, 1, 90, 119}), 40u) << "the stroke shows on the map";
+  EXPECT_EQ(CountColour(drawn, kStrokeColour, {1, 1, 60, 119}), 0u);
+  EXPECT_GT(CountColour(drawn, kStrokeColour, kFrontView), CountColour(map, kStrokeColour, kFrontView))
+      << "and mapped onto the lathe";
+}
+
 // "W" on the picked profile, then a drag from the profile where it crosses y = 1 in the front view: the drag
 // is recorded as the widget's parameters, its preparation and a "WidgitMove" block to the curve; the
 // curve shows its fall-off while it bends, and the lathe follows it when the drag ends.

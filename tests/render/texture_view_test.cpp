@@ -7,6 +7,8 @@
 
 #include "core/input_handler.h"
 #include "core/redraw.h"
+#include "modelling/curve_draw_context.h"
+#include "modelling/edit_curve.h"
 #include "modelling/object_properties.h"
 #include "platform/math/matrix.h"
 #include "render/gui_frame.h"
@@ -160,6 +162,50 @@ TEST_F(TextureViewTest, PaintingTheKelpaMapDrawsNoRangeOutline) {
   kelpa.DrawOverlay(*device_);
   ASSERT_EQ(device_->Draws().size(), 2u);
   EXPECT_EQ(StripOf(device_->Draws()[1]).size(), 32u);
+}
+
+TEST_F(TextureViewTest, TheStrokeDrawnOnAMapIsShownOverTheMapOnlyWhileMapDrawingIsOn) {
+  EditCurve& stroke = items_.GetScratchCurve();
+  stroke.HandleCommand("Drawing", "Prepare2D");
+  for (const Vec3& p : {Vec3{0, 0, 0}, Vec3{0.5f, 0.25f, 7}, Vec3{1, 1, 0}}) stroke.GetCurve().AddPoint(p);
+  g_mousePoint = {-10, -10};
+  device_->SetRecording(true);
+  view_.DrawOverlay(*device_);
+  ASSERT_EQ(device_->Draws().size(), 4u);
+  const std::vector<ScreenVertex> drawn = StripOf(device_->Draws()[3]);
+  ASSERT_EQ(drawn.size(), 3u);
+  // The map spans pixels 1 .. 399; z is dropped.
+  EXPECT_FLOAT_EQ(drawn[1].x, 1 + 398 * 0.5f);
+  EXPECT_FLOAT_EQ(drawn[1].y, 1 + 398 * 0.25f);
+  EXPECT_FLOAT_EQ(drawn[2].x, 399);
+  EXPECT_EQ(drawn[1].colour, curve_colours::kStroke);
+
+  stroke.HandleCommand("Drawing", "Prepare");
+  stroke.GetCurve().AddPoint({0, 0, 0});
+  stroke.GetCurve().AddPoint({1, 0, 0});
+  device_->ClearRecord();
+  view_.DrawOverlay(*device_);
+  EXPECT_EQ(device_->Draws().size(), 3u) << "a stroke drawn in a 3D view stays off the map";
+}
+
+TEST_F(TextureViewTest, ASelectedCurveDrawsItselfOnTheMapUnlessExcluded) {
+  auto curve = std::make_unique<EditCurve>();
+  for (const Vec3& p : {Vec3{0.25f, 0.5f, 0}, Vec3{0.75f, 0.5f, 0}}) curve->GetCurve().AddPoint(p);
+  EditCurve* selected = curve.get();
+  items_.SetSelected(items_.AddObject(std::move(curve)));
+  device_->SetRecording(true);
+  view_.DrawOverlay(*device_);
+  ASSERT_FALSE(device_->Draws().empty());
+  const std::vector<ScreenVertex> drawn = StripOf(device_->Draws().back());
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_FLOAT_EQ(drawn[0].x, 1 + 398 * 0.25f);
+  EXPECT_FLOAT_EQ(drawn[1].y, 1 + 398 * 0.5f);
+
+  selected->SetFlag(item_flags::kExcluded, true);
+  const size_t before = device_->Draws().size();
+  device_->ClearRecord();
+  view_.DrawOverlay(*device_);
+  EXPECT_EQ(device_->Draws().size(), before - 1);
 }
 
 TEST_F(TextureViewTest, WithoutAnObjectOnlyTheReasonIsShown) {

@@ -18,9 +18,9 @@ struct Answer {
   // named fields of a form and presses OK.
   enum class Kind { Yes, No, Cancel, Ok, File, Colour, Text, CancelAt, Fields };
   Kind kind = Kind::Ok;
-  std::string text;  // the path of `file`, the words of `text`, the status of `cancel at`
-  RgbColour colour;
-  std::vector<std::pair<std::string, std::string>> fields;  // label and value, in the order given
+  std::string text{};  // the path of `file`, the words of `text`, the status of `cancel at`
+  RgbColour colour{};
+  std::vector<std::pair<std::string, std::string>> fields{};  // label and value, in the order given
 };
 
 struct KeyEvent {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -259,10 +260,10 @@ std::vector<std::byte> FivePointBody() {
 }
 
 std::vector<std::byte> Chunk(std::vector<std::byte> body) {
-  std::vector<std::byte> chunk(16);
+  std::vector<std::byte> chunk(16 + body.size());
   stored_part::PutU32(chunk, 0, MeshPoints::kClassId);
   stored_part::PutU32(chunk, 4, 1);
-  chunk.insert(chunk.end(), body.begin(), body.end());
+  std::ranges::copy(body, chunk.begin() + 16);
   stored_part::PutU32(chunk, 8, static_cast<uint32_t>(chunk.size()));
   stored_part::PutU32(chunk, 12, static_cast<uint32_t>(chunk.size()));
   return chunk;

@@ -138,10 +138,10 @@ TEST_F(MetaMerge, TooManyDivisionsAreRefusedWithTheTargetUntouched) {
 TEST_F(MetaMerge, DialogCancelChangesNothingAndOkMergesWithItsDivisions) {
   const QMeshTables before = target->Tables();
   TheMetaMergeDialog() = MetaMergeDialog();
-  Answers({{Answer::Kind::Cancel},
-           {Answer::Kind::Text, "20000, 13"},
-           {Answer::Kind::Text, "500 1"},
-           {Answer::Kind::Text, "20000,12"}});
+  Answers({{.kind = Answer::Kind::Cancel},
+           {.kind = Answer::Kind::Text, .text = "20000, 13"},
+           {.kind = Answer::Kind::Text, .text = "500 1"},
+           {.kind = Answer::Kind::Text, .text = "20000,12"}});
   target->HandleCommand("Mesh", "MetaMergeChildren");
   EXPECT_EQ(target->Tables(), before);
   target->HandleCommand("Mesh", "MetaMergeChildren");
