@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+#include "modelling/exchange/vertex_cache_order.h"
 #include "modelling/exchange/x_writer.h"
 #include "tests/modelling/exchange/exchange_scenes.h"
 
@@ -48,6 +53,89 @@ TEST(CompactAndSort, DropsDegenerateTrianglesAndUnusedVerticesSortsByMaterialAnd
   ASSERT_EQ(mesh.vertices.size(), 4u);
   EXPECT_EQ(mesh.vertices[3].position, (Vec3{4, 4, 4}));
   EXPECT_EQ(mesh.materials.size(), 2u);
+}
+
+TEST(SplitBowties, GivesEachFanAroundAVertexBeyondTheFirstItsOwnCopy) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<uint32_t, 3>> faces;
+    std::vector<uint32_t> firstCorners;  // afterwards: each face's first corner
+  };
+  const Case cases[] = {
+      {"two faces sharing an edge", {{0, 1, 2}, {0, 2, 3}}, {0, 0}},
+      {"two faces touching at a point", {{0, 1, 2}, {0, 3, 4}}, {0, 7}},
+      {"three fans at one point", {{0, 1, 2}, {0, 3, 4}, {0, 5, 6}}, {0, 7, 8}},
+      {"a closed fan of four", {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}}, {0, 0, 0, 0}},
+      {"two fans of two", {{0, 1, 2}, {0, 3, 4}, {0, 2, 5}, {0, 4, 6}}, {0, 7, 0, 7}},
+  };
+  for (const Case& c : cases) {
+    XMesh mesh;
+    for (uint32_t k = 0; k < 7; ++k) mesh.vertices.push_back({{float(k), 1, 2}, {0, 0, 1}, 0.5f, 0});
+    mesh.faces = c.faces;
+    SplitBowties(mesh);
+    const uint32_t most = *std::ranges::max_element(c.firstCorners);
+    EXPECT_EQ(mesh.vertices.size(), std::max<size_t>(7, most + 1)) << c.name;
+    for (size_t f = 0; f < c.faces.size(); ++f) {
+      EXPECT_EQ(mesh.faces[f][0], c.firstCorners[f]) << c.name << " face " << f;
+      EXPECT_EQ(mesh.faces[f][1], c.faces[f][1]) << c.name;
+    }
+    for (size_t v = 7; v < mesh.vertices.size(); ++v)
+      EXPECT_EQ(mesh.vertices[v].position, (Vec3{0, 1, 2})) << c.name << ": a copy of the shared vertex";
+  }
+}
+
+// A 60 x 60 grid of quads, two triangles each, in a shuffled order.
+std::vector<std::array<uint32_t, 3>> ShuffledGrid() {
+  constexpr uint32_t kSide = 60;
+  std::vector<std::array<uint32_t, 3>> faces;
+  for (uint32_t y = 0; y < kSide; ++y)
+    for (uint32_t x = 0; x < kSide; ++x) {
+      const uint32_t a = y * (kSide + 1) + x, b = a + 1, c = a + kSide + 1, d = c + 1;
+      faces.push_back({a, b, d});
+      faces.push_back({a, d, c});
+    }
+  std::mt19937 random(7);
+  std::ranges::shuffle(faces, random);
+  return faces;
+}
+
+TEST(VertexCacheOrder, DrawsEveryFaceOnceAndMissesTheCacheFarLess) {
+  const std::vector<std::array<uint32_t, 3>> faces = ShuffledGrid();
+  const std::vector<uint32_t> order = VertexCacheOrder(faces);
+  std::vector<uint32_t> sorted = order;
+  std::ranges::sort(sorted);
+  std::vector<uint32_t> all(faces.size());
+  std::iota(all.begin(), all.end(), 0u);
+  ASSERT_EQ(sorted, all);
+  std::vector<std::array<uint32_t, 3>> ordered;
+  for (uint32_t f : order) ordered.push_back(faces[f]);
+  EXPECT_GT(AverageCacheMissRatio(faces, 32), 2.5f);
+  EXPECT_LT(AverageCacheMissRatio(ordered, 32), 0.8f);
+  EXPECT_TRUE(VertexCacheOrder({}).empty());
+}
+
+TEST(CompactAndSort, KeepsEachMaterialsFacesTogetherInCacheOrder) {
+  XMesh mesh;
+  const std::vector<std::array<uint32_t, 3>> grid = ShuffledGrid();
+  for (uint32_t v = 0; v < 61 * 61; ++v) mesh.vertices.push_back({{float(v % 61), float(v / 61), 0}, {0, 0, 1}, 0, 0});
+  for (size_t f = 0; f < grid.size(); ++f) {
+    mesh.faces.push_back(grid[f]);
+    mesh.attributes.push_back(grid[f][0] % 61 < 30 ? 1 : 0);
+  }
+  mesh.materials.resize(2);
+  const size_t faceCount = mesh.faces.size();
+  CompactAndSort(mesh);
+  ASSERT_EQ(mesh.faces.size(), faceCount);
+  EXPECT_TRUE(std::ranges::is_sorted(mesh.attributes));
+  EXPECT_LT(AverageCacheMissRatio(mesh.faces, 32), 0.8f);
+  // Vertices are numbered by first use.
+  uint32_t next = 0;
+  for (const auto& f : mesh.faces)
+    for (uint32_t v : f) {
+      EXPECT_LE(v, next);
+      next = std::max(next, v + 1);
+    }
+  EXPECT_EQ(next, mesh.vertices.size());
 }
 
 TEST(XWriter, TheTextFormSpellsTheMeshItsNormalsCoordinatesAndMaterials) {
