@@ -195,14 +195,15 @@ bool HeadlessDialogs::EditForm(FormRequest& form) {
         Take(text, {Answer::Kind::Fields, Answer::Kind::Text, Answer::Kind::Ok, Answer::Kind::Cancel});
     if (answer.kind == Answer::Kind::Cancel) return false;
     if (answer.kind == Answer::Kind::Text) TypeInOrder(answer.text, form, typed);
-    for (const auto& [label, value] : answer.fields) {
+    for (const auto& entry : answer.fields) {
+      const std::string& label = entry.first;
       const auto field = std::ranges::find_if(
           form.fields, [&label](const FormField& f) { return f.label == label && f.kind != FormField::Kind::Static; });
       if (field == form.fields.end()) {
         onUnanswered_("answer 'fields' does not fit dialog: " + text + " (it has no field '" + label + "')");
         std::abort();  // the handler must not return
       }
-      typed[static_cast<std::size_t>(field - form.fields.begin())] = value;
+      typed[static_cast<std::size_t>(field - form.fields.begin())] = entry.second;
     }
     // Every box is checked before anything changes; the first refused one keeps the form up.
     std::vector<double> values;
