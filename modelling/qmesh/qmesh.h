@@ -16,10 +16,12 @@
 #include "modelling/qmesh/nearest_vertex_grid.h"
 #include "modelling/qmesh/qmesh_tables.h"
 #include "modelling/qmesh/status.h"
+#include "modelling/qmesh/vertex_normals.h"
 #include "modelling/vertex_distance.h"
 
 class Curve;
 class LineBatch;
+struct MappingBox;
 
 // What is selected: the vertex flags, the edge flags, or nothing.
 enum class SelectionMode : int32_t { None = 0, Vertices = 1, Edges = 2 };
@@ -255,6 +257,13 @@ class QMesh : public EditMesh {
     bool folded = false;
   };
   std::vector<ChartMapping> ChartMappings() const;
+  // The box of the positions of the corners' vertices, which the automatic mappings map through.
+  MappingBox MappedBox() const;
+  // Maps the corners and writes one buffer vertex for each; the bounds of their display positions.
+  MappingBox WriteCornerVertices(const std::vector<ChartMapping>& mappings, const MappingBox& box,
+                                 std::span<GeometryVertex> out);
+  // Two triangles a quad and one a triangle, in face order; how many were written.
+  size_t WriteTriangles(std::span<GeometryTriangle> out) const;
   // Display positions that overflowed go back to the control positions.
   void KeepDisplayFinite();
 
@@ -271,8 +280,7 @@ class QMesh : public EditMesh {
   SelectionMode selectionMode_ = SelectionMode::None;
   // Whether the vertex normals belong to the display positions as they are (a rebuild's steps share them).
   bool normalsCurrent_ = false;
-  // Scratch of the normal pass, kept so a rebuild allocates nothing.
-  std::vector<Vec3> normalSums_;
+  VertexNormals normals_;
   std::string statusText_;
   std::string triangleCountTitle_;
 };

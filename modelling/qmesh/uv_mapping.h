@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "core/vec3.h"
 #include "modelling/qmesh/qmesh_records.h"
@@ -17,7 +18,21 @@ struct MappingBox {
     minimum = {std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z)};
     maximum = {std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z)};
   }
+  void Grow(const MappingBox& other) {
+    minimum = {std::min(minimum.x, other.minimum.x), std::min(minimum.y, other.minimum.y),
+               std::min(minimum.z, other.minimum.z)};
+    maximum = {std::max(maximum.x, other.maximum.x), std::max(maximum.y, other.maximum.y),
+               std::max(maximum.z, other.maximum.z)};
+  }
 };
+
+// Boxes of consecutive runs of points merged in run order: the box one pass over all the points grows,
+// to the bit (an equal later value, such as -0 after 0, never replaces an earlier one).
+inline MappingBox MergeInOrder(std::span<const MappingBox> boxes) {
+  MappingBox merged;
+  for (const MappingBox& box : boxes) merged.Grow(box);
+  return merged;
+}
 
 struct TexturePoint {
   float u = 0, v = 0;
