@@ -61,8 +61,9 @@ class QMesh : public EditMesh {
   // Builders. From OBJ text: refused text (the reason says which line) leaves the mesh as it was.
   Status BuildFromImported(std::string_view objText);
   Status ImportObj(std::string_view objText) override { return BuildFromImported(objText); }
-  // From the vertex records and triangles of a converted surface.
-  void BuildFromConverted(const MeshArrays& arrays);
+  // From the vertex records and triangles of a converted surface. The arrays are let go before the
+  // rebuild, so the surface's buffers can take their memory rather than fresh pages.
+  void BuildFromConverted(MeshArrays arrays);
 
   // Selection.
   SelectionMode GetSelectionMode() const { return selectionMode_; }
