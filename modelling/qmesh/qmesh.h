@@ -258,13 +258,10 @@ class QMesh : public EditMesh {
     bool folded = false;
   };
   std::vector<ChartMapping> ChartMappings() const;
-  // The box of the positions of the corners' vertices, which the automatic mappings map through.
-  MappingBox MappedBox() const;
-  // Maps the corners and writes one buffer vertex for each; the bounds of their display positions.
-  MappingBox WriteCornerVertices(const std::vector<ChartMapping>& mappings, const MappingBox& box,
-                                 std::span<GeometryVertex> out);
-  // Two triangles a quad and one a triangle, in face order; how many were written.
-  size_t WriteTriangles(std::span<GeometryTriangle> out) const;
+  // Maps the corners and writes a buffer vertex for each, then the faces' triangles from the band starts
+  // given; the bounds of the display positions.
+  MappingBox WriteSurface(const std::vector<ChartMapping>& mappings, const MappingBox& box,
+                          std::span<const size_t> triangleStart, GeometryBuffer& geometry);
   // Display positions that overflowed go back to the control positions.
   void KeepDisplayFinite();
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,40 @@ bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) &
 // A Kelpa Map counts as the object's own unless its file is a default one ("?" marks a painted copy).
 bool IsOwnMap(const std::string& file) {
   return file.find("default") == std::string::npos || file.find('?') != std::string::npos;
+}
+
+// The indices of a table of `count` entries that band `band` of `bands` takes, as ForEachBand splits it.
+std::ranges::iota_view<size_t, size_t> BandOf(size_t count, size_t band, size_t bands) {
+  return {count * band / bands, count * (band + 1) / bands};
+}
+
+// What the second pass over the corners and faces needs from the first: the box of the mapped positions
+// and where each band's triangles start (two a quad, one a triangle, in face order).
+struct SurfaceLayout {
+  MappingBox box;
+  std::vector<size_t> triangleStart;
+};
+
+SurfaceLayout LayOutSurface(const QMeshTables& tables, size_t bands, bool automatic) {
+  const std::vector<QMeshVertex>& vertices = tables.Vertices();
+  const std::vector<QMeshCorner>& corners = tables.Corners();
+  const std::vector<QMeshFace>& faces = tables.Faces();
+  std::array<MappingBox, kMaxBands> boxes;
+  SurfaceLayout layout{{}, std::vector<size_t>(bands + 1, 0)};
+  ForEachBand(bands, bands, [&](size_t band, size_t, size_t) {
+    if (automatic) {
+      MappingBox grown;
+      for (const size_t j : BandOf(corners.size(), band, bands))
+        grown.Grow(vertices[static_cast<size_t>(corners[j].vertex)].position);
+      boxes[band] = grown;
+    }
+    size_t count = 0;
+    for (const size_t i : BandOf(faces.size(), band, bands)) count += faces[i].IsTriangle() ? 1 : 2;
+    layout.triangleStart[band + 1] = count;
+  });
+  layout.box = MergeInOrder(std::span(boxes).first(bands));
+  for (size_t band = 0; band < bands; ++band) layout.triangleStart[band + 1] += layout.triangleStart[band];
+  return layout;
 }
 
 }  // namespace
@@ -146,33 +181,25 @@ void QMesh::CreateKelpaPrim() {
   ComputeNormals();
   const std::vector<ChartMapping> mappings = ChartMappings();
   const bool automatic = std::ranges::any_of(mappings, [](const ChartMapping& m) { return IsAutomatic(m.type); });
-  const MappingBox box = automatic ? MappedBox() : MappingBox{};
-  geometry.SetCounts(corners, 0);
-  const MappingBox bounds = WriteCornerVertices(mappings, box, geometry.Vertices());
+  // Two passes over the same bands of corners and faces: the first finds what the second needs from
+  // the bands before its own.
+  const size_t bands = BandCount(static_cast<size_t>(std::max(corners, faces)), kVerticesPerBand);
+  const SurfaceLayout layout = LayOutSurface(tables_, bands, automatic);
   geometry.SetCounts(corners, 2 * faces);
-  geometry.SetCounts(corners, static_cast<int>(WriteTriangles(geometry.Triangles())));
+  const MappingBox bounds = WriteSurface(mappings, layout.box, layout.triangleStart, geometry);
+  geometry.SetCounts(corners, static_cast<int>(layout.triangleStart.back()));
   EmptyBounds();
   if (corners != 0) GrowBounds(bounds.minimum, bounds.maximum);
 }
 
-MappingBox QMesh::MappedBox() const {
+MappingBox QMesh::WriteSurface(const std::vector<ChartMapping>& mappings, const MappingBox& box,
+                               std::span<const size_t> triangleStart, GeometryBuffer& geometry) {
   const std::vector<QMeshVertex>& vertices = tables_.Vertices();
   const std::vector<QMeshCorner>& corners = tables_.Corners();
-  const size_t bands = BandCount(corners.size(), kVerticesPerBand);
-  std::array<MappingBox, kMaxBands> boxes;
-  ForEachBand(corners.size(), bands, [&](size_t band, size_t begin, size_t end) {
-    MappingBox grown;
-    for (size_t j = begin; j < end; ++j) grown.Grow(vertices[static_cast<size_t>(corners[j].vertex)].position);
-    boxes[band] = grown;
-  });
-  return MergeInOrder(std::span(boxes).first(bands));
-}
-
-MappingBox QMesh::WriteCornerVertices(const std::vector<ChartMapping>& mappings, const MappingBox& box,
-                                      std::span<GeometryVertex> out) {
-  const std::vector<QMeshVertex>& vertices = tables_.Vertices();
-  const std::vector<QMeshCorner>& corners = tables_.Corners();
-  const size_t bands = BandCount(corners.size(), kVerticesPerBand);
+  const std::vector<QMeshFace>& faces = tables_.Faces();
+  const std::span<GeometryVertex> out = geometry.Vertices();
+  const std::span<GeometryTriangle> triangles = geometry.Triangles();
+  const size_t bands = triangleStart.size() - 1;
   std::array<MappingBox, kMaxBands> bounds;
   // Coordinates are stored only when they differ to the bit, so a mesh rebuilt as it was leaves its
   // corner table's memory untouched.
@@ -181,11 +208,11 @@ MappingBox QMesh::WriteCornerVertices(const std::vector<ChartMapping>& mappings,
         std::bit_cast<uint32_t>(w) != std::bit_cast<uint32_t>(c.v))
       tables_.SetCornerUV(static_cast<int32_t>(j), u, w);
   };
-  // Each band maps its own corners and writes their buffer vertices; a corner's coordinates depend on
-  // nothing but itself.
-  ForEachBand(corners.size(), bands, [&](size_t band, size_t begin, size_t end) {
+  // Each band maps its own corners and writes their buffer vertices (a corner's coordinates depend on
+  // nothing but itself), then its faces' triangles from where the first pass says they start.
+  ForEachBand(bands, bands, [&](size_t band, size_t, size_t) {
     MappingBox grown;
-    for (size_t j = begin; j < end; ++j) {
+    for (const size_t j : BandOf(corners.size(), band, bands)) {
       const QMeshCorner& c = corners[j];
       const QMeshVertex& v = vertices[static_cast<size_t>(c.vertex)];
       const ChartMapping& mapping = mappings[static_cast<size_t>(c.chart)];
@@ -210,28 +237,12 @@ MappingBox QMesh::WriteCornerVertices(const std::vector<ChartMapping>& mappings,
       grown.Grow(p);
     }
     bounds[band] = grown;
-  });
-  return MergeInOrder(std::span(bounds).first(bands));
-}
-
-size_t QMesh::WriteTriangles(std::span<GeometryTriangle> out) const {
-  const std::vector<QMeshFace>& faces = tables_.Faces();
-  const size_t bands = BandCount(faces.size(), kVerticesPerBand);
-  // Where each band's triangles start: two a quad, one a triangle, in face order.
-  std::array<size_t, kMaxBands + 1> start{};
-  ForEachBand(faces.size(), bands, [&](size_t band, size_t begin, size_t end) {
-    size_t count = 0;
-    for (size_t i = begin; i < end; ++i) count += faces[i].IsTriangle() ? 1 : 2;
-    start[band + 1] = count;
-  });
-  for (size_t band = 0; band < bands; ++band) start[band + 1] += start[band];
-  ForEachBand(faces.size(), bands, [&](size_t band, size_t begin, size_t end) {
-    size_t written = start[band];
-    for (size_t i = begin; i < end; ++i) {
+    size_t written = triangleStart[band];
+    for (const size_t i : BandOf(faces.size(), band, bands)) {
       const QMeshFace& f = faces[i];
-      out[written++] = {{f.corner[1], f.corner[2], f.corner[0]}, 0, 0};
-      if (!f.IsTriangle()) out[written++] = {{f.corner[3], f.corner[0], f.corner[2]}, 0, 0};
+      triangles[written++] = {{f.corner[1], f.corner[2], f.corner[0]}, 0, 0};
+      if (!f.IsTriangle()) triangles[written++] = {{f.corner[3], f.corner[0], f.corner[2]}, 0, 0};
     }
   });
-  return start[bands];
+  return MergeInOrder(std::span(bounds).first(bands));
 }
