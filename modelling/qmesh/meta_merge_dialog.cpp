@@ -1,19 +1,33 @@
 // The Meta-Merge dialog's form: the labels show ranges of their own; the accepted ones are wider.
 #include "modelling/qmesh/meta_merge_dialog.h"
 
+#include <array>
+#include <cmath>
+
 #include "platform/host/dialogs.h"
+
+namespace {
+
+using Kind = platform::FormField::Kind;
+
+// The form's lines, in the order the form lists them.
+enum class Line : size_t { TargetFaces, Or, Divisions, Count };
+
+}  // namespace
 
 bool MetaMergeDialog::DoModal() {
   platform::DialogHost* host = platform::GetDialogHost();
   if (!host) return false;
-  const platform::NumberForm form{
-      kTitle,
-      {platform::NumberField{"Target # Faces (1-120,000)", targetFaces, 6, 124000}, std::string("OR"),
-       platform::NumberField{"# Divisions        (1 - 8)", divisions, 1, 12}}};
-  const auto values = host->EditNumbers(form);
-  if (!values || values->size() != 2) return false;
-  targetFaces = (*values)[0];
-  divisions = (*values)[1];
+  const auto fields = std::to_array<platform::FormField>(
+      {{"", "Target # Faces (1-120,000)", Kind::Integer, static_cast<double>(targetFaces), 6, 124000},
+       {"", "OR", Kind::Static},
+       {"", "# Divisions        (1 - 8)", Kind::Integer, static_cast<double>(divisions), 1, 12}});
+  static_assert(fields.size() == static_cast<size_t>(Line::Count));
+  platform::FormRequest form{kTitle, {fields.begin(), fields.end()}};
+  if (!host->EditForm(form)) return false;
+  const auto value = [&form](Line line) { return std::llround(form.fields[static_cast<size_t>(line)].value); };
+  targetFaces = value(Line::TargetFaces);
+  divisions = value(Line::Divisions);
   return true;
 }
 

@@ -24,6 +24,22 @@ std::vector<std::string> SplitAt(std::string_view text, char separator) {
   }
   return parts;
 }
+
+// A whole number within the range, as the standard check of a typed number reads it.
+FormValueResult ParseInteger(std::string_view text, long long minimum, long long maximum) {
+  const std::string whole(text);
+  const std::size_t first = whole.find_first_not_of(" \t");
+  if (first == std::string::npos) return {0, "Please enter an integer."};
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(whole.c_str() + first, &end, 10);
+  if (end == whole.c_str() + first ||
+      whole.find_first_not_of(" \t", static_cast<std::size_t>(end - whole.c_str())) != std::string::npos)
+    return {0, "Please enter an integer."};
+  if (errno == ERANGE || value < minimum || value > maximum)
+    return {0, "Please enter an integer between " + std::to_string(minimum) + " and " + std::to_string(maximum) + "."};
+  return {static_cast<double>(value), {}};
+}
 }  // namespace
 
 DialogHost* GetDialogHost() { return g_dialogHost; }
@@ -34,8 +50,6 @@ void DialogHost::ShowAbout(const std::string& product, const std::string& versio
 }
 
 std::unique_ptr<ProgressDialog> DialogHost::OpenProgress(const std::string&) { return nullptr; }
-
-bool DialogHost::EditForm(FormRequest&) { return false; }
 
 void DialogHost::ShowPlaybackControl(bool, std::function<void(PlaybackButton)>) {}
 
@@ -70,13 +84,12 @@ FormValueResult ParseFormValue(const FormField& field, std::string_view text) {
     case FormField::Kind::Check:
       if (text == "0" || text == "1") return {text == "1" ? 1.0 : 0.0, {}};
       return {0, "Please enter 0 or 1."};
-    case FormField::Kind::Integer: {
-      const NumberCheck checked =
-          CheckNumberText(text, {field.label, 0, std::llround(field.minimum), std::llround(field.maximum)});
-      return {checked.value ? static_cast<double>(*checked.value) : 0.0, checked.message};
-    }
+    case FormField::Kind::Integer:
+      return ParseInteger(text, std::llround(field.minimum), std::llround(field.maximum));
     case FormField::Kind::Number:
       break;
+    case FormField::Kind::Static:
+      return {field.value, {}};  // nothing to type into
   }
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -97,22 +110,6 @@ std::string WithDefaultExtension(std::string path, std::string_view extension) {
   path += '.';
   path += extension;
   return path;
-}
-
-NumberCheck CheckNumberText(std::string_view text, const NumberField& field) {
-  const std::string range = "Please enter an integer between " + std::to_string(field.minimum) + " and " +
-                            std::to_string(field.maximum) + ".";
-  const std::string whole(text);
-  const std::size_t first = whole.find_first_not_of(" \t");
-  if (first == std::string::npos) return {std::nullopt, "Please enter an integer."};
-  char* end = nullptr;
-  errno = 0;
-  const long long value = std::strtoll(whole.c_str() + first, &end, 10);
-  if (end == whole.c_str() + first ||
-      whole.find_first_not_of(" \t", static_cast<std::size_t>(end - whole.c_str())) != std::string::npos)
-    return {std::nullopt, "Please enter an integer."};
-  if (errno == ERANGE || value < field.minimum || value > field.maximum) return {std::nullopt, range};
-  return {value, ""};
 }
 
 }  // namespace platform

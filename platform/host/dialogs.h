@@ -2,13 +2,11 @@
 // (GTK shows native dialogs, the headless host takes answers from a queue, tests use a double).
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace platform {
@@ -57,31 +55,10 @@ class ProgressDialog {
   virtual bool CancelRequested() const = 0;
 };
 
-// A whole number a form dialog edits, and the range its OK accepts.
-struct NumberField {
-  std::string label;
-  int64_t value = 0;
-  int64_t minimum = 0;
-  int64_t maximum = 0;
-};
-
-// A modal form of static texts and number boxes, one a line, with OK and Cancel.
-struct NumberForm {
-  std::string title;
-  std::vector<std::variant<std::string, NumberField>> lines;
-};
-
-// The standard check of a typed number: the value when the text is a whole number within the field's
-// range; else the message the form shows ("Please enter an integer between 1 and 12.") and keeps open.
-struct NumberCheck {
-  std::optional<int64_t> value;
-  std::string message;
-};
-NumberCheck CheckNumberText(std::string_view text, const NumberField& field);
-// One field of a form dialog, under the frame named by its group: a check box (value 0 or 1), or a number
-// typed into a box, whole or not, within its range.
+// One line of a form dialog, under the frame named by its group (no frame when the group is empty): a static
+// text, a check box (value 0 or 1), or a number typed into a box, whole or not, within its range.
 struct FormField {
-  enum class Kind { Check, Integer, Number };
+  enum class Kind { Static, Check, Integer, Number };
   std::string group;
   std::string label;
   Kind kind = Kind::Check;
@@ -98,7 +75,7 @@ struct FormRequest {
 // A field's value as its box shows it: "0" or "1", a whole number, or a number without trailing zeros.
 std::string FormValueText(const FormField& field);
 // What was typed (or answered) into a field's box: the value, or the message the form shows and stays up
-// with, as the number forms show it ("Please enter an integer between 0 and 100000.").
+// with ("Please enter an integer between 1 and 12.").
 struct FormValueResult {
   double value = 0;
   std::string error;
@@ -120,14 +97,11 @@ class DialogHost {
   virtual std::optional<RgbColour> ChooseColour(RgbColour initial) = 0;
   // At most kMaxEnteredText characters are accepted.
   virtual std::optional<std::string> EnterText(const std::string& title, const std::string& initial) = 0;
-  // The values of the form's number boxes in order once every one is in range and OK is pressed; none on
-  // Cancel.
-  virtual std::optional<std::vector<int64_t>> EditNumbers(const NumberForm& form) = 0;
+  // A modal form with OK and Cancel: true on OK, with the fields holding what was entered. A value outside its
+  // field's range is refused, with the form's message, before the form closes.
+  virtual bool EditForm(FormRequest& form) = 0;
   // A host without an About box of its own shows the texts in a message box.
   virtual void ShowAbout(const std::string& product, const std::string& versionText);
-  // A modal form with OK and Cancel: true on OK, with the fields holding what was entered. A value outside its
-  // field's range is refused before the form closes. A host without forms answers Cancel.
-  virtual bool EditForm(FormRequest& form);
   // The dialog stays up until the returned object is destroyed; null from a host that has none.
   virtual std::unique_ptr<ProgressDialog> OpenProgress(const std::string& caption);
   // Shows or hides the modeless "Playback Control"; presses arrive through `onButton`. A host

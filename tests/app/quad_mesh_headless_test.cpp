@@ -176,7 +176,7 @@ TEST_F(QuadMeshHeadlessTest, MetaMergeAsksForDivisionsAndRefusesTooManyOrCancell
                             "command !Scene:Create:QMesh\ncommand !Scene:SelectItem:1\ncommand !Scene:SetParent:2\n"
                             "command !Scene:SelectItem:2\n";
   EXPECT_EQ(RunAndSave(group + "menu 33003\n", "cancel\n").CountsOf(1), (Counts{0, 0, 0}));
-  EXPECT_NE(last_.errors.find("dialog: Meta-Merge: Target # Faces (1-120,000) 20000; OR; # Divisions        (1 - 8) 4"),
+  EXPECT_NE(last_.errors.find("dialog: Meta-Merge: Target # Faces (1-120,000)=20000; OR; # Divisions        (1 - 8)=4"),
             std::string::npos)
       << last_.errors;
   const Saved merged = RunAndSave(group + "menu 33003\nmenu 33003\n", "text 20000,1\ntext 20000,12\n");

@@ -63,7 +63,7 @@ class ScriptedDialogHost : public platform::DialogHost {
   }
   std::optional<platform::RgbColour> ChooseColour(platform::RgbColour) override { return std::nullopt; }
   std::optional<std::string> EnterText(const std::string&, const std::string&) override { return std::nullopt; }
-  std::optional<std::vector<int64_t>> EditNumbers(const platform::NumberForm&) override { return std::nullopt; }
+  bool EditForm(platform::FormRequest&) override { return false; }
   void ShowPlaybackControl(bool shown, std::function<void(platform::PlaybackButton)> onButton) override {
     playbackShown.push_back(shown);
     playbackButtons = std::move(onButton);

@@ -362,7 +362,7 @@ class ScriptedDialogs : public platform::DialogHost {
     return colour;
   }
   std::optional<std::string> EnterText(const std::string&, const std::string&) override { return std::nullopt; }
-  std::optional<std::vector<int64_t>> EditNumbers(const platform::NumberForm&) override { return std::nullopt; }
+  bool EditForm(platform::FormRequest&) override { return false; }
 
   std::optional<std::string> file;
   std::optional<platform::RgbColour> colour;

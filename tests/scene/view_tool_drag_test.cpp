@@ -47,7 +47,7 @@ class SayYes : public platform::DialogHost {
   std::optional<std::string> ChooseFile(const platform::FileDialogRequest&) override { return std::nullopt; }
   std::optional<platform::RgbColour> ChooseColour(platform::RgbColour) override { return std::nullopt; }
   std::optional<std::string> EnterText(const std::string&, const std::string&) override { return std::nullopt; }
-  std::optional<std::vector<int64_t>> EditNumbers(const platform::NumberForm&) override { return std::nullopt; }
+  bool EditForm(platform::FormRequest&) override { return false; }
 
   std::vector<std::string> asked;
 };

@@ -194,58 +194,13 @@ class GtkDialogs : public DialogHost {
     return text;
   }
 
-  std::optional<std::vector<int64_t>> EditNumbers(const NumberForm& form) override {
-    GtkWidget* dialog = gtk_dialog_new_with_buttons(form.title.c_str(), parent_, GTK_DIALOG_MODAL, "_OK",
-                                                    GTK_RESPONSE_OK, "_Cancel", GTK_RESPONSE_CANCEL, nullptr);
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-    GtkWidget* grid = gtk_grid_new();
-    gtk_grid_set_row_spacing(GTK_GRID(grid), 6);
-    gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
-    gtk_container_set_border_width(GTK_CONTAINER(grid), 6);
-    std::vector<std::pair<GtkWidget*, NumberField>> boxes;
-    int row = 0;
-    for (const auto& line : form.lines) {
-      const auto* field = std::get_if<NumberField>(&line);
-      GtkWidget* label = gtk_label_new(field ? field->label.c_str() : std::get<std::string>(line).c_str());
-      gtk_label_set_xalign(GTK_LABEL(label), 0);
-      gtk_grid_attach(GTK_GRID(grid), label, 0, row, 1, 1);
-      if (field) {
-        GtkWidget* entry = gtk_entry_new();
-        gtk_entry_set_text(GTK_ENTRY(entry), std::to_string(field->value).c_str());
-        gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
-        gtk_grid_attach(GTK_GRID(grid), entry, 1, row, 1, 1);
-        boxes.emplace_back(entry, *field);
-      }
-      ++row;
-    }
-    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), grid, TRUE, TRUE, 0);
-    gtk_widget_show_all(dialog);
-    std::optional<std::vector<int64_t>> values;
-    // OK checks the boxes in order; the first out of range is reported and the form stays up.
-    while (!values && gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
-      std::vector<int64_t> read;
-      for (const auto& [entry, field] : boxes) {
-        const NumberCheck checked = CheckNumberText(gtk_entry_get_text(GTK_ENTRY(entry)), field);
-        if (!checked.value) {
-          ShowMessage(checked.message, form.title, MessageButtons::Ok, MessageIcon::Warning);
-          gtk_widget_grab_focus(entry);
-          break;
-        }
-        read.push_back(*checked.value);
-      }
-      if (read.size() == boxes.size()) values = std::move(read);
-    }
-    gtk_widget_destroy(dialog);
-    return values;
-  }
-
   bool EditForm(FormRequest& form) override {
     GtkWidget* dialog = gtk_dialog_new_with_buttons(form.title.c_str(), parent_, GTK_DIALOG_MODAL, "_OK",
                                                     GTK_RESPONSE_OK, "_Cancel", GTK_RESPONSE_CANCEL, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
-    // One frame per group, in the order the groups first appear.
-    std::vector<std::pair<std::string, GtkWidget*>> frames;
+    // One frame per named group, in the order the groups first appear; ungrouped lines stand on their own.
+    std::vector<std::pair<std::string, GtkWidget*>> frames{{"", content}};
     std::vector<GtkWidget*> inputs;
     for (const FormField& field : form.fields) {
       auto frame = std::ranges::find(frames, field.group, &std::pair<std::string, GtkWidget*>::first);
@@ -263,7 +218,11 @@ class GtkDialogs : public DialogHost {
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(input), field.value != 0);
         gtk_box_pack_start(GTK_BOX(frame->second), input, FALSE, FALSE, 0);
       } else {
-        gtk_box_pack_start(GTK_BOX(frame->second), gtk_label_new(field.label.c_str()), FALSE, FALSE, 0);
+        GtkWidget* label = gtk_label_new(field.label.c_str());
+        gtk_label_set_xalign(GTK_LABEL(label), 0);
+        gtk_box_pack_start(GTK_BOX(frame->second), label, FALSE, FALSE, 0);
+      }
+      if (field.kind == FormField::Kind::Integer || field.kind == FormField::Kind::Number) {
         input = gtk_entry_new();
         gtk_entry_set_text(GTK_ENTRY(input), FormValueText(field).c_str());
         gtk_entry_set_activates_default(GTK_ENTRY(input), TRUE);
@@ -282,6 +241,10 @@ class GtkDialogs : public DialogHost {
       GtkWidget* refused = nullptr;
       for (std::size_t i = 0; i < form.fields.size() && error.empty(); ++i) {
         const FormField& field = form.fields[i];
+        if (field.kind == FormField::Kind::Static) {
+          values.push_back(field.value);
+          continue;
+        }
         if (field.kind == FormField::Kind::Check) {
           values.push_back(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(inputs[i])) ? 1 : 0);
           continue;

@@ -43,6 +43,20 @@ const char* KindName(Answer::Kind kind) {
   return "?";
 }
 
+// Types the words of a "text" answer (separated by blanks or commas) into the form's boxes in order; fewer
+// words keep the rest.
+void TypeInOrder(std::string words, const FormRequest& form, std::vector<std::string>& typed) {
+  std::ranges::replace(words, ',', ' ');
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < form.fields.size(); ++i) {
+    if (form.fields[i].kind == FormField::Kind::Static) continue;
+    const std::size_t start = words.find_first_not_of(' ', at);
+    if (start == std::string::npos) return;
+    at = std::min(words.find(' ', start), words.size());
+    typed[i] = words.substr(start, at - start);
+  }
+}
+
 }  // namespace
 
 class HeadlessDialogs::LoggedProgress : public ProgressDialog {
@@ -162,47 +176,6 @@ std::optional<std::string> HeadlessDialogs::EnterText(const std::string& title, 
   return text.substr(0, kMaxEnteredText);
 }
 
-std::optional<std::vector<int64_t>> HeadlessDialogs::EditNumbers(const NumberForm& form) {
-  std::vector<NumberField> fields;
-  std::string text = form.title + ":";
-  for (const auto& line : form.lines) {
-    if (const auto* field = std::get_if<NumberField>(&line)) {
-      fields.push_back(*field);
-      text += " " + field->label + " " + std::to_string(field->value) + ";";
-    } else {
-      text += " " + std::get<std::string>(line) + ";";
-    }
-  }
-  text.pop_back();
-  Log(text);
-  std::vector<std::string> typed;
-  for (const NumberField& field : fields) typed.push_back(std::to_string(field.value));
-  while (true) {
-    const Answer answer = Take(text, {Answer::Kind::Text, Answer::Kind::Ok, Answer::Kind::Cancel});
-    if (answer.kind == Answer::Kind::Cancel) return std::nullopt;
-    if (answer.kind == Answer::Kind::Text) {
-      std::string words = answer.text;
-      std::ranges::replace(words, ',', ' ');
-      std::size_t at = 0;
-      for (std::string& value : typed) {
-        const std::size_t start = words.find_first_not_of(' ', at);
-        if (start == std::string::npos) break;
-        at = std::min(words.find(' ', start), words.size());
-        value = words.substr(start, at - start);
-      }
-    }
-    std::vector<int64_t> values;
-    std::string message;
-    for (std::size_t i = 0; i < fields.size() && message.empty(); ++i) {
-      const NumberCheck checked = CheckNumberText(typed[i], fields[i]);
-      if (checked.value) values.push_back(*checked.value);
-      message = checked.message;
-    }
-    if (message.empty()) return values;
-    Log(message);
-  }
-}
-
 void HeadlessDialogs::ShowAbout(const std::string& product, const std::string& versionText) {
   Log("About " + product + " " + versionText);
   TakeOptionalOk();
@@ -213,15 +186,18 @@ bool HeadlessDialogs::EditForm(FormRequest& form) {
   std::vector<std::string> typed;
   for (const FormField& field : form.fields) {
     typed.push_back(FormValueText(field));
-    text += " " + field.label + "=" + typed.back() + ";";
+    text += (&field == &form.fields.front() ? " " : "; ") + field.label;
+    if (field.kind != FormField::Kind::Static) text += "=" + typed.back();
   }
-  text.pop_back();
   Log(text);
   while (true) {
-    const Answer answer = Take(text, {Answer::Kind::Fields, Answer::Kind::Ok, Answer::Kind::Cancel});
+    const Answer answer =
+        Take(text, {Answer::Kind::Fields, Answer::Kind::Text, Answer::Kind::Ok, Answer::Kind::Cancel});
     if (answer.kind == Answer::Kind::Cancel) return false;
+    if (answer.kind == Answer::Kind::Text) TypeInOrder(answer.text, form, typed);
     for (const auto& [label, value] : answer.fields) {
-      const auto field = std::ranges::find(form.fields, label, &FormField::label);
+      const auto field = std::ranges::find_if(
+          form.fields, [&label](const FormField& f) { return f.label == label && f.kind != FormField::Kind::Static; });
       if (field == form.fields.end()) {
         onUnanswered_("answer 'fields' does not fit dialog: " + text + " (it has no field '" + label + "')");
         std::abort();  // the handler must not return

@@ -23,13 +23,10 @@ class HeadlessDialogs : public DialogHost {
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   std::optional<RgbColour> ChooseColour(RgbColour initial) override;
   std::optional<std::string> EnterText(const std::string& title, const std::string& initial) override;
-  // Logged with its lines and values; "ok" confirms the values shown, "text" gives new ones in order
-  // (separated by blanks or commas; fewer keep the rest). A value out of range is logged as the form's
+  // Logged as "TITLE: LABEL=VALUE; TEXT; ..." (a static text without a value); answered by "ok" (the values
+  // shown), "text" (new values for the boxes in order, separated by blanks or commas; fewer keep the rest),
+  // "fields" (the named boxes typed over first) or "cancel". A value out of range is logged as the form's
   // message and the next answer is taken.
-  std::optional<std::vector<int64_t>> EditNumbers(const NumberForm& form) override;
-  // Logged as "TITLE: LABEL=VALUE; ..."; answered by "ok" (the values shown), "fields" (the named boxes
-  // typed over first) or "cancel". A value out of range is logged as the form's message and the next answer
-  // is taken, as for the number forms.
   bool EditForm(FormRequest& form) override;
   void ShowAbout(const std::string& product, const std::string& versionText) override;
   // Logs the caption and then every status text. A "cancel at" answer next in line is taken when it opens.

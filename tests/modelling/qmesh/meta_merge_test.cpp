@@ -151,10 +151,10 @@ TEST_F(MetaMerge, DialogCancelChangesNothingAndOkMergesWithItsDivisions) {
   target->HandleCommand("Mesh", "MetaMergeChildren");
   EXPECT_EQ(CountsOf(target->Tables()), (Counts{26, 48, 24}));
   EXPECT_EQ(shown.str(),
-            "dialog: Meta-Merge: Target # Faces (1-120,000) 20000; OR; # Divisions        (1 - 8) 4\n"
-            "dialog: Meta-Merge: Target # Faces (1-120,000) 20000; OR; # Divisions        (1 - 8) 4\n"
+            "dialog: Meta-Merge: Target # Faces (1-120,000)=20000; OR; # Divisions        (1 - 8)=4\n"
+            "dialog: Meta-Merge: Target # Faces (1-120,000)=20000; OR; # Divisions        (1 - 8)=4\n"
             "dialog: Please enter an integer between 1 and 12.\n"
-            "dialog: Meta-Merge: Target # Faces (1-120,000) 500; OR; # Divisions        (1 - 8) 1\n"
+            "dialog: Meta-Merge: Target # Faces (1-120,000)=500; OR; # Divisions        (1 - 8)=1\n"
             "dialog: Meta-Merge takes at most 9 divisions (a grid of 128 MB); 12 would need 65536 MB.\\nThe mesh is "
             "unchanged.\n");
   EXPECT_EQ(dialogs->AnswersLeft(), 0u);

@@ -67,7 +67,7 @@ TEST(UvMapping, ProjectsPositionsThroughTheBoxOfTheMappedVertices) {
   EXPECT_EQ(MirrorU(0.25f), 0.5f);
   EXPECT_EQ(MirrorU(0.75f), 0.5f);
   EXPECT_EQ(MirrorU(0), 1);
-  EXPECT_EQ(MirrorU(-1.7e38f), 0) << "a fold that overflows";
+  EXPECT_EQ(MirrorU(-2e38f), 0) << "a fold that overflows";
 }
 
 TEST_F(QMeshRebuild, AFlatMeshMapsWithoutDividingByZero) {

@@ -33,39 +33,17 @@ TEST(DialogsTest, DefaultExtensionOnlyWhenNameHasNone) {
   for (const auto& c : cases) EXPECT_EQ(WithDefaultExtension(c.path, c.extension), c.expected) << c.path;
 }
 
-TEST(DialogsTest, TypedNumbersMustBeWholeAndInRange) {
-  const NumberField field{"# Divisions", 4, 1, 12};
-  const struct {
-    const char* text;
-    std::optional<int64_t> value;
-    const char* message;
-  } cases[] = {
-      {"1", 1, ""},
-      {" 12 ", 12, ""},
-      {"-3", std::nullopt, "Please enter an integer between 1 and 12."},
-      {"13", std::nullopt, "Please enter an integer between 1 and 12."},
-      {"99999999999999999999", std::nullopt, "Please enter an integer between 1 and 12."},
-      {"", std::nullopt, "Please enter an integer."},
-      {"4x", std::nullopt, "Please enter an integer."},
-      {"2.5", std::nullopt, "Please enter an integer."},
-      {"four", std::nullopt, "Please enter an integer."},
-  };
-  for (const auto& c : cases) {
-    const NumberCheck checked = CheckNumberText(c.text, field);
-    EXPECT_EQ(checked.value, c.value) << c.text;
-    EXPECT_EQ(checked.message, c.message) << c.text;
-  }
-}
-
 TEST(DialogsTest, FormValuesAreReadWithinTheirKindAndRange) {
   const FormField check{"Scene", "Adaptive AA", FormField::Kind::Check, 1, 0, 1};
   const FormField whole{"Anti-Aliasing", "Max # Samples", FormField::Kind::Integer, 64, 0, 100000};
   const FormField number{"Camera", "Lens Size", FormField::Kind::Number, 0.01, 0, 1000000};
+  const FormField divisions{"", "# Divisions", FormField::Kind::Integer, 4, 1, 12};
   EXPECT_EQ(FormValueText(check), "1");
   EXPECT_EQ(FormValueText(whole), "64");
   EXPECT_EQ(FormValueText(number), "0.01");
   const std::string wholeRange = "Please enter an integer between 0 and 100000.";
   const std::string numberRange = "Please enter a number between 0 and 1000000.";
+  const std::string divisionsRange = "Please enter an integer between 1 and 12.";
   const struct {
     const FormField& field;
     const char* text;
@@ -80,6 +58,14 @@ TEST(DialogsTest, FormValuesAreReadWithinTheirKindAndRange) {
       {whole, "100001", 0, wholeRange},
       {whole, "-1", 0, wholeRange},
       {whole, "2.5", 0, "Please enter an integer."},
+      {divisions, "1", 1, ""},
+      {divisions, " 12 ", 12, ""},
+      {divisions, "-3", 0, divisionsRange},
+      {divisions, "13", 0, divisionsRange},
+      {divisions, "99999999999999999999", 0, divisionsRange},
+      {divisions, "", 0, "Please enter an integer."},
+      {divisions, "4x", 0, "Please enter an integer."},
+      {divisions, "four", 0, "Please enter an integer."},
       {number, " 0.25 ", 0.25, ""},
       {number, "1e6", 1e6, ""},
       {number, "-0.001", 0, numberRange},

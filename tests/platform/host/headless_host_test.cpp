@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "platform/host/virtual_keys.h"
 
@@ -333,19 +334,35 @@ TEST(HeadlessDialogsTest, FileColourAndTextDialogs) {
             "dialog: Color 1,2,3\ndialog: Edit text\ndialog: Edit text\n");
 }
 
-TEST(HeadlessDialogsTest, NumberFormsTakeOkTextOrCancelAndStayUpUntilInRange) {
+TEST(HeadlessDialogsTest, FormsTakeTextForTheirBoxesInOrderPastStaticLines) {
+  const auto makeForm = [] {
+    return FormRequest{"Form",
+                       {{"", "A", FormField::Kind::Integer, 5, 1, 10},
+                        {"", "or", FormField::Kind::Static},
+                        {"", "B", FormField::Kind::Integer, 2, 1, 9}}};
+  };
   std::ostringstream log;
   HeadlessDialogs dialogs(WithAnswers("ok\ntext 7, 30\ntext 7 3\ntext 8\ncancel\n").answers, log, ThrowUnanswered);
-  const NumberForm form{"Form", {NumberField{"A", 5, 1, 10}, std::string("or"), NumberField{"B", 2, 1, 9}}};
-  EXPECT_EQ(dialogs.EditNumbers(form), (std::vector<int64_t>{5, 2}));
-  EXPECT_EQ(dialogs.EditNumbers(form), (std::vector<int64_t>{7, 3}));
-  EXPECT_EQ(dialogs.EditNumbers(form), (std::vector<int64_t>{8, 2})) << "fewer values keep the rest";
-  EXPECT_EQ(dialogs.EditNumbers(form), std::nullopt);
+  FormRequest form = makeForm();
+  const auto values = [&form] { return std::pair{form.fields[0].value, form.fields[2].value}; };
+  EXPECT_TRUE(dialogs.EditForm(form));
+  EXPECT_EQ(values(), (std::pair{5.0, 2.0}));
+  EXPECT_TRUE(dialogs.EditForm(form));
+  EXPECT_EQ(values(), (std::pair{7.0, 3.0}));
+  EXPECT_TRUE(dialogs.EditForm(form));
+  EXPECT_EQ(values(), (std::pair{8.0, 3.0})) << "fewer values keep the rest";
+  EXPECT_FALSE(dialogs.EditForm(form));
+  EXPECT_EQ(values(), (std::pair{8.0, 3.0}));
   EXPECT_EQ(log.str(),
-            "dialog: Form: A 5; or; B 2\ndialog: Form: A 5; or; B 2\n"
-            "dialog: Please enter an integer between 1 and 9.\ndialog: Form: A 5; or; B 2\n"
-            "dialog: Form: A 5; or; B 2\n");
-  EXPECT_THROW(dialogs.EditNumbers(form), Unanswered);
+            "dialog: Form: A=5; or; B=2\ndialog: Form: A=5; or; B=2\n"
+            "dialog: Please enter an integer between 1 and 9.\ndialog: Form: A=7; or; B=3\n"
+            "dialog: Form: A=8; or; B=3\n");
+  EXPECT_THROW(dialogs.EditForm(form), Unanswered);
+  // A static line is no field an answer can name.
+  HeadlessDialogs strict(WithAnswers("fields or=1").answers, log, ThrowUnanswered);
+  FormRequest untouched = makeForm();
+  EXPECT_THROW(strict.EditForm(untouched), Unanswered);
+  EXPECT_EQ(untouched.fields[0].value, 5);
 }
 
 TEST(HeadlessDialogsTest, PlaybackControlLoggedWhenItAppears) {
@@ -385,6 +402,13 @@ TEST(HeadlessDialogsTest, FormsTakeOkCancelOrFieldsAndStayUpUntilInRange) {
   const std::string changed =
       "dialog: Render Options: Rebuild Scene from Scratch=1; Lens Size (Larger => More Blur)=0.5; Max # Samples=4\n";
   EXPECT_EQ(log.str(), shown + shown + shown + changed + "dialog: Please enter 0 or 1.\n");
+  // Text types check boxes and numbers alike, in order.
+  HeadlessDialogs typing(WithAnswers("text 0 2.5 12").answers, log, ThrowUnanswered);
+  FormRequest typed = makeForm();
+  EXPECT_TRUE(typing.EditForm(typed));
+  EXPECT_EQ(typed.fields[0].value, 0);
+  EXPECT_EQ(typed.fields[1].value, 2.5);
+  EXPECT_EQ(typed.fields[2].value, 12);
   // A field the form does not have, or an answer of another kind, does not fit.
   for (const char* answer : {"fields Max # Samples=4; Adaptive AA=1", "yes"}) {
     HeadlessDialogs strict(WithAnswers(answer).answers, log, ThrowUnanswered);

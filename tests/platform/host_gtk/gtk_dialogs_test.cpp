@@ -1,6 +1,6 @@
 // The GTK form and progress dialogs under a private Xvfb, pressed as a user would press them: a form takes a
-// typed number on OK and keeps its values on Cancel; a job's texts reach the progress dialog through the main
-// loop and its Cancel button stops the job.
+// typed number on OK, keeps its values on Cancel and stays up while a number is out of range; a job's texts
+// reach the progress dialog through the main loop and its Cancel button stops the job.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/progress_dialog.h"
 #include "platform/host/gtk/gtk_host.h"
@@ -103,6 +104,52 @@ TEST_F(GtkDialogsTest, FormTakesTypedNumbersOnOkAndKeepsItsValuesOnCancel) {
   });
   EXPECT_FALSE(host_->Dialogs().EditForm(form));
   EXPECT_EQ(form.fields[1].value, 7);
+}
+
+// The message box that is showing, if any.
+GtkMessageDialog* ShownMessageBox() {
+  GList* windows = gtk_window_list_toplevels();
+  GtkMessageDialog* found = nullptr;
+  for (GList* it = windows; it && !found; it = it->next)
+    if (GTK_IS_MESSAGE_DIALOG(it->data) && gtk_widget_get_visible(GTK_WIDGET(it->data)))
+      found = GTK_MESSAGE_DIALOG(it->data);
+  g_list_free(windows);
+  return found;
+}
+
+// The form's second box is typed over: first out of range, which is reported and keeps the form up, then
+// within it.
+TEST_F(GtkDialogsTest, FormWithStaticLineRefusesOutOfRangeAndTakesTheNextOk) {
+  using Kind = platform::FormField::Kind;
+  platform::FormRequest form{
+      "Meta-Merge", {{"", "A", Kind::Integer, 5, 1, 10}, {"", "OR", Kind::Static}, {"", "B", Kind::Integer, 2, 1, 9}}};
+  std::vector<std::string> typed{"30", "3"};
+  std::string reported;
+  WhenShown("Meta-Merge", [&typed, &reported](GtkDialog* dialog) {
+    if (GtkMessageDialog* box = ShownMessageBox()) {
+      gchar* text = nullptr;
+      g_object_get(box, "text", &text, nullptr);
+      reported = text ? text : "";
+      g_free(text);
+      gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+      return false;
+    }
+    GtkWidget* first = FindWidget(GTK_WIDGET(dialog), GTK_TYPE_ENTRY);
+    GtkWidget* box = gtk_widget_get_parent(first);
+    GList* children = gtk_container_get_children(GTK_CONTAINER(box));
+    GtkWidget* second = nullptr;
+    for (GList* it = g_list_last(children); it && !second; it = it->prev)
+      if (GTK_IS_ENTRY(it->data)) second = GTK_WIDGET(it->data);
+    g_list_free(children);
+    gtk_entry_set_text(GTK_ENTRY(second), typed.front().c_str());
+    typed.erase(typed.begin());
+    gtk_dialog_response(dialog, GTK_RESPONSE_OK);
+    return typed.empty();
+  });
+  ASSERT_TRUE(host_->Dialogs().EditForm(form));
+  EXPECT_EQ(reported, "Please enter an integer between 1 and 9.");
+  EXPECT_EQ(form.fields[0].value, 5);
+  EXPECT_EQ(form.fields[2].value, 3);
 }
 
 // Posts a text, then works until the dialog cancels it.
