@@ -196,8 +196,13 @@ void QMeshTables::EdgesFromFaces() {
   size_t count = 0;
   for (size_t v = 0; v < vertices_.size(); ++v) {
     const auto first = higher.begin() + (v == 0 ? 0 : end[v - 1]), last = higher.begin() + end[v];
-    for (auto i = first; i != last; ++i)
-      for (auto j = i; j != first && *(j - 1) > *j; --j) std::iter_swap(j, j - 1);
+    // Insertion by shifting: swapping neighbours would read each value back from a store it overlaps.
+    for (auto i = first; i != last; ++i) {
+      const int32_t key = *i;
+      auto j = i;
+      for (; j != first && *(j - 1) > key; --j) *j = *(j - 1);
+      *j = key;
+    }
     for (auto i = first; i != last; ++i) count += i == first || *i != *(i - 1);
   }
   edges_.clear();
