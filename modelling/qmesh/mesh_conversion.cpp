@@ -1,6 +1,8 @@
 // Conversion of surface items into quad meshes.
 #include "modelling/qmesh/mesh_conversion.h"
 
+#include <utility>
+
 #include "core/activity.h"
 #include "core/redraw.h"
 #include "core/undo_manager.h"
@@ -24,7 +26,7 @@ std::unique_ptr<QMesh> ConvertToMesh(EditItem& item) {
     slots.CopySlot(static_cast<int>(MapKind::KelpaMap), own);
     to.CopyTextureSlots(slots, true);
   }
-  mesh->BuildFromConverted(arrays);
+  mesh->BuildFromConverted(std::move(arrays));
   return mesh;
 }
 

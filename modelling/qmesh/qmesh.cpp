@@ -95,8 +95,9 @@ Status QMesh::BuildFromImported(std::string_view objText) {
   return Status::Ok();
 }
 
-void QMesh::BuildFromConverted(const MeshArrays& arrays) {
+void QMesh::BuildFromConverted(MeshArrays arrays) {
   tables_ = BuildTablesFromConverted(arrays.vertices, arrays.faces);
+  arrays = {};
   TablesReplaced();
   Rebuild();
 }

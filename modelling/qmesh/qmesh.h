@@ -16,10 +16,12 @@
 #include "modelling/qmesh/nearest_vertex_grid.h"
 #include "modelling/qmesh/qmesh_tables.h"
 #include "modelling/qmesh/status.h"
+#include "modelling/qmesh/vertex_normals.h"
 #include "modelling/vertex_distance.h"
 
 class Curve;
 class LineBatch;
+struct MappingBox;
 
 // What is selected: the vertex flags, the edge flags, or nothing.
 enum class SelectionMode : int32_t { None = 0, Vertices = 1, Edges = 2 };
@@ -59,8 +61,9 @@ class QMesh : public EditMesh {
   // Builders. From OBJ text: refused text (the reason says which line) leaves the mesh as it was.
   Status BuildFromImported(std::string_view objText);
   Status ImportObj(std::string_view objText) override { return BuildFromImported(objText); }
-  // From the vertex records and triangles of a converted surface.
-  void BuildFromConverted(const MeshArrays& arrays);
+  // From the vertex records and triangles of a converted surface. The arrays are let go before the
+  // rebuild, so the surface's buffers can take their memory rather than fresh pages.
+  void BuildFromConverted(MeshArrays arrays);
 
   // Selection.
   SelectionMode GetSelectionMode() const { return selectionMode_; }
@@ -255,6 +258,10 @@ class QMesh : public EditMesh {
     bool folded = false;
   };
   std::vector<ChartMapping> ChartMappings() const;
+  // Maps the corners and writes a buffer vertex for each, then the faces' triangles from the band starts
+  // given; the bounds of the display positions.
+  MappingBox WriteSurface(const std::vector<ChartMapping>& mappings, const MappingBox& box,
+                          std::span<const size_t> triangleStart, GeometryBuffer& geometry);
   // Display positions that overflowed go back to the control positions.
   void KeepDisplayFinite();
 
@@ -271,8 +278,7 @@ class QMesh : public EditMesh {
   SelectionMode selectionMode_ = SelectionMode::None;
   // Whether the vertex normals belong to the display positions as they are (a rebuild's steps share them).
   bool normalsCurrent_ = false;
-  // Scratch of the normal pass, kept so a rebuild allocates nothing.
-  std::vector<Vec3> normalSums_;
+  VertexNormals normals_;
   std::string statusText_;
   std::string triangleCountTitle_;
 };

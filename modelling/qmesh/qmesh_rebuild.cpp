@@ -1,11 +1,14 @@
 // The quad-mesh rebuild: displacement by the Kelpa Map, smoothing, vertex normals, texture coordinates
 // chart by chart, and the surface's triangles (two a quad, one a triangle, one buffer vertex a corner).
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
-#include <limits>
+#include <ranges>
 #include <string>
 #include <vector>
 
+#include "core/parallel_bands.h"
 #include "core/redraw.h"
 #include "core/texture_names.h"
 #include "modelling/map_sampler.h"
@@ -23,31 +26,45 @@ constexpr float kTiny = 1e-9f;
 // Ten passes of full strength at most: a stronger pass would throw vertices past the face centres.
 constexpr float kMaxSmoothing = 10;
 
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// The sum made a unit normal when its squared length exceeds the threshold; false, the normal untouched,
-// for a sum too short or not finite. Sums of faces far out in the float range are scaled first, so their
-// squares do not overflow.
-bool NormalFromSum(const Vec3& sum, Vec3& normal) {
-  const float squared = sum.x * sum.x + sum.y * sum.y + sum.z * sum.z;
-  if (squared > kTiny && squared <= std::numeric_limits<float>::max()) {
-    normal = sum * (1.0f / std::sqrt(squared));
-    return true;
-  }
-  if (!IsFinite(sum) || !(squared > kTiny)) return false;
-  const float largest = std::max({std::fabs(sum.x), std::fabs(sum.y), std::fabs(sum.z)});
-  const Vec3 scaled = sum * (1.0f / largest);
-  normal = scaled * (1.0f / std::sqrt(scaled.x * scaled.x + scaled.y * scaled.y + scaled.z * scaled.z));
-  return true;
-}
 
 // A Kelpa Map counts as the object's own unless its file is a default one ("?" marks a painted copy).
 bool IsOwnMap(const std::string& file) {
   return file.find("default") == std::string::npos || file.find('?') != std::string::npos;
+}
+
+// The indices of a table of `count` entries that band `band` of `bands` takes, as ForEachBand splits it.
+std::ranges::iota_view<size_t, size_t> BandOf(size_t count, size_t band, size_t bands) {
+  return {count * band / bands, count * (band + 1) / bands};
+}
+
+// What the second pass over the corners and faces needs from the first: the box of the mapped positions
+// and where each band's triangles start (two a quad, one a triangle, in face order).
+struct SurfaceLayout {
+  MappingBox box;
+  std::vector<size_t> triangleStart;
+};
+
+SurfaceLayout LayOutSurface(const QMeshTables& tables, size_t bands, bool automatic) {
+  const std::vector<QMeshVertex>& vertices = tables.Vertices();
+  const std::vector<QMeshCorner>& corners = tables.Corners();
+  const std::vector<QMeshFace>& faces = tables.Faces();
+  std::array<MappingBox, kMaxBands> boxes;
+  SurfaceLayout layout{{}, std::vector<size_t>(bands + 1, 0)};
+  ForEachBand(bands, bands, [&](size_t band, size_t, size_t) {
+    if (automatic) {
+      MappingBox grown;
+      for (const size_t j : BandOf(corners.size(), band, bands))
+        grown.Grow(vertices[static_cast<size_t>(corners[j].vertex)].position);
+      boxes[band] = grown;
+    }
+    size_t count = 0;
+    for (const size_t i : BandOf(faces.size(), band, bands)) count += faces[i].IsTriangle() ? 1 : 2;
+    layout.triangleStart[band + 1] = count;
+  });
+  layout.box = MergeInOrder(std::span(boxes).first(bands));
+  for (size_t band = 0; band < bands; ++band) layout.triangleStart[band + 1] += layout.triangleStart[band];
+  return layout;
 }
 
 }  // namespace
@@ -55,7 +72,10 @@ bool IsOwnMap(const std::string& file) {
 void QMesh::Rebuild() {
   StepClock clock;
   statusText_.clear();
-  for (QMeshVertex& v : tables_.MutableVertices()) v.displayPosition = v.position;
+  const std::span<QMeshVertex> vertices = tables_.MutableVertices();
+  ForEachBand(vertices.size(), BandCount(vertices.size(), kVerticesPerBand), [&](size_t, size_t begin, size_t end) {
+    for (QMeshVertex& v : vertices.subspan(begin, end - begin)) v.displayPosition = v.position;
+  });
   normalsCurrent_ = false;
   bool moved = ApplyKelpaMapping();
   statusText_ += " ApplyKelpaMapping: " + std::to_string(clock.Lap());
@@ -132,17 +152,7 @@ bool QMesh::ApplySmoothing() {
 void QMesh::ComputeNormals() {
   // The steps of one rebuild ask again for normals they already have unless the surface moved between.
   if (normalsCurrent_) return;
-  const std::span<QMeshVertex> vertices = tables_.MutableVertices();
-  normalSums_.assign(vertices.size(), Vec3{});
-  for (const QMeshFace& f : tables_.Faces()) {
-    const Vec3& p0 = vertices[static_cast<size_t>(f.vertex[0])].displayPosition;
-    const Vec3& p1 = vertices[static_cast<size_t>(f.vertex[1])].displayPosition;
-    const Vec3& p2 = vertices[static_cast<size_t>(f.vertex[2])].displayPosition;
-    const Vec3 n = Cross(p1 - p0, p2 - p0);
-    for (int k = 0; k < 3; ++k) normalSums_[static_cast<size_t>(f.vertex[k])] += n;
-    if (!f.IsTriangle()) normalSums_[static_cast<size_t>(f.vertex[3])] += n;
-  }
-  for (size_t i = 0; i < vertices.size(); ++i) NormalFromSum(normalSums_[i], vertices[i].normal);
+  normals_.Compute(tables_.Faces(), tables_.MutableVertices());
   normalsCurrent_ = true;
 }
 
@@ -166,51 +176,73 @@ std::vector<QMesh::ChartMapping> QMesh::ChartMappings() const {
 void QMesh::CreateKelpaPrim() {
   tables_.MarkTopologyDirty();
   GeometryBuffer& geometry = Mesh().Geometry();
+  const int corners = tables_.CornerCount(), faces = tables_.FaceCount();
+  geometry.Allocate(corners, 2 * faces);
+  ComputeNormals();
+  const std::vector<ChartMapping> mappings = ChartMappings();
+  const bool automatic = std::ranges::any_of(mappings, [](const ChartMapping& m) { return IsAutomatic(m.type); });
+  // Two passes over the same bands of corners and faces: the first finds what the second needs from
+  // the bands before its own.
+  const size_t bands = BandCount(static_cast<size_t>(std::max(corners, faces)), kVerticesPerBand);
+  const SurfaceLayout layout = LayOutSurface(tables_, bands, automatic);
+  geometry.SetCounts(corners, 2 * faces);
+  const MappingBox bounds = WriteSurface(mappings, layout.box, layout.triangleStart, geometry);
+  geometry.SetCounts(corners, static_cast<int>(layout.triangleStart.back()));
+  EmptyBounds();
+  if (corners != 0) GrowBounds(bounds.minimum, bounds.maximum);
+}
+
+MappingBox QMesh::WriteSurface(const std::vector<ChartMapping>& mappings, const MappingBox& box,
+                               std::span<const size_t> triangleStart, GeometryBuffer& geometry) {
   const std::vector<QMeshVertex>& vertices = tables_.Vertices();
   const std::vector<QMeshCorner>& corners = tables_.Corners();
   const std::vector<QMeshFace>& faces = tables_.Faces();
-  geometry.Allocate(static_cast<int>(corners.size()), static_cast<int>(2 * faces.size()));
-  ComputeNormals();
-  const std::vector<ChartMapping> mappings = ChartMappings();
-  MappingBox box;
-  if (std::ranges::any_of(mappings, [](const ChartMapping& m) { return IsAutomatic(m.type); }))
-    for (const QMeshCorner& c : corners) box.Grow(vertices[static_cast<size_t>(c.vertex)].position);
-  // One pass over the corners maps them, writes their buffer vertices and takes the bounds.
-  geometry.SetCounts(static_cast<int>(corners.size()), 0);
   const std::span<GeometryVertex> out = geometry.Vertices();
-  MappingBox bounds;
-  for (size_t j = 0; j < corners.size(); ++j) {
-    const QMeshCorner& c = corners[j];
-    const QMeshVertex& v = vertices[static_cast<size_t>(c.vertex)];
-    const ChartMapping& mapping = mappings[static_cast<size_t>(c.chart)];
-    float u = c.u, w = c.v;
-    if (IsAutomatic(mapping.type)) {
-      // A box beyond the float range maps to no number: such corners take 0, as stored values are finite.
-      const TexturePoint t = MapPoint(mapping.type, v.position, box);
-      u = std::isfinite(t.u) ? t.u : 0;
-      w = std::isfinite(t.v) ? t.v : 0;
-      tables_.SetCornerUV(static_cast<int32_t>(j), u, w);
-    } else if (mapping.nearest) {
-      // The other surface's paint-map coordinates at its vertex nearest this one.
-      if (const int32_t nearest = mapping.nearest->Nearest(v.position); nearest != -1) {
-        const GeometryVertex& from = mapping.source->Geometry().Vertices()[static_cast<size_t>(nearest)];
-        u = from.u2;
-        w = from.v2;
-        tables_.SetCornerUV(static_cast<int32_t>(j), u, w);
-      }
-    }
-    const Vec3& p = v.displayPosition;
-    out[j] = {p, v.normal, p.x, p.y, mapping.folded ? MirrorU(u) : u, w, p, v.normal};
-    bounds.Grow(p);
-  }
-  geometry.SetCounts(static_cast<int>(corners.size()), static_cast<int>(2 * faces.size()));
   const std::span<GeometryTriangle> triangles = geometry.Triangles();
-  size_t written = 0;
-  for (const QMeshFace& f : faces) {
-    triangles[written++] = {{f.corner[1], f.corner[2], f.corner[0]}, 0, 0};
-    if (!f.IsTriangle()) triangles[written++] = {{f.corner[3], f.corner[0], f.corner[2]}, 0, 0};
-  }
-  geometry.SetCounts(static_cast<int>(corners.size()), static_cast<int>(written));
-  EmptyBounds();
-  if (!corners.empty()) GrowBounds(bounds.minimum, bounds.maximum);
+  const size_t bands = triangleStart.size() - 1;
+  std::array<MappingBox, kMaxBands> bounds;
+  // Coordinates are stored only when they differ to the bit, so a mesh rebuilt as it was leaves its
+  // corner table's memory untouched.
+  auto StoreIfChanged = [this](size_t j, const QMeshCorner& c, float u, float w) {
+    if (std::bit_cast<uint32_t>(u) != std::bit_cast<uint32_t>(c.u) ||
+        std::bit_cast<uint32_t>(w) != std::bit_cast<uint32_t>(c.v))
+      tables_.SetCornerUV(static_cast<int32_t>(j), u, w);
+  };
+  // Each band maps its own corners and writes their buffer vertices (a corner's coordinates depend on
+  // nothing but itself), then its faces' triangles from where the first pass says they start.
+  ForEachBand(bands, bands, [&](size_t band, size_t, size_t) {
+    MappingBox grown;
+    for (const size_t j : BandOf(corners.size(), band, bands)) {
+      const QMeshCorner& c = corners[j];
+      const QMeshVertex& v = vertices[static_cast<size_t>(c.vertex)];
+      const ChartMapping& mapping = mappings[static_cast<size_t>(c.chart)];
+      float u = c.u, w = c.v;
+      if (IsAutomatic(mapping.type)) {
+        // A box beyond the float range maps to no number: such corners take 0, as stored values are finite.
+        const TexturePoint t = MapPoint(mapping.type, v.position, box);
+        u = std::isfinite(t.u) ? t.u : 0;
+        w = std::isfinite(t.v) ? t.v : 0;
+        StoreIfChanged(j, c, u, w);
+      } else if (mapping.nearest) {
+        // The other surface's paint-map coordinates at its vertex nearest this one.
+        if (const int32_t nearest = mapping.nearest->Nearest(v.position); nearest != -1) {
+          const GeometryVertex& from = mapping.source->Geometry().Vertices()[static_cast<size_t>(nearest)];
+          u = from.u2;
+          w = from.v2;
+          StoreIfChanged(j, c, u, w);
+        }
+      }
+      const Vec3& p = v.displayPosition;
+      out[j] = {p, v.normal, p.x, p.y, mapping.folded ? MirrorU(u) : u, w, p, v.normal};
+      grown.Grow(p);
+    }
+    bounds[band] = grown;
+    size_t written = triangleStart[band];
+    for (const size_t i : BandOf(faces.size(), band, bands)) {
+      const QMeshFace& f = faces[i];
+      triangles[written++] = {{f.corner[1], f.corner[2], f.corner[0]}, 0, 0};
+      if (!f.IsTriangle()) triangles[written++] = {{f.corner[3], f.corner[0], f.corner[2]}, 0, 0};
+    }
+  });
+  return MergeInOrder(std::span(bounds).first(bands));
 }

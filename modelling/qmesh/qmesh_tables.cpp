@@ -182,23 +182,33 @@ void QMeshTables::RebuildEdges() {
 }
 
 void QMeshTables::EdgesFromFaces() {
-  // The higher ends of the sides, bucketed by their lower end (a counting sort); each short bucket is then
-  // ordered and its repeats skipped as the edges are written.
-  std::vector<uint32_t> start(vertices_.size() + 1, 0);
+  // The higher ends of the sides, bucketed by their lower end (a counting sort whose bucket starts
+  // advance to the bucket ends as they fill); each short bucket is then ordered and counted without its
+  // repeats, so the edge table is sized once.
+  std::vector<uint32_t> end(vertices_.size() + 1, 0);
   for (const QMeshFace& face : faces_)
-    ForEachSide(face, [&](int32_t a, int32_t b, int) { ++start[static_cast<size_t>(std::min(a, b)) + 1]; });
-  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-  std::vector<int32_t> higher(start.back());
-  std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    ForEachSide(face, [&](int32_t a, int32_t b, int) { ++end[static_cast<size_t>(std::min(a, b)) + 1]; });
+  for (size_t i = 1; i < end.size(); ++i) end[i] += end[i - 1];
+  std::vector<int32_t> higher(end.back());
   for (const QMeshFace& face : faces_)
     ForEachSide(
-        face, [&](int32_t a, int32_t b, int) { higher[next[static_cast<size_t>(std::min(a, b))]++] = std::max(a, b); });
+        face, [&](int32_t a, int32_t b, int) { higher[end[static_cast<size_t>(std::min(a, b))]++] = std::max(a, b); });
+  size_t count = 0;
+  for (size_t v = 0; v < vertices_.size(); ++v) {
+    const auto first = higher.begin() + (v == 0 ? 0 : end[v - 1]), last = higher.begin() + end[v];
+    // Insertion by shifting: swapping neighbours would read each value back from a store it overlaps.
+    for (auto i = first; i != last; ++i) {
+      const int32_t key = *i;
+      auto j = i;
+      for (; j != first && *(j - 1) > key; --j) *j = *(j - 1);
+      *j = key;
+    }
+    for (auto i = first; i != last; ++i) count += i == first || *i != *(i - 1);
+  }
   edges_.clear();
-  edges_.reserve(higher.size() / 2 + 4);
-  for (size_t v = 0; v + 1 < start.size(); ++v) {
-    const auto first = higher.begin() + start[v], last = higher.begin() + start[v + 1];
-    for (auto i = first; i != last; ++i)
-      for (auto j = i; j != first && *(j - 1) > *j; --j) std::iter_swap(j, j - 1);
+  edges_.reserve(count);
+  for (size_t v = 0; v < vertices_.size(); ++v) {
+    const auto first = higher.begin() + (v == 0 ? 0 : end[v - 1]), last = higher.begin() + end[v];
     for (auto i = first; i != last; ++i)
       if (i == first || *i != *(i - 1)) edges_.push_back({static_cast<int32_t>(v), *i, 0, -1});
   }

@@ -70,6 +70,24 @@ TEST(UvMapping, ProjectsPositionsThroughTheBoxOfTheMappedVertices) {
   EXPECT_EQ(MirrorU(-2e38f), 0) << "a fold that overflows";
 }
 
+TEST(UvMapping, BoxesOfRunsMergeToTheBoxOfOnePass) {
+  // Equal values that differ in their bits (0 and -0) keep the first, merged or not.
+  const Vec3 points[] = {{0, 2, -0.0f}, {-0.0f, 0, 0}, {1, -0.0f, 3}, {0, 5, -1}, {-0.0f, 0, 3}};
+  MappingBox whole;
+  for (const Vec3& p : points) whole.Grow(p);
+  auto axis = [](const Vec3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; };
+  for (size_t cut = 0; cut <= std::size(points); ++cut) {
+    MappingBox runs[2];
+    for (size_t i = 0; i < std::size(points); ++i) runs[i < cut ? 0 : 1].Grow(points[i]);
+    const MappingBox merged = MergeInOrder(runs);
+    for (const auto& [got, want] : {std::pair{merged.minimum, whole.minimum}, {merged.maximum, whole.maximum}})
+      for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(std::signbit(axis(got, k)), std::signbit(axis(want, k))) << "cut " << cut << ", axis " << k;
+    EXPECT_EQ(merged.minimum, whole.minimum);
+    EXPECT_EQ(merged.maximum, whole.maximum);
+  }
+}
+
 TEST_F(QMeshRebuild, AFlatMeshMapsWithoutDividingByZero) {
   // Every vertex at z = 0: the side mapping divides by the guard alone.
   const auto wall = Wall(MappingType::Side);
