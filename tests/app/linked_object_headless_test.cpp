@@ -42,11 +42,10 @@ TEST_F(LinkedObjectHeadlessTest, TheExportNamesTheLinkedLathesImageMapForTheLath
                                "menu 32803\n"  // Load Image Map...
                                "menu 33000\n"  // Export...
                                "close\n";
-    const std::string answers = "file " + (folder_ / "clay.jpg").string() + "\nfile " +
-                                (folder_ / "scene.x").string() + "\nno\n";
-    const Result result =
-        Run("--headless --size 320x240 --events '" + Write("events.txt", events) + "' --answers '" +
-            Write("answers.txt", answers) + "'");
+    const std::string answers =
+        "file " + (folder_ / "clay.jpg").string() + "\nfile " + (folder_ / "scene.x").string() + "\nno\n";
+    const Result result = Run("--headless --size 320x240 --events '" + Write("events.txt", events) + "' --answers '" +
+                              Write("answers.txt", answers) + "'");
     EXPECT_EQ(result.status, 0) << result.errors;
     const std::string x = Read("scene.x");
     ASSERT_FALSE(x.empty()) << result.errors;

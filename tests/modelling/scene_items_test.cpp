@@ -377,9 +377,9 @@ class LinkedObjectTest : public UndoRingTest {
 TEST_F(LinkedObjectTest, AMaterialNameResolvesToTheFirstObjectWithThatNameAndASurface) {
   struct Case {
     const char* name;
-    int object;          // list place of x
-    const char* link;    // x's material name
-    int resolved;        // list place of the object x resolves to
+    int object;        // list place of x
+    const char* link;  // x's material name
+    int resolved;      // list place of the object x resolves to
   };
   const Case cases[] = {
       {"no material name", 0, "", 0},
