@@ -18,6 +18,7 @@
 class Archive;
 class PaintImage;
 class SurfaceObject;
+class TextureSlots;
 struct CurveDrawContext;
 struct MeshArrays;
 struct ObjectPass;
@@ -188,6 +189,11 @@ class EditItem : public StreamItem {
   virtual void ChooseTexture(int) {}
   virtual void ChooseColour(int) {}
   virtual void RestoreDefaultTextures() {}
+  // The maps and colours of the object this item's material name links to (its own when it links to none);
+  // false for items without a surface.
+  virtual bool GetLinkedTextureSlots(TextureSlots& /*out*/) const { return false; }
+  // Gives the slots to that object; with `rebuild` this item regenerates.
+  virtual void SetLinkedTextureSlots(const TextureSlots& /*slots*/, bool /*rebuild*/) {}
 
   // Exported geometry.
   virtual int GetTriangleCount() const { return 0; }

@@ -7,6 +7,7 @@
 #include "core/archive.h"
 #include "core/archive_error.h"
 #include "core/command_text.h"
+#include "core/d3d_app_framework.h"
 #include "core/redraw.h"
 #include "core/status_title.h"
 #include "core/texture_names.h"
@@ -147,6 +148,8 @@ void MultiLineItem::DrawCurves(const CurveDrawContext& context) {
   if (!context.scene.IsLayerVisible(*this)) return;
   if (context.showCurves)
     for (const auto& record : records_) record->GetCurve().Draw(context.lines, kShown);
+  if (g_pDevice && !TestFlag(item_flags::kExcluded))
+    CurrentSurface().SyncLinkedColours(*g_pDevice, LinkedObject().GetTextureSlots());
   if (context.scene.IsSelection(this)) {
     for (size_t i = 0; i < records_.size(); ++i) {
       const Curve& curve = records_[i]->GetCurve();
@@ -276,8 +279,11 @@ void MultiLineItem::Render(platform::Device& device, const ObjectPass& pass, boo
   if (TestFlag(item_flags::kExcluded)) return;
   if (const SceneItems* scene = CurrentScene(); scene && !scene->IsLayerVisible(*this)) return;
   SurfaceObject& surface = CurrentSurface();
-  // While sketching, the image being painted shows in place of its map.
+  // Drawn with the linked object's maps and colours; while sketching, the image being painted shows in
+  // place of its map.
   ObjectPass painted = pass;
+  painted.slots = &LinkedObject().GetTextureSlots();
+  painted.bump = painted.bump || HoldsOwnBumpMap(*painted.slots);
   if (paint_.Painting()) {
     painted.replacement = paint_.ReplacementTexture();
     painted.bumpTexture = paint_.BumpTexture();
@@ -486,6 +492,20 @@ void MultiLineItem::RestoreDefaultTextures() {
   Rebuild();
 }
 
+bool MultiLineItem::GetLinkedTextureSlots(TextureSlots& out) const {
+  out = LinkedObject().GetTextureSlots();
+  return true;
+}
+
+void MultiLineItem::SetLinkedTextureSlots(const TextureSlots& slots, bool rebuild) {
+  LinkedObject().CopyTextureSlots(slots, true);
+  if (!rebuild) return;
+  ChangedAndRebuilt();
+  // The owner's displacement reads its own Kelpa Map, which may just have changed.
+  if (const SceneItems* scene = CurrentScene())
+    if (EditItem* owner = scene->FindLinkedItem(CurrentSurface())) owner->Refresh();
+}
+
 void MultiLineItem::SetResolutionSlider(float value) {
   CurrentSurface().SetResolutionFromSlider(value);
   ChangedAndRebuilt();
@@ -529,8 +549,10 @@ void MultiLineItem::HandleCommand(const std::string& verb, const std::string& ar
     const auto [kind, index] = ParseIntPair(arguments);
     // Nine slots, one per map kind; an index outside the texture table (such as -1) names no texture.
     if (kind < 0 || kind >= TextureSlots::kSlotCount || index < 0 || index >= TextureNames::kCapacity) return;
-    CurrentSurface().SetTextureIndex(kind, index);
-    ChangedAndRebuilt();
+    TextureSlots slots;
+    GetLinkedTextureSlots(slots);
+    slots.SetTexture(kind, index);
+    SetLinkedTextureSlots(slots, true);
   } else if (verb == "Smooth" && arguments == "Curve") {
     SmoothSelectedCurve();
   } else if (verb == "Beautify") {

@@ -15,6 +15,7 @@
 #include "modelling/edit_item.h"
 #include "modelling/meshpoints/mesh_points.h"
 #include "modelling/painting/item_paint_images.h"
+#include "modelling/scene_items.h"
 #include "modelling/surface_object.h"
 
 class MultiLineItem : public EditItem {
@@ -131,6 +132,13 @@ class MultiLineItem : public EditItem {
   void ChooseTexture(int kind) override { CurrentSurface().ChooseTexture(kind); }
   void ChooseColour(int index) override { CurrentSurface().ChooseColour(index); }
   void RestoreDefaultTextures() override;
+  // The linked object's slots (the surface's own when its material name links to no other object).
+  bool GetLinkedTextureSlots(TextureSlots& out) const override;
+  // The linked object takes the slots; with `rebuild` this item regenerates and the linked object's
+  // owner shows its changed maps.
+  void SetLinkedTextureSlots(const TextureSlots& slots, bool rebuild) override;
+  // The object the surface is drawn with: its linked object in the current scene, looked up at each use.
+  SceneObject& LinkedObject() const { return LinkedObjectOf(static_cast<SceneObject&>(CurrentSurface())); }
   // The mesh points' geometry in mesh-point mode, else the surface's.
   int GetTriangleCount() const override;
   int GetFaceCount() const override;

@@ -7,7 +7,8 @@
 
 void MultiLineItem::CreatePaintImage(int index) {
   if (index < 0 || index >= ItemPaintImages::kCount) return;
-  paint_.Begin(index, CurrentSurface());
+  // The maps painted are those the item is drawn with: its linked object's.
+  paint_.Begin(index, LinkedObject());
   if (index == ItemPaintImages::kDisplacementImage) EnableDisplacementMap();
   if (index == ItemPaintImages::kBumpImage) paint_.RemakeBumpTexture();
   selected_ = -1;
@@ -21,8 +22,10 @@ bool MultiLineItem::SavePaintImage() {
   const std::optional<std::string> path = image->SaveBMPWithDialog();
   if (!path) return false;
   const int kind = ItemPaintImages::kMapKinds[size_t(paint_.Active())];
-  CurrentSurface().SetTextureIndex(kind, g_textureNames->AddName(*path, g_settings[size_t(TextureSettingsSlot(kind))]));
-  ChangedAndRebuilt();
+  TextureSlots slots;
+  GetLinkedTextureSlots(slots);
+  slots.SetTexture(kind, g_textureNames->AddName(*path, g_settings[size_t(TextureSettingsSlot(kind))]));
+  SetLinkedTextureSlots(slots, true);
   return true;
 }
 

@@ -48,6 +48,10 @@ struct ObjectPass {
 // The texture a slot names in the texture table; null when the slot or the table has none.
 platform::Texture* MapTexture(const TextureSlots& slots, MapKind kind);
 
+// The Bump Map slot holds a loaded texture other than the default bump map of the settings table, so
+// the best render mode takes the bump pass.
+bool HoldsOwnBumpMap(const TextureSlots& slots);
+
 // Sphere-map matrix for camera-space normals turned by `angle`, mirrored for a mirrored copy.
 platform::Matrix BuildHighlightMatrix(bool mirrored, float angle);
 

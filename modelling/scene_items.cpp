@@ -13,6 +13,7 @@
 #include "core/transform_about.h"
 #include "core/undo_manager.h"
 #include "modelling/edit_item.h"
+#include "modelling/surface_object.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 
@@ -54,6 +55,12 @@ std::optional<TransformPair> MatricesForVerb(const SceneItems& scene, const std:
 
 SceneItems* CurrentScene() { return g_current_scene; }
 void SetCurrentScene(SceneItems* scene) { g_current_scene = scene; }
+
+SceneObject& LinkedObjectOf(SceneObject& x) { return g_current_scene ? g_current_scene->ResolveLinkedObject(x) : x; }
+
+const SceneObject& LinkedObjectOf(const SceneObject& x) {
+  return g_current_scene ? g_current_scene->ResolveLinkedObject(x) : x;
+}
 
 SceneItems::SceneItems() { scratch_curve_.SetFlag(item_flags::kExcluded, true); }
 
@@ -158,6 +165,24 @@ EditItem* SceneItems::FindObjectByName(const std::string& name) const {
   for (const auto& item : objects_)
     if (item->HasSurface() && item->GetName() == name) return item.get();
   return nullptr;
+}
+
+EditItem* SceneItems::FindLinkedItem(const SceneObject& x) const {
+  const std::string& link = x.GetSecondName();
+  if (link.empty() || link == x.GetName()) return nullptr;
+  EditItem* item = FindObjectByName(link);
+  const SceneObject* target = item ? item->GetMesh() : nullptr;
+  return target && target != &x ? item : nullptr;
+}
+
+SceneObject& SceneItems::ResolveLinkedObject(SceneObject& x) const {
+  EditItem* item = FindLinkedItem(x);
+  return item ? *item->GetMesh() : x;
+}
+
+const SceneObject& SceneItems::ResolveLinkedObject(const SceneObject& x) const {
+  EditItem* item = FindLinkedItem(x);
+  return item ? *item->GetMesh() : x;
 }
 
 int32_t SceneItems::NextItemNumber() const {

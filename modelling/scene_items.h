@@ -15,6 +15,7 @@
 #include "platform/math/types.h"
 
 class EditItem;
+class SceneObject;
 class UndoStep;
 struct Ray;
 
@@ -71,6 +72,13 @@ class SceneItems {
   EditItem* FindObjectById(int32_t number) const;
   // The first object with a surface whose name equals `name` exactly; none for the empty name.
   EditItem* FindObjectByName(const std::string& name) const;
+  // The object whose maps and colours x is drawn with: the surface of the first object named by x's
+  // material name; x itself when that name is empty, is x's own name or names no object. One step only,
+  // so objects naming each other never loop; resolved at every use, so a deleted object is never followed.
+  SceneObject& ResolveLinkedObject(SceneObject& x) const;
+  const SceneObject& ResolveLinkedObject(const SceneObject& x) const;
+  // The object that owns x's linked object; null when x is drawn with its own maps.
+  EditItem* FindLinkedItem(const SceneObject& x) const;
   // 1 for an empty list, else the highest item number plus 1.
   int32_t NextItemNumber() const;
   EditItem* FirstSlotObject() const { return clipboard_.empty() ? nullptr : clipboard_.front().get(); }
@@ -189,3 +197,7 @@ class SceneItems {
 // The scene that items and commands act on; null before one is made current.
 SceneItems* CurrentScene();
 void SetCurrentScene(SceneItems* scene);
+
+// The current scene's linked object of x; x itself without a current scene.
+SceneObject& LinkedObjectOf(SceneObject& x);
+const SceneObject& LinkedObjectOf(const SceneObject& x);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/kelpa_app.h"
 #include "core/texture_names.h"
 #include "draw/device_render_state.h"
 #include "draw/render_state_bundles.h"
@@ -290,6 +291,15 @@ Texture* MapTexture(const TextureSlots& slots, MapKind kind) {
   return g_textureNames ? g_textureNames->GetTexture(slots.GetTexture(static_cast<int>(kind))) : nullptr;
 }
 
+bool HoldsOwnBumpMap(const TextureSlots& slots) {
+  if (!g_textureNames) return false;
+  const int kind = static_cast<int>(MapKind::BumpMap);
+  const int index = slots.GetTexture(kind);
+  if (!g_textureNames->IsLoaded(index)) return false;
+  const std::string& defaultMap = g_settings[static_cast<size_t>(TextureSettingsSlot(kind))];
+  return g_textureNames->GetFileName(index) != g_textureNames->NormaliseName(defaultMap);
+}
+
 Matrix BuildHighlightMatrix(bool mirrored, float angle) {
   const float c = 0.5f * std::cos(angle), s = 0.5f * std::sin(angle);
   Matrix m;
@@ -342,10 +352,8 @@ void SceneObject::Render(Device& device, const ObjectPass& pass) {
   if (geometry_.GetVertexCount() < 3 || geometry_.GetTriangleCount() == 0) return;
   if (GetBlendMode() != pass.pass) return;
   const TextureSlots& slots = pass.slots ? *pass.slots : textureSlots_;
-  if (pass.slots)
-    SyncLinkedColours(device, *pass.slots);
-  else
-    Refill(device);
+  // Compared with the colours the buffers hold, so a link made or dropped since shows at once.
+  SyncLinkedColours(device, slots);
   if (!geometry_.DeviceReady()) return;
   if (counts_.renderFlags & RenderFlag::DoubleSided) RunPass({device, *this, pass, slots, true});
   RunPass({device, *this, pass, slots, false});

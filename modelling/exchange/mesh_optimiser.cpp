@@ -15,8 +15,10 @@ namespace {
 
 constexpr int kBaseColourMap = 3;
 
-XMaterial PartMaterial(EditItem& item) {
-  const TextureSlots& slots = item.GetMesh()->GetTextureSlots();
+XMaterial PartMaterial(const EditItem& item) {
+  // The material the object is drawn with: its linked object's.
+  TextureSlots slots;
+  item.GetLinkedTextureSlots(slots);
   XMaterial material;
   material.diffuse = slots.GetColour(0);
   material.specular = slots.GetColour(1);

@@ -19,9 +19,9 @@ void CompactAndSort(XMesh& mesh);
 
 class MeshOptimiser {
  public:
-  // Each visible object is a part, and its mirror copy a second part right after it. A part's material:
-  // diffuse the object's colour 0, specular its colour 1, power 0.5, no emission, and the texture of its
-  // "Base Colour" map.
+  // Each visible object is a part, and its mirror copy a second part right after it. A part's material,
+  // from the object's linked object: diffuse its colour 0, specular its colour 1, power 0.5, no emission,
+  // and the texture of its "Base Colour" map.
   void Gather(SceneItems& items);
   void Optimise() { CompactAndSort(mesh_); }
   const XMesh& Mesh() const { return mesh_; }

@@ -84,7 +84,12 @@ class MeshPoints : public StreamItem {
   // Drawing (mesh_points_render.cpp).
   bool Upload(platform::Device& device, const TextureSlots& slots);
   void BindBuffers(platform::Device& device);
-  void DrawPasses(platform::Device& device, const ObjectPass& pass, const TextureSlots& slots, bool mirroredCopy);
+  // The maps and colours drawn with, and the object whose light orientations turn them.
+  struct MeshPointLook {
+    const TextureSlots& slots;
+    const SceneObject& object;
+  };
+  void DrawPasses(platform::Device& device, const ObjectPass& pass, const MeshPointLook& look, bool mirroredCopy);
   void DrawWireOverlay(platform::Device& device, const ObjectPass& pass, bool mirroredCopy);
   void DrawPoints(platform::Device& device);
 

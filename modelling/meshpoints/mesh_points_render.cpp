@@ -6,6 +6,7 @@
 #include "draw/render_state_bundles.h"
 #include "modelling/meshpoints/mesh_points.h"
 #include "modelling/object_render.h"
+#include "modelling/scene_items.h"
 
 using namespace platform;
 
@@ -64,22 +65,25 @@ void MeshPoints::BindBuffers(Device& device) {
 
 void MeshPoints::Draw(Device& device, const ObjectPass& pass, bool overlay) {
   if (!surface_ || faceCount_ == 0) return;
-  const TextureSlots& slots = pass.slots ? *pass.slots : surface_->GetTextureSlots();
+  // The look of the surface's linked object: its maps, colours and light orientations.
+  const SceneObject& linked = LinkedObjectOf(*surface_);
+  const TextureSlots& slots = pass.slots ? *pass.slots : linked.GetTextureSlots();
   if (geometry_.RefillPending() && !Upload(device, slots)) return;
   if (!geometry_.DeviceReady()) return;
-  DrawPasses(device, pass, slots, false);
+  DrawPasses(device, pass, {slots, linked}, false);
   if (!overlay) return;
   DrawWireOverlay(device, pass, false);
   DrawPoints(device);
 }
 
-void MeshPoints::DrawPasses(Device& device, const ObjectPass& pass, const TextureSlots& slots, bool mirroredCopy) {
+void MeshPoints::DrawPasses(Device& device, const ObjectPass& pass, const MeshPointLook& look, bool mirroredCopy) {
+  const TextureSlots& slots = look.slots;
   const auto drawFaces = [&] {
     device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(geometry_.GetVertexCount()), 0,
                                 static_cast<uint32_t>(geometry_.GetTriangleCount()));
   };
-  const float baseLight = surface_->GetProperty(object_property::kBaseLightOrientation);
-  const float highlight = surface_->GetProperty(object_property::kHighlightOrientation);
+  const float baseLight = look.object.GetProperty(object_property::kBaseLightOrientation);
+  const float highlight = look.object.GetProperty(object_property::kHighlightOrientation);
   BindBuffers(device);
   SetMirroredCulling(device, pass.face, mirroredCopy);
   LightingOff(device);

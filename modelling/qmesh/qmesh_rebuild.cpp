@@ -102,7 +102,8 @@ void QMesh::KeepDisplayFinite() {
 bool QMesh::ApplyKelpaMapping() {
   const SceneObject& surface = Surface();
   const float amount = surface.GetProperty(kKelpaDisplacement);
-  const int slot = surface.GetTextureIndex(static_cast<int>(MapKind::KelpaMap));
+  // The Kelpa Map of the material the mesh is drawn with.
+  const int slot = LinkedObjectOf(surface).GetTextureIndex(static_cast<int>(MapKind::KelpaMap));
   platform::Texture* texture = g_textureNames ? g_textureNames->GetTexture(slot) : nullptr;
   // A slot whose texture could not be loaded has no map, whatever its name.
   const bool present = texture && IsOwnMap(g_textureNames->GetFileName(slot));

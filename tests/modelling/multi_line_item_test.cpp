@@ -5,15 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "core/d3d_app_framework.h"
+#include "core/kelpa_app.h"
+#include "draw/line_batch.h"
 #include "draw/view_axes.h"
+#include "modelling/curve_draw_context.h"
 #include "modelling/object_render.h"
 #include "modelling/scene_items.h"
 #include "modelling/surface_items.h"
 #include "platform/math/matrix.h"
 #include "tests/modelling/item_document_helpers.h"
+#include "tests/support/fake_texture_names.h"
 #include "tests/support/recording_device_helpers.h"
 
 namespace {
@@ -177,6 +183,151 @@ TEST_F(MeshPointVerbs, ACopyTakesThePointsAndTriangulatesThemOnItsOwnSurface) {
   EXPECT_NE(copy.GetMeshPoints(), item->GetMeshPoints());
   EXPECT_EQ(copy.GetMeshPoints()->GetFaceCount(), 4);
   EXPECT_EQ(copy.GetTriangleCount(), 4);
+}
+
+// Two spheres with maps and colours of their own: "A" (map kind k at index 10 + k, an own bump map) and "B"
+// (index 30 + k, the default bump map), B's material name naming A.
+class LinkedMaterial : public ::testing::Test {
+ protected:
+  static constexpr int kA = 10, kB = 30;
+  static constexpr int kBaseColour = static_cast<int>(MapKind::BaseColour);
+
+  void SetUp() override {
+    device = MakeRecordingDevice(8, 8);
+    ASSERT_TRUE(device);
+    SetCurrentScene(&scene);
+    PublishViewAxes(ViewAxes{});
+    a = AddSphere("A", kA, Colour{1, 0, 0, 1}, "maps/own-bump.jpg");
+    b = AddSphere("B", kB, Colour{0, 0, 1, 1}, g_settings[size_t(TextureSettingsSlot(int(MapKind::BumpMap)))]);
+    b->GetCommandTarget().HandleCommand("SetMaterialName", "A");
+  }
+  void TearDown() override {
+    g_pDevice = nullptr;
+    SetCurrentScene(nullptr);
+  }
+
+  MultiLineItem* AddSphere(const std::string& name, int base, const Colour& colour, const std::string& bumpName) {
+    auto item = Sphere();
+    item->SetName(name);
+    SurfaceObject& surface = *item->GetMesh();
+    for (int k = 0; k < TextureSlots::kSlotCount; ++k) {
+      const std::string file = k == int(MapKind::BumpMap) ? bumpName : name + "/map" + std::to_string(k) + ".jpg";
+      auto bump = MakeTestTexture(*device, 2, 2, [](uint32_t, uint32_t) { return 0u; });
+      textures.Put(base + k, file, MakeTestTexture(*device, 2, 2, [](uint32_t, uint32_t) { return 0xFF808080u; }),
+                   bump);
+      surface.SetTextureIndex(k, base + k);
+    }
+    surface.SetColour(0, colour);
+    return static_cast<MultiLineItem*>(scene.AddObject(std::move(item)));
+  }
+  platform::Texture* Map(int base, MapKind kind) { return textures.GetTexture(base + static_cast<int>(kind)); }
+  const std::vector<platform::RecordedDraw>& Render(MultiLineItem& item, int renderMode) {
+    device->ClearRecord();
+    item.Render(*device, ObjectPass{.renderMode = renderMode}, false);
+    return device->Draws();
+  }
+  // The diffuse colour of the first vertex a draw read.
+  static uint32_t FirstDiffuse(const platform::RecordedDraw& draw) {
+    uint32_t colour = 0;
+    std::memcpy(&colour, draw.vertices.data() + 24, sizeof colour);
+    return colour;
+  }
+
+  template <typename T>
+  using RefPtr = platform::RefPtr<T>;
+  RefPtr<platform::RecordingDevice> device;
+  FakeTextureNames textures;
+  SceneItems scene;
+  MultiLineItem* a = nullptr;
+  MultiLineItem* b = nullptr;
+};
+
+TEST_F(LinkedMaterial, AnObjectIsDrawnWithItsLinkedObjectsMapsAndColours) {
+  struct Case {
+    const char* material;
+    int maps;
+    uint32_t colour;
+  };
+  const Case cases[] = {
+      {"A", kA, DeviceColour(Colour{1, 0, 0, 1})},
+      {"", kB, DeviceColour(Colour{0, 0, 1, 1})},
+      {"Nobody", kB, DeviceColour(Colour{0, 0, 1, 1})},
+  };
+  for (const Case& c : cases) {
+    b->SetMaterialName(c.material);
+    const auto& draws = Render(*b, 5);
+    ASSERT_EQ(draws.size(), 2u) << c.material;
+    EXPECT_EQ(draws[0].state.textures[0], Map(c.maps, MapKind::BaseColour)) << c.material;
+    EXPECT_EQ(draws[0].state.textures[1], Map(c.maps, MapKind::BaseLight)) << c.material;
+    EXPECT_EQ(draws[1].state.textures[0], Map(c.maps, MapKind::HighlightColour)) << c.material;
+    EXPECT_EQ(FirstDiffuse(draws[0]), c.colour) << c.material;
+  }
+}
+
+TEST_F(LinkedMaterial, TheBestModeTakesTheBumpPassWhenTheLinkedObjectHasABumpMapOfItsOwn) {
+  struct Case {
+    const char* material;
+    bool bumped;
+  };
+  for (const Case& c : {Case{"A", true}, Case{"", false}}) {
+    b->SetMaterialName(c.material);
+    const auto& draws = Render(*b, 0);
+    ASSERT_FALSE(draws.empty()) << c.material;
+    const bool bumped = draws[0].state.Get(2, platform::TextureStageState::ColorOp) ==
+                        static_cast<uint32_t>(platform::TextureOp::BumpEnvMap);
+    EXPECT_EQ(bumped, c.bumped) << c.material;
+    if (c.bumped) {
+      EXPECT_EQ(draws[0].state.textures[2], textures.GetBumpTexture(kA + int(MapKind::BumpMap)));
+    }
+  }
+  EXPECT_TRUE(Render(*a, 0)[0].state.Get(2, platform::TextureStageState::ColorOp) ==
+              static_cast<uint32_t>(platform::TextureOp::BumpEnvMap));
+}
+
+TEST_F(LinkedMaterial, MeshPointsAreDrawnWithTheLinkedMapsAndLightOrientation) {
+  for (const char* uv : {"0.1,0.1", "0.9,0.1", "0.1,0.9", "0.9,0.9", "0.5,0.5"})
+    b->GetCommandTarget().HandleCommand("AddMeshPoint", uv);
+  b->GetCommandTarget().HandleCommand("SetTMF", "3,1");
+  a->GetMesh()->SetProperty(object_property::kBaseLightOrientation, 0.7f);
+  const auto& draws = Render(*b, 5);
+  ASSERT_FALSE(draws.empty());
+  EXPECT_EQ(draws[0].state.textures[0], Map(kA, MapKind::BaseColour));
+  EXPECT_EQ(draws[0].state.Transform(platform::TextureTransformOf(1)), BuildHighlightMatrix(false, 0.7f));
+  EXPECT_EQ(FirstDiffuse(draws[0]), DeviceColour(Colour{1, 0, 0, 1}));
+}
+
+TEST_F(LinkedMaterial, SketchingPaintsTheLinkedObjectsMapAndSetTextureGivesItTheMap) {
+  b->CreatePaintImage(0);
+  ASSERT_NE(b->GetActivePaintImage(), nullptr);
+  EXPECT_EQ(b->GetActivePaintImage()->Slot(), kA + kBaseColour);
+  b->ReleasePaintImage();
+
+  TextureSlots before;
+  ASSERT_TRUE(b->GetLinkedTextureSlots(before));
+  EXPECT_EQ(before, a->GetMesh()->GetTextureSlots());
+  b->GetCommandTarget().HandleCommand("SetTexture", "3,55");
+  EXPECT_EQ(a->GetMesh()->GetTextureIndex(kBaseColour), 55);
+  EXPECT_EQ(b->GetMesh()->GetTextureIndex(kBaseColour), kB + kBaseColour);
+  b->SetMaterialName("");
+  b->GetCommandTarget().HandleCommand("SetTexture", "3,56");
+  EXPECT_EQ(b->GetMesh()->GetTextureIndex(kBaseColour), 56);
+  EXPECT_EQ(a->GetMesh()->GetTextureIndex(kBaseColour), 55);
+}
+
+TEST_F(LinkedMaterial, TheCurvePassBringsTheVertexColoursToTheLinkedObjectsColours) {
+  g_pDevice = device.get();
+  PrimitiveBatch lines;
+  Render(*b, 5);  // B's buffers hold A's colours
+  b->SetMaterialName("");
+  b->DrawCurves(CurveDrawContext{.lines = lines, .scene = scene, .softEdit = std::nullopt});
+  platform::VertexBuffer* buffer = b->GetMesh()->Geometry().GetDeviceVertexBuffer();
+  ASSERT_NE(buffer, nullptr);
+  uint8_t* bytes = nullptr;
+  ASSERT_EQ(buffer->Lock(0, 0, &bytes, 0), platform::Status::Ok);
+  uint32_t colour = 0;
+  std::memcpy(&colour, bytes + 24, sizeof colour);
+  buffer->Unlock();
+  EXPECT_EQ(colour, DeviceColour(Colour{0, 0, 1, 1}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "modelling/edit_curve.h"
 #include "modelling/group_tree.h"
 #include "modelling/helper_group.h"
+#include "modelling/surface_items.h"
 
 namespace {
 
@@ -347,6 +348,85 @@ TEST_F(UndoRingTest, DeletionsEmptyTheRingExceptUndoingACreation) {
   scene.SetSelected(scene.GetObject(0));
   scene.DeleteSelection();
   EXPECT_EQ(Steps(), 0);
+}
+
+// Objects named by another's material name: lathes "A", "B", "C" and "B" again, and a group "G".
+class LinkedObjectTest : public UndoRingTest {
+ protected:
+  void SetUp() override {
+    UndoRingTest::SetUp();
+    for (const char* name : {"A", "B", "C", "B"}) AddLathe(name);
+    auto group = std::make_unique<HelperGroup>();
+    group->SetName("G");
+    scene.AddObject(std::move(group));
+  }
+  EditItem* AddLathe(const std::string& name) {
+    auto lathe = std::make_unique<LatheItem>();
+    lathe->SetName(name);
+    return scene.AddObject(std::move(lathe));
+  }
+  SceneObject& Surface(int index) { return *scene.GetObject(index)->GetMesh(); }
+  // The list place of the item whose surface `object` is; -1 for none.
+  int PlaceOf(const SceneObject& object) {
+    for (int i = 0; i < scene.GetObjectCount(); ++i)
+      if (scene.GetObject(i)->GetMesh() == &object) return i;
+    return -1;
+  }
+};
+
+TEST_F(LinkedObjectTest, AMaterialNameResolvesToTheFirstObjectWithThatNameAndASurface) {
+  struct Case {
+    const char* name;
+    int object;        // list place of x
+    const char* link;  // x's material name
+    int resolved;      // list place of the object x resolves to
+  };
+  const Case cases[] = {
+      {"no material name", 0, "", 0},
+      {"its own name", 0, "A", 0},
+      {"another object", 0, "C", 2},
+      {"two objects of that name: the first", 2, "B", 1},
+      {"its own name though an earlier object has it", 3, "B", 3},
+      {"a name nothing has", 0, "Nobody", 0},
+      {"a group has the name but no surface", 0, "G", 0},
+      {"names differ in case", 0, "c", 0},
+  };
+  for (const Case& c : cases) {
+    SceneObject& x = Surface(c.object);
+    x.SetSecondName(c.link);
+    EXPECT_EQ(PlaceOf(scene.ResolveLinkedObject(x)), c.resolved) << c.name;
+    EXPECT_EQ(PlaceOf(LinkedObjectOf(x)), c.resolved) << c.name;
+    EXPECT_EQ(scene.FindLinkedItem(x), c.resolved == c.object ? nullptr : scene.GetObject(c.resolved)) << c.name;
+    x.SetSecondName("");
+  }
+}
+
+TEST_F(LinkedObjectTest, ObjectsNamingEachOtherTakeOneStepEach) {
+  Surface(0).SetSecondName("C");
+  Surface(2).SetSecondName("A");
+  EXPECT_EQ(&scene.ResolveLinkedObject(Surface(0)), &Surface(2));
+  EXPECT_EQ(&scene.ResolveLinkedObject(Surface(2)), &Surface(0));
+  SetCurrentScene(nullptr);
+  EXPECT_EQ(&LinkedObjectOf(Surface(0)), &Surface(0));  // no scene: drawn with its own
+}
+
+TEST_F(LinkedObjectTest, ADeletedObjectIsNoLongerFollowedAndOneMadeAgainIs) {
+  Surface(0).SetSecondName("C");
+  scene.SetSelected(scene.GetObject(2));
+  scene.DeleteSelected();
+  EXPECT_EQ(&scene.ResolveLinkedObject(Surface(0)), &Surface(0));
+  const EditItem* again = AddLathe("C");
+  EXPECT_EQ(&scene.ResolveLinkedObject(Surface(0)), scene.FindObjectByName("C")->GetMesh());
+  EXPECT_EQ(scene.FindLinkedItem(Surface(0)), again);
+}
+
+TEST_F(LinkedObjectTest, UndoingTheMaterialNameUndoesTheLink) {
+  undo.SaveItem(*scene.GetObject(0), "Material name");
+  scene.GetObject(0)->GetCommandTarget().HandleCommand("SetMaterialName", "C");
+  EXPECT_EQ(&scene.ResolveLinkedObject(Surface(0)), &Surface(2));
+  undo.Undo();
+  EXPECT_EQ(scene.GetObject(0)->GetMaterialName(), "");
+  EXPECT_EQ(&scene.ResolveLinkedObject(Surface(0)), &Surface(0));
 }
 
 }  // namespace

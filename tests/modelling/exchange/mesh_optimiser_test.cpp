@@ -10,6 +10,7 @@
 #include "modelling/exchange/vertex_cache_order.h"
 #include "modelling/exchange/x_writer.h"
 #include "tests/modelling/exchange/exchange_scenes.h"
+#include "tests/support/fake_texture_names.h"
 
 namespace {
 
@@ -39,6 +40,32 @@ TEST_F(XExport, OnlyVisibleObjectsArePartsAndAMirrorCopyIsAPartOfItsOwn) {
   EXPECT_EQ(mesh.materials[2].power, 0.5f);
   EXPECT_EQ(mesh.materials[2].emissive, (Colour{0, 0, 0, 1}));
   EXPECT_EQ(mesh.materials[2].specular, mirrored.GetMesh()->GetColour(1));
+}
+
+// "Pot" names "Clay" as its material: its part takes Clay's colours and Base Colour map.
+TEST_F(XExport, APartsMaterialIsItsLinkedObjectsMaterial) {
+  FakeTextureNames textures;
+  textures.Put(42, "maps\\clay.jpg", {});
+  textures.Put(43, "maps\\pot.jpg", {});
+  EditMesh& clay = AddMesh(exchange_test::kUnitQuad, "Clay");
+  clay.GetMesh()->SetColour(0, {0.5f, 0.25f, 0, 1});
+  clay.GetMesh()->SetColour(1, {0, 0, 1, 1});
+  clay.GetMesh()->SetTextureIndex(3, 42);
+  EditMesh& pot = AddMesh(exchange_test::kCube, "Pot");
+  pot.GetMesh()->SetTextureIndex(3, 43);
+  pot.GetCommandTarget().HandleCommand("SetMaterialName", "Clay");
+  MeshOptimiser optimiser;
+  optimiser.Gather(scene);
+  const XMesh& mesh = optimiser.Mesh();
+  ASSERT_EQ(mesh.materials.size(), 2u);
+  for (const XMaterial& m : mesh.materials) {
+    EXPECT_EQ(m.diffuse, (Colour{0.5f, 0.25f, 0, 1}));
+    EXPECT_EQ(m.specular, (Colour{0, 0, 1, 1}));
+    EXPECT_EQ(m.textureFile, "maps\\clay.jpg");
+  }
+  pot.SetMaterialName("");
+  optimiser.Gather(scene);
+  EXPECT_EQ(optimiser.Mesh().materials[1].textureFile, "maps\\pot.jpg");
 }
 
 TEST(CompactAndSort, DropsDegenerateTrianglesAndUnusedVerticesSortsByMaterialAndNumbersByFirstUse) {

@@ -253,6 +253,28 @@ TEST_F(QMeshKelpaMap, AVertexSharesItsPushAmongItsCorners) {
   EXPECT_NEAR(platform::Length(v.displayPosition - v.position), 0.2f, 1e-5f);
 }
 
+// The wall keeps the default map; "Rock", which it names as its material, has a map of its own.
+TEST_F(QMeshKelpaMap, DisplacesByTheKelpaMapOfTheObjectItNamesAsItsMaterial) {
+  names.Put(5, "maps\\rock.jpg", full);
+  names.Put(6, "maps\\defaultkelpa.jpg", full);
+  auto rock = std::make_unique<EditMesh>();
+  rock->SetName("Rock");
+  rock->GetMesh()->SetTextureIndex(static_cast<int>(MapKind::KelpaMap), 5);
+  scene.AddObject(std::move(rock));
+  struct Case {
+    const char* material;
+    float z;
+  };
+  for (const Case& c : {Case{"Rock", -0.2f}, Case{"", 0}, Case{"Nobody", 0}}) {
+    auto wall = Wall(MappingType::Front);
+    wall->GetMesh()->SetTextureIndex(static_cast<int>(MapKind::KelpaMap), 6);
+    wall->GetMesh()->SetProperty(0, 0.4f);
+    wall->SetMaterialName(c.material);
+    wall->Rebuild();
+    EXPECT_NEAR(wall->Tables().Vertices()[1].displayPosition.z, c.z, 1e-5f) << c.material;
+  }
+}
+
 TEST_F(QMeshRebuild, AChartProjectsFromTheObjectItNames) {
   auto rock = std::make_unique<EditMesh>();
   rock->SetName("Rock");
