@@ -53,7 +53,8 @@ MultiButton::Grid MultiImageMapButton::GetGrid() const {
 int MultiImageMapButton::GetCurrent() const {
   EditItem* selected = context_.Items().GetSelected();
   SurfaceObject* surface = selected ? selected->GetMesh() : nullptr;
-  return surface ? surface->GetTextureIndex(mapKind_) : kNone;
+  // The maps the object is drawn and painted with: those of the object its material name links to.
+  return surface ? context_.Items().ResolveLinkedObject(*surface).GetTextureIndex(mapKind_) : kNone;
 }
 
 void MultiImageMapButton::DrawFace(platform::Device& device, int current) {

@@ -5,6 +5,7 @@
 
 #include "gui/widgets/image_map_button.h"
 #include "gui/widgets/view_layout_button.h"
+#include "modelling/surface_items.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/support/fake_texture_names.h"
 
@@ -110,6 +111,24 @@ TEST_F(MultiButtonTest, MapButtonGridGrowsWithTheTextureTable) {
     EXPECT_EQ(button.GetGrid().columns, c.side) << c.textures;
     EXPECT_EQ(button.GetGrid().rows, c.side);
   }
+}
+
+TEST_F(MultiButtonTest, AMapButtonShowsTheMapOfTheObjectItsMaterialNames) {
+  auto make = [&](const char* name, int baseColour) {
+    EditItem* lathe = context.items.AddObject(std::make_unique<LatheItem>());
+    lathe->GetMesh()->SetName(name);
+    lathe->GetMesh()->SetTextureIndex(3, baseColour);
+    return lathe;
+  };
+  make("Clay", 5);
+  EditItem* pot = make("Pot", 2);
+  context.items.SetSelected(pot);
+  MultiImageMapButton button(context, nullptr, {0, 0, 28, 28}, {24, 24}, 3);
+  EXPECT_EQ(button.GetCurrent(), 2);
+  pot->SetMaterialName("Clay");
+  EXPECT_EQ(button.GetCurrent(), 5) << "drawn and painted with Clay's map";
+  context.items.SetSelected(nullptr);
+  EXPECT_EQ(button.GetCurrent(), MultiButton::kNone);
 }
 
 }  // namespace
