@@ -117,11 +117,6 @@ Row KeyOrbit(const std::string& name, unsigned key) {
           "SetListener:?View:Perspective\nSTART:Orbit\n",
           ""};
 }
-Row KeyWaits(const std::string& name, unsigned key, const std::string& forWhat) {
-  return {"key " + name, Press(key), kEmpty, "", Effect::NotBuilt, forWhat, "", ""};
-}
-
-const char* const kQuadMeshes = "quad mesh editing";
 // Events that put the mouse over a view of the start layout (320 x 240), or show the perspective view alone
 // with the mouse over it.
 const char* const kOverTop = "mouse move 40 40\n";
