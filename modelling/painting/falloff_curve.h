@@ -1,6 +1,7 @@
 // A brush's falloff tabulated for the many texels a stroke weighs.
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "core/brush_falloff.h"
@@ -14,20 +15,24 @@ class FalloffCurve {
   static constexpr int kSamples = 4096;
 
   FalloffCurve(float strength, float softness);
-  // `distance` a fraction of the radius in [0, 1).
-  float At(float distance) const {
-    if (distance < kExactBelow) return BrushFalloff(strength_, softness_, distance);
+  // `distance` a fraction of the radius in [0, 1].
+  float At(float distance) const { return distance < kExactBelow ? Exact(distance) : Tabulated(distance); }
+
+  // Below this distance At takes the exact curve, above it the table.
+  static constexpr float kExactBelow = 1.0f / 64;
+  float Exact(float distance) const { return BrushFalloff(strength_, softness_, distance); }
+  // The table's value, written without branches so that loops over many distances run several at once.
+  float Tabulated(float distance) const {
     const float x = distance * kSamples;
     const int i = static_cast<int>(x);
-    if (i >= kSamples) return samples_[kSamples];
+    const int below = std::clamp(i, 0, kSamples - 1);
     const float f = x - static_cast<float>(i);
-    return samples_[i] + (samples_[i + 1] - samples_[i]) * f;
+    const float between = samples_[below] + (samples_[below + 1] - samples_[below]) * f;
+    return i >= kSamples ? samples_[kSamples] : between;
   }
   bool Matches(float strength, float softness) const { return strength == strength_ && softness == softness_; }
 
  private:
-  static constexpr float kExactBelow = 1.0f / 64;
-
   float strength_, softness_;
   std::array<float, kSamples + 1> samples_;
 };

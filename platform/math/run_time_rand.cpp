@@ -1,7 +1,9 @@
 // The run-time random generator: state = state * 214013 + 2531011, value = bits 16..30 of the state.
 #include "platform/math/run_time_rand.h"
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 
 namespace platform {
 
@@ -9,7 +11,27 @@ namespace {
 
 std::atomic<std::uint32_t> randState{1};
 
-constexpr std::uint32_t Step(std::uint32_t state) { return state * 214013u + 2531011u; }
+constexpr std::uint32_t kMultiplier = 214013u, kIncrement = 2531011u;
+constexpr std::uint32_t Step(std::uint32_t state) { return state * kMultiplier + kIncrement; }
+
+// Step i + 1 times in one multiply-add: state * multiplier[i] + increment[i].
+constexpr std::size_t kBlock = 8;
+struct Jumps {
+  std::array<std::uint32_t, kBlock> multiplier{}, increment{};
+};
+constexpr Jumps MakeJumps() {
+  Jumps jumps;
+  std::uint32_t multiplier = 1, increment = 0;
+  for (std::size_t i = 0; i < kBlock; ++i) {
+    multiplier *= kMultiplier;
+    increment = Step(increment);
+    jumps.multiplier[i] = multiplier;
+    jumps.increment[i] = increment;
+  }
+  return jumps;
+}
+constexpr Jumps kJumps = MakeJumps();
+static_assert(kJumps.multiplier[1] * 5u + kJumps.increment[1] == Step(Step(5u)));
 
 }  // namespace
 
@@ -25,5 +47,16 @@ int Rand() {
 RandRun::RandRun() : state_(randState.load(std::memory_order_relaxed)) {}
 
 RandRun::~RandRun() { randState.store(state_, std::memory_order_relaxed); }
+
+void RandRun::Fill(std::span<std::int32_t> values) {
+  std::size_t i = 0;
+  for (; i + kBlock <= values.size(); i += kBlock) {
+    for (std::size_t j = 0; j < kBlock; ++j)
+      values[i + j] =
+          static_cast<std::int32_t>(((state_ * kJumps.multiplier[j] + kJumps.increment[j]) >> 16) & 0x7FFFu);
+    state_ = state_ * kJumps.multiplier[kBlock - 1] + kJumps.increment[kBlock - 1];
+  }
+  for (; i < values.size(); ++i) values[i] = Next();
+}
 
 }  // namespace platform

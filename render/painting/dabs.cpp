@@ -2,12 +2,31 @@
 #include "render/painting/dabs.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <span>
 
 #include "platform/math/run_time_rand.h"
 
+// Eight-lane copies of the per-texel passes are picked at load time where the processor has them; elsewhere
+// they are built once for the baseline. The thread-sanitizer build has the baseline only: its instrumented
+// picker would run before the sanitizer is set up.
+#if defined(__x86_64__) && !defined(KELPA_THREAD_SANITIZE)
+#define PAINT_LANES __attribute__((target_clones("avx2", "default")))
+#else
+#define PAINT_LANES
+#endif
+
 namespace {
+
+// A texel's bytes as one little-endian word: blue, green and red from the low end, then alpha.
+static_assert(std::endian::native == std::endian::little);
+constexpr uint32_t kAlphaBits = 0xFF000000u;
+constexpr int kShifts[3] = {8 * texel_byte::kBlue, 8 * texel_byte::kGreen, 8 * texel_byte::kRed};
 
 // The texels a dab at a point may touch and its circle there.
 struct DabArea {
@@ -34,78 +53,178 @@ DabArea AreaOf(const DabTarget& target, float size, TexturePoint point) {
   return area;
 }
 
-// Runs `texel(x, y, distance)` for every texel of the area inside the dab's circle, the distance a fraction
-// of the radius.
-template <typename Texel>
-void EachTexelInCircle(const DabArea& area, Texel texel) {
+// A row of the dab's circle: the distance squared of each texel from the centre, as a fraction of the radius.
+struct CircleRow {
+  float cx, inverse, rowTerm;
+
+  float DistanceSquared(int x) const {
+    const float dx = (static_cast<float>(x) - cx) * inverse;
+    return dx * dx + rowTerm;
+  }
+  bool Inside(int x) const { return DistanceSquared(x) < 1.0f; }
+};
+
+CircleRow RowOf(const DabArea& area, int y) {
   const float inverse = 1.0f / area.radius;
-  for (int y = area.y0; y < area.y1; ++y) {
-    const float dy = (static_cast<float>(y) - area.cy) * inverse;
-    for (int x = area.x0; x < area.x1; ++x) {
-      const float dx = (static_cast<float>(x) - area.cx) * inverse;
-      const float squared = dx * dx + dy * dy;
-      if (!(squared < 1.0f)) continue;
-      texel(x, y, std::sqrt(squared));
+  const float dy = (static_cast<float>(y) - area.cy) * inverse;
+  return {area.cx, inverse, dy * dy};
+}
+
+// Texels begin <= x < end of a row.
+struct Run {
+  int begin = 0, end = 0;
+};
+
+// The texels of the area's row inside the circle. Along a row the rounded distance never grows towards the
+// centre and never shrinks away from it, so they are one run holding a texel nearest the centre, and only
+// the texels near where the circle crosses the row need testing to find its ends.
+Run RunInCircle(const DabArea& area, const CircleRow& row) {
+  const int x0 = area.x0, x1 = area.x1;
+  if (x0 >= x1) return {};
+  const int below = static_cast<int>(std::floor(area.cx));
+  int seed = std::clamp(below, x0, x1 - 1);
+  if (!row.Inside(seed)) seed = std::clamp(below + 1, x0, x1 - 1);
+  if (!row.Inside(seed)) return {};
+  const float half = std::sqrt(std::max(0.0f, 1.0f - row.rowTerm)) * std::fabs(area.radius);
+  Run run{std::clamp(static_cast<int>(std::ceil(area.cx - half)), x0, seed),
+          std::clamp(static_cast<int>(std::floor(area.cx + half)) + 1, seed + 1, x1)};
+  while (run.begin > x0 && row.Inside(run.begin - 1)) --run.begin;
+  while (!row.Inside(run.begin)) ++run.begin;
+  while (run.end < x1 && row.Inside(run.end)) ++run.end;
+  while (!row.Inside(run.end - 1)) --run.end;
+  return run;
+}
+
+// The texels of a row a dab handles at once: a whole row of the largest brush.
+constexpr int kChunk = 64;
+
+// The falloff weights of `count` (at most kChunk) texels of a row from x on, times 0.25.
+PAINT_LANES void QuarterWeights(const CircleRow& row, int x, int count, const FalloffCurve& falloff,
+                                float* __restrict weights) {
+  float distances[kChunk];
+  for (int i = 0; i < count; ++i) {
+    distances[i] = std::sqrt(row.DistanceSquared(x + i));
+    weights[i] = falloff.Tabulated(distances[i]) * 0.25f;
+  }
+  // Only a row through the middle holds texels close enough to the centre to need the exact curve.
+  if (!(std::sqrt(row.rowTerm) < FalloffCurve::kExactBelow)) return;
+  for (int i = 0; i < count; ++i)
+    if (distances[i] < FalloffCurve::kExactBelow) weights[i] = falloff.Exact(distances[i]) * 0.25f;
+}
+
+// Moves the blue, green and red bytes of `count` texels in a row towards `goals`: by the whole part of their
+// weight k times the difference, plus one when k minus that exceeds the texel's threshold (random / 10^6).
+PAINT_LANES void PaintRun(uint8_t* __restrict texels, int count, const std::array<int, 3>& goals,
+                          const float* __restrict weights, const int32_t* __restrict randoms) {
+  // Values never reach a million, so the remainder the threshold takes is the value itself.
+  static_assert(platform::kRandMax < 1000000);
+  for (int i = 0; i < count; ++i) {
+    const float k = std::fabs(weights[i]);
+    const float threshold = static_cast<float>(randoms[i]) * 0.000001f;
+    uint32_t texel;
+    std::memcpy(&texel, texels + ptrdiff_t(i) * 4, 4);
+    uint32_t moved = texel & kAlphaBits;
+    for (int c = 0; c < 3; ++c) {
+      const int current = static_cast<int>(texel >> kShifts[c] & 0xFF), goal = goals[size_t(c)];
+      const int distance = std::abs(current - goal);
+      // |trunc(k (current - goal))| is the whole part of k |current - goal|: rounding keeps signs.
+      int step = static_cast<int>(k * static_cast<float>(distance));
+      step += k - static_cast<float>(step) > threshold ? 1 : 0;
+      const int move = std::min(step, distance);
+      moved |= static_cast<uint32_t>(current < goal ? current + move : current - move) << kShifts[c];
     }
+    std::memcpy(texels + ptrdiff_t(i) * 4, &moved, 4);
   }
 }
 
-// One byte moved towards `goal` by `step`, never past it.
-uint8_t MoveToward(int current, int goal, int step) {
-  return static_cast<uint8_t>(current < goal ? std::min(current + step, goal) : std::max(current - step, goal));
-}
+// The random values a smoothed texel draws: two for its threshold, then two offsets for each of its blue,
+// green and red bytes.
+constexpr int kSmoothDraws = 8;
 
-// |trunc(k (current - goal))|: the whole part of the weighted difference.
-int WholeStep(float k, int current, int goal) {
-  return std::abs(static_cast<int>(k * static_cast<float>(current - goal)));
-}
+// value % divisor for random values by a multiplication: exact for values and divisors below 2^15, since the
+// rounding error of the reciprocal times the value stays below one divisor's share.
+class Remainders {
+ public:
+  explicit Remainders(int divisor)
+      : divisor_(static_cast<uint32_t>(divisor)), reciprocal_((1ull << 32) / divisor_ + 1) {
+    assert(divisor > 0 && divisor <= platform::kRandMax);
+  }
+  int Of(int32_t value) const {
+    const auto quotient = static_cast<uint32_t>((static_cast<uint64_t>(value) * reciprocal_) >> 32);
+    return static_cast<int>(static_cast<uint32_t>(value) - quotient * divisor_);
+  }
+
+ private:
+  uint32_t divisor_;
+  uint64_t reciprocal_;
+};
+
+// The smoothing of texels in place, each byte towards the rounded mean of four texels at random offsets
+// along its row and column within the region; texels before it in the dab are already smoothed.
+struct SmoothNeighbours {
+  PaintPixels pixels;
+  PaintRegion region;
+  Remainders jitter;
+
+  void SmoothRun(int x0, int y, int count, const float* weights, const int32_t* randoms) const {
+    for (int i = 0; i < count; ++i, randoms += kSmoothDraws) {
+      const int x = x0 + i;
+      const float k = weights[i];
+      const float threshold = static_cast<float>((randoms[0] % 100) * (randoms[1] % 100)) * 0.0001f;
+      uint8_t* texel = pixels.Texel(x, y);
+      for (int c : {texel_byte::kBlue, texel_byte::kGreen, texel_byte::kRed}) {
+        const int a = jitter.Of(randoms[2 + 2 * c]), b = jitter.Of(randoms[3 + 2 * c]);
+        const int sum =
+            pixels.Texel(std::min(region.x1 - 1, x + a), y)[c] + pixels.Texel(std::max(region.x0, x - a), y)[c] +
+            pixels.Texel(x, std::max(region.y0, y - b))[c] + pixels.Texel(x, std::min(region.y1 - 1, y + b))[c];
+        const int goal = (sum + 2) >> 2;
+        const int current = texel[c];
+        const int distance = std::abs(current - goal);
+        const int step = static_cast<int>(std::fabs(k) * static_cast<float>(distance)) + (threshold < k ? 1 : 0);
+        const int move = std::min(step, distance);
+        texel[c] = static_cast<uint8_t>(current < goal ? current + move : current - move);
+      }
+    }
+  }
+};
 
 }  // namespace
 
 void PaintDab(const DabTarget& target, const DabBrush& brush, PaintBytes colour, TexturePoint point) {
   const DabArea area = AreaOf(target, brush.record.size, point);
-  const int goals[3] = {colour.blue, colour.green, colour.red};
+  const std::array<int, 3> goals{colour.blue, colour.green, colour.red};
   platform::RandRun random;
-  EachTexelInCircle(area, [&](int x, int y, float d) {
-    const float k = std::fabs(brush.falloff.At(d) * 0.25f);
-    // Values never reach a million, so the remainder the threshold takes is the value itself.
-    static_assert(platform::kRandMax < 1000000);
-    const float threshold = static_cast<float>(random.Next()) * 0.000001f;
-    uint8_t* texel = target.pixels.Texel(x, y);
-    for (int c = 0; c < 3; ++c) {
-      const int current = texel[c];
-      if (current == goals[c]) continue;
-      int step = WholeStep(k, current, goals[c]);
-      if (k - static_cast<float>(step) > threshold) ++step;
-      texel[c] = MoveToward(current, goals[c], step);
+  float weights[kChunk];
+  int32_t randoms[kChunk];
+  for (int y = area.y0; y < area.y1; ++y) {
+    const CircleRow row = RowOf(area, y);
+    const Run run = RunInCircle(area, row);
+    for (int x = run.begin; x < run.end; x += kChunk) {
+      const int count = std::min(kChunk, run.end - x);
+      random.Fill(std::span(randoms, size_t(count)));
+      QuarterWeights(row, x, count, brush.falloff, weights);
+      PaintRun(target.pixels.Texel(x, y), count, goals, weights, randoms);
     }
-  });
+  }
 }
 
 void SmoothDab(const DabTarget& target, const DabBrush& brush, TexturePoint point) {
   const DabArea area = AreaOf(target, brush.record.size, point);
-  const PaintRegion& r = target.region;
-  const PaintPixels& pixels = target.pixels;
-  const int jitter = static_cast<int>(std::floor(brush.record.size * 0.5f + 2.0f)) / 4 + 2;
+  const SmoothNeighbours neighbours{target.pixels, target.region,
+                                    Remainders(static_cast<int>(std::floor(brush.record.size * 0.5f + 2.0f)) / 4 + 2)};
   platform::RandRun random;
-  EachTexelInCircle(area, [&](int x, int y, float d) {
-    const float k = brush.falloff.At(d) * 0.25f;
-    const int first = random.Next() % 100;
-    const float threshold = static_cast<float>(first * (random.Next() % 100)) * 0.0001f;
-    uint8_t* texel = pixels.Texel(x, y);
-    for (int c : {texel_byte::kBlue, texel_byte::kGreen, texel_byte::kRed}) {
-      const int a = random.Next() % jitter;
-      const int b = random.Next() % jitter;
-      const int sum = pixels.Texel(std::min(r.x1 - 1, x + a), y)[c] + pixels.Texel(std::max(r.x0, x - a), y)[c] +
-                      pixels.Texel(x, std::max(r.y0, y - b))[c] + pixels.Texel(x, std::min(r.y1 - 1, y + b))[c];
-      const int goal = (sum + 2) >> 2;
-      const int current = texel[c];
-      if (current == goal) continue;
-      int step = WholeStep(k, current, goal);
-      if (threshold < k) ++step;
-      texel[c] = MoveToward(current, goal, step);
+  float weights[kChunk];
+  int32_t randoms[kChunk * kSmoothDraws];
+  for (int y = area.y0; y < area.y1; ++y) {
+    const CircleRow row = RowOf(area, y);
+    const Run run = RunInCircle(area, row);
+    for (int x = run.begin; x < run.end; x += kChunk) {
+      const int count = std::min(kChunk, run.end - x);
+      random.Fill(std::span(randoms, size_t(count * kSmoothDraws)));
+      QuarterWeights(row, x, count, brush.falloff, weights);
+      neighbours.SmoothRun(x, y, count, weights, randoms);
     }
-  });
+  }
 }
 
 void FloodFill(const PaintPixels& pixels, const PaintRegion& region, PaintBytes colour) {
