@@ -1,8 +1,8 @@
 // A brush's falloff tabulated for the many texels a stroke weighs.
 #pragma once
 
-#include <algorithm>
 #include <array>
+#include <span>
 
 #include "core/brush_falloff.h"
 #include "modelling/brush_record.h"
@@ -16,23 +16,24 @@ class FalloffCurve {
 
   FalloffCurve(float strength, float softness);
   // `distance` a fraction of the radius in [0, 1].
-  float At(float distance) const { return distance < kExactBelow ? Exact(distance) : Tabulated(distance); }
-
-  // Below this distance At takes the exact curve, above it the table.
-  static constexpr float kExactBelow = 1.0f / 64;
-  float Exact(float distance) const { return BrushFalloff(strength_, softness_, distance); }
-  // The table's value, written without branches so that loops over many distances run several at once.
-  float Tabulated(float distance) const {
+  float At(float distance) const {
+    if (distance < kExactBelow) return BrushFalloff(strength_, softness_, distance);
     const float x = distance * kSamples;
     const int i = static_cast<int>(x);
-    const int below = std::clamp(i, 0, kSamples - 1);
+    if (i >= kSamples) return samples_[kSamples];
     const float f = x - static_cast<float>(i);
-    const float between = samples_[below] + (samples_[below + 1] - samples_[below]) * f;
-    return i >= kSamples ? samples_[kSamples] : between;
+    return samples_[i] + (samples_[i + 1] - samples_[i]) * f;
   }
+  // values[i] = At(distances[i]) for many distances at once, in passes the compiler runs over several
+  // distances together. Distances past 1 take the value at 1. `values` is at least as long as `distances`.
+  void AtEach(std::span<const float> distances, std::span<float> values) const;
   bool Matches(float strength, float softness) const { return strength == strength_ && softness == softness_; }
 
  private:
+  static constexpr float kExactBelow = 1.0f / 64;
+
+  void TabulatedEach(const float* distances, int count, float* values) const;
+
   float strength_, softness_;
   std::array<float, kSamples + 1> samples_;
 };

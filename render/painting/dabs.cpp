@@ -97,29 +97,26 @@ Run RunInCircle(const DabArea& area, const CircleRow& row) {
 
 // The texels of a row a dab handles at once: a whole row of the largest brush.
 constexpr int kChunk = 64;
+// The per-texel passes run over whole blocks of this many texels.
+constexpr int kBlock = 8;
+static_assert(kChunk % kBlock == 0);
 
-// The falloff weights of `count` (at most kChunk) texels of a row from x on, times 0.25.
-PAINT_LANES void QuarterWeights(const CircleRow& row, int x, int count, const FalloffCurve& falloff,
-                                float* __restrict weights) {
-  float distances[kChunk];
-  for (int i = 0; i < count; ++i) {
-    distances[i] = std::sqrt(row.DistanceSquared(x + i));
-    weights[i] = falloff.Tabulated(distances[i]) * 0.25f;
-  }
-  // Only a row through the middle holds texels close enough to the centre to need the exact curve.
-  if (!(std::sqrt(row.rowTerm) < FalloffCurve::kExactBelow)) return;
-  for (int i = 0; i < count; ++i)
-    if (distances[i] < FalloffCurve::kExactBelow) weights[i] = falloff.Exact(distances[i]) * 0.25f;
+int WholeBlocks(int count) { return (count + kBlock - 1) / kBlock * kBlock; }
+
+// The distances of `lanes` texels of a row from x on, fractions of the radius.
+PAINT_LANES void Distances(const CircleRow& row, int x, int lanes, float* __restrict distances) {
+  for (int i = 0; i < lanes; ++i) distances[i] = std::sqrt(row.DistanceSquared(x + i));
 }
 
-// Moves the blue, green and red bytes of `count` texels in a row towards `goals`: by the whole part of their
-// weight k times the difference, plus one when k minus that exceeds the texel's threshold (random / 10^6).
-PAINT_LANES void PaintRun(uint8_t* __restrict texels, int count, const std::array<int, 3>& goals,
-                          const float* __restrict weights, const int32_t* __restrict randoms) {
+// Moves the blue, green and red bytes of texels first <= i < last of `lanes` towards `goals`: by the whole
+// part of k = |weight / 4| times the difference, plus one when k minus that exceeds the texel's threshold
+// (random / 10^6). The other lanes take k = 0, which leaves their bytes as they are.
+PAINT_LANES void PaintLanes(uint8_t* __restrict texels, int lanes, int first, int last, const std::array<int, 3>& goals,
+                            const float* __restrict weights, const int32_t* __restrict randoms) {
   // Values never reach a million, so the remainder the threshold takes is the value itself.
   static_assert(platform::kRandMax < 1000000);
-  for (int i = 0; i < count; ++i) {
-    const float k = std::fabs(weights[i]);
+  for (int i = 0; i < lanes; ++i) {
+    const float k = i >= first && i < last ? std::fabs(weights[i] * 0.25f) : 0.0f;
     const float threshold = static_cast<float>(randoms[i]) * 0.000001f;
     uint32_t texel;
     std::memcpy(&texel, texels + ptrdiff_t(i) * 4, 4);
@@ -169,7 +166,7 @@ struct SmoothNeighbours {
   void SmoothRun(int x0, int y, int count, const float* weights, const int32_t* randoms) const {
     for (int i = 0; i < count; ++i, randoms += kSmoothDraws) {
       const int x = x0 + i;
-      const float k = weights[i];
+      const float k = weights[i] * 0.25f;
       const float threshold = static_cast<float>((randoms[0] % 100) * (randoms[1] % 100)) * 0.0001f;
       uint8_t* texel = pixels.Texel(x, y);
       for (int c : {texel_byte::kBlue, texel_byte::kGreen, texel_byte::kRed}) {
@@ -192,18 +189,29 @@ struct SmoothNeighbours {
 
 void PaintDab(const DabTarget& target, const DabBrush& brush, PaintBytes colour, TexturePoint point) {
   const DabArea area = AreaOf(target, brush.record.size, point);
+  const PaintPixels& pixels = target.pixels;
   const std::array<int, 3> goals{colour.blue, colour.green, colour.red};
   platform::RandRun random;
-  float weights[kChunk];
-  int32_t randoms[kChunk];
+  float distances[kChunk], weights[kChunk];
+  int32_t randoms[kChunk] = {};  // lanes off the run keep values of 0 or more, so their thresholds stay >= 0
+  uint8_t copy[kChunk * 4];
   for (int y = area.y0; y < area.y1; ++y) {
     const CircleRow row = RowOf(area, y);
     const Run run = RunInCircle(area, row);
-    for (int x = run.begin; x < run.end; x += kChunk) {
-      const int count = std::min(kChunk, run.end - x);
-      random.Fill(std::span(randoms, size_t(count)));
-      QuarterWeights(row, x, count, brush.falloff, weights);
-      PaintRun(target.pixels.Texel(x, y), count, goals, weights, randoms);
+    for (int begin = run.begin; begin < run.end; begin += kChunk) {
+      const int count = std::min(kChunk, run.end - begin), lanes = WholeBlocks(count);
+      // The lanes are whole blocks painted in place, starting before the run where the dab's square ends
+      // first; a square too narrow for them is painted through a copy.
+      const int start = std::min(begin, area.x1 - lanes);
+      const bool inPlace = start >= area.x0;
+      const int first = inPlace ? begin - start : 0;
+      uint8_t* const texels = inPlace ? pixels.Texel(start, y) : copy;
+      if (!inPlace) std::memcpy(copy, pixels.Texel(begin, y), size_t(count) * 4);
+      random.Fill(std::span(randoms + first, size_t(count)));
+      Distances(row, begin - first, lanes, distances);
+      brush.falloff.AtEach(std::span(distances, size_t(lanes)), std::span(weights, size_t(lanes)));
+      PaintLanes(texels, lanes, first, first + count, goals, weights, randoms);
+      if (!inPlace) std::memcpy(pixels.Texel(begin, y), copy, size_t(count) * 4);
     }
   }
 }
@@ -213,16 +221,17 @@ void SmoothDab(const DabTarget& target, const DabBrush& brush, TexturePoint poin
   const SmoothNeighbours neighbours{target.pixels, target.region,
                                     Remainders(static_cast<int>(std::floor(brush.record.size * 0.5f + 2.0f)) / 4 + 2)};
   platform::RandRun random;
-  float weights[kChunk];
+  float distances[kChunk], weights[kChunk];
   int32_t randoms[kChunk * kSmoothDraws];
   for (int y = area.y0; y < area.y1; ++y) {
     const CircleRow row = RowOf(area, y);
     const Run run = RunInCircle(area, row);
-    for (int x = run.begin; x < run.end; x += kChunk) {
-      const int count = std::min(kChunk, run.end - x);
+    for (int begin = run.begin; begin < run.end; begin += kChunk) {
+      const int count = std::min(kChunk, run.end - begin);
       random.Fill(std::span(randoms, size_t(count * kSmoothDraws)));
-      QuarterWeights(row, x, count, brush.falloff, weights);
-      neighbours.SmoothRun(x, y, count, weights, randoms);
+      Distances(row, begin, WholeBlocks(count), distances);
+      brush.falloff.AtEach(std::span(distances, size_t(count)), std::span(weights, size_t(count)));
+      neighbours.SmoothRun(begin, y, count, weights, randoms);
     }
   }
 }
