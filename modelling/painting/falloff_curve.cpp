@@ -5,6 +5,9 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "modelling/painting/texel_lanes.h"
 
 // Eight-lane copies of the passes are picked at load time where the processor has them; elsewhere they are
 // built once for the baseline. The thread-sanitizer build has the baseline only: its instrumented picker
@@ -15,44 +18,44 @@
 #define FALLOFF_LANES
 #endif
 
-namespace {
-
-// The distances a pass of AtEach takes at once.
-constexpr int kPass = 64;
-
-}  // namespace
-
 FalloffCurve::FalloffCurve(float strength, float softness) : strength_(strength), softness_(softness) {
   for (int i = 0; i <= kSamples; ++i)
     samples_[size_t(i)] = BrushFalloff(strength, softness, static_cast<float>(i) / kSamples);
 }
 
-// The table's part of At for up to kPass distances: the sample indices and fractions, the samples looked up,
-// then the blend, each its own loop so that all but the look-ups run several distances at once.
+// The table's part of At for `count` distances, a multiple of lanes::kCount.
 FALLOFF_LANES void FalloffCurve::TabulatedEach(const float* distances, int count, float* values) const {
-  int32_t below[kPass], past[kPass];
-  float fractions[kPass], low[kPass], high[kPass];
-  for (int i = 0; i < count; ++i) {
-    const float x = std::min(1.0f, distances[i]) * kSamples;
-    const int sample = static_cast<int>(x);
-    below[i] = std::clamp(sample, 0, kSamples - 1);
-    past[i] = sample >= kSamples;
-    fractions[i] = x - static_cast<float>(sample);
+  using lanes::Floats, lanes::Ints;
+  const float* const samples = samples_.data();
+  const Floats one = Floats{} + 1.0f, last = Floats{} + samples[kSamples];
+  const Ints zero = Ints{}, top = Ints{} + (kSamples - 1);
+  for (int i = 0; i < count; i += lanes::kCount) {
+    Floats d, low, high;
+    std::memcpy(&d, distances + i, sizeof d);
+    // min(1, d), so distances past 1 (or not a number) take the value at 1.
+    const Floats x = (d < 1.0f ? d : one) * static_cast<float>(kSamples);
+    const Ints sample = __builtin_convertvector(x, Ints);
+    const Ints below = sample < 0 ? zero : sample > top ? top : sample;
+    lanes::Gather(samples, below, low);
+    lanes::Gather(samples + 1, below, high);
+    const Floats between = low + (high - low) * (x - __builtin_convertvector(sample, Floats));
+    const Floats v = sample >= kSamples ? last : between;
+    std::memcpy(values + i, &v, sizeof v);
   }
-  for (int i = 0; i < count; ++i) {
-    low[i] = samples_[size_t(below[i])];
-    high[i] = samples_[size_t(below[i]) + 1];
-  }
-  const float last = samples_[kSamples];
-  for (int i = 0; i < count; ++i) values[i] = past[i] ? last : low[i] + (high[i] - low[i]) * fractions[i];
 }
 
 void FalloffCurve::AtEach(std::span<const float> distances, std::span<float> values) const {
   assert(values.size() >= distances.size());
   const int count = static_cast<int>(distances.size());
   int exact = 0;
-  for (int start = 0; start < count; start += kPass)
-    TabulatedEach(distances.data() + start, std::min(kPass, count - start), values.data() + start);
+  const int whole = count / lanes::kCount * lanes::kCount;
+  TabulatedEach(distances.data(), whole, values.data());
+  if (whole < count) {
+    float padded[lanes::kCount] = {}, tail[lanes::kCount];
+    std::copy(distances.begin() + whole, distances.end(), padded);
+    TabulatedEach(padded, lanes::kCount, tail);
+    std::copy(tail, tail + (count - whole), values.begin() + whole);
+  }
   for (const float d : distances) exact |= d < kExactBelow;
   if (!exact) return;  // only distances near the centre take the exact curve
   for (size_t i = 0; i < distances.size(); ++i)

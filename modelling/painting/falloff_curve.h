@@ -24,8 +24,8 @@ class FalloffCurve {
     const float f = x - static_cast<float>(i);
     return samples_[i] + (samples_[i + 1] - samples_[i]) * f;
   }
-  // values[i] = At(distances[i]) for many distances at once, in passes the compiler runs over several
-  // distances together. Distances past 1 take the value at 1. `values` is at least as long as `distances`.
+  // values[i] = At(distances[i]) for many distances at once, several side by side. Distances past 1 take the value
+  // at 1. `values` is at least as long as `distances`.
   void AtEach(std::span<const float> distances, std::span<float> values) const;
   bool Matches(float strength, float softness) const { return strength == strength_ && softness == softness_; }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <span>
 
+#include "modelling/painting/texel_lanes.h"
 #include "platform/math/run_time_rand.h"
 
 // Eight-lane copies of the per-texel passes are picked at load time where the processor has them; elsewhere
@@ -97,8 +98,8 @@ Run RunInCircle(const DabArea& area, const CircleRow& row) {
 
 // The texels of a row a dab handles at once: a whole row of the largest brush.
 constexpr int kChunk = 64;
-// The per-texel passes run over whole blocks of this many texels.
-constexpr int kBlock = 8;
+// The per-texel passes run over whole blocks of lanes.
+constexpr int kBlock = lanes::kCount;
 static_assert(kChunk % kBlock == 0);
 
 int WholeBlocks(int count) { return (count + kBlock - 1) / kBlock * kBlock; }
@@ -108,29 +109,37 @@ PAINT_LANES void Distances(const CircleRow& row, int x, int lanes, float* __rest
   for (int i = 0; i < lanes; ++i) distances[i] = std::sqrt(row.DistanceSquared(x + i));
 }
 
-// Moves the blue, green and red bytes of texels first <= i < last of `lanes` towards `goals`: by the whole
-// part of k = |weight / 4| times the difference, plus one when k minus that exceeds the texel's threshold
-// (random / 10^6). The other lanes take k = 0, which leaves their bytes as they are.
-PAINT_LANES void PaintLanes(uint8_t* __restrict texels, int lanes, int first, int last, const std::array<int, 3>& goals,
+// Moves the blue, green and red bytes of texels first <= i < last of `count` (whole blocks of lanes) towards
+// `goals`: by the whole part of k = |weight / 4| times the difference, plus one when k minus that exceeds the
+// texel's threshold (random / 10^6). The other lanes take k = 0, which leaves their bytes as they are.
+PAINT_LANES void PaintLanes(uint8_t* __restrict texels, int count, int first, int last, const std::array<int, 3>& goals,
                             const float* __restrict weights, const int32_t* __restrict randoms) {
+  using lanes::Floats, lanes::Ints, lanes::Words;
   // Values never reach a million, so the remainder the threshold takes is the value itself.
   static_assert(platform::kRandMax < 1000000);
-  for (int i = 0; i < lanes; ++i) {
-    const float k = i >= first && i < last ? std::fabs(weights[i] * 0.25f) : 0.0f;
-    const float threshold = static_cast<float>(randoms[i]) * 0.000001f;
-    uint32_t texel;
-    std::memcpy(&texel, texels + ptrdiff_t(i) * 4, 4);
-    uint32_t moved = texel & kAlphaBits;
+  for (int i = 0; i < count; i += lanes::kCount) {
+    Floats weight;
+    Ints random;
+    Words texel;
+    std::memcpy(&weight, weights + i, sizeof weight);
+    std::memcpy(&random, randoms + i, sizeof random);
+    std::memcpy(&texel, texels + ptrdiff_t(i) * 4, sizeof texel);
+    const Ints index = lanes::kIndex + i;
+    const Ints magnitude = __builtin_bit_cast(Ints, weight * 0.25f) & 0x7FFFFFFF;  // |weight / 4|
+    const Floats k = __builtin_bit_cast(Floats, (index >= first) & (index < last) & magnitude);
+    const Floats threshold = __builtin_convertvector(random, Floats) * 0.000001f;
+    Words moved = texel & kAlphaBits;
     for (int c = 0; c < 3; ++c) {
-      const int current = static_cast<int>(texel >> kShifts[c] & 0xFF), goal = goals[size_t(c)];
-      const int distance = std::abs(current - goal);
+      const Ints current = __builtin_bit_cast(Ints, texel >> kShifts[c] & 0xFF), goal = Ints{} + goals[size_t(c)];
+      const Ints difference = current - goal;
+      const Ints distance = difference < 0 ? -difference : difference;
       // |trunc(k (current - goal))| is the whole part of k |current - goal|: rounding keeps signs.
-      int step = static_cast<int>(k * static_cast<float>(distance));
-      step += k - static_cast<float>(step) > threshold ? 1 : 0;
-      const int move = std::min(step, distance);
-      moved |= static_cast<uint32_t>(current < goal ? current + move : current - move) << kShifts[c];
+      Ints step = __builtin_convertvector(k * __builtin_convertvector(distance, Floats), Ints);
+      step -= k - __builtin_convertvector(step, Floats) > threshold;  // a true comparison is -1
+      const Ints move = step < distance ? step : distance;
+      moved |= __builtin_bit_cast(Words, current < goal ? current + move : current - move) << kShifts[c];
     }
-    std::memcpy(texels + ptrdiff_t(i) * 4, &moved, 4);
+    std::memcpy(texels + ptrdiff_t(i) * 4, &moved, sizeof moved);
   }
 }
 
