@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "modelling/painting/texel_lanes.h"
 #include "platform/math/run_time_rand.h"
@@ -96,50 +97,135 @@ Run RunInCircle(const DabArea& area, const CircleRow& row) {
   return run;
 }
 
-// The texels of a row a dab handles at once: a whole row of the largest brush.
-constexpr int kChunk = 64;
 // The per-texel passes run over whole blocks of lanes.
 constexpr int kBlock = lanes::kCount;
-static_assert(kChunk % kBlock == 0);
 
 int WholeBlocks(int count) { return (count + kBlock - 1) / kBlock * kBlock; }
 
-// The distances of `lanes` texels of a row from x on, fractions of the radius.
-PAINT_LANES void Distances(const CircleRow& row, int x, int lanes, float* __restrict distances) {
-  for (int i = 0; i < lanes; ++i) distances[i] = std::sqrt(row.DistanceSquared(x + i));
+// A row of a dab's texels inside its circle.
+struct DabRow {
+  CircleRow circle;
+  int y = 0;
+  Run run;
+  int texel = 0;  // the index of its first texel among the dab's
+};
+
+// A dab's texels inside its circle, row by row, with their distances, falloff weights and random values one
+// after another. The lists have a block of padding before and after, so a pass may run whole blocks from any
+// texel; lanes outside a row's run read its neighbours' values or the padding.
+class DabTexels {
+ public:
+  static constexpr int kPadding = kBlock;
+
+  // Reused from dab to dab on each thread: a stroke lays thousands.
+  static DabTexels& ForThisThread() {
+    thread_local DabTexels texels;
+    return texels;
+  }
+
+  // The texels of the area inside the circle; each draws that many random values.
+  void Find(const DabArea& area, int drawsPerTexel) {
+    rows_.clear();
+    int count = 0;
+    for (int y = area.y0; y < area.y1; ++y) {
+      const CircleRow circle = RowOf(area, y);
+      const Run run = RunInCircle(area, circle);
+      if (run.begin == run.end) continue;
+      rows_.push_back({circle, y, run, count});
+      count += run.end - run.begin;
+    }
+    count_ = count;
+    const size_t padded = size_t(count + 2 * kPadding);
+    distances_.resize(padded);
+    weights_.resize(padded);
+    // Random values are never negative, so every lane's threshold is 0 or more.
+    randoms_.assign(padded * size_t(drawsPerTexel), 0);
+  }
+
+  std::span<const DabRow> Rows() const { return rows_; }
+  int Count() const { return count_; }
+  // Element i of a list belongs to texel i - kPadding.
+  float* Distances() { return distances_.data(); }
+  float* Weights() { return weights_.data(); }
+  int32_t* Randoms() { return randoms_.data(); }
+
+  // The copy a row too narrow for whole blocks of lanes is painted through.
+  uint8_t* Copy(const uint8_t* texels, int count) {
+    copy_.resize(size_t(WholeBlocks(count)) * 4);
+    std::memcpy(copy_.data(), texels, size_t(count) * 4);
+    return copy_.data();
+  }
+  void CopyBack(uint8_t* texels, int count) const { std::memcpy(texels, copy_.data(), size_t(count) * 4); }
+
+ private:
+  std::vector<DabRow> rows_;
+  int count_ = 0;
+  std::vector<float> distances_, weights_;
+  std::vector<int32_t> randoms_;
+  std::vector<uint8_t> copy_;
+};
+
+// The distances of each row's texels from the centre, fractions of the radius. A row's last block reaches
+// into the next row's texels, which that row then writes over.
+PAINT_LANES void RowDistances(std::span<const DabRow> rows, float* __restrict distances) {
+  for (const DabRow& row : rows) {
+    float* const to = distances + DabTexels::kPadding + row.texel;
+    const int lanes = WholeBlocks(row.run.end - row.run.begin);
+    for (int i = 0; i < lanes; ++i) to[i] = std::sqrt(row.circle.DistanceSquared(row.run.begin + i));
+  }
 }
 
-// Moves the blue, green and red bytes of texels first <= i < last of `count` (whole blocks of lanes) towards
-// `goals`: by the whole part of k = |weight / 4| times the difference, plus one when k minus that exceeds the
-// texel's threshold (random / 10^6). The other lanes take k = 0, which leaves their bytes as they are.
-PAINT_LANES void PaintLanes(uint8_t* __restrict texels, int count, int first, int last, const std::array<int, 3>& goals,
-                            const float* __restrict weights, const int32_t* __restrict randoms) {
+// The falloff weights of a dab's texels.
+void Weigh(DabTexels& texels, const FalloffCurve& falloff) {
+  RowDistances(texels.Rows(), texels.Distances());
+  const size_t count = size_t(WholeBlocks(texels.Count()));
+  falloff.AtEach(std::span(texels.Distances() + DabTexels::kPadding, count),
+                 std::span(texels.Weights() + DabTexels::kPadding, count));
+}
+
+// Moves the blue, green and red bytes of the dab's texels towards `goals`: by the whole part of
+// k = |weight / 4| times the difference, plus one when k minus that exceeds the texel's threshold
+// (random / 10^6). Each row runs whole blocks of lanes in place, starting before its run where the dab's
+// square ends first, or through a copy where the square is too narrow; lanes outside the run take k = 0,
+// which leaves their bytes as they are.
+PAINT_LANES void PaintRows(DabTexels& dab, const DabArea& area, const PaintPixels& pixels,
+                           const std::array<int, 3>& goals) {
   using lanes::Floats, lanes::Ints, lanes::Words;
   // Values never reach a million, so the remainder the threshold takes is the value itself.
   static_assert(platform::kRandMax < 1000000);
-  for (int i = 0; i < count; i += lanes::kCount) {
-    Floats weight;
-    Ints random;
-    Words texel;
-    std::memcpy(&weight, weights + i, sizeof weight);
-    std::memcpy(&random, randoms + i, sizeof random);
-    std::memcpy(&texel, texels + ptrdiff_t(i) * 4, sizeof texel);
-    const Ints index = lanes::kIndex + i;
-    const Ints magnitude = __builtin_bit_cast(Ints, weight * 0.25f) & 0x7FFFFFFF;  // |weight / 4|
-    const Floats k = __builtin_bit_cast(Floats, (index >= first) & (index < last) & magnitude);
-    const Floats threshold = __builtin_convertvector(random, Floats) * 0.000001f;
-    Words moved = texel & kAlphaBits;
-    for (int c = 0; c < 3; ++c) {
-      const Ints current = __builtin_bit_cast(Ints, texel >> kShifts[c] & 0xFF), goal = Ints{} + goals[size_t(c)];
-      const Ints difference = current - goal;
-      const Ints distance = difference < 0 ? -difference : difference;
-      // |trunc(k (current - goal))| is the whole part of k |current - goal|: rounding keeps signs.
-      Ints step = __builtin_convertvector(k * __builtin_convertvector(distance, Floats), Ints);
-      step -= k - __builtin_convertvector(step, Floats) > threshold;  // a true comparison is -1
-      const Ints move = step < distance ? step : distance;
-      moved |= __builtin_bit_cast(Words, current < goal ? current + move : current - move) << kShifts[c];
+  for (const DabRow& row : dab.Rows()) {
+    const int count = row.run.end - row.run.begin, lanes = WholeBlocks(count);
+    const int start = std::min(row.run.begin, area.x1 - lanes);
+    const bool inPlace = start >= area.x0;
+    const int first = inPlace ? row.run.begin - start : 0, last = first + count;
+    uint8_t* const texels = inPlace ? pixels.Texel(start, row.y) : dab.Copy(pixels.Texel(row.run.begin, row.y), count);
+    const float* const weights = dab.Weights() + DabTexels::kPadding + row.texel - first;
+    const int32_t* const randoms = dab.Randoms() + DabTexels::kPadding + row.texel - first;
+    for (int i = 0; i < lanes; i += lanes::kCount) {
+      Floats weight;
+      Ints random;
+      Words texel;
+      std::memcpy(&weight, weights + i, sizeof weight);
+      std::memcpy(&random, randoms + i, sizeof random);
+      std::memcpy(&texel, texels + ptrdiff_t(i) * 4, sizeof texel);
+      const Ints index = lanes::kIndex + i;
+      const Ints magnitude = __builtin_bit_cast(Ints, weight * 0.25f) & 0x7FFFFFFF;  // |weight / 4|
+      const Floats k = __builtin_bit_cast(Floats, (index >= first) & (index < last) & magnitude);
+      const Floats threshold = __builtin_convertvector(random, Floats) * 0.000001f;
+      Words moved = texel & kAlphaBits;
+      for (int c = 0; c < 3; ++c) {
+        const Ints current = __builtin_bit_cast(Ints, texel >> kShifts[c] & 0xFF), goal = Ints{} + goals[size_t(c)];
+        const Ints difference = current - goal;
+        const Ints distance = difference < 0 ? -difference : difference;
+        // |trunc(k (current - goal))| is the whole part of k |current - goal|: rounding keeps signs.
+        Ints step = __builtin_convertvector(k * __builtin_convertvector(distance, Floats), Ints);
+        step -= k - __builtin_convertvector(step, Floats) > threshold;  // a true comparison is -1
+        const Ints move = step < distance ? step : distance;
+        moved |= __builtin_bit_cast(Words, current < goal ? current + move : current - move) << kShifts[c];
+      }
+      std::memcpy(texels + ptrdiff_t(i) * 4, &moved, sizeof moved);
     }
-    std::memcpy(texels + ptrdiff_t(i) * 4, &moved, sizeof moved);
+    if (!inPlace) dab.CopyBack(pixels.Texel(row.run.begin, row.y), count);
   }
 }
 
@@ -198,51 +284,31 @@ struct SmoothNeighbours {
 
 void PaintDab(const DabTarget& target, const DabBrush& brush, PaintBytes colour, TexturePoint point) {
   const DabArea area = AreaOf(target, brush.record.size, point);
-  const PaintPixels& pixels = target.pixels;
-  const std::array<int, 3> goals{colour.blue, colour.green, colour.red};
-  platform::RandRun random;
-  float distances[kChunk], weights[kChunk];
-  int32_t randoms[kChunk] = {};  // lanes off the run keep values of 0 or more, so their thresholds stay >= 0
-  uint8_t copy[kChunk * 4];
-  for (int y = area.y0; y < area.y1; ++y) {
-    const CircleRow row = RowOf(area, y);
-    const Run run = RunInCircle(area, row);
-    for (int begin = run.begin; begin < run.end; begin += kChunk) {
-      const int count = std::min(kChunk, run.end - begin), lanes = WholeBlocks(count);
-      // The lanes are whole blocks painted in place, starting before the run where the dab's square ends
-      // first; a square too narrow for them is painted through a copy.
-      const int start = std::min(begin, area.x1 - lanes);
-      const bool inPlace = start >= area.x0;
-      const int first = inPlace ? begin - start : 0;
-      uint8_t* const texels = inPlace ? pixels.Texel(start, y) : copy;
-      if (!inPlace) std::memcpy(copy, pixels.Texel(begin, y), size_t(count) * 4);
-      random.Fill(std::span(randoms + first, size_t(count)));
-      Distances(row, begin - first, lanes, distances);
-      brush.falloff.AtEach(std::span(distances, size_t(lanes)), std::span(weights, size_t(lanes)));
-      PaintLanes(texels, lanes, first, first + count, goals, weights, randoms);
-      if (!inPlace) std::memcpy(pixels.Texel(begin, y), copy, size_t(count) * 4);
-    }
+  DabTexels& texels = DabTexels::ForThisThread();
+  texels.Find(area, 1);
+  {
+    platform::RandRun random;
+    random.Fill(std::span(texels.Randoms() + DabTexels::kPadding, size_t(texels.Count())));
   }
+  Weigh(texels, brush.falloff);
+  PaintRows(texels, area, target.pixels, {colour.blue, colour.green, colour.red});
 }
 
 void SmoothDab(const DabTarget& target, const DabBrush& brush, TexturePoint point) {
   const DabArea area = AreaOf(target, brush.record.size, point);
+  DabTexels& texels = DabTexels::ForThisThread();
+  texels.Find(area, kSmoothDraws);
+  {
+    platform::RandRun random;
+    random.Fill(std::span(texels.Randoms(), size_t(texels.Count() * kSmoothDraws)));
+  }
+  Weigh(texels, brush.falloff);
   const SmoothNeighbours neighbours{target.pixels, target.region,
                                     Remainders(static_cast<int>(std::floor(brush.record.size * 0.5f + 2.0f)) / 4 + 2)};
-  platform::RandRun random;
-  float distances[kChunk], weights[kChunk];
-  int32_t randoms[kChunk * kSmoothDraws];
-  for (int y = area.y0; y < area.y1; ++y) {
-    const CircleRow row = RowOf(area, y);
-    const Run run = RunInCircle(area, row);
-    for (int begin = run.begin; begin < run.end; begin += kChunk) {
-      const int count = std::min(kChunk, run.end - begin);
-      random.Fill(std::span(randoms, size_t(count * kSmoothDraws)));
-      Distances(row, begin, WholeBlocks(count), distances);
-      brush.falloff.AtEach(std::span(distances, size_t(count)), std::span(weights, size_t(count)));
-      neighbours.SmoothRun(begin, y, count, weights, randoms);
-    }
-  }
+  for (const DabRow& row : texels.Rows())
+    neighbours.SmoothRun(row.run.begin, row.y, row.run.end - row.run.begin,
+                         texels.Weights() + DabTexels::kPadding + row.texel,
+                         texels.Randoms() + size_t(row.texel) * kSmoothDraws);
 }
 
 void FloodFill(const PaintPixels& pixels, const PaintRegion& region, PaintBytes colour) {
