@@ -5,6 +5,14 @@
 #include <atomic>
 #include <cstddef>
 
+// Eight-lane copies of the block fill are picked at load time where the processor has them. The
+// thread-sanitizer build has the baseline only: its instrumented picker would run before the sanitizer is set up.
+#if defined(__x86_64__) && !defined(KELPA_THREAD_SANITIZE)
+#define RAND_LANES __attribute__((target_clones("avx2", "default")))
+#else
+#define RAND_LANES
+#endif
+
 namespace platform {
 
 namespace {
@@ -48,15 +56,20 @@ RandRun::RandRun() : state_(randState.load(std::memory_order_relaxed)) {}
 
 RandRun::~RandRun() { randState.store(state_, std::memory_order_relaxed); }
 
-void RandRun::Fill(std::span<std::int32_t> values) {
+RAND_LANES void RandRun::Fill(std::span<std::int32_t> values) {
+  // A local state: the values written cannot be taken for it, so a block's lanes are independent.
+  std::uint32_t state = state_;
   std::size_t i = 0;
   for (; i + kBlock <= values.size(); i += kBlock) {
     for (std::size_t j = 0; j < kBlock; ++j)
-      values[i + j] =
-          static_cast<std::int32_t>(((state_ * kJumps.multiplier[j] + kJumps.increment[j]) >> 16) & 0x7FFFu);
-    state_ = state_ * kJumps.multiplier[kBlock - 1] + kJumps.increment[kBlock - 1];
+      values[i + j] = static_cast<std::int32_t>(((state * kJumps.multiplier[j] + kJumps.increment[j]) >> 16) & 0x7FFFu);
+    state = state * kJumps.multiplier[kBlock - 1] + kJumps.increment[kBlock - 1];
   }
-  for (; i < values.size(); ++i) values[i] = Next();
+  for (; i < values.size(); ++i) {
+    state = Step(state);
+    values[i] = static_cast<std::int32_t>((state >> 16) & 0x7FFFu);
+  }
+  state_ = state;
 }
 
 }  // namespace platform

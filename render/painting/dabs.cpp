@@ -193,6 +193,7 @@ PAINT_LANES void PaintRows(DabTexels& dab, const DabArea& area, const PaintPixel
   using lanes::Floats, lanes::Ints, lanes::Words;
   // Values never reach a million, so the remainder the threshold takes is the value itself.
   static_assert(platform::kRandMax < 1000000);
+  const Ints goal[3] = {Ints{} + goals[0], Ints{} + goals[1], Ints{} + goals[2]};
   for (const DabRow& row : dab.Rows()) {
     const int count = row.run.end - row.run.begin, lanes = WholeBlocks(count);
     const int start = std::min(row.run.begin, area.x1 - lanes);
@@ -214,14 +215,14 @@ PAINT_LANES void PaintRows(DabTexels& dab, const DabArea& area, const PaintPixel
       const Floats threshold = __builtin_convertvector(random, Floats) * 0.000001f;
       Words moved = texel & kAlphaBits;
       for (int c = 0; c < 3; ++c) {
-        const Ints current = __builtin_bit_cast(Ints, texel >> kShifts[c] & 0xFF), goal = Ints{} + goals[size_t(c)];
-        const Ints difference = current - goal;
+        const Ints current = __builtin_bit_cast(Ints, texel >> kShifts[c] & 0xFF);
+        const Ints difference = current - goal[c];
         const Ints distance = difference < 0 ? -difference : difference;
         // |trunc(k (current - goal))| is the whole part of k |current - goal|: rounding keeps signs.
         Ints step = __builtin_convertvector(k * __builtin_convertvector(distance, Floats), Ints);
         step -= k - __builtin_convertvector(step, Floats) > threshold;  // a true comparison is -1
         const Ints move = step < distance ? step : distance;
-        moved |= __builtin_bit_cast(Words, current < goal ? current + move : current - move) << kShifts[c];
+        moved |= __builtin_bit_cast(Words, current < goal[c] ? current + move : current - move) << kShifts[c];
       }
       std::memcpy(texels + ptrdiff_t(i) * 4, &moved, sizeof moved);
     }
