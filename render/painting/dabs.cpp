@@ -78,22 +78,25 @@ struct Run {
 };
 
 // The texels of the area's row inside the circle. Along a row the rounded distance never grows towards the
-// centre and never shrinks away from it, so they are one run holding a texel nearest the centre, and only
-// the texels near where the circle crosses the row need testing to find its ends.
+// centre and never shrinks away from it, so they are one run, and only texels near where the circle crosses
+// the row need testing to find its ends.
 Run RunInCircle(const DabArea& area, const CircleRow& row) {
   const int x0 = area.x0, x1 = area.x1;
   if (x0 >= x1) return {};
-  const int below = static_cast<int>(std::floor(area.cx));
-  int seed = std::clamp(below, x0, x1 - 1);
-  if (!row.Inside(seed)) seed = std::clamp(below + 1, x0, x1 - 1);
-  if (!row.Inside(seed)) return {};
+  // The crossings as the unrounded circle has them: a guess the tests correct.
   const float half = std::sqrt(std::max(0.0f, 1.0f - row.rowTerm)) * std::fabs(area.radius);
-  Run run{std::clamp(static_cast<int>(std::ceil(area.cx - half)), x0, seed),
-          std::clamp(static_cast<int>(std::floor(area.cx + half)) + 1, seed + 1, x1)};
+  Run run{std::clamp(static_cast<int>(std::ceil(area.cx - half)), x0, x1),
+          std::clamp(static_cast<int>(std::floor(area.cx + half)) + 1, x0, x1)};
+  if (!(run.begin < run.end && row.Inside(run.begin) && row.Inside(run.end - 1))) {
+    // The guess missed the run: start again from a texel nearest the centre, which it holds if it is not empty.
+    const int below = static_cast<int>(std::floor(area.cx));
+    int seed = std::clamp(below, x0, x1 - 1);
+    if (!row.Inside(seed)) seed = std::clamp(below + 1, x0, x1 - 1);
+    if (!row.Inside(seed)) return {};
+    run = {seed, seed + 1};
+  }
   while (run.begin > x0 && row.Inside(run.begin - 1)) --run.begin;
-  while (!row.Inside(run.begin)) ++run.begin;
   while (run.end < x1 && row.Inside(run.end)) ++run.end;
-  while (!row.Inside(run.end - 1)) --run.end;
   return run;
 }
 
@@ -101,6 +104,46 @@ Run RunInCircle(const DabArea& area, const CircleRow& row) {
 constexpr int kBlock = lanes::kCount;
 
 int WholeBlocks(int count) { return (count + kBlock - 1) / kBlock * kBlock; }
+
+// Lanes where x is inside the circle on their rows.
+inline void InsideMask(const lanes::Ints& x, const lanes::Floats& rowTerm, const DabArea& area, float inverse,
+                       lanes::Ints& inside) {
+  const lanes::Floats dx = (__builtin_convertvector(x, lanes::Floats) - area.cx) * inverse;
+  inside = dx * dx + rowTerm < 1.0f;
+}
+
+// The runs of the area's rows y <= row < y + lanes::kCount, side by side: each lane guesses its run from where
+// the unrounded circle crosses its row and keeps it when the tests of CircleRow prove that exactly the run's
+// texels are inside. A lane whose guess fails is left to RunInCircle.
+PAINT_LANES void GuessRuns(const DabArea& area, int y, int* begins, int* ends, int* proven) {
+  using lanes::Floats, lanes::Ints;
+  const float inverse = 1.0f / area.radius;
+  const Floats dy = (__builtin_convertvector(lanes::kIndex + y, Floats) - area.cy) * inverse;
+  const Floats rowTerm = dy * dy;
+  Floats half = 1.0f - rowTerm;
+  half = half > 0.0f ? half : Floats{};
+  for (int i = 0; i < lanes::kCount; ++i) half[i] = std::sqrt(half[i]);
+  half *= std::fabs(area.radius);
+  // Clamped to the area first, so no value is too large for an int.
+  const Floats low = Floats{} + static_cast<float>(area.x0), high = Floats{} + static_cast<float>(area.x1);
+  Floats left = area.cx - half, right = area.cx + half;
+  left = left > low ? left : low;
+  left = left < high ? left : high;
+  right = right > low - 1.0f ? right : low - 1.0f;
+  right = right < high - 1.0f ? right : high - 1.0f;
+  Ints begin = __builtin_convertvector(left, Ints), end = __builtin_convertvector(right, Ints);
+  begin -= __builtin_convertvector(begin, Floats) < left;     // ceil: a true comparison is -1
+  end += (__builtin_convertvector(end, Floats) > right) + 1;  // floor + 1
+  Ints first, last, before, after;
+  InsideMask(begin, rowTerm, area, inverse, first);
+  InsideMask(end - 1, rowTerm, area, inverse, last);
+  InsideMask(begin - 1, rowTerm, area, inverse, before);
+  InsideMask(end, rowTerm, area, inverse, after);
+  const Ints holds = (begin < end) & first & last & ((begin == area.x0) | ~before) & ((end == area.x1) | ~after);
+  std::memcpy(begins, &begin, sizeof begin);
+  std::memcpy(ends, &end, sizeof end);
+  std::memcpy(proven, &holds, sizeof holds);
+}
 
 // A row of a dab's texels inside its circle.
 struct DabRow {
@@ -127,12 +170,16 @@ class DabTexels {
   void Find(const DabArea& area, int drawsPerTexel) {
     rows_.clear();
     int count = 0;
-    for (int y = area.y0; y < area.y1; ++y) {
-      const CircleRow circle = RowOf(area, y);
-      const Run run = RunInCircle(area, circle);
-      if (run.begin == run.end) continue;
-      rows_.push_back({circle, y, run, count});
-      count += run.end - run.begin;
+    for (int y = area.y0; y < area.y1 && area.x0 < area.x1; y += lanes::kCount) {
+      int begins[lanes::kCount], ends[lanes::kCount], proven[lanes::kCount];
+      GuessRuns(area, y, begins, ends, proven);
+      for (int i = 0; i < lanes::kCount && y + i < area.y1; ++i) {
+        const CircleRow circle = RowOf(area, y + i);
+        const Run run = proven[i] ? Run{begins[i], ends[i]} : RunInCircle(area, circle);
+        if (run.begin == run.end) continue;
+        rows_.push_back({circle, y + i, run, count});
+        count += run.end - run.begin;
+      }
     }
     count_ = count;
     const size_t padded = size_t(count + 2 * kPadding);
