@@ -104,7 +104,8 @@ TEST(Dabs, TheRegionBoxPlacesStrokePointsInThePartOfTheMapItCovers) {
   Map map(64);
   const PaintPixels pixels = map.Pixels();
   platform::SeedRand(9);
-  PaintDab({pixels, PaintRegion::Whole(pixels), {0.5f, 0.25f, 0.5f, 0.5f}}, DabBrush({1, 4, 0.5f}), {0, 0, 0}, {0.5f, 0.5f});
+  PaintDab({pixels, PaintRegion::Whole(pixels), {0.5f, 0.25f, 0.5f, 0.5f}}, DabBrush({1, 4, 0.5f}), {0, 0, 0},
+           {0.5f, 0.5f});
   // (0.5 + 0.5 * 0.5, 0.25 + 0.5 * 0.5) of 64: texel (48, 32).
   EXPECT_NE(map.At(48, 32), 0xFFFFFFFFu);
   EXPECT_EQ(map.At(32, 32), 0xFFFFFFFFu);
@@ -141,6 +142,7 @@ TEST(Dabs, StrokesLayExactlyThePinnedBytesAndDrawThePinnedRandomNumbers) {
     int nextRand;
   };
   constexpr PaintRegion kWhole{0, 0, 96, 96};
+  constexpr PaintRegion kNarrow{30, 10, 36, 90};
   constexpr RegionBox kQuarter{0.5f, 0.25f, 0.5f, 0.5f};
   const Case cases[] = {
       {Mode::Paint, {1, 32, 0.5f}, kWhole, {}, {0.3f, 0.4f}, {0.7f, 0.55f}, 0x53f93fa34f12901aull, 5056},
@@ -149,6 +151,10 @@ TEST(Dabs, StrokesLayExactlyThePinnedBytesAndDrawThePinnedRandomNumbers) {
       {Mode::Paint, {1, 1, 0.5f}, kWhole, {}, {0.1f, 0.1f}, {0.9f, 0.3f}, 0x0150bb76d1703489ull, 9385},
       {Mode::Paint, {0.8f, 32, 1}, {10, 20, 50, 70}, {}, {-0.05f, 0.3f}, {0.4f, 0.9f}, 0xb7d24fc7bfba1452ull, 29805},
       {Mode::Paint, {1, 20, 0.5f}, kWhole, kQuarter, {0.0f, 0.0f}, {1.0f, 1.0f}, 0xd135691acb70d943ull, 10012},
+      // Rows longer than any the paint box allows, and a region too narrow for the whole blocks of a row.
+      {Mode::Paint, {0.6f, 80, 0.3f}, kWhole, {}, {0.2f, 0.3f}, {0.8f, 0.6f}, 0xd0061658a4f85679ull, 27153},
+      {Mode::Paint, {1, 12, 0.5f}, kNarrow, {}, {0.3f, 0.1f}, {0.4f, 0.9f}, 0x98503028fc9ed777ull, 790},
+      {Mode::Smooth, {1, 12, 0.5f}, kNarrow, {}, {0.3f, 0.1f}, {0.4f, 0.9f}, 0xe91b5707e4d1e4d8ull, 20734},
       {Mode::Smooth, {1, 32, 0.5f}, kWhole, {}, {0.3f, 0.4f}, {0.7f, 0.55f}, 0xb5374515d29fb698ull, 8652},
       {Mode::Smooth, {0.4f, 5, 0.9f}, {10, 20, 50, 70}, {}, {-0.05f, 0.3f}, {0.4f, 0.9f}, 0xa0c24005740e87e2ull, 14483},
   };
