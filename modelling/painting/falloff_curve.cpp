@@ -21,23 +21,30 @@
 FalloffCurve::FalloffCurve(float strength, float softness) : strength_(strength), softness_(softness) {
   for (int i = 0; i <= kSamples; ++i)
     samples_[size_t(i)] = BrushFalloff(strength, softness, static_cast<float>(i) / kSamples);
+  for (size_t i = 0; i < kSamples; ++i) std::memcpy(&steps_[i], &samples_[i], sizeof steps_[i]);
 }
 
 // The table's part of At for `count` distances, a multiple of lanes::kCount.
 FALLOFF_LANES void FalloffCurve::TabulatedEach(const float* distances, int count, float* values) const {
   using lanes::Floats, lanes::Ints;
+  using Steps = uint64_t __attribute__((vector_size(32)));
   const float* const samples = samples_.data();
+  const uint64_t* const steps = steps_.data();
   const Floats one = Floats{} + 1.0f, last = Floats{} + samples[kSamples];
   const Ints zero = Ints{}, top = Ints{} + (kSamples - 1);
   for (int i = 0; i < count; i += lanes::kCount) {
-    Floats d, low, high;
+    Floats d;
     std::memcpy(&d, distances + i, sizeof d);
     // min(1, d), so distances past 1 (or not a number) take the value at 1.
     const Floats x = (d < 1.0f ? d : one) * static_cast<float>(kSamples);
     const Ints sample = __builtin_convertvector(x, Ints);
-    const Ints below = sample < 0 ? zero : sample > top ? top : sample;
-    lanes::Gather(samples, below, low);
-    lanes::Gather(samples + 1, below, high);
+    const Ints at = sample < 0 ? zero : sample > top ? top : sample;
+    // Lanes 0-3 and 4-7 each look up their steps, then the low and high ends are sorted out.
+    const Steps front = {steps[at[0]], steps[at[1]], steps[at[2]], steps[at[3]]};
+    const Steps back = {steps[at[4]], steps[at[5]], steps[at[6]], steps[at[7]]};
+    const Floats a = __builtin_bit_cast(Floats, front), b = __builtin_bit_cast(Floats, back);
+    const Floats low = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
+    const Floats high = __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
     const Floats between = low + (high - low) * (x - __builtin_convertvector(sample, Floats));
     const Floats v = sample >= kSamples ? last : between;
     std::memcpy(values + i, &v, sizeof v);

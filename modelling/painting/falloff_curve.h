@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 
 #include "core/brush_falloff.h"
@@ -36,4 +37,6 @@ class FalloffCurve {
 
   float strength_, softness_;
   std::array<float, kSamples + 1> samples_;
+  // Sample i and sample i + 1 side by side, so one look-up gives both ends of a step.
+  std::array<uint64_t, kSamples> steps_;
 };
