@@ -182,6 +182,7 @@ class DabTexels {
       }
     }
     count_ = count;
+    draws_ = drawsPerTexel;
     const size_t padded = size_t(count + 2 * kPadding);
     distances_.resize(padded);
     weights_.resize(padded);
@@ -191,10 +192,10 @@ class DabTexels {
 
   std::span<const DabRow> Rows() const { return rows_; }
   int Count() const { return count_; }
-  // Element i of a list belongs to texel i - kPadding.
-  float* Distances() { return distances_.data(); }
-  float* Weights() { return weights_.data(); }
-  int32_t* Randoms() { return randoms_.data(); }
+  // The lists from the dab's first texel on; its random values are drawsPerTexel a texel.
+  float* Distances() { return distances_.data() + kPadding; }
+  float* Weights() { return weights_.data() + kPadding; }
+  int32_t* Randoms() { return randoms_.data() + kPadding * draws_; }
 
   // The copy a row too narrow for whole blocks of lanes is painted through.
   uint8_t* Copy(const uint8_t* texels, int count) {
@@ -206,7 +207,7 @@ class DabTexels {
 
  private:
   std::vector<DabRow> rows_;
-  int count_ = 0;
+  int count_ = 0, draws_ = 1;
   std::vector<float> distances_, weights_;
   std::vector<int32_t> randoms_;
   std::vector<uint8_t> copy_;
@@ -216,7 +217,7 @@ class DabTexels {
 // into the next row's texels, which that row then writes over.
 PAINT_LANES void RowDistances(std::span<const DabRow> rows, float* __restrict distances) {
   for (const DabRow& row : rows) {
-    float* const to = distances + DabTexels::kPadding + row.texel;
+    float* const to = distances + row.texel;
     const int lanes = WholeBlocks(row.run.end - row.run.begin);
     for (int i = 0; i < lanes; ++i) to[i] = std::sqrt(row.circle.DistanceSquared(row.run.begin + i));
   }
@@ -226,8 +227,7 @@ PAINT_LANES void RowDistances(std::span<const DabRow> rows, float* __restrict di
 void Weigh(DabTexels& texels, const FalloffCurve& falloff) {
   RowDistances(texels.Rows(), texels.Distances());
   const size_t count = size_t(WholeBlocks(texels.Count()));
-  falloff.AtEach(std::span(texels.Distances() + DabTexels::kPadding, count),
-                 std::span(texels.Weights() + DabTexels::kPadding, count));
+  falloff.AtEach(std::span(texels.Distances(), count), std::span(texels.Weights(), count));
 }
 
 // Moves the blue, green and red bytes of the dab's texels towards `goals`: by the whole part of
@@ -247,8 +247,8 @@ PAINT_LANES void PaintRows(DabTexels& dab, const DabArea& area, const PaintPixel
     const bool inPlace = start >= area.x0;
     const int first = inPlace ? row.run.begin - start : 0, last = first + count;
     uint8_t* const texels = inPlace ? pixels.Texel(start, row.y) : dab.Copy(pixels.Texel(row.run.begin, row.y), count);
-    const float* const weights = dab.Weights() + DabTexels::kPadding + row.texel - first;
-    const int32_t* const randoms = dab.Randoms() + DabTexels::kPadding + row.texel - first;
+    const float* const weights = dab.Weights() + row.texel - first;
+    const int32_t* const randoms = dab.Randoms() + row.texel - first;
     for (int i = 0; i < lanes; i += lanes::kCount) {
       Floats weight;
       Ints random;
@@ -336,7 +336,7 @@ void PaintDab(const DabTarget& target, const DabBrush& brush, PaintBytes colour,
   texels.Find(area, 1);
   {
     platform::RandRun random;
-    random.Fill(std::span(texels.Randoms() + DabTexels::kPadding, size_t(texels.Count())));
+    random.Fill(std::span(texels.Randoms(), size_t(texels.Count())));
   }
   Weigh(texels, brush.falloff);
   PaintRows(texels, area, target.pixels, {colour.blue, colour.green, colour.red});
@@ -354,8 +354,7 @@ void SmoothDab(const DabTarget& target, const DabBrush& brush, TexturePoint poin
   const SmoothNeighbours neighbours{target.pixels, target.region,
                                     Remainders(static_cast<int>(std::floor(brush.record.size * 0.5f + 2.0f)) / 4 + 2)};
   for (const DabRow& row : texels.Rows())
-    neighbours.SmoothRun(row.run.begin, row.y, row.run.end - row.run.begin,
-                         texels.Weights() + DabTexels::kPadding + row.texel,
+    neighbours.SmoothRun(row.run.begin, row.y, row.run.end - row.run.begin, texels.Weights() + row.texel,
                          texels.Randoms() + size_t(row.texel) * kSmoothDraws);
 }
 
