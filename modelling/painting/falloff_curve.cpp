@@ -18,18 +18,15 @@
 #define FALLOFF_LANES
 #endif
 
-FalloffCurve::FalloffCurve(float strength, float softness) : strength_(strength), softness_(softness) {
-  for (int i = 0; i <= kSamples; ++i)
-    samples_[size_t(i)] = BrushFalloff(strength, softness, static_cast<float>(i) / kSamples);
-  for (size_t i = 0; i < kSamples; ++i) std::memcpy(&steps_[i], &samples_[i], sizeof steps_[i]);
-}
+namespace {
 
-// The table's part of At for `count` distances, a multiple of lanes::kCount.
-FALLOFF_LANES void FalloffCurve::TabulatedEach(const float* distances, int count, float* values) const {
+// The table's part of FalloffCurve::At for `count` distances, a multiple of lanes::kCount: samples, and each
+// sample with the next side by side in steps.
+FALLOFF_LANES void TabulatedEach(const float* samples, const uint64_t* steps, const float* distances, int count,
+                                 float* values) {
   using lanes::Floats, lanes::Ints;
+  constexpr int kSamples = FalloffCurve::kSamples;
   using Steps = uint64_t __attribute__((vector_size(32)));
-  const float* const samples = samples_.data();
-  const uint64_t* const steps = steps_.data();
   const Floats one = Floats{} + 1.0f, last = Floats{} + samples[kSamples];
   const Ints zero = Ints{}, top = Ints{} + (kSamples - 1);
   for (int i = 0; i < count; i += lanes::kCount) {
@@ -51,16 +48,24 @@ FALLOFF_LANES void FalloffCurve::TabulatedEach(const float* distances, int count
   }
 }
 
+}  // namespace
+
+FalloffCurve::FalloffCurve(float strength, float softness) : strength_(strength), softness_(softness) {
+  for (int i = 0; i <= kSamples; ++i)
+    samples_[size_t(i)] = BrushFalloff(strength, softness, static_cast<float>(i) / kSamples);
+  for (size_t i = 0; i < kSamples; ++i) std::memcpy(&steps_[i], &samples_[i], sizeof steps_[i]);
+}
+
 void FalloffCurve::AtEach(std::span<const float> distances, std::span<float> values) const {
   assert(values.size() >= distances.size());
   const int count = static_cast<int>(distances.size());
   int exact = 0;
   const int whole = count / lanes::kCount * lanes::kCount;
-  TabulatedEach(distances.data(), whole, values.data());
+  TabulatedEach(samples_.data(), steps_.data(), distances.data(), whole, values.data());
   if (whole < count) {
     float padded[lanes::kCount] = {}, tail[lanes::kCount];
     std::copy(distances.begin() + whole, distances.end(), padded);
-    TabulatedEach(padded, lanes::kCount, tail);
+    TabulatedEach(samples_.data(), steps_.data(), padded, lanes::kCount, tail);
     std::copy(tail, tail + (count - whole), values.begin() + whole);
   }
   for (const float d : distances) exact |= d < kExactBelow;

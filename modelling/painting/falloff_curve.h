@@ -33,8 +33,6 @@ class FalloffCurve {
  private:
   static constexpr float kExactBelow = 1.0f / 64;
 
-  void TabulatedEach(const float* distances, int count, float* values) const;
-
   float strength_, softness_;
   std::array<float, kSamples + 1> samples_;
   // Sample i and sample i + 1 side by side, so one look-up gives both ends of a step.

@@ -41,6 +41,22 @@ constexpr Jumps MakeJumps() {
 constexpr Jumps kJumps = MakeJumps();
 static_assert(kJumps.multiplier[1] * 5u + kJumps.increment[1] == Step(Step(5u)));
 
+// The values after `state` into `values`; returns the state after the last. A local state: the values written
+// cannot be taken for it, so a block's lanes are independent.
+RAND_LANES std::uint32_t FillFrom(std::uint32_t state, std::span<std::int32_t> values) {
+  std::size_t i = 0;
+  for (; i + kBlock <= values.size(); i += kBlock) {
+    for (std::size_t j = 0; j < kBlock; ++j)
+      values[i + j] = static_cast<std::int32_t>(((state * kJumps.multiplier[j] + kJumps.increment[j]) >> 16) & 0x7FFFu);
+    state = state * kJumps.multiplier[kBlock - 1] + kJumps.increment[kBlock - 1];
+  }
+  for (; i < values.size(); ++i) {
+    state = Step(state);
+    values[i] = static_cast<std::int32_t>((state >> 16) & 0x7FFFu);
+  }
+  return state;
+}
+
 }  // namespace
 
 void SeedRand(std::uint32_t seed) { randState.store(seed, std::memory_order_relaxed); }
@@ -56,20 +72,6 @@ RandRun::RandRun() : state_(randState.load(std::memory_order_relaxed)) {}
 
 RandRun::~RandRun() { randState.store(state_, std::memory_order_relaxed); }
 
-RAND_LANES void RandRun::Fill(std::span<std::int32_t> values) {
-  // A local state: the values written cannot be taken for it, so a block's lanes are independent.
-  std::uint32_t state = state_;
-  std::size_t i = 0;
-  for (; i + kBlock <= values.size(); i += kBlock) {
-    for (std::size_t j = 0; j < kBlock; ++j)
-      values[i + j] = static_cast<std::int32_t>(((state * kJumps.multiplier[j] + kJumps.increment[j]) >> 16) & 0x7FFFu);
-    state = state * kJumps.multiplier[kBlock - 1] + kJumps.increment[kBlock - 1];
-  }
-  for (; i < values.size(); ++i) {
-    state = Step(state);
-    values[i] = static_cast<std::int32_t>((state >> 16) & 0x7FFFu);
-  }
-  state_ = state;
-}
+void RandRun::Fill(std::span<std::int32_t> values) { state_ = FillFrom(state_, values); }
 
 }  // namespace platform
