@@ -21,14 +21,15 @@
 namespace {
 
 // The table's part of FalloffCurve::At for `count` distances, a multiple of lanes::kCount: samples, and each
-// sample with the next side by side in steps.
-FALLOFF_LANES void TabulatedEach(const float* samples, const uint64_t* steps, const float* distances, int count,
-                                 float* values) {
+// sample with the next side by side in steps. True when a distance is below `exactBelow`.
+FALLOFF_LANES bool TabulatedEach(const float* samples, const uint64_t* steps, const float* distances, int count,
+                                 float* values, float exactBelow) {
   using lanes::Floats, lanes::Ints;
   constexpr int kSamples = FalloffCurve::kSamples;
   using Steps = uint64_t __attribute__((vector_size(32)));
   const Floats one = Floats{} + 1.0f, last = Floats{} + samples[kSamples];
   const Ints zero = Ints{}, top = Ints{} + (kSamples - 1);
+  Ints near = zero;
   for (int i = 0; i < count; i += lanes::kCount) {
     Floats d;
     std::memcpy(&d, distances + i, sizeof d);
@@ -45,7 +46,11 @@ FALLOFF_LANES void TabulatedEach(const float* samples, const uint64_t* steps, co
     const Floats between = low + (high - low) * (x - __builtin_convertvector(sample, Floats));
     const Floats v = sample >= kSamples ? last : between;
     std::memcpy(values + i, &v, sizeof v);
+    near |= d < exactBelow;
   }
+  for (int i = 0; i < lanes::kCount; ++i)
+    if (near[i]) return true;
+  return false;
 }
 
 }  // namespace
@@ -59,16 +64,14 @@ FalloffCurve::FalloffCurve(float strength, float softness) : strength_(strength)
 void FalloffCurve::AtEach(std::span<const float> distances, std::span<float> values) const {
   assert(values.size() >= distances.size());
   const int count = static_cast<int>(distances.size());
-  int exact = 0;
   const int whole = count / lanes::kCount * lanes::kCount;
-  TabulatedEach(samples_.data(), steps_.data(), distances.data(), whole, values.data());
+  bool exact = TabulatedEach(samples_.data(), steps_.data(), distances.data(), whole, values.data(), kExactBelow);
   if (whole < count) {
-    float padded[lanes::kCount] = {}, tail[lanes::kCount];
-    std::copy(distances.begin() + whole, distances.end(), padded);
-    TabulatedEach(samples_.data(), steps_.data(), padded, lanes::kCount, tail);
+    float padded[lanes::kCount], tail[lanes::kCount];
+    std::fill(std::copy(distances.begin() + whole, distances.end(), padded), std::end(padded), 1.0f);
+    exact |= TabulatedEach(samples_.data(), steps_.data(), padded, lanes::kCount, tail, kExactBelow);
     std::copy(tail, tail + (count - whole), values.begin() + whole);
   }
-  for (const float d : distances) exact |= d < kExactBelow;
   if (!exact) return;  // only distances near the centre take the exact curve
   for (size_t i = 0; i < distances.size(); ++i)
     if (distances[i] < kExactBelow) values[i] = BrushFalloff(strength_, softness_, distances[i]);
