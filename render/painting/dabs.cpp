@@ -83,10 +83,12 @@ struct Run {
 Run RunInCircle(const DabArea& area, const CircleRow& row) {
   const int x0 = area.x0, x1 = area.x1;
   if (x0 >= x1) return {};
-  // The crossings as the unrounded circle has them: a guess the tests correct.
+  // The crossings as the unrounded circle has them: a guess the tests correct, clamped to the area before it
+  // becomes an int.
   const float half = std::sqrt(std::max(0.0f, 1.0f - row.rowTerm)) * std::fabs(area.radius);
-  Run run{std::clamp(static_cast<int>(std::ceil(area.cx - half)), x0, x1),
-          std::clamp(static_cast<int>(std::floor(area.cx + half)) + 1, x0, x1)};
+  const float low = static_cast<float>(x0), high = static_cast<float>(x1);
+  Run run{static_cast<int>(std::ceil(std::clamp(area.cx - half, low, high))),
+          static_cast<int>(std::floor(std::clamp(area.cx + half, low - 1, high - 1))) + 1};
   if (!(run.begin < run.end && row.Inside(run.begin) && row.Inside(run.end - 1))) {
     // The guess missed the run: start again from a texel nearest the centre, which it holds if it is not empty.
     const int below = static_cast<int>(std::floor(area.cx));
