@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <span>
 
 #include "core/brush_falloff.h"
 #include "modelling/brush_record.h"
@@ -14,7 +16,7 @@ class FalloffCurve {
   static constexpr int kSamples = 4096;
 
   FalloffCurve(float strength, float softness);
-  // `distance` a fraction of the radius in [0, 1).
+  // `distance` a fraction of the radius in [0, 1].
   float At(float distance) const {
     if (distance < kExactBelow) return BrushFalloff(strength_, softness_, distance);
     const float x = distance * kSamples;
@@ -23,6 +25,9 @@ class FalloffCurve {
     const float f = x - static_cast<float>(i);
     return samples_[i] + (samples_[i + 1] - samples_[i]) * f;
   }
+  // values[i] = At(distances[i]) for many distances at once, several side by side. Distances past 1 take the value
+  // at 1. `values` is at least as long as `distances`.
+  void AtEach(std::span<const float> distances, std::span<float> values) const;
   bool Matches(float strength, float softness) const { return strength == strength_ && softness == softness_; }
 
  private:
@@ -30,4 +35,6 @@ class FalloffCurve {
 
   float strength_, softness_;
   std::array<float, kSamples + 1> samples_;
+  // Sample i and sample i + 1 side by side, so one look-up gives both ends of a step.
+  std::array<uint64_t, kSamples> steps_;
 };

@@ -1,7 +1,17 @@
 // The run-time random generator: state = state * 214013 + 2531011, value = bits 16..30 of the state.
 #include "platform/math/run_time_rand.h"
 
+#include <array>
 #include <atomic>
+#include <cstddef>
+
+// Eight-lane copies of the block fill are picked at load time where the processor has them. The
+// thread-sanitizer build has the baseline only: its instrumented picker would run before the sanitizer is set up.
+#if defined(__x86_64__) && !defined(KELPA_THREAD_SANITIZE)
+#define RAND_LANES __attribute__((target_clones("avx2", "default")))
+#else
+#define RAND_LANES
+#endif
 
 namespace platform {
 
@@ -9,7 +19,43 @@ namespace {
 
 std::atomic<std::uint32_t> randState{1};
 
-constexpr std::uint32_t Step(std::uint32_t state) { return state * 214013u + 2531011u; }
+constexpr std::uint32_t kMultiplier = 214013u, kIncrement = 2531011u;
+constexpr std::uint32_t Step(std::uint32_t state) { return state * kMultiplier + kIncrement; }
+
+// Step i + 1 times in one multiply-add: state * multiplier[i] + increment[i].
+constexpr std::size_t kBlock = 8;
+struct Jumps {
+  std::array<std::uint32_t, kBlock> multiplier{}, increment{};
+};
+constexpr Jumps MakeJumps() {
+  Jumps jumps;
+  std::uint32_t multiplier = 1, increment = 0;
+  for (std::size_t i = 0; i < kBlock; ++i) {
+    multiplier *= kMultiplier;
+    increment = Step(increment);
+    jumps.multiplier[i] = multiplier;
+    jumps.increment[i] = increment;
+  }
+  return jumps;
+}
+constexpr Jumps kJumps = MakeJumps();
+static_assert(kJumps.multiplier[1] * 5u + kJumps.increment[1] == Step(Step(5u)));
+
+// The values after `state` into `values`; returns the state after the last. A local state: the values written
+// cannot be taken for it, so a block's lanes are independent.
+RAND_LANES std::uint32_t FillFrom(std::uint32_t state, std::span<std::int32_t> values) {
+  std::size_t i = 0;
+  for (; i + kBlock <= values.size(); i += kBlock) {
+    for (std::size_t j = 0; j < kBlock; ++j)
+      values[i + j] = static_cast<std::int32_t>(((state * kJumps.multiplier[j] + kJumps.increment[j]) >> 16) & 0x7FFFu);
+    state = state * kJumps.multiplier[kBlock - 1] + kJumps.increment[kBlock - 1];
+  }
+  for (; i < values.size(); ++i) {
+    state = Step(state);
+    values[i] = static_cast<std::int32_t>((state >> 16) & 0x7FFFu);
+  }
+  return state;
+}
 
 }  // namespace
 
@@ -25,5 +71,7 @@ int Rand() {
 RandRun::RandRun() : state_(randState.load(std::memory_order_relaxed)) {}
 
 RandRun::~RandRun() { randState.store(state_, std::memory_order_relaxed); }
+
+void RandRun::Fill(std::span<std::int32_t> values) { state_ = FillFrom(state_, values); }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace platform {
 
@@ -27,6 +28,9 @@ class RandRun {
     state_ = state_ * 214013u + 2531011u;
     return static_cast<int>((state_ >> 16) & 0x7FFFu);
   }
+  // The next values.size() values, exactly those Next would give one by one, computed a block at a time
+  // from jumps ahead of the state so that the values of a block need not wait for each other.
+  void Fill(std::span<std::int32_t> values);
 
  private:
   std::uint32_t state_;

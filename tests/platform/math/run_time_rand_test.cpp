@@ -61,5 +61,23 @@ TEST(RunTimeRand, ARunDrawsTheSameSequenceAndHandsItsStateBack) {
   EXPECT_EQ(values, reference);
 }
 
+TEST(RunTimeRand, AFilledRunDrawsTheSameSequenceWhateverTheBlockLengths) {
+  for (std::size_t length : {0u, 1u, 7u, 8u, 9u, 100u}) {
+    SeedRand(99);
+    const std::vector<int> reference = ReferenceSequence(99, static_cast<int>(length) + 3);
+    std::vector<int> values;
+    {
+      RandRun run;
+      values.push_back(run.Next());
+      std::vector<std::int32_t> block(length);
+      run.Fill(block);
+      values.insert(values.end(), block.begin(), block.end());
+      values.push_back(run.Next());
+    }
+    values.push_back(Rand());
+    EXPECT_EQ(values, reference) << length;
+  }
+}
+
 }  // namespace
 }  // namespace platform

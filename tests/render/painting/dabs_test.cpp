@@ -110,6 +110,73 @@ TEST(Dabs, TheRegionBoxPlacesStrokePointsInThePartOfTheMapItCovers) {
   EXPECT_EQ(map.At(32, 32), 0xFFFFFFFFu);
 }
 
+// A map of grey noise with uneven channels, so paint and smooth have every kind of byte to move.
+Map NoiseMap(int side) {
+  Map map(side);
+  uint32_t state = 777;
+  for (uint32_t& texel : map.texels) {
+    state = state * 1664525u + 1013904223u;
+    texel = state;
+  }
+  return map;
+}
+
+// FNV-1a over the texels' bytes.
+uint64_t HashOf(const std::vector<uint32_t>& texels) {
+  uint64_t hash = 14695981039346656037ull;
+  for (uint32_t texel : texels)
+    for (int shift = 0; shift < 32; shift += 8) hash = (hash ^ ((texel >> shift) & 0xFF)) * 1099511628211ull;
+  return hash;
+}
+
+TEST(Dabs, StrokesLayExactlyThePinnedBytesAndDrawThePinnedRandomNumbers) {
+  enum class Mode { Paint, Smooth };
+  struct Case {
+    Mode mode;
+    BrushRecord brush;
+    PaintRegion region;
+    RegionBox box;
+    TexturePoint from, to;
+    uint64_t hash;
+    int nextRand;
+  };
+  constexpr PaintRegion kWhole{0, 0, 96, 96};
+  constexpr PaintRegion kNarrow{30, 10, 36, 90};
+  constexpr RegionBox kQuarter{0.5f, 0.25f, 0.5f, 0.5f};
+  const Case cases[] = {
+      {Mode::Paint, {1, 32, 0.5f}, kWhole, {}, {0.3f, 0.4f}, {0.7f, 0.55f}, 0x53f93fa34f12901aull, 5056},
+      {Mode::Paint, {0.3f, 7, 0.1f}, kWhole, {}, {0.9f, 0.1f}, {0.2f, 0.8f}, 0x0d5c05be705a81f1ull, 3914},
+      {Mode::Paint, {0.01f, 16, 0.9f}, kWhole, {}, {0.5f, 0.5f}, {0.6f, 0.5f}, 0xb66a78ead848fe7bull, 6672},
+      {Mode::Paint, {1, 1, 0.5f}, kWhole, {}, {0.1f, 0.1f}, {0.9f, 0.3f}, 0x0150bb76d1703489ull, 9385},
+      {Mode::Paint, {0.8f, 32, 1}, {10, 20, 50, 70}, {}, {-0.05f, 0.3f}, {0.4f, 0.9f}, 0xb7d24fc7bfba1452ull, 29805},
+      {Mode::Paint, {1, 20, 0.5f}, kWhole, kQuarter, {0.0f, 0.0f}, {1.0f, 1.0f}, 0xd135691acb70d943ull, 10012},
+      // Rows longer than any the paint box allows, and a region too narrow for the whole blocks of a row.
+      {Mode::Paint, {0.6f, 80, 0.3f}, kWhole, {}, {0.2f, 0.3f}, {0.8f, 0.6f}, 0xd0061658a4f85679ull, 27153},
+      {Mode::Paint, {1, 12, 0.5f}, kNarrow, {}, {0.3f, 0.1f}, {0.4f, 0.9f}, 0x98503028fc9ed777ull, 790},
+      {Mode::Smooth, {1, 12, 0.5f}, kNarrow, {}, {0.3f, 0.1f}, {0.4f, 0.9f}, 0xe91b5707e4d1e4d8ull, 20734},
+      {Mode::Smooth, {1, 32, 0.5f}, kWhole, {}, {0.3f, 0.4f}, {0.7f, 0.55f}, 0xb5374515d29fb698ull, 8652},
+      {Mode::Smooth, {0.4f, 5, 0.9f}, {10, 20, 50, 70}, {}, {-0.05f, 0.3f}, {0.4f, 0.9f}, 0xa0c24005740e87e2ull, 14483},
+  };
+  for (const Case& c : cases) {
+    Map map = NoiseMap(96);
+    const PaintPixels pixels = map.Pixels();
+    const DabTarget target{pixels, c.region, c.box};
+    const DabBrush brush(c.brush);
+    StrokeSpacing spacing;
+    spacing.Restart(c.brush.size * 0.05f / 96);
+    platform::SeedRand(42);
+    spacing.Run(c.from, c.to, [&](TexturePoint p) {
+      if (c.mode == Mode::Paint)
+        PaintDab(target, brush, {200, 30, 120}, p);
+      else
+        SmoothDab(target, brush, p);
+    });
+    const int nextRand = platform::Rand();
+    EXPECT_EQ(HashOf(map.texels), c.hash) << c.brush.size << " " << c.brush.softness;
+    EXPECT_EQ(nextRand, c.nextRand) << c.brush.size << " " << c.brush.softness;
+  }
+}
+
 std::vector<TexturePoint> DabsOf(StrokeSpacing& spacing, TexturePoint a, TexturePoint b) {
   std::vector<TexturePoint> dabs;
   spacing.Run(a, b, [&](TexturePoint p) { dabs.push_back(p); });
