@@ -34,7 +34,22 @@ bool IsOwnMap(const std::string& file) {
 }
 
 // The indices of a table of `count` entries that band `band` of `bands` takes, as ForEachBand splits it.
-std::ranges::iota_view<size_t, size_t> BandOf(size_t count, size_t band, size_t bands) {
+// (A plain counting range: the standard one does not compile with every compiler the program is built by.)
+struct IndexRange {
+  struct Iterator {
+    size_t index;
+    size_t operator*() const { return index; }
+    Iterator& operator++() {
+      ++index;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return index != other.index; }
+  };
+  size_t first, last;
+  Iterator begin() const { return {first}; }
+  Iterator end() const { return {last}; }
+};
+IndexRange BandOf(size_t count, size_t band, size_t bands) {
   return {count * band / bands, count * (band + 1) / bands};
 }
 
