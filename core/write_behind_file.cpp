@@ -4,17 +4,19 @@
 #include <algorithm>
 #include <cstring>
 
-WriteBehindFile::WriteBehindFile(File& file) : file_(file), window_start_(file.Tell()), position_(file.Tell()) {
-  window_.reserve(kWindowSize);
-}
+WriteBehindFile::WriteBehindFile(File& file)
+    : file_(file),
+      window_(std::make_unique_for_overwrite<std::byte[]>(kWindowSize)),
+      window_start_(file.Tell()),
+      position_(file.Tell()) {}
 
-uint64_t WriteBehindFile::Length() const { return std::max(file_.Length(), window_start_ + window_.size()); }
+uint64_t WriteBehindFile::Length() const { return std::max(file_.Length(), window_start_ + window_used_); }
 
 void WriteBehindFile::Flush() {
-  if (!window_.empty()) {
+  if (window_used_ > 0) {
     file_.Seek(window_start_);
-    file_.Write(window_);
-    window_.clear();
+    file_.Write(std::span(window_.get(), window_used_));
+    window_used_ = 0;
   }
   window_start_ = position_;
 }
@@ -31,7 +33,7 @@ size_t WriteBehindFile::Read(std::span<std::byte> data) {
 void WriteBehindFile::Write(std::span<const std::byte> data) {
   if (data.empty()) return;
   // Inside the window or just after it, and the window still holds the result.
-  const bool joins = position_ >= window_start_ && position_ - window_start_ <= window_.size() &&
+  const bool joins = position_ >= window_start_ && position_ - window_start_ <= window_used_ &&
                      position_ - window_start_ + data.size() <= kWindowSize;
   if (!joins) {
     Flush();
@@ -43,10 +45,8 @@ void WriteBehindFile::Write(std::span<const std::byte> data) {
       return;
     }
   }
-  // What overlaps the window is overwritten, the rest appended: no byte is zeroed first.
   const size_t at = static_cast<size_t>(position_ - window_start_);
-  const size_t overlap = std::min(data.size(), window_.size() - at);
-  if (overlap) std::memcpy(window_.data() + at, data.data(), overlap);
-  window_.insert(window_.end(), data.begin() + static_cast<std::ptrdiff_t>(overlap), data.end());
+  std::memcpy(window_.get() + at, data.data(), data.size());
+  window_used_ = std::max(window_used_, at + data.size());
   position_ += data.size();
 }

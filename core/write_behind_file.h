@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "core/file.h"
 
@@ -27,7 +27,9 @@ class WriteBehindFile : public File {
 
  private:
   File& file_;
-  std::vector<std::byte> window_;  // the bytes from window_start_ on, not yet written beneath
+  // The bytes from window_start_ on, not yet written beneath; window_used_ of them are written.
+  std::unique_ptr<std::byte[]> window_;
+  size_t window_used_ = 0;
   uint64_t window_start_ = 0;
   uint64_t position_ = 0;
 };

@@ -8,7 +8,9 @@
 
 void GroupTree::Clear() {
   nodes_.assign(1, GroupNode{});
-  nodes_by_id_.clear();
+  // The map's storage goes back to the arena before the arena lets it all go.
+  std::pmr::unordered_multimap<int32_t, int>(&arena_).swap(nodes_by_id_);
+  arena_.release();
   waiting_for_.clear();
 }
 

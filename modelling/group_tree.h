@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -51,8 +52,11 @@ class GroupTree {
   bool IsReachable(int node) const;
 
   std::vector<GroupNode> nodes_;
+  // The entries of nodes_by_id_ come from here and go all at once when the tree is cleared: a rebuild
+  // of a long list makes no call on the heap per item.
+  std::pmr::monotonic_buffer_resource arena_;
   // Each item carries its node index (EditItem::GroupNodeHint), so no map from items to nodes is kept.
-  std::unordered_multimap<int32_t, int> nodes_by_id_;
+  std::pmr::unordered_multimap<int32_t, int> nodes_by_id_{&arena_};
   // Parent numbers named by root children that wait for their parent to come later in the list.
   std::unordered_set<int32_t> waiting_for_;
 };
