@@ -37,6 +37,18 @@ size_t GridSampler::SampleRow(std::span<GridSample> out) {
   return count;
 }
 
+void GridSampler::SampleGrid(std::span<GridSample> out, std::vector<Vec3>& centres, std::vector<size_t>& rowStarts) {
+  size_t written = 0;
+  Vec3 centre;
+  while (NextRow(centre)) {
+    centres.push_back(centre);
+    rowStarts.push_back(written);
+    const size_t room = std::min(static_cast<size_t>(std::max(Columns(), 0)), out.size() - written);
+    written += SampleRow(out.subspan(written, room));
+  }
+  rowStarts.push_back(written);
+}
+
 GridSize GridSampler::ChooseGridSize(int resolution) {
   constexpr GridSize kMinimum{4, 3};
   const double length = Length();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <span>
+#include <vector>
 
 #include "core/vec3.h"
 
@@ -41,6 +42,11 @@ class GridSampler {
   // The rest of the current row's samples, at most out.size() of them; answers how many. The same
   // samples as NextSample gives one by one; a sampler may fill the row without a call per sample.
   virtual size_t SampleRow(std::span<GridSample> out);
+  // Every row in turn into `out`, each from its first column, at most Columns() samples and as far as
+  // `out` holds: appends each row's centre to `centres` and where its samples start to `rowStarts`,
+  // then the end of the last row. The same samples as NextRow and SampleRow give; a sampler whose rows
+  // depend on nothing but their row may fill them side by side.
+  virtual void SampleGrid(std::span<GridSample> out, std::vector<Vec3>& centres, std::vector<size_t>& rowStarts);
 
   // A grid of nearly square quads, about resolution^2 of them, for a resolution of 4..256.
   // Degenerate objects (no length, or rows without length) get the minimum 4 x 3.

@@ -68,18 +68,14 @@ int SurfaceObject::BuildGrid(GridSampler& sampler) {
   thread_local std::vector<GridSample> samples;
   thread_local std::vector<float> steps;  // the distance from each sample to the one before it in its row
   thread_local std::vector<size_t> rowStarts;
+  thread_local std::vector<Vec3> centres;
   samples.resize(vertices.size());
   rowStarts.clear();
-  size_t written = 0;
-  Vec3 centre;
-  while (sampler.NextRow(centre)) {
-    axis_.AddPoint(centre);
-    rowStarts.push_back(written);
-    const size_t room = std::min(static_cast<size_t>(grid.columns), samples.size() - written);
-    written += sampler.SampleRow(std::span(samples).subspan(written, room));
-  }
-  const int visited = static_cast<int>(rowStarts.size());
-  rowStarts.push_back(written);
+  centres.clear();
+  sampler.SampleGrid(samples, centres, rowStarts);
+  for (const Vec3& centre : centres) axis_.AddPoint(centre);
+  const int visited = static_cast<int>(centres.size());
+  const size_t written = rowStarts.back();
   geometry.SetCounts(static_cast<int>(written), 0);
   // The steps are independent and taken in bands; their sum runs in row and sample order, one step
   // after the other, so the average comes out exactly as from a single walk.
