@@ -131,7 +131,9 @@ void Archive::Take(std::byte* out, size_t count) {
     read_pos_ += count;
     return;
   }
-  if (count - buffered > Remaining() - buffered) ThrowShort(count, Remaining());
+  // With nothing read ahead, a short read ahead below says the same: what it found is all that is left.
+  const bool refillTells = buffered == 0 && count < kBufferSize;
+  if (!refillTells && count - buffered > Remaining() - buffered) ThrowShort(count, Remaining());
   if (buffered > 0) std::memcpy(out, read_from_ + read_pos_, buffered);
   out += buffered;
   count -= buffered;
@@ -155,6 +157,12 @@ std::string Archive::ReadString() {
   if (length == 0xFF) {
     length = ReadU16();
     if (length == 0xFFFF) length = ReadU32();
+  }
+  if (length <= read_end_ - read_pos_) {
+    // Already read ahead: made straight from there.
+    std::string text(reinterpret_cast<const char*>(read_from_ + read_pos_), static_cast<size_t>(length));
+    read_pos_ += static_cast<size_t>(length);
+    return text;
   }
   ExpectAvailable(length, 1, "string");
   std::string text(static_cast<size_t>(length), '\0');
