@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory_resource>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -51,12 +50,20 @@ class GroupTree {
   // Whether the node hangs below the root (not below a node still being inserted).
   bool IsReachable(int node) const;
 
+  // The first node with an id, and whether others share it.
+  struct IdNodes {
+    int first = -1;
+    bool shared = false;
+  };
+  // The entry of an id; null when no node has it.
+  const IdNodes* FindId(int32_t id) const;
+
   std::vector<GroupNode> nodes_;
-  // The entries of nodes_by_id_ come from here and go all at once when the tree is cleared: a rebuild
-  // of a long list makes no call on the heap per item.
-  std::pmr::monotonic_buffer_resource arena_;
   // Each item carries its node index (EditItem::GroupNodeHint), so no map from items to nodes is kept.
-  std::pmr::unordered_multimap<int32_t, int> nodes_by_id_{&arena_};
+  // Ids from 0 to a little past the item count of a rebuild, as items are numbered, are looked up in a
+  // table by id; any other id in a map.
+  std::vector<IdNodes> dense_ids_;
+  std::unordered_map<int32_t, IdNodes> sparse_ids_;
   // Parent numbers named by root children that wait for their parent to come later in the list.
   std::unordered_set<int32_t> waiting_for_;
 };
