@@ -7,7 +7,9 @@
 #include "modelling/edit_item.h"
 
 void GroupTree::Clear() {
-  nodes_.assign(1, GroupNode{});
+  nodes_.clear();
+  arena_.release();
+  nodes_.push_back(GroupNode{-1, nullptr, -1, std::pmr::vector<int>(&arena_)});
   dense_ids_.clear();
   sparse_ids_.clear();
   waiting_for_.clear();
@@ -17,7 +19,13 @@ void GroupTree::Rebuild(std::span<EditItem* const> items) {
   Clear();
   nodes_.reserve(items.size() + 1);
   dense_ids_.assign(2 * items.size() + 16, IdNodes{});
-  for (EditItem* item : items) Insert(item);
+  // Each item is read where it lies in memory, a long list's far beyond the caches: it is asked for a
+  // few items ahead, so it has arrived when its turn comes.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i + kAhead < items.size()) __builtin_prefetch(items[i + kAhead]);
+    Insert(items[i]);
+  }
 }
 
 const GroupTree::IdNodes* GroupTree::FindId(int32_t id) const {
@@ -50,7 +58,7 @@ void GroupTree::Insert(EditItem* item) {
   const int32_t number = item->GetItemNumber();
   const int index = static_cast<int>(nodes_.size());
   // Detached (parent -1) until placed.
-  nodes_.push_back(GroupNode{number, item, -1, {}});
+  nodes_.push_back(GroupNode{number, item, -1, std::pmr::vector<int>(&arena_)});
   item->SetGroupNodeHint(index);
 
   // Items whose parent came later in the list wait under the root. An unset number adopts nothing, so
@@ -61,7 +69,7 @@ void GroupTree::Insert(EditItem* item) {
   if (waiting_for != waiting_for_.end()) {
     waiting_for_.erase(waiting_for);
     auto& waiting = nodes_[kRoot].children;
-    std::vector<int> kept;
+    std::pmr::vector<int> kept(&arena_);
     for (int child : waiting) {
       if (nodes_[static_cast<size_t>(child)].item->GetParentNumber() == number) {
         nodes_[static_cast<size_t>(index)].children.push_back(child);

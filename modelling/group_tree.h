@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,8 +14,8 @@ class EditItem;
 struct GroupNode {
   int32_t id = -1;
   EditItem* item = nullptr;
-  int parent = -1;            // index of the parent node; -1 for the root
-  std::vector<int> children;  // node indices, in insertion order
+  int parent = -1;                 // index of the parent node; -1 for the root
+  std::pmr::vector<int> children;  // node indices, in insertion order
 };
 
 // Nodes live in one array and refer to each other by index, so no walk recurses and a deep parent
@@ -58,6 +59,9 @@ class GroupTree {
   // The entry of an id; null when no node has it.
   const IdNodes* FindId(int32_t id) const;
 
+  // The nodes' lists of children come from here and go all at once when the tree is cleared: a rebuild
+  // of a long chain makes no call on the heap per item. Declared first, so it outlives the lists.
+  std::pmr::monotonic_buffer_resource arena_;
   std::vector<GroupNode> nodes_;
   // Each item carries its node index (EditItem::GroupNodeHint), so no map from items to nodes is kept.
   // Ids from 0 to a little past the item count of a rebuild, as items are numbered, are looked up in a
