@@ -76,6 +76,9 @@ size_t RevolveSampler::SampleRow(std::span<GridSample> out) {
 }
 
 void RevolveSampler::SampleGrid(std::span<GridSample> out, std::vector<Vec3>& centres, std::vector<size_t>& rowStarts) {
+  // A grid too small to split is sampled row by row as it is walked.
+  const size_t bands = BandCount(out.size(), kVerticesPerBand);
+  if (bands == 1) return GridSampler::SampleGrid(out, centres, rowStarts);
   // The walk along the profile goes row after row; each row's points depend on its circle alone.
   std::vector<RowCircle> circles;
   circles.reserve(static_cast<size_t>(std::max(Rows(), 0)) + 1);
@@ -90,7 +93,7 @@ void RevolveSampler::SampleGrid(std::span<GridSample> out, std::vector<Vec3>& ce
     written += count;
   }
   rowStarts.push_back(written);
-  ForEachBand(circles.size(), BandCount(written, kVerticesPerBand), [&](size_t, size_t begin, size_t end) {
+  ForEachBand(circles.size(), bands, [&](size_t, size_t begin, size_t end) {
     for (size_t r = begin; r < end; ++r)
       FillRow(circles[r], 0, out.subspan(rowStarts[r], rowStarts[r + 1] - rowStarts[r]));
   });
