@@ -2,6 +2,7 @@
 #include "modelling/grid_sampler.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <vector>
 
@@ -37,7 +38,7 @@ size_t GridSampler::SampleRow(std::span<GridSample> out) {
   return count;
 }
 
-void GridSampler::SampleGrid(std::span<GridSample> out, std::vector<Vec3>& centres, std::vector<size_t>& rowStarts) {
+bool GridSampler::WalkRows(std::span<GridSample> out, std::vector<Vec3>& centres, std::vector<size_t>& rowStarts) {
   size_t written = 0;
   Vec3 centre;
   while (NextRow(centre)) {
@@ -47,6 +48,11 @@ void GridSampler::SampleGrid(std::span<GridSample> out, std::vector<Vec3>& centr
     written += SampleRow(out.subspan(written, room));
   }
   rowStarts.push_back(written);
+  return false;
+}
+
+void GridSampler::FillRow(size_t, std::span<GridSample>) const {
+  assert(false && "only a sampler whose WalkRows leaves the rows to it fills them");
 }
 
 GridSize GridSampler::ChooseGridSize(int resolution) {

@@ -60,7 +60,7 @@ RevolveSampler::RowCircle RevolveSampler::CurrentCircle() const {
   return {centre_, radial_, binormal_, static_cast<float>(CurrentRow()) / static_cast<float>(std::max(Rows(), 1))};
 }
 
-void RevolveSampler::FillRow(const RowCircle& circle, size_t first, std::span<GridSample> out) const {
+void RevolveSampler::FillCircle(const RowCircle& circle, size_t first, std::span<GridSample> out) const {
   for (size_t k = 0; k < out.size(); ++k) {
     const size_t c = first + k;
     out[k] = {circle.centre + circle.radial * cos_[c] + circle.binormal * sin_[c], u_[c], circle.v};
@@ -70,34 +70,29 @@ void RevolveSampler::FillRow(const RowCircle& circle, size_t first, std::span<Gr
 size_t RevolveSampler::SampleRow(std::span<GridSample> out) {
   const size_t first = static_cast<size_t>(Column());
   const size_t count = std::min(out.size(), u_.size() - std::min(first, u_.size()));
-  FillRow(CurrentCircle(), first, out.first(count));
+  FillCircle(CurrentCircle(), first, out.first(count));
   SkipColumns(static_cast<int>(count));
   return count;
 }
 
-void RevolveSampler::SampleGrid(std::span<GridSample> out, std::vector<Vec3>& centres, std::vector<size_t>& rowStarts) {
-  // A grid too small to split is sampled row by row as it is walked.
-  const size_t bands = BandCount(out.size(), kVerticesPerBand);
-  if (bands == 1) return GridSampler::SampleGrid(out, centres, rowStarts);
-  // The walk along the profile goes row after row; each row's points depend on its circle alone.
-  std::vector<RowCircle> circles;
-  circles.reserve(static_cast<size_t>(std::max(Rows(), 0)) + 1);
+bool RevolveSampler::WalkRows(std::span<GridSample> out, std::vector<Vec3>& centres, std::vector<size_t>& rowStarts) {
+  circles_.clear();
+  if (BandCount(out.size(), kVerticesPerBand) == 1) return GridSampler::WalkRows(out, centres, rowStarts);
   size_t written = 0;
   Vec3 centre;
   while (NextRow(centre)) {
     centres.push_back(centre);
     rowStarts.push_back(written);
-    circles.push_back(CurrentCircle());
+    circles_.push_back(CurrentCircle());
     const size_t count = std::min(u_.size(), out.size() - written);
     SkipColumns(static_cast<int>(count));
     written += count;
   }
   rowStarts.push_back(written);
-  ForEachBand(circles.size(), bands, [&](size_t, size_t begin, size_t end) {
-    for (size_t r = begin; r < end; ++r)
-      FillRow(circles[r], 0, out.subspan(rowStarts[r], rowStarts[r + 1] - rowStarts[r]));
-  });
+  return true;
 }
+
+void RevolveSampler::FillRow(size_t row, std::span<GridSample> out) const { FillCircle(circles_[row], 0, out); }
 
 RibSampler::RibSampler(std::span<const Curve> ribs, bool quarter_ellipses)
     : ribs_(ribs), walks_(ribs.begin(), ribs.end()), quarter_ellipses_(quarter_ellipses) {

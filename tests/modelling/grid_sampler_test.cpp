@@ -222,9 +222,9 @@ TEST(GridSampler, SampleRowGivesWhatNextSampleGives) {
   }
 }
 
-// The whole grid at once, rows side by side on threads where the sampler fills them so, gives the
-// very samples and centres of the walk, also into a table that ends inside a row.
-TEST(GridSampler, SampleGridGivesWhatTheWalkGives) {
+// The whole grid at once, rows left to be filled side by side where the sampler allows, gives the very
+// samples and centres of the walk, also into a table that ends inside a row.
+TEST(GridSampler, WalkingRowsGivesWhatTheWalkGives) {
   const Curve profile = Arc(1, -1.4f, 1.4f, 300);
   const std::vector<Curve> three = RibsAt({0, 2, 4});
   RevolveSampler revolve(profile), revolve_whole(profile);
@@ -239,7 +239,11 @@ TEST(GridSampler, SampleGridGivesWhatTheWalkGives) {
       std::vector<GridSample> out(room);
       std::vector<Vec3> centres;
       std::vector<size_t> starts;
-      whole->SampleGrid(out, centres, starts);
+      if (whole->WalkRows(out, centres, starts)) {
+        ASSERT_EQ(whole, &revolve_whole) << "only a revolve leaves its rows";
+        for (size_t r = starts.size() - 1; r-- > 0;)
+          whole->FillRow(r, std::span(out).subspan(starts[r], starts[r + 1] - starts[r]));
+      }
       ASSERT_EQ(centres, want.centres);
       ASSERT_EQ(starts.size(), want.rows.size() + 1);
       for (size_t r = 0; r < want.rows.size(); ++r) {
