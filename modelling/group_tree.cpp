@@ -2,7 +2,7 @@
 #include "modelling/group_tree.h"
 
 #include <algorithm>
-#include <iterator>
+#include <utility>
 
 #include "modelling/edit_item.h"
 
