@@ -116,7 +116,10 @@ void Archive::WriteIntPair(int32_t first, int32_t second) {
 
 void Archive::Refill() {
   read_pos_ = 0;
-  read_end_ = file_.Read(std::span(buffer_.data(), kBufferSize));
+  // Bytes already in memory are read where they are, not copied into the buffer first.
+  const std::span<const std::byte> lent = file_.Borrow(kBufferSize);
+  read_from_ = lent.empty() ? buffer_.data() : lent.data();
+  read_end_ = lent.empty() ? file_.Read(std::span(buffer_.data(), kBufferSize)) : lent.size();
 }
 
 void Archive::Take(std::byte* out, size_t count) {
@@ -124,12 +127,14 @@ void Archive::Take(std::byte* out, size_t count) {
   if (count == 0) return;
   const size_t buffered = read_end_ - read_pos_;
   if (count <= buffered) {
-    std::memcpy(out, buffer_.data() + read_pos_, count);
+    std::memcpy(out, read_from_ + read_pos_, count);
     read_pos_ += count;
     return;
   }
-  if (count - buffered > Remaining() - buffered) ThrowShort(count, Remaining());
-  std::memcpy(out, buffer_.data() + read_pos_, buffered);
+  // With nothing read ahead, a short read ahead below says the same: what it found is all that is left.
+  const bool refillTells = buffered == 0 && count < kBufferSize;
+  if (!refillTells && count - buffered > Remaining() - buffered) ThrowShort(count, Remaining());
+  if (buffered > 0) std::memcpy(out, read_from_ + read_pos_, buffered);
   out += buffered;
   count -= buffered;
   read_pos_ = read_end_ = 0;
@@ -141,7 +146,7 @@ void Archive::Take(std::byte* out, size_t count) {
   }
   Refill();
   if (read_end_ < count) ThrowShort(count, read_end_);
-  std::memcpy(out, buffer_.data(), count);
+  std::memcpy(out, read_from_, count);
   read_pos_ = count;
 }
 
@@ -152,6 +157,12 @@ std::string Archive::ReadString() {
   if (length == 0xFF) {
     length = ReadU16();
     if (length == 0xFFFF) length = ReadU32();
+  }
+  if (length <= read_end_ - read_pos_) {
+    // Already read ahead: made straight from there.
+    std::string text(reinterpret_cast<const char*>(read_from_ + read_pos_), static_cast<size_t>(length));
+    read_pos_ += static_cast<size_t>(length);
+    return text;
   }
   ExpectAvailable(length, 1, "string");
   std::string text(static_cast<size_t>(length), '\0');
@@ -177,12 +188,13 @@ bool Archive::Peek(std::span<std::byte> out) {
   if (read_end_ - read_pos_ < out.size()) {
     // What is buffered moves to the front and the file is read on behind it.
     const size_t kept = read_end_ - read_pos_;
-    std::memmove(buffer_.data(), buffer_.data() + read_pos_, kept);
+    std::memmove(buffer_.data(), read_from_ + read_pos_, kept);
+    read_from_ = buffer_.data();
     read_pos_ = 0;
     read_end_ = kept + file_.Read(std::span(buffer_.data() + kept, kBufferSize - kept));
     if (read_end_ < out.size()) return false;
   }
-  std::memcpy(out.data(), buffer_.data() + read_pos_, out.size());
+  std::memcpy(out.data(), read_from_ + read_pos_, out.size());
   return true;
 }
 

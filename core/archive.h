@@ -97,7 +97,7 @@ class Archive {
   template <typename T>
   T TakeWord() {
     std::byte bytes[sizeof(T)];
-    const std::byte* from = buffer_.data() + read_pos_;
+    const std::byte* from = read_from_ + read_pos_;
     if (read_end_ - read_pos_ >= sizeof(T)) {
       read_pos_ += sizeof(T);
     } else {
@@ -134,6 +134,8 @@ class Archive {
   bool closed_ = false;
   // Not zeroed: only bytes written or read into it are ever used, and an archive is made per body.
   std::array<std::byte, kBufferSize> buffer_;
+  // Load: the bytes read ahead, in buffer_ or lent by a file held in memory (File::Borrow).
+  const std::byte* read_from_ = buffer_.data();
   size_t write_pos_ = 0;    // store: bytes collected
   size_t write_limit_ = 0;  // store and open: the buffer size; otherwise 0, so every write takes the slow path
   size_t read_pos_ = 0;     // load: next unread byte

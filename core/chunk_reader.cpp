@@ -86,8 +86,22 @@ std::optional<ChunkHeaderReader> ChunkHeaderReader::Read(File& file, uint64_t li
   ChunkHeaderReader header;
   header.start = file.Tell();
   const uint64_t available = limit > header.start ? limit - header.start : 0;
-  std::byte bytes[kHeaderSize];
-  const size_t got = available < kHeaderSize ? file.Read(std::span(bytes, available)) : file.Read(bytes);
+  std::byte read[kHeaderSize];
+  const std::byte* bytes = read;
+  size_t got = 0;
+  if (available >= kHeaderSize) {
+    // A file in memory lends the header where it lies; elsewhere, or at the end, it is read.
+    const std::span<const std::byte> lent = file.Borrow(kHeaderSize);
+    if (lent.size() == kHeaderSize) {
+      bytes = lent.data();
+      got = kHeaderSize;
+    } else {
+      std::ranges::copy(lent, read);
+      got = lent.size() + file.Read(std::span(read + lent.size(), kHeaderSize - lent.size()));
+    }
+  } else {
+    got = file.Read(std::span(read, available));
+  }
   if (got < kHeaderSize) {
     log.Add(got >= 4 ? LoadLittleEndian<uint32_t>(bytes) : 0, header.start,
             "header cut short: " + std::to_string(got) + " of 16 bytes");

@@ -19,4 +19,8 @@ class File {
   // Writes all of data or throws ArchiveError (Kind::Io).
   virtual void Write(std::span<const std::byte> data) = 0;
   virtual uint64_t Length() const = 0;
+  // A file that holds its bytes in memory lends a view of the next ones, at most `count`, and moves
+  // past them; the view stays valid while the file is unchanged. Others answer an empty view, as every
+  // file does at its end, and are read instead.
+  virtual std::span<const std::byte> Borrow(size_t) { return {}; }
 };

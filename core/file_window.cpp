@@ -12,6 +12,12 @@ size_t FileWindow::Read(std::span<std::byte> data) {
   return file_.Read(data.first(count));
 }
 
+std::span<const std::byte> FileWindow::Borrow(size_t count) {
+  const uint64_t position = file_.Tell();
+  if (position >= end_) return {};
+  return file_.Borrow(static_cast<size_t>(std::min<uint64_t>(count, end_ - position)));
+}
+
 void FileWindow::Write(std::span<const std::byte>) {
   throw ArchiveError(ArchiveError::Kind::Io, "write to a read-only chunk body");
 }

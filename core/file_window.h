@@ -13,6 +13,7 @@ class FileWindow : public File {
   size_t Read(std::span<std::byte> data) override;
   void Write(std::span<const std::byte> data) override;
   uint64_t Length() const override { return end_; }
+  std::span<const std::byte> Borrow(size_t count) override;
 
  private:
   File& file_;

@@ -12,6 +12,14 @@ size_t MemoryFile::Read(std::span<std::byte> data) {
   return count;
 }
 
+std::span<const std::byte> MemoryFile::Borrow(size_t count) {
+  if (position_ >= bytes_.size()) return {};
+  const size_t lent = static_cast<size_t>(std::min<uint64_t>(count, bytes_.size() - position_));
+  const std::span<const std::byte> view(bytes_.data() + position_, lent);
+  position_ += lent;
+  return view;
+}
+
 void MemoryFile::Write(std::span<const std::byte> data) {
   const uint64_t end = position_ + data.size();
   if (position_ == bytes_.size()) {

@@ -15,6 +15,7 @@ class MemoryFile : public File {
   size_t Read(std::span<std::byte> data) override;
   void Write(std::span<const std::byte> data) override;
   uint64_t Length() const override { return bytes_.size(); }
+  std::span<const std::byte> Borrow(size_t count) override;
 
   const std::vector<std::byte>& bytes() const { return bytes_; }
 

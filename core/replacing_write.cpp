@@ -6,8 +6,22 @@
 #include <system_error>
 
 #include "core/disk_file.h"
+#include "core/write_behind_file.h"
 
-std::string ReplaceFileWith(const std::filesystem::path& path, std::span<const std::byte> bytes) {
+namespace {
+
+class BytesContents : public FileContents {
+ public:
+  explicit BytesContents(std::span<const std::byte> bytes) : bytes_(bytes) {}
+  void WriteTo(File& file) const override { file.Write(bytes_); }
+
+ private:
+  std::span<const std::byte> bytes_;
+};
+
+}  // namespace
+
+std::string ReplaceFileWith(const std::filesystem::path& path, const FileContents& contents) {
   std::filesystem::path temporary = path;
   temporary += ".saving";
   std::string error;
@@ -15,7 +29,10 @@ std::string ReplaceFileWith(const std::filesystem::path& path, std::span<const s
   if (!file) return "cannot create " + temporary.string() + ": " + error;
   std::error_code ignored;
   try {
-    file->Write(bytes);
+    // Writers patch lengths a little behind where they write; in the window that costs no seek on disk.
+    WriteBehindFile behind(*file);
+    contents.WriteTo(behind);
+    behind.Flush();
     file->Close();
   } catch (const std::exception& failure) {
     file.reset();
@@ -30,4 +47,8 @@ std::string ReplaceFileWith(const std::filesystem::path& path, std::span<const s
     return "cannot replace " + path.string() + ": " + renamed.message();
   }
   return {};
+}
+
+std::string ReplaceFileWith(const std::filesystem::path& path, std::span<const std::byte> bytes) {
+  return ReplaceFileWith(path, BytesContents(bytes));
 }

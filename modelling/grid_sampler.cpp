@@ -2,6 +2,7 @@
 #include "modelling/grid_sampler.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <vector>
 
@@ -35,6 +36,23 @@ size_t GridSampler::SampleRow(std::span<GridSample> out) {
   size_t count = 0;
   while (count < out.size() && NextSample(out[count])) ++count;
   return count;
+}
+
+bool GridSampler::WalkRows(std::span<GridSample> out, std::vector<Vec3>& centres, std::vector<size_t>& rowStarts) {
+  size_t written = 0;
+  Vec3 centre;
+  while (NextRow(centre)) {
+    centres.push_back(centre);
+    rowStarts.push_back(written);
+    const size_t room = std::min(static_cast<size_t>(std::max(Columns(), 0)), out.size() - written);
+    written += SampleRow(out.subspan(written, room));
+  }
+  rowStarts.push_back(written);
+  return false;
+}
+
+void GridSampler::FillRow(size_t, std::span<GridSample>) const {
+  assert(false && "only a sampler whose WalkRows leaves the rows to it fills them");
 }
 
 GridSize GridSampler::ChooseGridSize(int resolution) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <span>
+#include <vector>
 
 #include "core/vec3.h"
 
@@ -41,6 +42,14 @@ class GridSampler {
   // The rest of the current row's samples, at most out.size() of them; answers how many. The same
   // samples as NextSample gives one by one; a sampler may fill the row without a call per sample.
   virtual size_t SampleRow(std::span<GridSample> out);
+  // Walks every row in turn, at most Columns() samples a row from its first column and as far as `out`
+  // holds: appends each row's centre to `centres` and where its samples start to `rowStarts`, then the
+  // end of the last row. Answers false when the samples are in `out` already (the same as NextRow and
+  // SampleRow give); true when each row is left to FillRow, for rows that depend on nothing but their row.
+  virtual bool WalkRows(std::span<GridSample> out, std::vector<Vec3>& centres, std::vector<size_t>& rowStarts);
+  // After WalkRows answered true: the samples of row `row`, its part of `out`. Rows may be filled side by
+  // side on several threads.
+  virtual void FillRow(size_t row, std::span<GridSample> out) const;
 
   // A grid of nearly square quads, about resolution^2 of them, for a resolution of 4..256.
   // Degenerate objects (no length, or rows without length) get the minimum 4 x 3.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,8 +14,8 @@ class EditItem;
 struct GroupNode {
   int32_t id = -1;
   EditItem* item = nullptr;
-  int parent = -1;            // index of the parent node; -1 for the root
-  std::vector<int> children;  // node indices, in insertion order
+  int parent = -1;                 // index of the parent node; -1 for the root
+  std::pmr::vector<int> children;  // node indices, in insertion order
 };
 
 // Nodes live in one array and refer to each other by index, so no walk recurses and a deep parent
@@ -50,9 +51,23 @@ class GroupTree {
   // Whether the node hangs below the root (not below a node still being inserted).
   bool IsReachable(int node) const;
 
+  // The first node with an id, and whether others share it.
+  struct IdNodes {
+    int first = -1;
+    bool shared = false;
+  };
+  // The entry of an id; null when no node has it.
+  const IdNodes* FindId(int32_t id) const;
+
+  // The nodes' lists of children come from here and go all at once when the tree is cleared: a rebuild
+  // of a long chain makes no call on the heap per item. Declared first, so it outlives the lists.
+  std::pmr::monotonic_buffer_resource arena_;
   std::vector<GroupNode> nodes_;
   // Each item carries its node index (EditItem::GroupNodeHint), so no map from items to nodes is kept.
-  std::unordered_multimap<int32_t, int> nodes_by_id_;
+  // Ids from 0 to a little past the item count of a rebuild, as items are numbered, are looked up in a
+  // table by id; any other id in a map.
+  std::vector<IdNodes> dense_ids_;
+  std::unordered_map<int32_t, IdNodes> sparse_ids_;
   // Parent numbers named by root children that wait for their parent to come later in the list.
   std::unordered_set<int32_t> waiting_for_;
 };

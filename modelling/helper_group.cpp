@@ -10,7 +10,9 @@ int g_groups_made = 0;
 int g_merge_groups_made = 0;
 }  // namespace
 
-HelperGroup::HelperGroup() : name_("Group" + std::to_string(++g_groups_made)) {}
+HelperGroup::HelperGroup() : made_(++g_groups_made) {}
+
+std::string HelperGroup::GetName() const { return name_ ? *name_ : "Group" + std::to_string(made_); }
 
 MergeGroup::MergeGroup() { SetName("Merge Group" + std::to_string(++g_merge_groups_made)); }
 
@@ -18,7 +20,7 @@ void HelperGroup::Save(File& file) const {
   MarkStoredParts(item_flags::kFlatName);
   Archive ar(file, Archive::Mode::Store);
   WriteFlags(ar);
-  ar.WriteString(name_);
+  ar.WriteString(GetName());
   ar.Close();
 }
 

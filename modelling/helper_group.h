@@ -1,6 +1,7 @@
 // Groups: edit items without geometry that other items hang under in the group tree.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "modelling/edit_item.h"
@@ -28,7 +29,7 @@ class HelperGroup : public EditItem {
   void CopyFrom(const EditItem& other) override;
   std::unique_ptr<EditItem> Clone() const override;
   void SetName(const std::string& name) override { name_ = name; }
-  std::string GetName() const override { return name_; }
+  std::string GetName() const override;
 
   // A selected group keeps its bounds around its members as they change.
   void DrawCurves(const CurveDrawContext& context) override;
@@ -37,7 +38,10 @@ class HelperGroup : public EditItem {
   void UpdateBounds() override;
 
  private:
-  std::string name_;
+  // The default name is made only when asked for: reading a document puts each group's stored name
+  // in its place, and a document may hold a great many groups.
+  int made_;
+  std::optional<std::string> name_;
 };
 
 // A group whose members the quad-mesh tools blend together.

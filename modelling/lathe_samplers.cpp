@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/parallel_bands.h"
+#include "modelling/geometry_buffer.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -54,17 +56,43 @@ GridSample RevolveSampler::Sample() {
           static_cast<float>(CurrentRow()) / static_cast<float>(std::max(Rows(), 1))};
 }
 
+RevolveSampler::RowCircle RevolveSampler::CurrentCircle() const {
+  return {centre_, radial_, binormal_, static_cast<float>(CurrentRow()) / static_cast<float>(std::max(Rows(), 1))};
+}
+
+void RevolveSampler::FillCircle(const RowCircle& circle, size_t first, std::span<GridSample> out) const {
+  for (size_t k = 0; k < out.size(); ++k) {
+    const size_t c = first + k;
+    out[k] = {circle.centre + circle.radial * cos_[c] + circle.binormal * sin_[c], u_[c], circle.v};
+  }
+}
+
 size_t RevolveSampler::SampleRow(std::span<GridSample> out) {
   const size_t first = static_cast<size_t>(Column());
   const size_t count = std::min(out.size(), u_.size() - std::min(first, u_.size()));
-  const float v = static_cast<float>(CurrentRow()) / static_cast<float>(std::max(Rows(), 1));
-  for (size_t k = 0; k < count; ++k) {
-    const size_t c = first + k;
-    out[k] = {centre_ + radial_ * cos_[c] + binormal_ * sin_[c], u_[c], v};
-  }
+  FillCircle(CurrentCircle(), first, out.first(count));
   SkipColumns(static_cast<int>(count));
   return count;
 }
+
+bool RevolveSampler::WalkRows(std::span<GridSample> out, std::vector<Vec3>& centres, std::vector<size_t>& rowStarts) {
+  circles_.clear();
+  if (BandCount(out.size(), kVerticesPerBand) == 1) return GridSampler::WalkRows(out, centres, rowStarts);
+  size_t written = 0;
+  Vec3 centre;
+  while (NextRow(centre)) {
+    centres.push_back(centre);
+    rowStarts.push_back(written);
+    circles_.push_back(CurrentCircle());
+    const size_t count = std::min(u_.size(), out.size() - written);
+    SkipColumns(static_cast<int>(count));
+    written += count;
+  }
+  rowStarts.push_back(written);
+  return true;
+}
+
+void RevolveSampler::FillRow(size_t row, std::span<GridSample> out) const { FillCircle(circles_[row], 0, out); }
 
 RibSampler::RibSampler(std::span<const Curve> ribs, bool quarter_ellipses)
     : ribs_(ribs), walks_(ribs.begin(), ribs.end()), quarter_ellipses_(quarter_ellipses) {
@@ -107,9 +135,8 @@ RibSampler::RibSampler(std::span<const Curve> ribs, bool quarter_ellipses)
   }
   order_.resize(n);
   for (size_t i = 0; i < n; ++i) order_[i] = static_cast<int>(i);
-  std::stable_sort(order_.begin(), order_.end(), [this](int a, int b) {
-    return angles_[static_cast<size_t>(a)] < angles_[static_cast<size_t>(b)];
-  });
+  std::stable_sort(order_.begin(), order_.end(),
+                   [this](int a, int b) { return angles_[static_cast<size_t>(a)] < angles_[static_cast<size_t>(b)]; });
 }
 
 void RibSampler::SetGrid(int columns, int rows) {
@@ -117,11 +144,13 @@ void RibSampler::SetGrid(int columns, int rows) {
   int total = 0;
   for (size_t k = 0; k < n; ++k) {
     const int from = order_[k];
-    const float span = k + 1 < n ? angles_[static_cast<size_t>(order_[k + 1])] - angles_[static_cast<size_t>(from)]
-                                 : angles_[static_cast<size_t>(order_[0])] + kTwoPi - angles_[static_cast<size_t>(from)];
+    const float span = k + 1 < n
+                           ? angles_[static_cast<size_t>(order_[k + 1])] - angles_[static_cast<size_t>(from)]
+                           : angles_[static_cast<size_t>(order_[0])] + kTwoPi - angles_[static_cast<size_t>(from)];
     // Ribs far out in the float range give no angle: such a span gets the one column every span has.
     const float share = span * static_cast<float>(columns) / kTwoPi;
-    const int count = std::isfinite(share) ? std::clamp(static_cast<int>(std::trunc(std::min(share, 1.0e6f))), 1, 1 << 20) : 1;
+    const int count =
+        std::isfinite(share) ? std::clamp(static_cast<int>(std::trunc(std::min(share, 1.0e6f))), 1, 1 << 20) : 1;
     span_columns_[static_cast<size_t>(from)] = count;
     total += count;
   }

@@ -15,16 +15,30 @@ class RevolveSampler : public GridSampler {
   GridSample Sample() override;
   Vec3 BeginRow() override;
   size_t SampleRow(std::span<GridSample> out) override;
+  // Each row's circle is found in turn along the profile; the rows' points are left to FillRow, which
+  // needs nothing but the circle. A grid too small to split is sampled as it is walked.
+  bool WalkRows(std::span<GridSample> out, std::vector<Vec3>& centres, std::vector<size_t>& rowStarts) override;
+  void FillRow(size_t row, std::span<GridSample> out) const override;
   // Also tabulates every column's angle, u and the cosine and sine of the angle.
   void SetGrid(int columns, int rows) override;
   float Length() const override { return length_; }
 
  private:
+  // The circle of one row: its centre, the radius towards the profile and the one a quarter turn on.
+  struct RowCircle {
+    Vec3 centre, radial, binormal;
+    float v = 0;
+  };
+  RowCircle CurrentCircle() const;
+  // The samples of `circle` from column `first` on, one into each element of `out`.
+  void FillCircle(const RowCircle& circle, size_t first, std::span<GridSample> out) const;
+
   ArcLengthTable profile_;
   float length_ = 0;
   Vec3 first_;
   Vec3 axis_;
   Vec3 centre_, radial_, binormal_;
+  std::vector<RowCircle> circles_;    // per row, kept by WalkRows for FillRow
   std::vector<float> cos_, sin_, u_;  // per column
 };
 
@@ -60,8 +74,8 @@ class RibSampler : public GridSampler {
   // The current row.
   std::vector<Vec3> row_points_;
   Vec3 centre_;
-  int span_ = 0;      // position in the order
-  int in_span_ = 0;   // column within the span
+  int span_ = 0;     // position in the order
+  int in_span_ = 0;  // column within the span
   // The current span's set-up.
   Vec3 offset_a_, offset_b_;
   float angle_from_ = 0, angle_to_ = 0, radius_from_ = 0, radius_to_ = 0;

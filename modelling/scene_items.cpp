@@ -106,11 +106,15 @@ EditItem* SceneItems::AppendUnnumbered(std::unique_ptr<EditItem> item) {
 
 void SceneItems::NumberUnnumberedItems() {
   // Each new number is the highest so far plus one, found once rather than per item.
+  // A long list's items lie far beyond the caches: each is asked for a few items ahead of its turn.
+  constexpr size_t kAhead = 8;
   int32_t highest = 0;
   bool unnumbered = false;
-  for (const auto& item : objects_) {
-    highest = std::max(highest, item->GetItemNumber());
-    unnumbered = unnumbered || item->GetItemNumber() == -1;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    if (i + kAhead < objects_.size()) __builtin_prefetch(objects_[i + kAhead].get());
+    const int32_t number = objects_[i]->GetItemNumber();
+    highest = std::max(highest, number);
+    unnumbered = unnumbered || number == -1;
   }
   if (!unnumbered) return;
   int32_t next = highest + 1;

@@ -68,30 +68,29 @@ int SurfaceObject::BuildGrid(GridSampler& sampler) {
   thread_local std::vector<GridSample> samples;
   thread_local std::vector<float> steps;  // the distance from each sample to the one before it in its row
   thread_local std::vector<size_t> rowStarts;
+  thread_local std::vector<Vec3> centres;
   samples.resize(vertices.size());
   rowStarts.clear();
-  size_t written = 0;
-  Vec3 centre;
-  while (sampler.NextRow(centre)) {
-    axis_.AddPoint(centre);
-    rowStarts.push_back(written);
-    const size_t room = std::min(static_cast<size_t>(grid.columns), samples.size() - written);
-    written += sampler.SampleRow(std::span(samples).subspan(written, room));
-  }
-  const int visited = static_cast<int>(rowStarts.size());
-  rowStarts.push_back(written);
+  centres.clear();
+  const bool rowsLeft = sampler.WalkRows(samples, centres, rowStarts);
+  for (const Vec3& centre : centres) axis_.AddPoint(centre);
+  const int visited = static_cast<int>(centres.size());
+  const size_t written = rowStarts.back();
   geometry.SetCounts(static_cast<int>(written), 0);
-  // The steps are independent and taken in bands; their sum runs in row and sample order, one step
-  // after the other, so the average comes out exactly as from a single walk.
+  // Rows the sampler left to fill and the steps are independent and taken in bands; the steps' sum runs
+  // in row and sample order, one step after the other, so the average comes out exactly as from a
+  // single walk.
   steps.resize(written);
-  const std::span<const GridSample> walked(samples.data(), written);
+  const std::span<GridSample> walked(samples.data(), written);
   const std::span<float> stepsOut(steps.data(), written);
   const std::span<const size_t> starts(rowStarts);
   ForEachBand(static_cast<size_t>(visited), BandCount(written, kVerticesPerBand),
               [&](size_t, size_t begin, size_t end) {
-                for (size_t r = begin; r < end; ++r)
+                for (size_t r = begin; r < end; ++r) {
+                  if (rowsLeft) sampler.FillRow(r, walked.subspan(starts[r], starts[r + 1] - starts[r]));
                   for (size_t k = starts[r] + 1; k < starts[r + 1]; ++k)
                     stepsOut[k] = SampleDistance(walked[k].point, walked[k - 1].point);
+                }
               });
   double total = 0;
   for (size_t r = 0; r < static_cast<size_t>(visited); ++r)

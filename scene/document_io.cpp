@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/archive.h"
@@ -23,17 +24,21 @@ constexpr uint64_t kFlatTagSize = 8;
 
 void AddProblem(std::string& problems, const std::string& text) { problems += text + "\n"; }
 
+// The writing of one document format, for a replacing write.
+template <typename Writer>
+class WrittenBy : public FileContents {
+ public:
+  explicit WrittenBy(Writer write) : write_(std::move(write)) {}
+  void WriteTo(File& file) const override { write_(file); }
+
+ private:
+  Writer write_;
+};
+
 // Fills a temporary file beside `path` with `write` and moves it over `path` only when all of it was written.
 template <typename Writer>
 DocumentWriteResult WriteReplacing(const std::filesystem::path& path, Writer write) {
-  // Chunk lengths are patched after each chunk; in memory that costs no flush of the file's buffer.
-  MemoryFile memory;
-  try {
-    write(memory);
-  } catch (const std::exception& failure) {
-    return {false, "cannot write " + path.string() + ": " + failure.what()};
-  }
-  std::string error = ReplaceFileWith(path, memory.bytes());
+  std::string error = ReplaceFileWith(path, WrittenBy<Writer>(std::move(write)));
   return {error.empty(), std::move(error)};
 }
 

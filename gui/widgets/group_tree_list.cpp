@@ -42,7 +42,7 @@ std::vector<GroupTreeList::Row> GroupTreeList::Rows() const {
   // Node and depth, children pushed last-first so they come out in order.
   std::vector<std::pair<int, int>> pending;
   const auto pushChildren = [&](int node, int depth) {
-    const std::vector<int>& children = tree.Node(node).children;
+    const auto& children = tree.Node(node).children;
     for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(*it, depth);
   };
   pushChildren(GroupTree::kRoot, 0);

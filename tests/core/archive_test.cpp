@@ -102,6 +102,62 @@ TEST(Archive, BlocksCrossingTheBufferReadBackWhole) {
   EXPECT_TRUE(std::equal(tail.begin(), tail.end(), big.begin()));
 }
 
+// A file that reads as the one beneath but lends nothing, as a file on disk.
+class NotLending : public File {
+ public:
+  explicit NotLending(File& file) : file_(file) {}
+  uint64_t Tell() const override { return file_.Tell(); }
+  void Seek(uint64_t position) override { file_.Seek(position); }
+  size_t Read(std::span<std::byte> data) override { return file_.Read(data); }
+  void Write(std::span<const std::byte> data) override { file_.Write(data); }
+  uint64_t Length() const override { return file_.Length(); }
+
+ private:
+  File& file_;
+};
+
+// Every kind of read, peeks between them and blocks across the buffer's end, noting each value and
+// how much remains.
+std::vector<uint64_t> ReadEverything(File& file) {
+  Archive in(file, Archive::Mode::Load);
+  std::vector<uint64_t> seen;
+  auto note = [&](uint64_t value) {
+    seen.push_back(value);
+    seen.push_back(in.Remaining());
+  };
+  std::byte peeked[12];
+  note(in.ReadU8());
+  note(in.ReadString().size());
+  note(in.Peek(peeked) ? std::to_integer<uint64_t>(peeked[11]) : 999);
+  // Leaves 5 bytes read ahead, so the next peek must read on behind them.
+  std::vector<std::byte> block(Archive::kBufferSize - 27);
+  in.ReadBytes(block);
+  note(std::to_integer<uint64_t>(block.back()));
+  note(in.Peek(peeked) ? std::to_integer<uint64_t>(peeked[0]) : 999);
+  note(in.ReadU32());
+  std::vector<std::byte> big(2 * Archive::kBufferSize + 5);
+  in.ReadBytes(big);
+  note(std::to_integer<uint64_t>(big[Archive::kBufferSize]));
+  note(in.ReadU16());
+  seen.push_back(file.Tell());
+  return seen;
+}
+
+TEST(Archive, FilesHeldInMemoryLendTheirBytesAndReadAsOthers) {
+  std::vector<std::byte> bytes(4 * Archive::kBufferSize);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::byte>(i * 13 + 5);
+  bytes[1] = std::byte{20};  // the string's length
+  MemoryFile lending(bytes), beneath(bytes);
+  NotLending disk(beneath);
+  EXPECT_EQ(ReadEverything(lending), ReadEverything(disk));
+  // A window lends no further than its end.
+  lending.Seek(10);
+  FileWindow window(lending, 16);
+  EXPECT_EQ(window.Borrow(100).size(), 6u);
+  EXPECT_EQ(lending.Tell(), 16u);
+  EXPECT_TRUE(window.Borrow(100).empty());
+}
+
 TEST(Archive, ReadingPastTheEndThrowsEndOfFile) {
   MemoryFile file = FileOf({1, 2, 3});
   Archive in(file, Archive::Mode::Load);

@@ -75,15 +75,13 @@ TEST(GridSize, FollowsTheResolutionAndTheObjectsProportions) {
     GridSize expected;
   };
   const Case cases[] = {
-      {32, 2, 2, {32, 32}},     {4, 2, 2, {4, 3}},       {256, 1, 1, {256, 256}},
-      {32, 8, 2, {64, 16}},     {32, 2, 8, {16, 64}},    {1000, 1, 1, {256, 256}},
-      {0, 1, 1, {4, 3}},        {-7, 1, 1, {4, 3}},      {16, 1000, 0.001f, {85, 3}},
-      {32, 0, 2, {4, 3}},       {32, 2, 0, {4, 3}},      {32, 1e-30f, 1e30f, {4, 3}},
+      {32, 2, 2, {32, 32}},        {4, 2, 2, {4, 3}},        {256, 1, 1, {256, 256}}, {32, 8, 2, {64, 16}},
+      {32, 2, 8, {16, 64}},        {1000, 1, 1, {256, 256}}, {0, 1, 1, {4, 3}},       {-7, 1, 1, {4, 3}},
+      {16, 1000, 0.001f, {85, 3}}, {32, 0, 2, {4, 3}},       {32, 2, 0, {4, 3}},      {32, 1e-30f, 1e30f, {4, 3}},
   };
   for (const Case& c : cases) {
     FlatSampler s(c.row_length, c.length);
-    EXPECT_EQ(s.ChooseGridSize(c.resolution), c.expected)
-        << c.resolution << " " << c.row_length << " " << c.length;
+    EXPECT_EQ(s.ChooseGridSize(c.resolution), c.expected) << c.resolution << " " << c.row_length << " " << c.length;
   }
 }
 
@@ -224,6 +222,44 @@ TEST(GridSampler, SampleRowGivesWhatNextSampleGives) {
   }
 }
 
+// The whole grid at once, rows left to be filled side by side where the sampler allows, gives the very
+// samples and centres of the walk, also into a table that ends inside a row.
+TEST(GridSampler, WalkingRowsGivesWhatTheWalkGives) {
+  const Curve profile = Arc(1, -1.4f, 1.4f, 300);
+  const std::vector<Curve> three = RibsAt({0, 2, 4});
+  RevolveSampler revolve(profile), revolve_whole(profile);
+  RibSampler ribs(three, false), ribs_whole(three, false);
+  const std::pair<GridSampler*, GridSampler*> pairs[] = {{&revolve, &revolve_whole}, {&ribs, &ribs_whole}};
+  constexpr int kColumns = 257, kRows = 200;  // enough samples for several bands
+  for (auto [walked, whole] : pairs) {
+    const Grid want = Walk(*walked, kColumns, kRows);
+    const size_t columns = static_cast<size_t>(walked->Columns());  // ribs round the columns to their spans
+    for (const size_t room : {columns * (kRows + 1), columns * 150 + 40}) {
+      whole->SetGrid(kColumns, kRows);
+      std::vector<GridSample> out(room);
+      std::vector<Vec3> centres;
+      std::vector<size_t> starts;
+      if (whole->WalkRows(out, centres, starts)) {
+        ASSERT_EQ(whole, &revolve_whole) << "only a revolve leaves its rows";
+        for (size_t r = starts.size() - 1; r-- > 0;)
+          whole->FillRow(r, std::span(out).subspan(starts[r], starts[r + 1] - starts[r]));
+      }
+      ASSERT_EQ(centres, want.centres);
+      ASSERT_EQ(starts.size(), want.rows.size() + 1);
+      for (size_t r = 0; r < want.rows.size(); ++r) {
+        const size_t expected = std::min(want.rows[r].size(), room - std::min(room, columns * r));
+        ASSERT_EQ(starts[r + 1] - starts[r], expected) << "row " << r;
+        for (size_t c = 0; c < expected; ++c) {
+          const GridSample& got = out[starts[r] + c];
+          ASSERT_EQ(got.point, want.rows[r][c].point) << "row " << r << " column " << c;
+          ASSERT_EQ(got.u, want.rows[r][c].u);
+          ASSERT_EQ(got.v, want.rows[r][c].v);
+        }
+      }
+    }
+  }
+}
+
 TEST(TubeSampler, RowsAreCirclesOfTheRadiusClosedByCaps) {
   const Curve spine = MakeCurve({{0, 0, 0}, {0, 0, 10}});
   TubeSampler s(spine, 1, 1);
@@ -276,8 +312,8 @@ TEST(LoftSampler, BlendsSectionAIntoSectionBAlongThePath) {
   ASSERT_EQ(g.rows.size(), 5u);
   const auto& first = g.rows.front();
   const auto& last = g.rows.back();
-  EXPECT_NEAR(Length(first.back().point - Vec3{1, 0, 0}), 0, 1e-5);   // section A's end
-  EXPECT_NEAR(Length(last.back().point - Vec3{0, 2, 0}), 0, 1e-5);    // section B's end
+  EXPECT_NEAR(Length(first.back().point - Vec3{1, 0, 0}), 0, 1e-5);  // section A's end
+  EXPECT_NEAR(Length(last.back().point - Vec3{0, 2, 0}), 0, 1e-5);   // section B's end
   EXPECT_FLOAT_EQ(last.back().u, 7.0f / 8);
   // The path runs along its chord here, so rows are not offset.
   EXPECT_NEAR(Length(g.rows[2][7].point - Vec3{0.5f, 1, 0}), 0, 1e-5);

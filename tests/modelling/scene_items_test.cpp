@@ -53,6 +53,12 @@ TEST_F(SceneTest, GroupTreeFollowsTheParentNumbers) {
        {{3, 1}, {5, -1}, {4, 1}, {6, -1}, {1, -1}, {7, 5}}},
       {"mutual parents: the later one holds the other", {{1, 2}, {2, 1}}, {{1, 2}, {2, -1}}},
       {"three-cycle stays a tree", {{1, 3}, {3, 2}, {2, 1}}, {{1, 3}, {3, 2}, {2, -1}}},
+      {"numbers far past the item count and below zero",
+       {{1000000, -1}, {5, 1000000}, {-7, 5}, {8, -7}, {2000000, 8}, {9, 2000000}},
+       {{1000000, -1}, {5, 1000000}, {-7, 5}, {8, -7}, {2000000, 8}, {9, 2000000}}},
+      {"a far number arriving late takes its waiting child",
+       {{4, 3000000}, {3000000, -1}},
+       {{4, 3000000}, {3000000, -1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

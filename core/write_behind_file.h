@@ -1,0 +1,35 @@
+// A File that collects writes in a window of memory before they reach the file under it, so a writer
+// that goes back to patch what it wrote a little earlier (chunk lengths) patches memory, not the disk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "core/file.h"
+
+// Writes and seeks within the window cost no call on the file beneath; a write elsewhere first sends
+// the window on. Reads send it on too, then read through. Flush() must be called before the file beneath
+// is closed: the destructor does not write, as it could not report a failure.
+class WriteBehindFile : public File {
+ public:
+  static constexpr size_t kWindowSize = size_t{1} << 18;
+
+  explicit WriteBehindFile(File& file);
+
+  uint64_t Tell() const override { return position_; }
+  void Seek(uint64_t position) override { position_ = position; }
+  size_t Read(std::span<std::byte> data) override;
+  void Write(std::span<const std::byte> data) override;
+  uint64_t Length() const override;
+  // Writes the window to the file beneath; throws ArchiveError (Kind::Io) as its writes do.
+  void Flush();
+
+ private:
+  File& file_;
+  // The bytes from window_start_ on, not yet written beneath; window_used_ of them are written.
+  std::unique_ptr<std::byte[]> window_;
+  size_t window_used_ = 0;
+  uint64_t window_start_ = 0;
+  uint64_t position_ = 0;
+};
