@@ -8,15 +8,7 @@
 #include <vector>
 
 #include "core/parallel_bands.h"
-
-// Eight-lane copies are picked at load time where the processor has them; elsewhere the loop is
-// built once for the baseline. The thread-sanitizer build has the baseline only: its instrumented picker
-// would run before the sanitizer is set up.
-#if defined(__x86_64__) && !defined(KELPA_THREAD_SANITIZE)
-#define GRID_NORMALS_LANES __attribute__((target_clones("avx2", "default")))
-#else
-#define GRID_NORMALS_LANES
-#endif
+#include "platform/math/wide_lanes.h"
 
 namespace {
 
@@ -58,8 +50,8 @@ struct RowView {
 // The normals of one row from the rows above and below it; c indexes the padded rows, so c - 1 and
 // c + 1 are the wrapped neighbours. Fused multiply-add stays off in every copy, so all give the same
 // numbers.
-GRID_NORMALS_LANES void RowNormals(RowView up, RowView mid, RowView down, int columns, float* __restrict nx,
-                                   float* __restrict ny, float* __restrict nz) {
+KELPA_WIDE_LANES void RowNormals(RowView up, RowView mid, RowView down, int columns, float* __restrict nx,
+                                 float* __restrict ny, float* __restrict nz) {
   for (int c = 1; c <= columns; ++c) {
     const Point l = mid.At(c - 1), r = mid.At(c + 1), u = up.At(c), d = down.At(c);
     const Point ul = up.At(c - 1), ur = up.At(c + 1), dl = down.At(c - 1), dr = down.At(c + 1);

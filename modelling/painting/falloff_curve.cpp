@@ -8,22 +8,14 @@
 #include <cstring>
 
 #include "modelling/painting/texel_lanes.h"
-
-// Eight-lane copies of the passes are picked at load time where the processor has them; elsewhere they are
-// built once for the baseline. The thread-sanitizer build has the baseline only: its instrumented picker
-// would run before the sanitizer is set up.
-#if defined(__x86_64__) && !defined(KELPA_THREAD_SANITIZE)
-#define FALLOFF_LANES __attribute__((target_clones("avx2", "default")))
-#else
-#define FALLOFF_LANES
-#endif
+#include "platform/math/wide_lanes.h"
 
 namespace {
 
 // The table's part of FalloffCurve::At for `count` distances, a multiple of lanes::kCount: samples, and each
 // sample with the next side by side in steps. True when a distance is below `exactBelow`.
-FALLOFF_LANES bool TabulatedEach(const float* samples, const uint64_t* steps, const float* distances, int count,
-                                 float* values, float exactBelow) {
+KELPA_WIDE_LANES bool TabulatedEach(const float* samples, const uint64_t* steps, const float* distances, int count,
+                                    float* values, float exactBelow) {
   using lanes::Floats, lanes::Ints;
   constexpr int kSamples = FalloffCurve::kSamples;
   using Steps = uint64_t __attribute__((vector_size(32)));

@@ -5,13 +5,7 @@
 #include <atomic>
 #include <cstddef>
 
-// Eight-lane copies of the block fill are picked at load time where the processor has them. The
-// thread-sanitizer build has the baseline only: its instrumented picker would run before the sanitizer is set up.
-#if defined(__x86_64__) && !defined(KELPA_THREAD_SANITIZE)
-#define RAND_LANES __attribute__((target_clones("avx2", "default")))
-#else
-#define RAND_LANES
-#endif
+#include "platform/math/wide_lanes.h"
 
 namespace platform {
 
@@ -43,7 +37,7 @@ static_assert(kJumps.multiplier[1] * 5u + kJumps.increment[1] == Step(Step(5u)))
 
 // The values after `state` into `values`; returns the state after the last. A local state: the values written
 // cannot be taken for it, so a block's lanes are independent.
-RAND_LANES std::uint32_t FillFrom(std::uint32_t state, std::span<std::int32_t> values) {
+KELPA_WIDE_LANES std::uint32_t FillFrom(std::uint32_t state, std::span<std::int32_t> values) {
   std::size_t i = 0;
   for (; i + kBlock <= values.size(); i += kBlock) {
     for (std::size_t j = 0; j < kBlock; ++j)

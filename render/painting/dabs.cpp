@@ -13,15 +13,7 @@
 
 #include "modelling/painting/texel_lanes.h"
 #include "platform/math/run_time_rand.h"
-
-// Eight-lane copies of the per-texel passes are picked at load time where the processor has them; elsewhere
-// they are built once for the baseline. The thread-sanitizer build has the baseline only: its instrumented
-// picker would run before the sanitizer is set up.
-#if defined(__x86_64__) && !defined(KELPA_THREAD_SANITIZE)
-#define PAINT_LANES __attribute__((target_clones("avx2", "default")))
-#else
-#define PAINT_LANES
-#endif
+#include "platform/math/wide_lanes.h"
 
 namespace {
 
@@ -117,7 +109,7 @@ inline void InsideMask(const lanes::Ints& x, const lanes::Floats& rowTerm, const
 // The runs of the area's rows y <= row < y + lanes::kCount, side by side: each lane guesses its run from where
 // the unrounded circle crosses its row and keeps it when the tests of CircleRow prove that exactly the run's
 // texels are inside. A lane whose guess fails is left to RunInCircle.
-PAINT_LANES void GuessRuns(const DabArea& area, int y, int* begins, int* ends, int* proven) {
+KELPA_WIDE_LANES void GuessRuns(const DabArea& area, int y, int* begins, int* ends, int* proven) {
   using lanes::Floats, lanes::Ints;
   const float inverse = 1.0f / area.radius;
   const Floats dy = (__builtin_convertvector(lanes::kIndex + y, Floats) - area.cy) * inverse;
@@ -217,7 +209,7 @@ class DabTexels {
 
 // The distances of each row's texels from the centre, fractions of the radius. A row's last block reaches
 // into the next row's texels, which that row then writes over.
-PAINT_LANES void RowDistances(std::span<const DabRow> rows, float* __restrict distances) {
+KELPA_WIDE_LANES void RowDistances(std::span<const DabRow> rows, float* __restrict distances) {
   for (const DabRow& row : rows) {
     float* const to = distances + row.texel;
     const int lanes = WholeBlocks(row.run.end - row.run.begin);
@@ -237,8 +229,8 @@ void Weigh(DabTexels& texels, const FalloffCurve& falloff) {
 // (random / 10^6). Each row runs whole blocks of lanes in place, starting before its run where the dab's
 // square ends first, or through a copy where the square is too narrow; lanes outside the run take k = 0,
 // which leaves their bytes as they are.
-PAINT_LANES void PaintRows(DabTexels& dab, const DabArea& area, const PaintPixels& pixels,
-                           const std::array<int, 3>& goals) {
+KELPA_WIDE_LANES void PaintRows(DabTexels& dab, const DabArea& area, const PaintPixels& pixels,
+                                const std::array<int, 3>& goals) {
   using lanes::Floats, lanes::Ints, lanes::Words;
   // Values never reach a million, so the remainder the threshold takes is the value itself.
   static_assert(platform::kRandMax < 1000000);
