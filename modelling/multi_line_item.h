@@ -164,13 +164,13 @@ class MultiLineItem : public EditItem {
   // The surface, after the rebuild a read deferred. Only storage, names and reading stored settings
   // may use the member directly.
   SurfaceObject& CurrentSurface() const;
+  // "   Num Tris: " with the surface's count and the rebuild's status, held against later status titles.
+  void ShowTriangleCount(const std::string& status) const;
 
  private:
   // Marks the surface for regeneration at its first use.
   void DeferRebuild();
   void DrawMapped(const CurveDrawContext& context) const;
-  // "   Num Tris: " with the surface's count and the rebuild's status, held against later status titles.
-  void ShowTriangleCount(const std::string& status) const;
   static constexpr int kTitleHold = 100;
   // After a change of the points: triangulated again on the surface, and shown.
   void MeshPointsChanged();

@@ -168,8 +168,8 @@ class QMesh : public EditMesh {
   void ComputeNormals();
   // Also takes the bounds.
   void CreateKelpaPrim();
-  // "   Num Tris: " with the triangle count and the status text of the last rebuild, for the title.
-  const std::string& GetTriangleCountTitle() const { return triangleCountTitle_; }
+  // The last rebuild's step timings, shown in the title after its triangle count.
+  const std::string& GetStatusText() const { return statusText_; }
 
   // Charts.
   int GetChartCount() const override { return tables_.ChartCount(); }
@@ -280,5 +280,4 @@ class QMesh : public EditMesh {
   bool normalsCurrent_ = false;
   VertexNormals normals_;
   std::string statusText_;
-  std::string triangleCountTitle_;
 };

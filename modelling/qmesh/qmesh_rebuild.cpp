@@ -99,7 +99,7 @@ void QMesh::Rebuild() {
   statusText_ += " ApplySmoothing: " + std::to_string(clock.Lap());
   CreateKelpaPrim();
   statusText_ += " CreateKelpaPrim: " + std::to_string(clock.Lap());
-  triangleCountTitle_ = "   Num Tris: " + std::to_string(Surface().Geometry().GetTriangleCount()) + statusText_;
+  ShowTriangleCount(statusText_);
   SetChanged(false);
   MarkAllViewsDirty();
   AddRedrawFlags(redraw::kScene);

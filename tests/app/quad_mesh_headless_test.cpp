@@ -128,7 +128,14 @@ TEST_F(QuadMeshHeadlessTest, SubdivideAndExtrudeGrowTheMeshAndUndoTakesThemBack)
       static_cast<int32_t>(std::ranges::count_if(t.Faces(), [](const QMeshFace& f) { return !f.IsTriangle(); }));
   const Counts subdivided{t.VertexCount() + t.EdgeCount() + quads, 2 * t.EdgeCount() + 3 * t.FaceCount() + quads,
                           4 * t.FaceCount()};
-  EXPECT_EQ(RunAndSave(BallMesh() + "menu 32975\n").CountsOf(0), subdivided);
+  const Saved finer = RunAndSave(BallMesh() + "menu 32975\n");
+  EXPECT_EQ(finer.CountsOf(0), subdivided);
+  // The title counts the rebuilt mesh's triangles, two a quad.
+  int triangles = 0;
+  for (const QMeshFace& f : finer.meshes[0].Faces()) triangles += f.IsTriangle() ? 1 : 2;
+  EXPECT_NE(last_.errors.find("title:    Num Tris: " + std::to_string(triangles) + " ApplyKelpaMapping: "),
+            std::string::npos)
+      << last_.errors;
   EXPECT_EQ(RunAndSave(BallMesh() + "menu 32975\ncommand !Scene:Edit:Undo\n").CountsOf(0), converted.CountsOf(0));
   // The mirror of a ball stitched along its open border: twice the vertices.
   const Counts extruded = RunAndSave(BallMesh() + "menu 32974\n").CountsOf(0);

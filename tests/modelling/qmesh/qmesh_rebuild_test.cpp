@@ -194,8 +194,7 @@ TEST_F(QMeshRebuild, EveryCornerIsABufferVertexAndEveryQuadTwoTriangles) {
   EXPECT_EQ(v.normal, (Vec3{0, 0, -1}));
   EXPECT_EQ(v.u1, 2);
   EXPECT_EQ(v.v1, 1);
-  EXPECT_EQ(wall->GetTriangleCountTitle().rfind("   Num Tris: 3 ApplyKelpaMapping: ", 0), 0u)
-      << wall->GetTriangleCountTitle();
+  EXPECT_EQ(wall->GetStatusText().rfind(" ApplyKelpaMapping: ", 0), 0u) << wall->GetStatusText();
   EXPECT_EQ(wall->BoundsMax(), (Vec3{3, 1, 0}));
 }
 
