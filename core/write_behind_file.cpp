@@ -39,16 +39,9 @@ void WriteBehindFile::Slide() {
   window_used_ = kKeptTail;
 }
 
-// Inside the window or just after it, and the window still holds the result.
-bool WriteBehindFile::Joins(size_t size) const {
-  return position_ >= window_start_ && position_ - window_start_ <= window_used_ &&
-         position_ - window_start_ + size <= kWindowSize;
-}
-
 void WriteBehindFile::Write(std::span<const std::byte> data) {
   if (data.empty()) return;
-  const bool appends = position_ == window_start_ + window_used_;
-  if (!Joins(data.size()) && appends && window_used_ > kKeptTail) Slide();
+  if (!Joins(data.size()) && position_ == window_start_ + window_used_ && window_used_ > kKeptTail) Slide();
   if (!Joins(data.size())) {
     Flush();
     if (data.size() >= kWindowSize) {

@@ -16,7 +16,7 @@
 class WriteBehindFile : public File {
  public:
   static constexpr size_t kWindowSize = size_t{1} << 18;
-  static constexpr size_t kKeptTail = size_t{1} << 15;
+  static constexpr size_t kKeptTail = size_t{1} << 14;
 
   explicit WriteBehindFile(File& file);
 
@@ -31,7 +31,11 @@ class WriteBehindFile : public File {
  private:
   // Sends on all but the window's last kKeptTail bytes and moves those to its front.
   void Slide();
-  bool Joins(size_t size) const;
+  // Inside the window or just after it, and the window still holds the result.
+  bool Joins(size_t size) const {
+    return position_ >= window_start_ && position_ - window_start_ <= window_used_ &&
+           position_ - window_start_ + size <= kWindowSize;
+  }
 
   File& file_;
   // The bytes from window_start_ on, not yet written beneath; window_used_ of them are written.
