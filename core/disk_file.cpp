@@ -45,9 +45,13 @@ void DiskFile::Fail(const char* action) const {
 
 void DiskFile::Seek(uint64_t position) {
   if (!stream_) Fail("seek in");
-  // Readers seek to where they already are after every chunk body; that costs the stream nothing. After
-  // a write the stream needs a real seek before it may read.
-  if (position == position_ && last_op_ != LastOp::Write) return;
+  // Readers seek to where they already are after every chunk body, and writers after patching a length;
+  // a seek on the stream would cost a system call, and after a write a read-back of the block.
+  if (position == position_) return;
+  Reposition(position);
+}
+
+void DiskFile::Reposition(uint64_t position) {
   if (position > static_cast<uint64_t>(INT64_MAX) || fseeko(stream_, static_cast<off_t>(position), SEEK_SET) != 0)
     Fail("seek in");
   position_ = position;
@@ -56,7 +60,7 @@ void DiskFile::Seek(uint64_t position) {
 
 size_t DiskFile::Read(std::span<std::byte> data) {
   if (!stream_) Fail("read");
-  if (last_op_ == LastOp::Write) Seek(position_);
+  if (last_op_ == LastOp::Write) Reposition(position_);
   last_op_ = LastOp::Read;
   const size_t count = std::fread(data.data(), 1, data.size(), stream_);
   if (count < data.size() && std::ferror(stream_)) Fail("read");
@@ -66,7 +70,7 @@ size_t DiskFile::Read(std::span<std::byte> data) {
 
 void DiskFile::Write(std::span<const std::byte> data) {
   if (!stream_) Fail("write");
-  if (last_op_ == LastOp::Read) Seek(position_);
+  if (last_op_ == LastOp::Read) Reposition(position_);
   last_op_ = LastOp::Write;
   if (std::fwrite(data.data(), 1, data.size(), stream_) != data.size()) Fail("write");
   position_ += data.size();

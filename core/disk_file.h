@@ -29,6 +29,8 @@ class DiskFile : public File {
  private:
   DiskFile(std::FILE* stream, std::filesystem::path path, uint64_t length);
   void Fail(const char* action) const;
+  // Moves the stream to `position` with a real seek, which also lets a read follow a write or the reverse.
+  void Reposition(uint64_t position);
 
   std::FILE* stream_;
   std::filesystem::path path_;

@@ -56,10 +56,14 @@ void TextureSlots::LoadStoredName(int kind, std::string name) {
   slot.stored_name = std::move(name);
 }
 
-std::string TextureSlots::FileName(int kind) const {
+const std::string* TextureSlots::KeptName(int kind) const {
   const Slot& slot = slots_[Checked(kind)];
-  if (!slot.stored_name.empty() || !g_textureNames) return slot.stored_name;
-  return g_textureNames->GetFileName(slot.index);
+  return !slot.stored_name.empty() || !g_textureNames ? &slot.stored_name : nullptr;
+}
+
+std::string TextureSlots::FileName(int kind) const {
+  if (const std::string* kept = KeptName(kind)) return *kept;
+  return g_textureNames->GetFileName(slots_[kind].index);
 }
 
 void TextureSlots::Save(File& file) const {
@@ -67,7 +71,11 @@ void TextureSlots::Save(File& file) const {
   ar.WriteU16(kSlotCount);
   for (int kind = 0; kind < kSlotCount; ++kind) {
     ar.WriteI32(kind);
-    ar.WriteString(FileName(kind));
+    // A name read from a document is written where it is kept; only a slot set by index builds one.
+    if (const std::string* kept = KeptName(kind))
+      ar.WriteString(*kept);
+    else
+      ar.WriteString(g_textureNames->GetFileName(slots_[kind].index));
   }
   ar.WriteU16(kColourCount);
   for (int which = 0; which < kColourCount; ++which) {

@@ -39,6 +39,8 @@ class TextureSlots : public StreamItem {
   bool operator==(const TextureSlots& other) const { return slots_ == other.slots_ && colours_ == other.colours_; }
 
  private:
+  // The slot's name as kept, when that is its file name: read from a document, or there is no table.
+  const std::string* KeptName(int kind) const;
   struct Slot {
     int32_t index = 0;
     std::string stored_name;  // as read from a document; empty once the slot is set by index

@@ -30,12 +30,19 @@ size_t WriteBehindFile::Read(std::span<std::byte> data) {
   return count;
 }
 
+void WriteBehindFile::Slide() {
+  const size_t sent = window_used_ - kKeptTail;
+  file_.Seek(window_start_);
+  file_.Write(std::span(window_.get(), sent));
+  std::memmove(window_.get(), window_.get() + sent, kKeptTail);
+  window_start_ += sent;
+  window_used_ = kKeptTail;
+}
+
 void WriteBehindFile::Write(std::span<const std::byte> data) {
   if (data.empty()) return;
-  // Inside the window or just after it, and the window still holds the result.
-  const bool joins = position_ >= window_start_ && position_ - window_start_ <= window_used_ &&
-                     position_ - window_start_ + data.size() <= kWindowSize;
-  if (!joins) {
+  if (!Joins(data.size()) && position_ == window_start_ + window_used_ && window_used_ > kKeptTail) Slide();
+  if (!Joins(data.size())) {
     Flush();
     if (data.size() >= kWindowSize) {
       file_.Seek(position_);

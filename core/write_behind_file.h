@@ -8,12 +8,15 @@
 
 #include "core/file.h"
 
-// Writes and seeks within the window cost no call on the file beneath; a write elsewhere first sends
-// the window on. Reads send it on too, then read through. Flush() must be called before the file beneath
+// Writes and seeks within the window cost no call on the file beneath. An append that overflows the
+// window sends all but its last kKeptTail bytes on, so the headers of the chunks being written stay
+// patchable in memory; any other write elsewhere first sends the window on. Reads send it on too, then
+// read through. Flush() must be called before the file beneath
 // is closed: the destructor does not write, as it could not report a failure.
 class WriteBehindFile : public File {
  public:
   static constexpr size_t kWindowSize = size_t{1} << 18;
+  static constexpr size_t kKeptTail = size_t{1} << 14;
 
   explicit WriteBehindFile(File& file);
 
@@ -26,6 +29,14 @@ class WriteBehindFile : public File {
   void Flush();
 
  private:
+  // Sends on all but the window's last kKeptTail bytes and moves those to its front.
+  void Slide();
+  // Inside the window or just after it, and the window still holds the result.
+  bool Joins(size_t size) const {
+    return position_ >= window_start_ && position_ - window_start_ <= window_used_ &&
+           position_ - window_start_ + size <= kWindowSize;
+  }
+
   File& file_;
   // The bytes from window_start_ on, not yet written beneath; window_used_ of them are written.
   std::unique_ptr<std::byte[]> window_;

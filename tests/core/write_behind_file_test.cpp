@@ -43,6 +43,9 @@ TEST(WriteBehindFileTest, LeavesTheBytesWritingStraightThroughLeaves) {
       {{kAtEnd, 10}, {30, 5}, {0, 2}, {kAtEnd, 0}},                             // a gap past the end reads as zeros
       {{kAtEnd, 64}, {8, 4, true}, {kAtEnd, 6}, {60, 20}, {0, 100, true}},      // reads between writes
       {{kAtEnd, 50}, {20, 60}, {kAtEnd, kWindow}, {kWindow, 3 * kWindow / 2}},  // a write over the window's end
+      {{kAtEnd, kWindow - 10}, {kAtEnd, 40}, {kWindow - 100, 8}, {kAtEnd, 5}},  // a patch in the kept tail
+      {{kAtEnd, kWindow - 10}, {kAtEnd, kWindow - 20}, {kWindow, 8}},           // an append too big to slide
+      {{kAtEnd, kWindow / 2}, {10, 3 * kWindow / 4}, {kAtEnd, 20}},             // an overflow that is no append
   };
   uint8_t seed = 1;
   for (size_t k = 0; k < cases.size(); ++k) {
@@ -91,6 +94,28 @@ TEST(WriteBehindFileTest, PatchesInsideTheWindowReachTheFileInOneWrite) {
   EXPECT_EQ(beneath.Length(), 50u * 1016);
   EXPECT_EQ(beneath.bytes()[8], std::byte{0x5A});
   EXPECT_EQ(beneath.bytes()[1016 + 24], body[8]);
+}
+
+TEST(WriteBehindFileTest, PatchesOfRecentChunksStayInMemoryWhenTheWindowOverflows) {
+  CountingFile beneath;
+  WriteBehindFile behind(beneath);
+  const std::vector<std::byte> header(16), body = Pattern(1000, 9), lengths(8, std::byte{0x3C});
+  const int chunks = static_cast<int>(3 * kWindow / 1016);
+  for (int chunk = 0; chunk < chunks; ++chunk) {
+    const uint64_t start = behind.Tell();
+    behind.Write(header);
+    behind.Write(body);
+    const uint64_t end = behind.Tell();
+    behind.Seek(start + 8);
+    behind.Write(lengths);
+    behind.Seek(end);
+  }
+  behind.Flush();
+  // One write per slide of the window and one for the rest: no patch reaches the file on its own.
+  const size_t slides = (chunks * 1016 - WriteBehindFile::kKeptTail) / (kWindow - WriteBehindFile::kKeptTail);
+  EXPECT_LE(beneath.writes, static_cast<int>(slides) + 1);
+  ASSERT_EQ(beneath.Length(), static_cast<uint64_t>(chunks) * 1016);
+  for (int chunk = 0; chunk < chunks; ++chunk) EXPECT_EQ(beneath.bytes()[chunk * 1016 + 8], std::byte{0x3C});
 }
 
 }  // namespace

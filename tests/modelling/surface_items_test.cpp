@@ -553,3 +553,31 @@ TEST(SurfaceItemSettings, ReachableThroughAnyItem) {
 }
 
 }  // namespace
+
+namespace {
+
+// FNV-1a over every byte: any change to what is written changes it.
+uint64_t Fingerprint(const std::vector<std::byte>& bytes) {
+  uint64_t hash = 0xcbf29ce484222325u;
+  for (std::byte b : bytes) hash = (hash ^ std::to_integer<uint64_t>(b)) * 0x100000001b3u;
+  return hash;
+}
+
+TEST(SurfaceItemStorage, SavedLatheBytesStayExactlyAsTheyWere) {
+  auto lathe = MakeItem<LatheItem>({HalfCircle(1, 40)});
+  lathe->SetName("Vase");
+  MemoryFile chunk;
+  StreamItem::WriteChunk(*lathe, chunk);
+  MemoryFile flat;
+  {
+    Archive ar(flat, Archive::Mode::Store);
+    lathe->Write(ar);
+    ar.Close();
+  }
+  EXPECT_EQ(chunk.bytes().size(), 778u);
+  EXPECT_EQ(Fingerprint(chunk.bytes()), 5591473665412894680u);
+  EXPECT_EQ(flat.bytes().size(), 725u);
+  EXPECT_EQ(Fingerprint(flat.bytes()), 15086339673029944290u);
+}
+
+}  // namespace
