@@ -16,7 +16,11 @@ constexpr std::chrono::microseconds kWatchBeforeSleeping{1000};
 // Set while this thread runs a band.
 thread_local bool t_inBand = false;
 
-size_t HardwareThreads() { return std::max<size_t>(std::thread::hardware_concurrency(), 1); }
+// Asked once: the C library reads it from a system file at every call.
+size_t HardwareThreads() {
+  static const size_t threads = std::max<size_t>(std::thread::hardware_concurrency(), 1);
+  return threads;
+}
 
 class BandHelpers {
  public:
