@@ -141,6 +141,10 @@ void TriangleOctree::LinkNodes() {
   std::vector<uint8_t> leaves(triangles_.size(), 0);
   for (const uint32_t t : leafTriangles_) leaves[t] = static_cast<uint8_t>(std::min(leaves[t] + 1, 2));
   blocks_.clear();
+  size_t blocks = 0;
+  for (const OctreeNode& node : nodes_)
+    if (node.leaf) blocks += (node.count + PacketBlock::kTriangles - 1) / PacketBlock::kTriangles;
+  blocks_.reserve(blocks);
   links_.resize(nodes_.size());
   for (size_t i = 0; i < nodes_.size(); ++i) {
     OctreeNode& node = nodes_[i];
@@ -169,18 +173,18 @@ void TriangleOctree::PackLeaf(const OctreeNode& leaf, std::span<const uint8_t> l
     v = (v | (v << 2)) & 0x09249249ull;
     return v;
   };
-  std::vector<std::pair<uint64_t, uint32_t>> keyed;
+  std::vector<uint64_t> keyed;  // the curve's thirty bits above the triangle's index
   keyed.reserve(leaf.count);
   for (const uint32_t t : LeafTriangles(leaf)) {
     const OctreeTriangle& tri = triangles_[t];
     const Vec3 centre = tri.v0 + (tri.edge1 + tri.edge2) * (1.0f / 3) - leaf.box.minimum;
-    keyed.push_back({(spread(cell(centre.x * scale.x)) << 2) | (spread(cell(centre.y * scale.y)) << 1) |
-                         spread(cell(centre.z * scale.z)),
-                     t});
+    const uint64_t key = (spread(cell(centre.x * scale.x)) << 2) | (spread(cell(centre.y * scale.y)) << 1) |
+                         spread(cell(centre.z * scale.z));
+    keyed.push_back(key << 32 | t);
   }
   std::sort(keyed.begin(), keyed.end());
   std::vector<uint32_t> order(keyed.size());
-  for (size_t k = 0; k < keyed.size(); ++k) order[k] = keyed[k].second;
+  for (size_t k = 0; k < keyed.size(); ++k) order[k] = static_cast<uint32_t>(keyed[k]);
   // Wide enough that the rounding of a triangle test near a box's side never loses a hit the box hides.
   const float margin = std::max({size.x, size.y, size.z}) * 0x1p-8f;
   for (size_t k = 0; k < order.size(); k += PacketBlock::kTriangles) {
