@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "modelling/edit_item.h"
-#include "modelling/surface_object.h"
 #include "modelling/raycast/mesh_feeders.h"
 #include "modelling/raycast/ray_counters.h"
+#include "modelling/surface_object.h"
 
 namespace {
 

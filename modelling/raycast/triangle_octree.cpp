@@ -3,6 +3,7 @@
 #include "modelling/raycast/triangle_octree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -107,7 +108,7 @@ void TriangleOctree::Build() {
   nodes_.clear();
   links_.clear();
   leafTriangles_.clear();
-  packets_.clear();
+  blocks_.clear();
   if (GetTriangleCount() > kMaxUnsortedTriangles) {
     PlantRoot(box);
     SubdivideRoot(kLeafTriangles, kDepth);
@@ -139,7 +140,11 @@ void TriangleOctree::LinkNodes() {
   // Only triangles in more than one leaf can meet a ray twice; the others need no mailbox.
   std::vector<uint8_t> leaves(triangles_.size(), 0);
   for (const uint32_t t : leafTriangles_) leaves[t] = static_cast<uint8_t>(std::min(leaves[t] + 1, 2));
-  packets_.clear();
+  blocks_.clear();
+  size_t blocks = 0;
+  for (const OctreeNode& node : nodes_)
+    if (node.leaf) blocks += (node.count + PacketBlock::kTriangles - 1) / PacketBlock::kTriangles;
+  blocks_.reserve(blocks);
   links_.resize(nodes_.size());
   for (size_t i = 0; i < nodes_.size(); ++i) {
     OctreeNode& node = nodes_[i];
@@ -147,14 +152,45 @@ void TriangleOctree::LinkNodes() {
       links_[i] = {node.first, Link::kInner};
       continue;
     }
-    node.firstPacket = static_cast<uint32_t>(packets_.size());
-    const auto list = LeafTriangles(node);
-    for (size_t k = 0; k < list.size(); ++k) {
-      if (k % TrianglePacket::kLanes == 0) packets_.emplace_back();
-      packets_.back().Set(static_cast<int>(k % TrianglePacket::kLanes), triangles_[list[k]], list[k],
-                          leaves[list[k]] > 1);
-    }
-    links_[i] = {node.firstPacket, node.count};
+    node.firstBlock = static_cast<uint32_t>(blocks_.size());
+    PackLeaf(node, leaves);
+    links_[i] = {node.firstBlock, node.count};
+  }
+}
+
+void TriangleOctree::PackLeaf(const OctreeNode& leaf, std::span<const uint8_t> leafCounts) {
+  // Sorted along a Morton curve through the leaf's box by their centres, so consecutive triangles lie close.
+  static constexpr float kCells = 1023;
+  const Vec3 size = leaf.box.maximum - leaf.box.minimum;
+  const Vec3 scale{size.x > 0 ? kCells / size.x : 0, size.y > 0 ? kCells / size.y : 0,
+                   size.z > 0 ? kCells / size.z : 0};
+  const auto cell = [](float x) { return static_cast<uint32_t>(std::clamp(x, 0.0f, kCells)); };
+  const auto spread = [](uint32_t x) {  // ten bits to every third of thirty
+    uint64_t v = x;
+    v = (v | (v << 16)) & 0x030000FFull;
+    v = (v | (v << 8)) & 0x0300F00Full;
+    v = (v | (v << 4)) & 0x030C30C3ull;
+    v = (v | (v << 2)) & 0x09249249ull;
+    return v;
+  };
+  std::vector<uint64_t> keyed;  // the curve's thirty bits above the triangle's index
+  keyed.reserve(leaf.count);
+  for (const uint32_t t : LeafTriangles(leaf)) {
+    const OctreeTriangle& tri = triangles_[t];
+    const Vec3 centre = tri.v0 + (tri.edge1 + tri.edge2) * (1.0f / 3) - leaf.box.minimum;
+    const uint64_t key = (spread(cell(centre.x * scale.x)) << 2) | (spread(cell(centre.y * scale.y)) << 1) |
+                         spread(cell(centre.z * scale.z));
+    keyed.push_back(key << 32 | t);
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<uint32_t> order(keyed.size());
+  for (size_t k = 0; k < keyed.size(); ++k) order[k] = static_cast<uint32_t>(keyed[k]);
+  // Wide enough that the rounding of a triangle test near a box's side never loses a hit the box hides.
+  const float margin = std::max({size.x, size.y, size.z}) * 0x1p-8f;
+  for (size_t k = 0; k < order.size(); k += PacketBlock::kTriangles) {
+    blocks_.emplace_back().Fill(
+        triangles_, std::span(order).subspan(k, std::min<size_t>(PacketBlock::kTriangles, order.size() - k)),
+        leafCounts, margin);
   }
 }
 
@@ -246,7 +282,12 @@ bool TriangleOctree::LinearQuery(const QueryRay& ray, RayHit* hit) const {
 class TriangleOctree::Walk {
  public:
   Walk(TriangleOctree& tree, const QueryRay& ray, bool nearest)
-      : tree_(tree), ray_(ray), packetRay_(ray.origin, ray.direction), nearest_(nearest), number_(ray.number) {}
+      : tree_(tree),
+        ray_(ray),
+        packetRay_(ray.origin, ray.direction),
+        slabRay_(ray.origin, ray.direction),
+        nearest_(nearest),
+        number_(ray.number) {}
 
   // False when the ray misses the root box.
   bool Run() {
@@ -339,41 +380,58 @@ class TriangleOctree::Walk {
   }
 
   // Any hit ends the walk at the first triangle ahead; a nearest query ends it once its best hit lies
-  // within this leaf, since every later leaf lies beyond.
+  // within this leaf, since every later leaf lies beyond. Packets are tested in no set order, so of equal
+  // hits in one leaf the lowest triangle wins, as if they had been tested in the leaf's list order.
   bool Search(const Link& leaf, float exit) {
-    const uint32_t packets = (leaf.count + TrianglePacket::kLanes - 1) / TrianglePacket::kLanes;
-    for (uint32_t i = 0; i < packets; ++i) {
-      const TrianglePacket& packet = tree_.packets_[leaf.first + i];
-      unsigned tested = packet.occupied;  // bit k for lane k
-      tests_ += packet.count;
-      for (unsigned k = 0, shared = nearest_ ? packet.shared : 0u; shared; ++k, shared >>= 1) {
-        if (!(shared & 1)) continue;
-        uint64_t& mailbox = tree_.mailboxes_[packet.triangle[k]];
-        if (mailbox == number_) {  // tested already in an earlier leaf
-          tested &= ~(1u << k);
-          --tests_;
-        }
-        mailbox = number_;
+    const uint32_t blocks = (leaf.count + PacketBlock::kTriangles - 1) / PacketBlock::kTriangles;
+    bool bestHere = false;
+    for (uint32_t b = 0; b < blocks; ++b) {
+      const PacketBlock& block = tree_.blocks_[leaf.first + b];
+      for (unsigned reach = ReachablePackets(block, slabRay_, Limit()); reach; reach &= reach - 1) {
+        if (SearchPacket(block.packets[std::countr_zero(reach)], bestHere) && !nearest_) return true;
       }
-      const packet::Mask4 front = packetRay_.Front(packet);
-      if (!(tested & LaneBits(front | packet.doubleSided))) continue;  // nothing left to see from here
-      const PacketHits hits = TestPacket(packet, packetRay_, front);
-      const unsigned hit = tested & LaneBits(hits.hit);
-      if (!hit) continue;
-      for (int k = 0; k < TrianglePacket::kLanes; ++k) {
-        if (!(hit & (1u << k)) || (best_ != kNone && !(hits.t[k] < bestHit_.t))) continue;
-        best_ = packet.triangle[k];
-        bestHit_ = {hits.u[k], hits.v[k], hits.t[k], hits.back[k] != 0};
-        bestNormal_ = {packet.normal[0][k], packet.normal[1][k], packet.normal[2][k]};
-      }
-      if (!nearest_) return true;
     }
     return best_ != kNone && bestHit_.t <= exit;
+  }
+
+  // How far a packet's box may begin and still hold a hit that matters: a little past the best, for the
+  // rounding of the box test.
+  float Limit() const { return best_ == kNone ? kInfinity : bestHit_.t * (1 + 0x1p-12f); }
+
+  // True when the packet holds a hit ahead.
+  bool SearchPacket(const TrianglePacket& packet, bool& bestHere) {
+    unsigned tested = packet.occupied;  // bit k for lane k
+    tests_ += packet.count;
+    for (unsigned k = 0, shared = nearest_ ? packet.shared : 0u; shared; ++k, shared >>= 1) {
+      if (!(shared & 1)) continue;
+      uint64_t& mailbox = tree_.mailboxes_[packet.triangle[k]];
+      if (mailbox == number_) {  // tested already in an earlier leaf
+        tested &= ~(1u << k);
+        --tests_;
+      }
+      mailbox = number_;
+    }
+    const packet::Mask4 front = packetRay_.Front(packet);
+    if (!(tested & LaneBits(front | packet.doubleSided))) return false;  // nothing left to see from here
+    const PacketHits hits = TestPacket(packet, packetRay_, front);
+    const unsigned hit = tested & LaneBits(hits.hit);
+    for (int k = 0; k < TrianglePacket::kLanes; ++k) {
+      if (!(hit & (1u << k))) continue;
+      const float t = hits.t[k];
+      const uint32_t triangle = packet.triangle[k];
+      if (best_ != kNone && !(t < bestHit_.t || (t == bestHit_.t && bestHere && triangle < best_))) continue;
+      best_ = triangle;
+      bestHit_ = {hits.u[k], hits.v[k], t, hits.back[k] != 0};
+      bestNormal_ = {packet.normal[0][k], packet.normal[1][k], packet.normal[2][k]};
+      bestHere = true;
+    }
+    return hit != 0;
   }
 
   TriangleOctree& tree_;
   const QueryRay& ray_;
   const PacketRay packetRay_;
+  const SlabRay slabRay_;
   const bool nearest_;
   const uint64_t number_;
   int mirror_ = 0;

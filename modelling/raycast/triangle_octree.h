@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/bounding_box.h"
+#include "modelling/raycast/packet_block.h"
 #include "modelling/raycast/ray_target.h"
-#include "modelling/raycast/triangle_packet.h"
 #include "modelling/raycast/triangle_records.h"
 
 // One box of the tree. The eight children of a node lie together: child i is the octant with x high when
@@ -18,9 +18,9 @@
 struct OctreeNode {
   BoundingBox box;
   Vec3 centre;
-  uint32_t first = 0;        // a leaf: its first entry in the leaf list; else the index of its first child
-  uint32_t count = 0;        // a leaf: the number of its triangles
-  uint32_t firstPacket = 0;  // a leaf: where its triangles' packets start
+  uint32_t first = 0;       // a leaf: its first entry in the leaf list; else the index of its first child
+  uint32_t count = 0;       // a leaf: the number of its triangles
+  uint32_t firstBlock = 0;  // a leaf: where its triangles' packet blocks start
   bool leaf = true;
 
   // Makes the box a cube of its largest extent about the same centre.
@@ -89,8 +89,10 @@ class TriangleOctree : public RayTarget {
 
   void Subdivide(uint32_t node, std::vector<uint32_t> list, int maxTriangles, int depth);
   void MakeLeaf(uint32_t node, const std::vector<uint32_t>& list);
-  // Refills the traversal's links and the leaves' packets from the nodes.
+  // Refills the traversal's links and the leaves' packet blocks from the nodes.
   void LinkNodes();
+  // Packs a leaf's triangles into blocks, neighbours together so that each packet's box stays small.
+  void PackLeaf(const OctreeNode& leaf, std::span<const uint8_t> leafCounts);
   // The record for a found hit, normals turned towards the ray on a back hit.
   void Resolve(uint32_t triangle, const TriangleHit& found, const Vec3& faceNormal, RayHit& hit) const;
   // Every triangle in order: the first hit ahead, or the nearest; answers the number of tests.
@@ -102,7 +104,7 @@ class TriangleOctree : public RayTarget {
   std::vector<ShadingVertex> shading_;
   std::vector<OctreeNode> nodes_;
   // What the traversal reads of each node, eight bytes so that eight siblings share a cache line or two:
-  // a leaf's first packet and triangle count, or an inner node's first child and kInner.
+  // a leaf's first block and triangle count, or an inner node's first child and kInner.
   struct Link {
     static constexpr uint32_t kInner = 0xFFFFFFFF;
     uint32_t first = 0;
@@ -110,7 +112,7 @@ class TriangleOctree : public RayTarget {
   };
   std::vector<Link> links_;
   std::vector<uint32_t> leafTriangles_;
-  // Each leaf's triangles copied into packets that lie together, so a query reads them one after another.
-  std::vector<TrianglePacket> packets_;
+  // Each leaf's triangles copied into blocks that lie together, so a query reads them one after another.
+  std::vector<PacketBlock> blocks_;
   BoundingBox bounds_;
 };

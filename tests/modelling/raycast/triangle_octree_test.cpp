@@ -209,6 +209,64 @@ TEST(TriangleOctree, RaysAlongTheAxesAgreeWithEveryTriangleAndWithSlightlyTilted
   EXPECT_EQ(tiltedAgree, 1000);
 }
 
+// A fine grid of 32768 triangles in the plane z = 0 and four far specks that widen the root, so the
+// leaves at the depth limit hold many triangles each: packets the rays miss are skipped, yet rays through
+// shared vertices and edges and rays grazing the plane still find what every triangle finds. Where several
+// triangles meet the ray at one point, any of them answers, at the same t.
+TEST(TriangleOctree, CrowdedLeavesAgreeWithEveryTriangleOnSharedCornersAndGrazingRays) {
+  constexpr int kQuads = 128;
+  constexpr float kStep = 1.0f / kQuads;
+  TriangleList grid;
+  const auto at = [](int i, int j) { return Vec3{-0.5f + i * kStep, -0.5f + j * kStep, 0}; };
+  for (int i = 0; i < kQuads; ++i) {
+    for (int j = 0; j < kQuads; ++j) {
+      grid.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+      grid.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+    }
+  }
+  for (const float x : {-2.0f, 2.0f})
+    for (const float y : {-2.0f, 2.0f}) grid.push_back({Vec3{x, y, 0}, Vec3{x + 0.01f, y, 0}, Vec3{x, y + 0.01f, 0}});
+  TriangleOctree tree;
+  Fill(tree, grid, true);
+  uint32_t crowded = 0;
+  for (uint32_t i = 0; i < tree.GetNodeCount(); ++i) {
+    const OctreeNode& node = tree.GetNode(i);
+    if (node.leaf) crowded = std::max(crowded, node.count);
+  }
+  ASSERT_GT(crowded, 4u * PacketBlock::kTriangles);
+
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> corner(0, 2 * kQuads);
+  std::uniform_real_distribution<float> unit(-1, 1);
+  uint64_t number = 1;
+  int hits = 0;
+  for (int i = 0; i < 600; ++i) {
+    // A grid corner or edge middle (in half steps), seen straight on, from a slant and from either side.
+    const Vec3 target{-0.5f + corner(random) * kStep / 2, -0.5f + corner(random) * kStep / 2, 0};
+    const float side = i % 2 ? 1.0f : -1.0f;
+    const Vec3 slant{unit(random), unit(random), side};
+    const Vec3 grazing{unit(random), unit(random), side * 0.002f};
+    const QueryRay rays[] = {
+        {target + Vec3{0, 0, side}, Vec3{0, 0, -side}, ray_mask::kCamera, number++},
+        {target + slant, slant * -1.0f, ray_mask::kCamera, number++},
+        {target + grazing * 300.0f, grazing * -1.0f, ray_mask::kCamera, number++},
+    };
+    for (const QueryRay& ray : rays) {
+      RayHit fast, slow;
+      const bool hit = tree.RayQuery(ray, &fast);
+      ASSERT_EQ(hit, tree.LinearQuery(ray, &slow)) << i;
+      EXPECT_EQ(tree.RayQuery({ray.origin, ray.direction, ray.mask, 0}, nullptr), hit) << i;
+      if (!hit) continue;
+      ++hits;
+      EXPECT_NEAR(fast.t, slow.t, 1e-5f * slow.t) << i;
+      TriangleHit own;
+      ASSERT_TRUE(IntersectTriangle(tree.GetTriangle(fast.triangle), ray.origin, ray.direction, own)) << i;
+      EXPECT_EQ(own.t, fast.t) << i;
+    }
+  }
+  EXPECT_GT(hits, 1200);
+}
+
 TEST(TriangleOctree, RaysThatAreNotFiniteOrPointAwayMiss) {
   std::mt19937 random(1);
   TriangleOctree tree;
