@@ -116,8 +116,9 @@ TEST_F(PanelsHeadlessTest, ClicksBecomeExactlyTheirRecordedLines) {
       {"Paste Material with an object", kLatheEvents, paste(""), "",
        "SetListener:UndoManager\nSaveSelection:Paste Material\n", ""},
       {"Paste Material once nothing is selected", kLatheEvents, paste("command !Scene:Select:None\n"), "", "", "Paste"},
-      // Until there is a paint box the router records its name but has no one to hand the colour to.
-      {"the colour well", "", Click(890, 480), "colour 17,34,51\n", "SetListener:PaintBox\n", ""},
+      // The chosen colour, opaque, as 0xAARRGGBB: 0xFF112233.
+      {"the colour well", "", Click(890, 480), "colour 17,34,51\n",
+       "SetListener:PaintBox\nSetActiveColour:4279312947\n", ""},
       {"layer 10 of the layer grid", "command !GUIManager:HidePanel:5,0\n", Click(34, 59), "",
        "SetListener:Scene\nHideLayer:9\n", ""},
       {"the tools panel's hide button", "", Click(1015, 8), "", "SetListener:Tools\nHide:1\n", ""},
