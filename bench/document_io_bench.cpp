@@ -1,6 +1,5 @@
 // Opening and saving a document of 1,000 lathes against reading and writing the same file's bytes.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -8,29 +7,16 @@
 #include <iterator>
 #include <vector>
 
-#include "scene/document_io.h"
+#include "bench/bench_folder.h"
 #include "modelling/scene_items.h"
 #include "modelling/surface_items.h"
+#include "scene/document_io.h"
 
 namespace {
 
 constexpr int kLathes = 1000;
 
-// A folder of this run's files, removed at exit.
-struct BenchFolder {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("kelpa_document_bench_" + std::to_string(::getpid()));
-  BenchFolder() { std::filesystem::create_directories(path); }
-  ~BenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
-const std::filesystem::path& Folder() {
-  static const BenchFolder folder;
-  return folder.path;
-}
+const std::filesystem::path& Folder() { return BenchFolder("document_bench"); }
 
 // A document of kLathes lathes, each turned from its own six-point profile.
 const std::filesystem::path& Document() {

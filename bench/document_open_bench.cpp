@@ -3,7 +3,6 @@
 // linearly with the item count: the counter `ratio_to_bytes` is the open's time over the read's, with a
 // target within 2.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "modelling/helper_group.h"
 #include "modelling/scene_items.h"
 #include "scene/document_io.h"
@@ -22,21 +22,7 @@ namespace {
 
 enum class Shape { SideBySide, Chained };
 
-// A folder of this run's files, removed at exit.
-struct BenchFolder {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("kelpa_document_open_bench_" + std::to_string(::getpid()));
-  BenchFolder() { std::filesystem::create_directories(path); }
-  ~BenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
-const std::filesystem::path& Folder() {
-  static const BenchFolder folder;
-  return folder.path;
-}
+const std::filesystem::path& Folder() { return BenchFolder("document_open_bench"); }
 
 // The document of `count` groups in `shape`, written once per run.
 const std::filesystem::path& Document(int count, Shape shape) {

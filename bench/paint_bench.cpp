@@ -112,29 +112,19 @@ std::unique_ptr<LatheItem> MakeLathe(int resolution) {
   return lathe;
 }
 
-void BM_NormalMap1024(benchmark::State& state) {
+// A whole 1024² map made from the lathe's surface by one of the surface maps.
+void BM_SurfaceMap1024(benchmark::State& state, void (*make)(const PaintPixels&, const SurfaceSampler&)) {
   const std::unique_ptr<LatheItem> lathe = MakeLathe(64);
   const GridSurfaceSampler sampler(lathe->Surface());
   Map map;
   for (auto _ : state) {
-    NormalMap(map.Pixels(), sampler);
+    make(map.Pixels(), sampler);
     benchmark::DoNotOptimize(map.texels.data());
   }
   state.SetItemsProcessed(state.iterations() * kMapSide * kMapSide);
 }
-BENCHMARK(BM_NormalMap1024)->Unit(benchmark::kMillisecond);
-
-void BM_CurvatureMap1024(benchmark::State& state) {
-  const std::unique_ptr<LatheItem> lathe = MakeLathe(64);
-  const GridSurfaceSampler sampler(lathe->Surface());
-  Map map;
-  for (auto _ : state) {
-    CurvatureMap(map.Pixels(), sampler);
-    benchmark::DoNotOptimize(map.texels.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kMapSide * kMapSide);
-}
-BENCHMARK(BM_CurvatureMap1024)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SurfaceMap1024, NormalMap, &NormalMap)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SurfaceMap1024, CurvatureMap, &CurvatureMap)->Unit(benchmark::kMillisecond);
 
 // The expensive part of the paint box's refresh after a stroke point on the Kelpa Map: the object's
 // display mesh rebuilt over its painted displacement map.

@@ -7,7 +7,6 @@
 #include "core/redraw.h"
 #include "gui/tool_manager.h"
 #include "gui/tool_table.h"
-#include "modelling/scene_items.h"
 #include "scene/tool_drag_lines.h"
 
 namespace {
@@ -33,11 +32,8 @@ void MapToolDrag::Start(TextureView& view) {
   using namespace tool_flags;
   CommandRouter* router = g_pCommandRouter;
   if (!router) return;
-  tool_ = g_pToolManager ? g_pToolManager->CurrentToolState() : tools::kSelect;
+  tool_ = StartToolAction(*router);
   const ToolDef& tool = ::Tool(tool_);
-  const SceneItems* scene = CurrentScene();
-  if (tool.Has(kSnapshotBeforeAction) && scene && scene->HasSelection())
-    router->SendCommand("!UndoManager:SaveSelection:" + std::string(tool.displayName));
   if (tool_ == tools::kPan) {
     router->SetListener(ViewTarget(view));
     panPoint_ = view.ScreenToWholeMap(float(view.Press().x), float(view.Press().y));

@@ -7,6 +7,7 @@
 #include "core/redraw.h"
 #include "gui/tool_manager.h"
 #include "gui/tool_table.h"
+#include "modelling/scene_items.h"
 #include "render/view.h"
 
 std::string ViewTarget(const View& view) { return "?View:" + view.ViewName(); }
@@ -27,6 +28,15 @@ void SendZoom(CommandRouter& router, const View& view, float zoom, platform::Poi
 void MakeViewActive(const View& view) {
   AddRedrawFlags(redraw::kViews);
   g_redraw.singleView = view.Number();
+}
+
+int32_t StartToolAction(CommandRouter& router) {
+  const int32_t tool = g_pToolManager ? g_pToolManager->CurrentToolState() : tools::kSelect;
+  const ToolDef& def = Tool(tool);
+  const SceneItems* scene = CurrentScene();
+  if (def.Has(tool_flags::kSnapshotBeforeAction) && scene && scene->HasSelection())
+    router.SendCommand("!UndoManager:SaveSelection:" + std::string(def.displayName));
+  return tool;
 }
 
 void FinishToolAction(CommandRouter& router, const ToolDef& tool) {

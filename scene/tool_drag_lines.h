@@ -1,7 +1,8 @@
 // What the 3D-view and map-view tool drags send alike: the view's command name, the zoom line, a view
-// made the one that redraws, and the end of a tool's action.
+// made the one that redraws, and the start and end of a tool's action.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/host/host.h"
@@ -18,5 +19,8 @@ std::string ZoomLine(float zoom, platform::Point point);
 void SendZoom(CommandRouter& router, const View& view, float zoom, platform::Point point);
 // Only this view redraws while it is worked in.
 void MakeViewActive(const View& view);
+// The tool a drag starts with (Select without a tool manager), after the undo snapshot it asks for when
+// something is selected.
+int32_t StartToolAction(CommandRouter& router);
 // After the drag: the tool's own command, the tool that follows it when it has one, and no listener.
 void FinishToolAction(CommandRouter& router, const ToolDef& tool);

@@ -186,12 +186,10 @@ void ViewToolDrag::Start(View3D& view) {
   using namespace tool_flags;
   CommandRouter* router = g_pCommandRouter;
   if (!router) return;
-  tool_ = g_pToolManager ? g_pToolManager->CurrentToolState() : tools::kSelect;
+  tool_ = StartToolAction(*router);
   const ToolDef& tool = ::Tool(tool_);
   const SceneItems* scene = CurrentScene();
   const bool selected = scene && scene->HasSelection();
-  if (tool.Has(kSnapshotBeforeAction) && selected)
-    router->SendCommand("!UndoManager:SaveSelection:" + std::string(tool.displayName));
   if (tool.Has(kDrawing) && tool.Has(kClearsSelection)) router->SendCommand("!Scene:Select:None");
 
   Vec3 plane;

@@ -1,5 +1,6 @@
-// The token helpers of the OBJ readers. Each takes a line and shortens it by what it read, and every one
-// that is given a non-empty line consumes something, so no reading loop can stand still.
+// The token helpers of the OBJ readers, and the loop that hands a reader its text line by line. Each helper
+// takes a line and shortens it by what it read, and every one that is given a non-empty line consumes
+// something, so no reading loop can stand still.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "core/vec3.h"
+#include "modelling/qmesh/status.h"
 
 // One "a/b/c" item of a face: position, texture and normal index as written (0 = absent; negative ones
 // count back from the last element defined).
@@ -49,3 +51,17 @@ ObjIndexTriple ParseIndexTriple(std::string_view& line);
 std::optional<int32_t> ResolveIndex(int32_t index, int32_t count);
 
 }  // namespace ObjText
+
+// Hands each line of the text (split at "\n") to `reader.ReadLine` with its number from 1, and stops at the
+// first line refused: that refusal, or success. `lines` ends as the number of lines handed over.
+template <typename Reader>
+Status ReadObjLines(Reader& reader, std::string_view text, int& lines) {
+  lines = 0;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    ++lines;
+    if (Status read = reader.ReadLine(text.substr(0, end), lines); !read) return read;
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  }
+  return Status::Ok();
+}

@@ -151,11 +151,6 @@ Result<QMeshTables> ObjReader::Finish() {
 Result<QMeshTables> BuildTablesFromObj(std::string_view text) {
   ObjReader reader;
   int number = 0;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    ++number;
-    if (const Status read = reader.ReadLine(text.substr(0, end), number); !read) return read;
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-  }
+  if (Status read = ReadObjLines(reader, text, number); !read) return read;
   return reader.Finish();
 }

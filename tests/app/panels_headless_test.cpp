@@ -2,7 +2,6 @@
 // a recording replays into a fresh run to the same frame, and the frames match the reference pictures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,8 +10,8 @@
 #include <vector>
 
 #include "platform/image/image_file.h"
-#include "platform/image/png_writer.h"
 #include "tests/app/kelpa_run_fixture.h"
+#include "tests/support/reference_picture.h"
 
 namespace {
 
@@ -169,31 +168,7 @@ Image Crop(const Image& image, Region r) {
 
 int Brightness(uint32_t argb) { return int((argb >> 16 & 0xFF) + (argb >> 8 & 0xFF) + (argb & 0xFF)) / 3; }
 
-// Fewer than one pixel in a hundred may differ from the picture under tests/app/reference by more than a small
-// step in a channel. KELPA_UPDATE_REFERENCES=1 writes the pictures instead; a failure leaves the frame beside
-// the build as actual_<name> to look at.
-void ExpectMatchesReference(const Image& image, const std::string& name) {
-  const auto path = std::filesystem::path(KELPA_SOURCE_DIR) / "tests/app/reference" / name;
-  if (const char* update = std::getenv("KELPA_UPDATE_REFERENCES"); update && std::string(update) == "1") {
-    ASSERT_TRUE(platform::WritePngFile(path, platform::ViewOf(image)).ok);
-    return;
-  }
-  auto reference = platform::LoadImageFile(path);
-  ASSERT_TRUE(reference) << reference.error;
-  const Image& want = reference.decoded->image;
-  ASSERT_EQ(want.width, image.width) << name;
-  ASSERT_EQ(want.height, image.height) << name;
-  size_t differing = 0;
-  for (size_t i = 0; i < image.pixels.size(); ++i) {
-    int worst = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-      worst = std::max(worst, std::abs(int(image.pixels[i] >> shift & 0xFF) - int(want.pixels[i] >> shift & 0xFF)));
-    differing += worst > 24;
-  }
-  EXPECT_LE(differing, image.pixels.size() / 100) << name << ": " << differing << " pixels differ";
-  if (differing > image.pixels.size() / 100)
-    platform::WritePngFile(std::filesystem::path(KELPA_BINARY_DIR) / ("actual_" + name), platform::ViewOf(image));
-}
+constexpr const char* kReferences = "tests/app/reference";
 
 TEST_F(PanelsHeadlessTest, StartUpFrameShowsTheFourViewsAndTheFiveDockedPanels) {
   const std::vector<Image> frames = Frames("", "", 2);
@@ -207,7 +182,7 @@ TEST_F(PanelsHeadlessTest, StartUpFrameShowsTheFourViewsAndTheFiveDockedPanels) 
   EXPECT_LT(Brightness(frame.At(865, 600)), 16) << "the right border of the bottom-right view";
   // Every docked panel starts with the dark rim of its frame at the panel's top.
   for (uint32_t top : {0u, 49u, 283u, 435u, 555u}) EXPECT_LT(Brightness(frame.At(950, top)), 40) << top;
-  ExpectMatchesReference(frame, "startup.png");
+  ExpectMatchesReference(frame, kReferences, "startup.png");
 }
 
 TEST_F(PanelsHeadlessTest, PanelsMenuAndToolTipMatchTheirPicturesAndRedrawTheSame) {
@@ -246,20 +221,20 @@ TEST_F(PanelsHeadlessTest, PanelsMenuAndToolTipMatchTheirPicturesAndRedrawTheSam
       {"panel_brush.png", {866, 555, 1024, 768}},    {"panel_layers.png", {0, 0, 158, 100}},
       {"panel_groups.png", {0, 100, 158, 768}},
   };
-  for (const PanelRegion& r : regions) ExpectMatchesReference(Crop(panels, r.region), r.name);
+  for (const PanelRegion& r : regions) ExpectMatchesReference(Crop(panels, r.region), kReferences, r.name);
   // The layers and groups panels take the left strip; the views move right of it.
   EXPECT_LT(Brightness(panels.At(511, 200)), 16) << "the views' middle border moved with the area";
 
   // The open list: its background in skin colour 17 beside the entries, the hovered entry in colour 18.
   EXPECT_EQ(menu.At(975, 120) & 0xFFFFFF, 0x2A2E36u);
-  ExpectMatchesReference(Crop(menu, {760, 0, 1000, 200}), "menu_open.png");
+  ExpectMatchesReference(Crop(menu, {760, 0, 1000, 200}), kReferences, "menu_open.png");
 
   // The tip's outline colour (skin colour 14) around its text, below the pointer near the top edge.
   size_t outline = 0;
   for (uint32_t y = 40; y < 62; ++y)
     for (uint32_t x = 900; x < 1000; ++x) outline += (tip.At(x, y) & 0xFFFFFF) == 0xFFF4C0;
   EXPECT_GT(outline, 20u);
-  ExpectMatchesReference(Crop(tip, {840, 0, 1024, 80}), "tool_tip.png");
+  ExpectMatchesReference(Crop(tip, {840, 0, 1024, 80}), kReferences, "tool_tip.png");
 
   EXPECT_EQ(Crop(panels, {866, 0, 1024, 768}).pixels.size(), Crop(again, {866, 0, 1024, 768}).pixels.size());
   EXPECT_EQ(Crop(panels, {0, 0, 1024, 768}).pixels, Crop(again, {0, 0, 1024, 768}).pixels)

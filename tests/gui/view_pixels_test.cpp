@@ -2,7 +2,6 @@
 // pictures (KELPA_UPDATE_REFERENCES=1 rewrites them).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -12,12 +11,11 @@
 #include "draw/render_state_bundles.h"
 #include "platform/gfx/gl/egl_offscreen.h"
 #include "platform/gfx/gl/gl_device.h"
-#include "platform/image/image_file.h"
-#include "platform/image/png_writer.h"
 #include "render/gui_frame.h"
 #include "render/view_ortho.h"
 #include "render/view_perspective.h"
 #include "render/view_scene.h"
+#include "tests/support/reference_picture.h"
 
 using namespace platform;
 
@@ -106,31 +104,6 @@ class ViewPixelsTest : public ::testing::Test {
     return image;
   }
 
-  // Pixels that differ from the reference by more than a small step in some channel, as a fraction.
-  void CompareWithReference(const Image& image, const char* name) {
-    const auto path = std::filesystem::path(KELPA_SOURCE_DIR) / "tests/gui/reference" / name;
-    if (const char* update = std::getenv("KELPA_UPDATE_REFERENCES"); update && std::string(update) == "1") {
-      ASSERT_TRUE(WritePngFile(path, ViewOf(image)).ok);
-      return;
-    }
-    auto reference = LoadImageFile(path);
-    ASSERT_TRUE(reference) << reference.error;
-    const Image& want = reference.decoded->image;
-    ASSERT_EQ(want.width, image.width);
-    ASSERT_EQ(want.height, image.height);
-    size_t differing = 0;
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-      int worst = 0;
-      for (int shift = 0; shift < 24; shift += 8)
-        worst = std::max(worst, std::abs(int(image.pixels[i] >> shift & 0xFF) - int(want.pixels[i] >> shift & 0xFF)));
-      differing += worst > 24;
-    }
-    EXPECT_LE(differing, image.pixels.size() / 100) << name << ": " << differing << " pixels differ";
-    if (differing > image.pixels.size() / 100) {
-      WritePngFile(std::filesystem::path(KELPA_BINARY_DIR) / (std::string("actual_") + name), ViewOf(image));
-    }
-  }
-
   static std::unique_ptr<EglOffscreenContext> context_;
   static std::string skipReason_;
   RefPtr<Device> device;
@@ -146,7 +119,7 @@ TEST_F(ViewPixelsTest, PerspectiveViewShowsGridAndCube) {
   view.SetViewType(View::kPerspective);
   view.HandleCommand("Orbit", "0.45,0.6");
   view.HandleCommand("Zoom", "2.5,80,60");
-  CompareWithReference(Draw(view), "view_perspective.png");
+  ExpectMatchesReference(Draw(view), "tests/gui/reference", "view_perspective.png");
 }
 
 TEST_F(ViewPixelsTest, TopViewShowsGridAndCube) {
@@ -154,7 +127,7 @@ TEST_F(ViewPixelsTest, TopViewShowsGridAndCube) {
   view.SetFractions(0, 0, 1, 1);
   view.SetViewType(View::kTop);
   view.HandleCommand("Zoom", "2,80,60");
-  CompareWithReference(Draw(view), "view_top.png");
+  ExpectMatchesReference(Draw(view), "tests/gui/reference", "view_top.png");
 }
 
 TEST_F(ViewPixelsTest, DrawingStaysInsideTheViewsRectangle) {

@@ -7,6 +7,7 @@
 
 #include "core/input_handler.h"
 #include "core/redraw.h"
+#include "draw/screen_strip.h"
 #include "modelling/curve_draw_context.h"
 #include "modelling/edit_curve.h"
 #include "modelling/object_properties.h"
@@ -29,20 +30,7 @@ class TextureViewTest : public PaintingFixture {
     view_.SetMapType(kBaseColourView);
   }
 
-  void SetTextureRange(float bu, float bv, float eu, float ev) {
-    using namespace object_property;
-    Surface().SetProperty(kTextureBaseU, bu);
-    Surface().SetProperty(kTextureBaseV, bv);
-    Surface().SetProperty(kTextureEndU, eu);
-    Surface().SetProperty(kTextureEndV, ev);
-  }
-
   TextureView view_{kBaseColourView};
-};
-
-struct ScreenVertex {
-  float x, y, z, rhw;
-  uint32_t colour;
 };
 
 std::vector<ScreenVertex> StripOf(const platform::RecordedDraw& draw) {

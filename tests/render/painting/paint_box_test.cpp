@@ -28,14 +28,6 @@ class PaintBoxTest : public PaintingFixture {
     for (const char* point : points) Send(mode, point);
     Send("END", mode);
   }
-
-  void SetTextureRange(float bu, float bv, float eu, float ev) {
-    using namespace object_property;
-    Surface().SetProperty(kTextureBaseU, bu);
-    Surface().SetProperty(kTextureBaseV, bv);
-    Surface().SetProperty(kTextureEndU, eu);
-    Surface().SetProperty(kTextureEndV, ev);
-  }
 };
 
 TEST_F(PaintBoxTest, BrushSettersClampEachValueToItsLimit) {

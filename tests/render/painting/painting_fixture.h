@@ -16,6 +16,7 @@
 #include "core/kelpa_app.h"
 #include "core/undo_manager.h"
 #include "draw/texture_table.h"
+#include "modelling/object_properties.h"
 #include "modelling/scene_items.h"
 #include "modelling/surface_items.h"
 #include "platform/gfx/null/recording_device.h"
@@ -93,6 +94,14 @@ class PaintingFixture : public ::testing::Test, public PaintBoxScene, public Und
 
   SurfaceObject& Surface() { return *items_.GetSelected()->GetMesh(); }
   int Slot(int mapKind) { return Surface().GetTextureIndex(mapKind); }
+  // The selected surface's paint-map range: base (u, v) and end (u, v).
+  void SetTextureRange(float bu, float bv, float eu, float ev) {
+    using namespace object_property;
+    Surface().SetProperty(kTextureBaseU, bu);
+    Surface().SetProperty(kTextureBaseV, bv);
+    Surface().SetProperty(kTextureEndU, eu);
+    Surface().SetProperty(kTextureEndV, ev);
+  }
   platform::Texture* Texture(int mapKind) { return table_->GetTexture(Slot(mapKind)); }
   void Send(const std::string& verb, const std::string& arguments = "") { box_.HandleCommand(verb, arguments); }
 
