@@ -1,8 +1,11 @@
-// End-to-end: a lathe whose material name names another lathe is exported with that lathe's maps.
+// End-to-end: a lathe whose material name names another lathe is exported and shown with that lathe's maps.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
+#include "platform/image/image_file.h"
+#include "platform/image/png_writer.h"
 #include "tests/app/kelpa_run_fixture.h"
 
 namespace {
@@ -52,6 +55,37 @@ TEST_F(LinkedObjectHeadlessTest, TheExportNamesTheLinkedLathesImageMapForTheLath
     EXPECT_EQ(Count(x, "clay.jpg"), c.clayMaterials) << result.errors;
     std::filesystem::remove(folder_ / "scene.x");
   }
+}
+
+// Clay gets a red image map; Pot, selected, shows on its Base Colour button the map it is drawn with:
+// Clay's when it names Clay as its material, its own white one otherwise.
+TEST_F(LinkedObjectHeadlessTest, TheMapButtonShowsTheLinkedLathesMap) {
+  const std::vector<uint32_t> red(16 * 16, 0xFFFF0000u);
+  ASSERT_TRUE(platform::WritePngFile(folder_ / "red.png", platform::PixelView{16, 16, 16, red}).ok);
+  auto redOnButton = [&](const std::string& material) {
+    const std::string events = std::string(kLatheEvents) +
+                               "command !?ScratchCurve:Drawing:CleanUp\n"
+                               "command !?SelectedObject:SetName:Clay\n"
+                               "menu 32803\n" +  // Load Image Map...
+                               kLatheEvents +
+                               "command !?ScratchCurve:Drawing:CleanUp\n"
+                               "command !?SelectedObject:SetName:Pot\n"
+                               "command !?SelectedObject:SetTexture:3,0\n"
+                               "command !?SelectedObject:SetMaterialName:" +
+                               material + "\nframe " + (folder_ / "frame.bmp").string() + "\nclose\n";
+    const Result result = Run("--headless --size 1024x768 --events '" + Write("events.txt", events) + "' --answers '" +
+                              Write("answers.txt", "file " + (folder_ / "red.png").string() + "\nno\n") + "'");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const platform::ImageDecodeResult frame = platform::LoadImageFile(folder_ / "frame.bmp");
+    if (!frame) return -1;
+    // The Object Properties panel's Base Colour button.
+    int count = 0;
+    for (uint32_t y = 86; y < 116; ++y)
+      for (uint32_t x = 870; x < 902; ++x) count += (frame.decoded->image.At(x, y) & 0xFFFFFF) == 0xFF0000;
+    return count;
+  };
+  EXPECT_GT(redOnButton("Clay"), 100);
+  EXPECT_EQ(redOnButton(""), 0);
 }
 
 }  // namespace
