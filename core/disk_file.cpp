@@ -3,12 +3,41 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 
 #include "core/archive_error.h"
+#include "core/write_behind_file.h"
+#include "platform/files/replace_file.h"
 
 namespace {
+
 constexpr size_t kStreamBufferSize = 1 << 16;
-}
+
+class ContentsOnStream : public platform::StreamContents {
+ public:
+  ContentsOnStream(const FileContents& contents, const std::filesystem::path& path)
+      : contents_(contents), path_(path) {}
+
+  Status WriteTo(std::FILE* stream) const override {
+    try {
+      std::unique_ptr<DiskFile> file = DiskFile::Borrow(stream, path_);
+      // Writers patch lengths a little behind where they write; in the window that costs no seek on disk.
+      WriteBehindFile behind(*file);
+      contents_.WriteTo(behind);
+      behind.Flush();
+      file->Close();
+      return Status::Ok();
+    } catch (const std::exception& failure) {
+      return Status::Error(failure.what());
+    }
+  }
+
+ private:
+  const FileContents& contents_;
+  const std::filesystem::path& path_;
+};
+
+}  // namespace
 
 std::unique_ptr<DiskFile> DiskFile::Open(const std::filesystem::path& path, Mode mode, std::string* error) {
   std::FILE* stream = std::fopen(path.c_str(), mode == Mode::Read ? "rb" : "w+b");
@@ -27,14 +56,18 @@ std::unique_ptr<DiskFile> DiskFile::Open(const std::filesystem::path& path, Mode
     length = static_cast<uint64_t>(std::ftell(stream));
     std::fseek(stream, 0, SEEK_SET);
   }
-  return std::unique_ptr<DiskFile>(new DiskFile(stream, path, length));
+  return std::unique_ptr<DiskFile>(new DiskFile(stream, path, length, true));
 }
 
-DiskFile::DiskFile(std::FILE* stream, std::filesystem::path path, uint64_t length)
-    : stream_(stream), path_(std::move(path)), length_(length) {}
+std::unique_ptr<DiskFile> DiskFile::Borrow(std::FILE* stream, const std::filesystem::path& path) {
+  return std::unique_ptr<DiskFile>(new DiskFile(stream, path, 0, false));
+}
+
+DiskFile::DiskFile(std::FILE* stream, std::filesystem::path path, uint64_t length, bool owned)
+    : stream_(stream), owned_(owned), path_(std::move(path)), length_(length) {}
 
 DiskFile::~DiskFile() {
-  if (stream_) std::fclose(stream_);
+  if (stream_ && owned_) std::fclose(stream_);
 }
 
 void DiskFile::Fail(const char* action) const {
@@ -79,8 +112,12 @@ void DiskFile::Write(std::span<const std::byte> data) {
 
 void DiskFile::Close() {
   if (!stream_) return;
-  const int result = std::fclose(stream_);
+  const int result = owned_ ? std::fclose(stream_) : std::fflush(stream_);
   stream_ = nullptr;
   if (result != 0)
     throw ArchiveError(ArchiveError::Kind::Io, "cannot close \"" + path_.string() + "\": " + std::strerror(errno));
+}
+
+Status ReplaceFileWith(const std::filesystem::path& path, const FileContents& contents) {
+  return platform::ReplaceFile(path, ContentsOnStream(contents, path));
 }

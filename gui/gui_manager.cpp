@@ -453,5 +453,5 @@ bool GUIManager::WriteScreenshot(platform::Device& device, const std::filesystem
   }
   SetFractions(View::kPerspective, saved);
   const platform::PixelView pixels{2 * width, 2 * height, size_t(2 * width), image};
-  return platform::WriteBmpFile(path, pixels, platform::BmpDepth::Bits24).ok;
+  return platform::WriteBmpFile(path, pixels, platform::BmpDepth::Bits24).ok();
 }

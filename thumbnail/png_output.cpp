@@ -1,12 +1,13 @@
-// PNG output through libpng's simplified writer, into a temporary file renamed into place.
+// PNG output through libpng's simplified writer, replacing the file whole.
 #include "thumbnail/png_output.h"
 
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/files/replace_file.h"
 
 namespace thumbnail {
 
@@ -22,18 +23,27 @@ std::vector<std::uint8_t> ToRgb(std::span<const std::uint8_t> bgrx) {
   return rgb;
 }
 
-Status WriteToStream(std::FILE* stream, const std::vector<std::uint8_t>& rgb, PictureSize size) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(size.width);
-  image.height = static_cast<png_uint_32>(size.height);
-  image.format = PNG_FORMAT_RGB;
-  const int written = png_image_write_to_stdio(&image, stream, 0, rgb.data(), 0, nullptr);
-  const std::string message = image.message;
-  png_image_free(&image);
-  if (!written) return Status::Error("cannot encode the PNG: " + message);
-  return Status::Ok();
-}
+class PngContents : public platform::StreamContents {
+ public:
+  PngContents(const std::vector<std::uint8_t>& rgb, PictureSize size) : rgb_(rgb), size_(size) {}
+
+  ::Status WriteTo(std::FILE* stream) const override {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(size_.width);
+    image.height = static_cast<png_uint_32>(size_.height);
+    image.format = PNG_FORMAT_RGB;
+    const int written = png_image_write_to_stdio(&image, stream, 0, rgb_.data(), 0, nullptr);
+    const std::string message = image.message;
+    png_image_free(&image);
+    if (!written) return ::Status::Error("cannot encode the PNG: " + message);
+    return ::Status::Ok();
+  }
+
+ private:
+  const std::vector<std::uint8_t>& rgb_;
+  PictureSize size_;
+};
 
 }  // namespace
 
@@ -43,22 +53,8 @@ Status WritePngFile(const std::filesystem::path& path, std::span<const std::uint
     return Status::Error("the picture's size does not match its pixels");
   }
   const std::vector<std::uint8_t> rgb = ToRgb(pixels);
-  std::string temporary = path.string() + ".XXXXXX";
-  const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) return Status::Error("cannot create a file beside " + path.string());
-  std::FILE* stream = fdopen(descriptor, "wb");
-  if (!stream) {
-    close(descriptor);
-    std::remove(temporary.c_str());
-    return Status::Error("cannot write " + temporary);
-  }
-  Status status = WriteToStream(stream, rgb, size);
-  if (std::fclose(stream) != 0 && status) status = Status::Error("cannot finish writing " + temporary);
-  if (status && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    status = Status::Error("cannot move the PNG into place as " + path.string());
-  }
-  if (!status) std::remove(temporary.c_str());
-  return status;
+  const ::Status written = platform::ReplaceFile(path, PngContents(rgb, size));
+  return written ? Status::Ok() : Status::Error(written.reason());
 }
 
 }  // namespace thumbnail

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "modelling/qmesh/qmesh_tables.h"
-#include "modelling/qmesh/status.h"
+#include "platform/status.h"
 
 // The table sizes one step makes (an upper bound when some face side has no edge yet).
 struct SubdivisionSize {

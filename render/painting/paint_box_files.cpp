@@ -84,10 +84,10 @@ void PaintBox::ChooseImageFile(bool save) {
   if (!chosen) return;
   g_settings[kLastImageSetting] = *chosen;
   // The slot takes the file's name only once the file holds the whole map.
-  if (const platform::WriteResult written = WriteTextureBmp(*texture, *chosen); written.ok)
+  if (const Status written = WriteTextureBmp(*texture, *chosen))
     g_textureNames->Rename(slot, *chosen);
   else
-    Report("The image was not saved: " + written.error + "\nThe painting is kept.");
+    Report("The image was not saved: " + written.reason() + "\nThe painting is kept.");
   AddRedrawFlags(redraw::kPanels);
 }
 
@@ -100,10 +100,10 @@ Status PaintBox::AddImageFile(const std::filesystem::path& documentPath) {
     platform::Texture* texture = g_textureNames->GetTexture(slot);
     if (!texture || !g_textureNames->GetFileName(slot).starts_with('?')) continue;
     const std::filesystem::path name = NextFreeName(base, counter);
-    if (const platform::WriteResult written = WriteTextureBmp(*texture, name); written.ok)
+    if (const Status written = WriteTextureBmp(*texture, name))
       g_textureNames->Rename(slot, name.string());
     else
-      failures += (failures.empty() ? "" : "\n") + written.error;
+      failures += (failures.empty() ? "" : "\n") + written.reason();
   }
   if (failures.empty()) return Status::Ok();
   return Status::Error("painted maps could not be written:\n" + failures);

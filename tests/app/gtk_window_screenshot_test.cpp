@@ -342,7 +342,7 @@ TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
 
   const fs::path png = folder_ / "gtk_window.png";
   const platform::PixelView view{screen->width, screen->height, screen->width, screen->pixels};
-  EXPECT_TRUE(platform::WritePngFile(png, view).ok);
+  EXPECT_TRUE(platform::WritePngFile(png, view).ok());
   std::cout << "screenshot: " << png.string() << std::endl;
 
   // The window (menu bar included) covers part of the black root, and the views lie inside it below the bar.

@@ -61,7 +61,7 @@ TEST_F(LinkedObjectHeadlessTest, TheExportNamesTheLinkedLathesImageMapForTheLath
 // Clay's when it names Clay as its material, its own white one otherwise.
 TEST_F(LinkedObjectHeadlessTest, TheMapButtonShowsTheLinkedLathesMap) {
   const std::vector<uint32_t> red(16 * 16, 0xFFFF0000u);
-  ASSERT_TRUE(platform::WritePngFile(folder_ / "red.png", platform::PixelView{16, 16, 16, red}).ok);
+  ASSERT_TRUE(platform::WritePngFile(folder_ / "red.png", platform::PixelView{16, 16, 16, red}).ok());
   auto redOnButton = [&](const std::string& material) {
     const std::string events = std::string(kLatheEvents) +
                                "command !?ScratchCurve:Drawing:CleanUp\n"
