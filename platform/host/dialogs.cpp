@@ -45,6 +45,10 @@ FormValueResult ParseInteger(std::string_view text, long long minimum, long long
 DialogHost* GetDialogHost() { return g_dialogHost; }
 void SetDialogHost(DialogHost* host) { g_dialogHost = host; }
 
+void DialogHost::ShowNotice(const std::string& text, const std::string& caption) {
+  ShowMessage(text, caption, MessageButtons::Ok, MessageIcon::Warning);
+}
+
 void DialogHost::ShowAbout(const std::string& product, const std::string& versionText) {
   ShowMessage(product + "\n" + versionText, "About " + product, MessageButtons::Ok, MessageIcon::Information);
 }
