@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -25,6 +26,7 @@
 #include "tests/support/private_x_server.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -176,8 +178,11 @@ ScreenSummary Summarise(const Screen& screen) {
   return summary;
 }
 
-// Presses and releases Return as a keyboard on the server would: the program's renderer notice (a modal
-// box with only OK) takes it while it is up.
+// Long enough only to stop a hung program; every wait ends on what it waits for.
+constexpr auto kHangGuard = std::chrono::seconds(300);
+constexpr auto kPoll = std::chrono::milliseconds(100);
+
+// Presses and releases Return as a keyboard on the server would: a dialog with OK takes it while it is up.
 void PressReturn(const std::string& display) {
   Display* connection = XOpenDisplay(display.c_str());
   if (!connection) return;
@@ -188,16 +193,96 @@ void PressReturn(const std::string& display) {
   XCloseDisplay(connection);
 }
 
-// A left click at a screen point, as a mouse on the server would make it.
-void ClickAt(const std::string& display, int x, int y) {
+// Moves the pointer to a screen point, and clicks there with the left button when asked, as a mouse on the
+// server would.
+void MovePointer(const std::string& display, int x, int y, bool click = false) {
   Display* connection = XOpenDisplay(display.c_str());
   if (!connection) return;
   XTestFakeMotionEvent(connection, -1, x, y, CurrentTime);
-  XTestFakeButtonEvent(connection, 1, True, CurrentTime);
-  XTestFakeButtonEvent(connection, 1, False, CurrentTime);
+  if (click) {
+    XTestFakeButtonEvent(connection, 1, True, CurrentTime);
+    XTestFakeButtonEvent(connection, 1, False, CurrentTime);
+  }
   XFlush(connection);
   XCloseDisplay(connection);
 }
+
+// The program's modal dialogs on the private server, told by the server's map and unmap events: a window
+// mapped in the modal state is up until it is unmapped or destroyed. (Modeless ones, such as the playback
+// control, take clicks on the window as they come.)
+class ShownDialogs {
+ public:
+  explicit ShownDialogs(const std::string& display) : connection_(XOpenDisplay(display.c_str())) {
+    if (!connection_) return;
+    // A window can go between its event and the question about it; such errors are no failure here.
+    XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+    stateAtom_ = XInternAtom(connection_, "_NET_WM_STATE", False);
+    modalAtom_ = XInternAtom(connection_, "_NET_WM_STATE_MODAL", False);
+    XSelectInput(connection_, DefaultRootWindow(connection_), SubstructureNotifyMask);
+    XSync(connection_, False);
+  }
+  ~ShownDialogs() {
+    if (connection_) XCloseDisplay(connection_);
+  }
+  ShownDialogs(const ShownDialogs&) = delete;
+  ShownDialogs& operator=(const ShownDialogs&) = delete;
+
+  bool Watching() const { return connection_ != nullptr; }
+
+  // Takes in the events that arrived and answers them: a modal dialog that is up gets Return (its OK) unless
+  // its title is `leftAlone`, and when the last one goes the pointer comes back over the main window, as a
+  // hand on the mouse brings it on a desktop (the program draws its first frame after the notice once it has
+  // input). Whether a modal dialog is still up.
+  bool AnswerUp(const std::string& display, const std::string& leftAlone = "") {
+    const bool wasUp = !up_.empty();
+    TakeEvents();
+    if (!up_.empty() && up_.rbegin()->second != leftAlone)
+      PressReturn(display);
+    else if (up_.empty() && wasUp)
+      MovePointer(display, kOverTheWindow, kOverTheWindow);
+    return !up_.empty();
+  }
+
+ private:
+  // Inside the program's window wherever the server puts it, and over no dialog.
+  static constexpr int kOverTheWindow = 400;
+
+  void TakeEvents() {
+    while (connection_ && XPending(connection_)) {
+      XEvent event;
+      XNextEvent(connection_, &event);
+      if (event.type == MapNotify && IsModal(event.xmap.window)) up_[event.xmap.window] = Title(event.xmap.window);
+      if (event.type == UnmapNotify) up_.erase(event.xunmap.window);
+      if (event.type == DestroyNotify) up_.erase(event.xdestroywindow.window);
+    }
+  }
+
+  std::string Title(Window window) {
+    char* name = nullptr;
+    if (!XFetchName(connection_, window, &name) || !name) return {};
+    std::string title = name;
+    XFree(name);
+    return title;
+  }
+
+  bool IsModal(Window window) {
+    constexpr long kMostStates = 16;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(connection_, window, stateAtom_, 0, kMostStates, False, XA_ATOM, &type,
+                                         &format, &count, &after, &data) == Success;
+    const Atom* states = reinterpret_cast<const Atom*>(data);
+    const bool modal = read && data && format == 32 && std::find(states, states + count, modalAtom_) != states + count;
+    if (data) XFree(data);
+    return modal;
+  }
+
+  ::Display* connection_;
+  Atom stateAtom_ = 0, modalAtom_ = 0;
+  std::map<Window, std::string> up_;  // with their titles; the newest last, as window ids grow
+};
 
 class GtkWindowScreenshotTest : public ::testing::Test {
  protected:
@@ -242,8 +327,9 @@ class GtkWindowScreenshotTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  // Starts the program with nothing to play, waits for its four views, clicks once at the point `where`
-  // places by the views' box, then waits until `changed` holds of the screen; whether it did.
+  // Starts the program with nothing to play, answers the dialogs it shows at start-up, waits for its four
+  // views, clicks once at the point `where` places by the views' box, then waits until `changed` holds of
+  // the screen; whether it did.
   bool RunClick(const std::function<std::pair<int, int>(const Box&)>& where,
                 const std::function<bool(const Screen&, const ScreenSummary&, const ScreenSummary&)>& changed,
                 std::string& failure) {
@@ -252,46 +338,42 @@ class GtkWindowScreenshotTest : public ::testing::Test {
       failure = "Xvfb did not start";
       return false;
     }
+    ShownDialogs dialogs(server.Display());
+    if (!dialogs.Watching()) {
+      failure = "cannot watch the private server's windows";
+      return false;
+    }
     const fs::path script = folder_ / "nothing.txt";
     std::ofstream(script) << "SetListener:Scene\n";
     program_ = StartProgram(server.Display(), script);
     const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
     std::optional<ScreenSummary> before;
-    std::chrono::steady_clock::time_point clicked;
     bool done = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
     while (std::chrono::steady_clock::now() < deadline && !done) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      std::this_thread::sleep_for(kPoll);
       if (waitpid(program_, nullptr, WNOHANG) == program_) {
         program_ = -1;
         failure = "the program ended by itself:\n" + ProgramOutput();
         return false;
       }
+      // A modal dialog (the software renderer's notice) takes no click: it is answered, and a click made
+      // before it showed is made again once the views take it.
+      if (dialogs.AnswerUp(server.Display())) {
+        before.reset();
+        continue;
+      }
       const std::optional<Screen> screen = ReadXwd(screenFile);
       if (!screen) continue;
       const ScreenSummary summary = Summarise(*screen);
-      if (summary.views.Empty()) {
-        // Before the views show, a software renderer's notice may be waiting for its OK.
-        if (!summary.window.Empty()) PressReturn(server.Display());
-        continue;
-      }
       if (!before) {
-        if (!summary.borderRow || !summary.borderColumn) continue;
+        if (summary.views.Empty() || !summary.borderRow || !summary.borderColumn) continue;
         before = summary;
         const auto [x, y] = where(summary.views);
-        ClickAt(server.Display(), x, y);
-        clicked = std::chrono::steady_clock::now();
+        MovePointer(server.Display(), x, y, true);
         continue;
       }
       done = changed(*screen, *before, summary);
-      // On a slow machine the renderer's notice can still be open over the views and take the click: it is
-      // answered and the click made again.
-      if (!done && std::chrono::steady_clock::now() - clicked > std::chrono::seconds(10)) {
-        PressReturn(server.Display());
-        const auto [x, y] = where(before->views);
-        ClickAt(server.Display(), x, y);
-        clicked = std::chrono::steady_clock::now();
-      }
     }
     StopChild(program_);
     if (!before)
@@ -310,6 +392,8 @@ TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
   test_support::PrivateXServer server;
   // Xvfb keeps its screen as an XWD file in the -fbdir folder.
   ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
+  ShownDialogs dialogs(server.Display());
+  ASSERT_TRUE(dialogs.Watching());
   const fs::path script = folder_ / "demo.txt";
   fs::copy_file(fs::path(KELPA_SOURCE_DIR) / "data" / "demo.txt", script, fs::copy_options::overwrite_existing);
   program_ = StartProgram(server.Display(), script);
@@ -320,19 +404,19 @@ TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
   std::optional<Screen> screen;
   ScreenSummary summary;
   bool exited = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
   while (std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(kPoll);
     if (waitpid(program_, nullptr, WNOHANG) == program_) {
       program_ = -1;
       exited = true;
     }
+    // The software renderer's notice waits for its OK.
+    dialogs.AnswerUp(server.Display());
     if (std::optional<Screen> latest = ReadXwd(screenFile)) {
       screen = std::move(latest);
       summary = Summarise(*screen);
       if (summary.ShowsLitViews()) break;
-      // Before the views show, a software renderer's notice may be waiting for its OK.
-      if (summary.views.Empty() && !summary.window.Empty()) PressReturn(server.Display());
     }
     if (exited) break;
   }
@@ -401,6 +485,8 @@ TEST_F(GtkWindowScreenshotTest, APaintedMapShowsInTheWindow) {
   if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
   test_support::PrivateXServer server;
   ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
+  ShownDialogs dialogs(server.Display());
+  ASSERT_TRUE(dialogs.Watching());
   const fs::path script = folder_ / "painted.txt";
   std::ofstream(script) << "ScriptSpeed:0\nSetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\n"
                            "AddPoint:1.2,-1.9,0\nAddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\n"
@@ -411,20 +497,19 @@ TEST_F(GtkWindowScreenshotTest, APaintedMapShowsInTheWindow) {
 
   const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
   std::size_t red = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
   while (std::chrono::steady_clock::now() < deadline && red < 2000) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(kPoll);
     if (waitpid(program_, nullptr, WNOHANG) == program_) {
       program_ = -1;
       break;
     }
+    dialogs.AnswerUp(server.Display());
     const std::optional<Screen> screen = ReadXwd(screenFile);
     if (!screen) continue;
     red = static_cast<std::size_t>(std::count_if(screen->pixels.begin(), screen->pixels.end(), [](std::uint32_t p) {
       return (p >> 16 & 0xFF) > 150 && (p >> 8 & 0xFF) < 80 && (p & 0xFF) < 80;
     }));
-    const ScreenSummary summary = Summarise(*screen);
-    if (summary.views.Empty() && !summary.window.Empty()) PressReturn(server.Display());
   }
   StopChild(program_);
   EXPECT_GE(red, 2000u) << ProgramOutput();
@@ -434,6 +519,8 @@ TEST_F(GtkWindowScreenshotTest, RaytraceRunsUnderItsProgressDialogToTheEnd) {
   if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
   test_support::PrivateXServer server;
   ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
+  ShownDialogs dialogs(server.Display());
+  ASSERT_TRUE(dialogs.Watching());
   const fs::path script = folder_ / "raytrace.txt";
   std::ofstream(script) << "ScriptSpeed:0\nSetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\n"
                            "AddPoint:1.2,-1.9,0\nAddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\n"
@@ -441,18 +528,18 @@ TEST_F(GtkWindowScreenshotTest, RaytraceRunsUnderItsProgressDialogToTheEnd) {
   program_ = StartProgram(server.Display(), script);
   ASSERT_GT(program_, 0);
 
-  // Return answers the renderer's notice and then takes the render options as they are; once the job has
-  // begun (its first timing is written) nothing more is pressed, so its Cancel is left alone.
+  // Return answers the renderer's notice and then takes the render options as they are; the progress dialog
+  // is left alone, so its Cancel is never pressed.
   std::string output;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
   while (std::chrono::steady_clock::now() < deadline && output.find("Rays: ") == std::string::npos) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(kPoll);
     if (waitpid(program_, nullptr, WNOHANG) == program_) {
       program_ = -1;
       break;
     }
     output = ProgramOutput();
-    if (output.find("added items ... ") == std::string::npos) PressReturn(server.Display());
+    dialogs.AnswerUp(server.Display(), "Rendering...");
   }
   StopChild(program_);
   EXPECT_NE(output.find("Render ... "), std::string::npos) << output;
