@@ -182,10 +182,12 @@ ScreenSummary Summarise(const Screen& screen) {
 constexpr auto kHangGuard = std::chrono::seconds(300);
 constexpr auto kPoll = std::chrono::milliseconds(100);
 
-// Presses and releases Return as a keyboard on the server would: a dialog with OK takes it while it is up.
-void PressReturn(const std::string& display) {
+// Gives `window` the keyboard, as a window manager gives it to a new dialog, and presses and releases Return
+// there as a keyboard on the server would: a dialog with OK takes it.
+void PressReturn(const std::string& display, Window window) {
   Display* connection = XOpenDisplay(display.c_str());
   if (!connection) return;
+  XSetInputFocus(connection, window, RevertToPointerRoot, CurrentTime);
   const KeyCode key = XKeysymToKeycode(connection, XK_Return);
   XTestFakeKeyEvent(connection, key, True, CurrentTime);
   XTestFakeKeyEvent(connection, key, False, CurrentTime);
@@ -237,7 +239,7 @@ class ShownDialogs {
     const bool wasUp = !up_.empty();
     TakeEvents();
     if (!up_.empty() && up_.rbegin()->second != leftAlone)
-      PressReturn(display);
+      PressReturn(display, up_.rbegin()->first);
     else if (up_.empty() && wasUp)
       MovePointer(display, kOverTheWindow, kOverTheWindow);
     return !up_.empty();

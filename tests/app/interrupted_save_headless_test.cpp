@@ -1,6 +1,8 @@
 // End to end, a save killed at any moment: the document at the target is the old one or the new one, whole,
 // and opens; the next save that succeeds leaves no temporary file behind.
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +26,9 @@ constexpr int kCurves = 8;
 constexpr int kCurvePoints = 40000;
 constexpr int kEarlyKills = 3;
 constexpr int kHalvings = 13;
-constexpr auto kPoll = std::chrono::microseconds(200);
+constexpr int kPollMilliseconds = 50;
+// The save's temporary files are hidden and named after the target.
+constexpr const char* kTemporaryStart = ".model.klp.";
 constexpr auto kPatience = std::chrono::seconds(120);
 
 class InterruptedSaveTest : public DocumentRunFixture {
@@ -53,7 +57,7 @@ class InterruptedSaveTest : public DocumentRunFixture {
   std::vector<fs::path> Temporaries() const {
     std::vector<fs::path> found;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_))
-      if (entry.path().filename().string().starts_with(".model.klp.")) found.push_back(entry.path());
+      if (entry.path().filename().string().starts_with(kTemporaryStart)) found.push_back(entry.path());
     return found;
   }
 
@@ -75,16 +79,43 @@ class InterruptedSaveTest : public DocumentRunFixture {
     return child;
   }
 
-  // Waits until the save's temporary file is there, beside `earlier` ones that killed saves left; false when
-  // the run ended or took too long first.
-  bool AwaitTemporary(pid_t child, size_t earlier) const {
-    for (const Clock::time_point start = Clock::now(); Clock::now() - start < kPatience;) {
-      if (Temporaries().size() > earlier) return true;
-      if (waitpid(child, nullptr, WNOHANG) == child) return false;
-      std::this_thread::sleep_for(kPoll);
+  // The folder's file events from here on, so that no write, however quick, slips by between two looks.
+  class FolderEvents {
+   public:
+    explicit FolderEvents(const fs::path& folder) : descriptor_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+      inotify_add_watch(descriptor_, folder.c_str(), IN_CREATE | IN_MOVED_FROM);
     }
-    return false;
-  }
+    ~FolderEvents() { close(descriptor_); }
+    FolderEvents(const FolderEvents&) = delete;
+    FolderEvents& operator=(const FolderEvents&) = delete;
+
+    // Waits for an event of `kind` on the save's temporary file; false when none came while the run lasted.
+    bool Await(uint32_t kind, pid_t child) {
+      for (const Clock::time_point start = Clock::now(); Clock::now() - start < kPatience;) {
+        // Looked at before the events are read, so an ended run's last events are read before it counts.
+        siginfo_t ended{};
+        const bool gone =
+            waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == child;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(descriptor_, buffer, sizeof buffer)) > 0;) {
+          for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if ((event->mask & kind) && event->len && std::string(event->name).starts_with(kTemporaryStart))
+              return true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+          }
+        }
+        // The zombie of an ended run is left for the caller to reap.
+        if (gone) return false;
+        pollfd ready{descriptor_, POLLIN, 0};
+        poll(&ready, 1, kPollMilliseconds);
+      }
+      return false;
+    }
+
+   private:
+    int descriptor_;
+  };
 
   std::vector<char> old_;
   std::string answers_, events_;
@@ -93,10 +124,11 @@ class InterruptedSaveTest : public DocumentRunFixture {
 TEST_F(InterruptedSaveTest, AKilledSaveLeavesTheOldOrTheNewDocumentWhole) {
   // An uninterrupted save: the new document, when its write begins and how long it takes.
   const Clock::time_point start = Clock::now();
+  FolderEvents wholeEvents(folder_);
   const pid_t whole = StartSave();
-  ASSERT_TRUE(AwaitTemporary(whole, 0));
+  ASSERT_TRUE(wholeEvents.Await(IN_CREATE, whole));
   const Clock::time_point writeStart = Clock::now();
-  while (!Temporaries().empty()) std::this_thread::sleep_for(kPoll);
+  ASSERT_TRUE(wholeEvents.Await(IN_MOVED_FROM, whole));
   const Clock::duration beforeWrite = writeStart - start, writing = Clock::now() - writeStart;
   int status = 0;
   ASSERT_EQ(waitpid(whole, &status, 0), whole);
@@ -127,8 +159,9 @@ TEST_F(InterruptedSaveTest, AKilledSaveLeavesTheOldOrTheNewDocumentWhole) {
   // fall past the rename, inside the write and at its very start.
   for (int halving = 0; halving <= kHalvings; ++halving) {
     const size_t earlier = Temporaries().size();
+    FolderEvents events(folder_);
     const pid_t child = StartSave();
-    ASSERT_TRUE(AwaitTemporary(child, earlier));
+    ASSERT_TRUE(events.Await(IN_CREATE, child));
     if (halving < kHalvings) std::this_thread::sleep_for(4 * writing / (1 << halving));
     killAndCheck(child, earlier, "kill " + std::to_string(halving) + " halvings into the write");
   }
