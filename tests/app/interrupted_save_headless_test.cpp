@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -96,14 +97,11 @@ class InterruptedSaveTest : public DocumentRunFixture {
         siginfo_t ended{};
         const bool gone =
             waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == child;
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t got; (got = read(descriptor_, buffer, sizeof buffer)) > 0;) {
-          for (ssize_t at = 0; at < got;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if ((event->mask & kind) && event->len && std::string(event->name).starts_with(kTemporaryStart))
-              return true;
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-          }
+        ReadEvents();
+        while (!pending_.empty()) {
+          const auto [mask, name] = pending_.front();
+          pending_.pop_front();
+          if ((mask & kind) && name.starts_with(kTemporaryStart)) return true;
         }
         // The zombie of an ended run is left for the caller to reap.
         if (gone) return false;
@@ -114,7 +112,20 @@ class InterruptedSaveTest : public DocumentRunFixture {
     }
 
    private:
+    void ReadEvents() {
+      alignas(inotify_event) char buffer[4096];
+      for (ssize_t got; (got = read(descriptor_, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+          const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+          pending_.emplace_back(event->mask, event->len ? event->name : "");
+          at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+      }
+    }
+
     int descriptor_;
+    // Read but not yet waited for, in the order they came.
+    std::deque<std::pair<uint32_t, std::string>> pending_;
   };
 
   std::vector<char> old_;
