@@ -195,16 +195,13 @@ void PressReturn(const std::string& display, Window window) {
   XCloseDisplay(connection);
 }
 
-// Moves the pointer to a screen point, and clicks there with the left button when asked, as a mouse on the
-// server would.
-void MovePointer(const std::string& display, int x, int y, bool click = false) {
+// A left click at a screen point, as a mouse on the server would make it.
+void ClickAt(const std::string& display, int x, int y) {
   Display* connection = XOpenDisplay(display.c_str());
   if (!connection) return;
   XTestFakeMotionEvent(connection, -1, x, y, CurrentTime);
-  if (click) {
-    XTestFakeButtonEvent(connection, 1, True, CurrentTime);
-    XTestFakeButtonEvent(connection, 1, False, CurrentTime);
-  }
+  XTestFakeButtonEvent(connection, 1, True, CurrentTime);
+  XTestFakeButtonEvent(connection, 1, False, CurrentTime);
   XFlush(connection);
   XCloseDisplay(connection);
 }
@@ -232,23 +229,14 @@ class ShownDialogs {
   bool Watching() const { return connection_ != nullptr; }
 
   // Takes in the events that arrived and answers them: a modal dialog that is up gets Return (its OK) unless
-  // its title is `leftAlone`, and when the last one goes the pointer comes back over the main window, as a
-  // hand on the mouse brings it on a desktop (the program draws its first frame after the notice once it has
-  // input). Whether a modal dialog is still up.
+  // its title is `leftAlone`. Whether a modal dialog is still up.
   bool AnswerUp(const std::string& display, const std::string& leftAlone = "") {
-    const bool wasUp = !up_.empty();
     TakeEvents();
-    if (!up_.empty() && up_.rbegin()->second != leftAlone)
-      PressReturn(display, up_.rbegin()->first);
-    else if (up_.empty() && wasUp)
-      MovePointer(display, kOverTheWindow, kOverTheWindow);
+    if (!up_.empty() && up_.rbegin()->second != leftAlone) PressReturn(display, up_.rbegin()->first);
     return !up_.empty();
   }
 
  private:
-  // Inside the program's window wherever the server puts it, and over no dialog.
-  static constexpr int kOverTheWindow = 400;
-
   void TakeEvents() {
     while (connection_ && XPending(connection_)) {
       XEvent event;
@@ -372,7 +360,7 @@ class GtkWindowScreenshotTest : public ::testing::Test {
         if (summary.views.Empty() || !summary.borderRow || !summary.borderColumn) continue;
         before = summary;
         const auto [x, y] = where(summary.views);
-        MovePointer(server.Display(), x, y, true);
+        ClickAt(server.Display(), x, y);
         continue;
       }
       done = changed(*screen, *before, summary);
