@@ -246,7 +246,8 @@ void MultiLineItem::Rebuild() {
     geometry.RestoreVertices();
     step("RestoreKelpaPrim");
   }
-  const bool displaced = surface_->ApplyDisplacement(paint_.DisplacementTexture());
+  // Shaped by the Kelpa Map it is drawn with: its linked object's.
+  const bool displaced = surface_->ApplyDisplacement(LinkedObject().GetTextureSlots(), paint_.DisplacementTexture());
   step("ApplyKelpaMapping");
   // The normals saved with the vertices (or just built with them) stay right unless displacement or
   // smoothing moves the vertices (smoothing does from an intensity of 0.01).
@@ -501,7 +502,7 @@ void MultiLineItem::SetLinkedTextureSlots(const TextureSlots& slots, bool rebuil
   LinkedObject().CopyTextureSlots(slots, true);
   if (!rebuild) return;
   ChangedAndRebuilt();
-  // The owner's displacement reads its own Kelpa Map, which may just have changed.
+  // The owner is shaped by its own Kelpa Map, which may just have changed.
   if (const SceneItems* scene = CurrentScene())
     if (EditItem* owner = scene->FindLinkedItem(CurrentSurface())) owner->Refresh();
 }

@@ -13,6 +13,7 @@
 #include "core/transform_about.h"
 #include "core/undo_manager.h"
 #include "modelling/edit_item.h"
+#include "modelling/object_render.h"
 #include "modelling/surface_object.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
@@ -187,6 +188,19 @@ SceneObject& SceneItems::ResolveLinkedObject(SceneObject& x) const {
 const SceneObject& SceneItems::ResolveLinkedObject(const SceneObject& x) const {
   EditItem* item = FindLinkedItem(x);
   return item ? *item->GetMesh() : x;
+}
+
+std::vector<EditItem*> SceneItems::ObjectsShapedByMap(int textureSlot) const {
+  std::vector<EditItem*> shaped;
+  for (const auto& item : objects_) {
+    const SceneObject* surface = item->HasSurface() ? item->GetMesh() : nullptr;
+    if (!surface) continue;
+    const SceneObject& maps = ResolveLinkedObject(*surface);
+    if (maps.GetTextureIndex(static_cast<int>(MapKind::KelpaMap)) == textureSlot ||
+        maps.GetTextureIndex(static_cast<int>(MapKind::WarpMap)) == textureSlot)
+      shaped.push_back(item.get());
+  }
+  return shaped;
 }
 
 int32_t SceneItems::NextItemNumber() const {

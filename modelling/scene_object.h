@@ -131,9 +131,10 @@ class SceneObject : public StreamItem {
   // Writes the third coordinate set of the device vertices: the normal seen from the current view,
   // turned by the base-light orientation. False when the buffer cannot be locked.
   bool ComputeSoftwareLightmapCoords(bool mirroredCopy, bool face);
-  // The displacement of a rebuilt display mesh: the Kelpa Map (or `texture`) pushed along the normals in
-  // as many passes as the object asks for, at least one for a map of its own. True when vertices moved.
-  bool ApplyDisplacement(platform::Texture* texture = nullptr);
+  // The displacement of a rebuilt display mesh: the Kelpa Map of `maps` (the slots the object is drawn
+  // with), or the image being painted, pushed along the normals in as many passes as the object asks for,
+  // at least one for a map that is not a shipped default. True when vertices moved.
+  bool ApplyDisplacement(const TextureSlots& maps, platform::Texture* painting = nullptr);
 
  private:
   // The values every stored form carries in this order.

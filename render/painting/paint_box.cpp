@@ -185,6 +185,11 @@ SurfaceObject* PaintBox::SelectedSurface() const {
   return selected && selected->HasSurface() ? selected->GetMesh() : nullptr;
 }
 
+SceneObject* PaintBox::SelectedMaps() const {
+  SurfaceObject* surface = SelectedSurface();
+  return surface ? &LinkedObjectOf(*surface) : nullptr;
+}
+
 uint32_t PaintBox::TypedColour(int colourType) {
   switch (colourType) {
     case kObjectColour0:

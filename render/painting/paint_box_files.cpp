@@ -42,9 +42,9 @@ std::string BaseOf(const std::filesystem::path& document) {
 }  // namespace
 
 std::string PaintBox::ImageActionName() {
-  const SurfaceObject* surface = SelectedSurface();
-  if (!surface || !g_textureNames) return "none.BMP";
-  const std::string name = g_textureNames->GetFileName(surface->GetTextureIndex(activeKind_));
+  const SceneObject* maps = SelectedMaps();
+  if (!maps || !g_textureNames) return "none.BMP";
+  const std::string name = g_textureNames->GetFileName(maps->GetTextureIndex(activeKind_));
   return name.starts_with('?') ? "dnew.bmp" : name;
 }
 
@@ -55,17 +55,17 @@ void PaintBox::Report(const std::string& text) const {
 
 void PaintBox::LoadTexture(const std::string& fileName) {
   colourType_ = kPaintColour;
-  SurfaceObject* surface = SelectedSurface();
-  if (!surface || !g_textureNames) return;
+  SceneObject* maps = SelectedMaps();
+  if (!maps || !g_textureNames) return;
   // The Warp Map falls back to the displacement maps' default, as the Kelpa and Bump Maps do.
-  surface->SetTextureIndex(activeKind_, g_textureNames->AddName(fileName, DefaultFile(activeKind_)));
+  maps->SetTextureIndex(activeKind_, g_textureNames->AddName(fileName, DefaultFile(activeKind_)));
   AddRedrawFlags(redraw::kScene | redraw::kPanels);
   AfterEdit();
 }
 
 void PaintBox::ChooseImageFile(bool save) {
   platform::DialogHost* dialogs = platform::GetDialogHost();
-  SurfaceObject* surface = SelectedSurface();
+  const SceneObject* maps = SelectedMaps();
   if (!dialogs) return;
   platform::FileDialogRequest request;
   request.save = save;
@@ -77,7 +77,7 @@ void PaintBox::ChooseImageFile(bool save) {
       g_pCommandRouter->SendCommand("!PaintBox:LoadTexture:" + *chosen);
     return;
   }
-  const int slot = surface ? surface->GetTextureIndex(activeKind_) : -1;
+  const int slot = maps ? maps->GetTextureIndex(activeKind_) : -1;
   platform::Texture* texture = g_textureNames ? g_textureNames->GetTexture(slot) : nullptr;
   if (!texture) return;
   const std::optional<std::string> chosen = dialogs->ChooseFile(request);

@@ -343,4 +343,104 @@ TEST_F(PaintBoxTest, WithoutASelectedObjectEveryActionDoesNothing) {
   EXPECT_EQ(undo_.Count(), 0);
 }
 
+// Strokes whose dabs reach no texel of the map (beside it, or ending where they started outside it) copy
+// nothing, rename nothing and push no undo step; one that reaches the map later copies it and pushes one.
+TEST_F(PaintBoxTest, OnlyAStrokeThatReachesTheMapMakesItPaintedWithOneUndoStep) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> points;
+    bool paints;
+  };
+  const Case cases[] = {
+      {"no point", {}, false},
+      {"a click beside the map", {"-0.3,0.5"}, false},
+      {"a stroke beside the map", {"-0.3,0.2", "-0.3,0.5", "-0.3,0.8"}, false},
+      {"a stroke below the map", {"0.2,1.3", "0.8,1.3"}, false},
+      {"a stroke from beside onto the map", {"-0.3,0.5", "-0.2,0.5", "0.5,0.5"}, true},
+      {"a click on the map", {"0.5,0.5"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    undo_.Clear();
+    Send("SetActiveTexture", "0");
+    Send("LoadTexture", (folder_ / (std::string(c.name) + ".jpg")).string());
+    const int slot = Slot(0);
+    const std::string name = table_->GetFileName(slot);
+    const int steps = undo_.Count();
+    Send("START", "Paint");
+    for (const char* point : c.points) Send("Paint", point);
+    Send("END", "Paint");
+    EXPECT_EQ(undo_.Count(), steps + (c.paints ? 1 : 0));
+    EXPECT_EQ(Slot(0) != slot, c.paints);
+    EXPECT_EQ(table_->GetFileName(slot), name);
+    EXPECT_EQ(Texels(0) != std::vector<uint32_t>(kMapSide * kMapSide, kWhite), c.paints);
+  }
+}
+
+TEST_F(PaintBoxTest, UndoAfterASaveMarksTheMapPaintedSoTheNextSaveWritesWhatIsShown) {
+  const std::filesystem::path document = folder_ / "scene.klp";
+  Stroke({"0.5,0.5"});
+  ASSERT_TRUE(box_.AddImageFile(document).ok());
+  undo_.Undo();
+  EXPECT_TRUE(table_->GetFileName(Slot(kBaseColour)).starts_with("?"));
+  ASSERT_TRUE(box_.AddImageFile(document).ok());
+  const std::filesystem::path second = folder_ / "scene_i2.BMP";
+  EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), second.string());
+  platform::ImageDecodeResult read = platform::LoadImageFile(second);
+  ASSERT_TRUE(read) << read.error;
+  EXPECT_EQ(read.decoded->image.pixels, std::vector<uint32_t>(kMapSide * kMapSide, kWhite));
+}
+
+// The selected lathe names "Clay" as its material: strokes, fills and loads go into Clay's maps, which it
+// is drawn with; its own stay as they were.
+TEST_F(PaintBoxTest, AnObjectThatNamesAnotherIsPaintedInThatObjectsMaps) {
+  EditItem* pot = items_.GetSelected();
+  EditItem* clay = items_.AddObject(MakeLathe());
+  clay->SetName("Clay");
+  pot->SetMaterialName("Clay");
+  const int own = Slot(kBaseColour);
+  const int clays = clay->GetMesh()->GetTextureIndex(kBaseColour);
+  Stroke({"0.5,0.5"});
+  EXPECT_EQ(Slot(kBaseColour), own);
+  EXPECT_NE(clay->GetMesh()->GetTextureIndex(kBaseColour), clays);
+  EXPECT_TRUE(table_->GetFileName(clay->GetMesh()->GetTextureIndex(kBaseColour)).starts_with("?"));
+  Send("LoadTexture", (folder_ / "stone.jpg").string());
+  EXPECT_EQ(Slot(kBaseColour), own);
+  EXPECT_EQ(table_->GetFileName(clay->GetMesh()->GetTextureIndex(kBaseColour)), (folder_ / "stone.jpg").string());
+}
+
+// Clay's Kelpa Map shapes Clay and Pot, which names it as its material: a fill reshapes both, and with
+// neither selected, undoing it gives both the shape they had before.
+TEST_F(PaintBoxTest, UndoOfAKelpaMapEditReshapesEveryObjectItShapes) {
+  EditItem* clay = items_.GetSelected();
+  clay->SetName("Clay");
+  EditItem* pot = items_.AddObject(MakeLathe());
+  pot->SetMaterialName("Clay");
+  const std::vector<EditItem*> objects = {clay, pot};
+  for (EditItem* item : objects) item->HandleCommand("SetKelpaDisplacement", "0.5");
+  const auto shapes = [&] {
+    std::vector<std::vector<float>> coordinates;
+    for (EditItem* item : objects) {
+      coordinates.emplace_back();
+      for (const GeometryVertex& v : item->GetMesh()->Geometry().Vertices())
+        coordinates.back().insert(coordinates.back().end(), {v.position.x, v.position.y, v.position.z});
+    }
+    return coordinates;
+  };
+  Send("SetActiveTexture", UIntToString(kKelpaMap));
+  Send("SetActiveColour", UIntToString(0xFFFFFFFF));
+  Send("Fill", "Paint");  // white: a painted map of its own, which shapes both
+  const std::vector<std::vector<float>> before = shapes();
+  Send("SetActiveColour", UIntToString(0xFF000000));
+  Send("Fill", "Paint");
+  const std::vector<std::vector<float>> filled = shapes();
+  items_.Deselect();
+  undo_.Undo();
+  const std::vector<std::vector<float>> undone = shapes();
+  for (size_t i = 0; i < objects.size(); ++i) {
+    EXPECT_NE(filled[i], before[i]) << objects[i]->GetName();
+    EXPECT_EQ(undone[i], before[i]) << objects[i]->GetName();
+  }
+}
+
 }  // namespace
