@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/activity.h"
@@ -223,6 +224,8 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void ReportSaveFailure(const DocumentWriteResult& result);
   // Every view dirty, all redraw flags and a frame.
   void ShowChangedScene();
+  // Closes the selected object, appends `item` (when there is one) and selects it, then shows the change.
+  void AddClosingSelection(std::unique_ptr<EditItem> item);
   // The frame's curves: every item's, the stroke being drawn and the warp-size circles.
   void DrawCurvePass(PrimitiveBatch& lines);
   // The brush of the widget tool in use: its fall-off shows on the curve being dragged.
