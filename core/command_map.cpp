@@ -42,12 +42,7 @@ constexpr int kNoEffectOption = -2;
 void PlayScript(Activity& activity) {
   std::optional<std::string> path = activity.Router().ChooseScriptToPlay();
   if (!path) return;
-  if (!activity.Router().StartPlayback(*path)) {
-    if (platform::DialogHost* host = platform::GetDialogHost())
-      host->ShowMessage("Could not open the script file \"" + *path + "\".", "Kelpa", platform::MessageButtons::Ok,
-                        platform::MessageIcon::Error);
-    return;
-  }
+  if (!activity.Router().StartPlayback(*path)) return;
   activity.SetViewLayout(kPlaybackLayout);
   activity.DeleteAllObjects();
 }

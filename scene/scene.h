@@ -221,7 +221,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   DocumentReadResult LoadDocument(const std::filesystem::path& path, DocumentFileReader read, bool replace);
   // Shows what went wrong reading `path`, when anything did.
   void ReportRead(const std::filesystem::path& path, const DocumentReadResult& result);
-  void ReportSaveFailure(const DocumentWriteResult& result);
+  void ReportSaveFailure(const std::filesystem::path& path, const std::string& reason);
   // Every view dirty, all redraw flags and a frame.
   void ShowChangedScene();
   // Closes the selected object, appends `item` (when there is one) and selects it, then shows the change.
