@@ -79,16 +79,29 @@ TEST_F(EditHeadlessTest, UndoingAPasteTakesBackOnlyWhatWasPasted) {
   }
 }
 
-TEST_F(EditHeadlessTest, DeletingTheLastCurveThenUndoBringsTheObjectBack) {
-  const Result result =
-      OpenAndSaveOnExit("", "exit.klp",
-                        kLatheEvents + std::string(kSave) + kSelectCurve + "key down 46\nkey up 46\n" + kSave + kUndo +
-                            "command !Scene:Select:None\n" + kSave,
-                        Saves({"before.klp", "deleted.klp", "undone.klp"}));
-  ASSERT_EQ(result.status, 0) << result.errors;
-  EXPECT_TRUE(ItemTags("deleted.klp").empty());
-  EXPECT_EQ(ItemBytes("undone.klp"), ItemBytes("before.klp"));
-  EXPECT_EQ(ItemBytes("exit.klp"), ItemBytes("before.klp")) << "the object outlives the next frames";
+TEST_F(EditHeadlessTest, DeletingACurveThenUndoBringsItBack) {
+  const struct {
+    const char* name;
+    std::string curves;  // the lathe's curves, the profile picked
+    bool objectGoes;     // the deletion takes the object with its last curve
+  } cases[] = {
+      {"the last curve", kSelectCurve, true},
+      // The mirrored copy is picked after it is made; the profile is picked again.
+      {"one of two curves", kSelectCurve + std::string("command !?SelectedObject:Clone:MirrorCurve\n") + kSelectCurve,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result = OpenAndSaveOnExit("", "exit.klp",
+                                            kLatheEvents + c.curves + kSave + "key down 46\nkey up 46\n" + kSave +
+                                                kUndo + "command !Scene:Select:None\n" + kSave,
+                                            Saves({"before.klp", "deleted.klp", "undone.klp"}));
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(ItemTags("deleted.klp").empty(), c.objectGoes);
+    EXPECT_NE(ItemBytes("deleted.klp"), ItemBytes("before.klp"));
+    EXPECT_EQ(ItemBytes("undone.klp"), ItemBytes("before.klp"));
+    EXPECT_EQ(ItemBytes("exit.klp"), ItemBytes("before.klp")) << "the object outlives the next frames";
+  }
 }
 
 TEST_F(EditHeadlessTest, ArcFitsOfASlantedStraightStrokeKeepItsEnds) {
