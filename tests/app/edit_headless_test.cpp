@@ -104,6 +104,28 @@ TEST_F(EditHeadlessTest, DeletingACurveThenUndoBringsItBack) {
   }
 }
 
+TEST_F(EditHeadlessTest, UndoTakesBackTheMenuBarsEditsOfTheSelectedObject) {
+  const struct {
+    const char* item;
+    bool changes;  // pasting an object's own properties back changes nothing
+  } items[] = {
+      {"menu 32783\n", true}, {"menu 32938\n", true},  {"menu 32939\n", true},  {"menu 32940\n", true},
+      {"menu 32941\n", true}, {"menu 32942\n", true},  {"menu 32943\n", true},  {"menu 32944\n", true},
+      {"menu 32945\n", true}, {"menu 32928\n", false}, {"menu 32824\n", false},
+  };
+  for (const auto& c : items) {
+    SCOPED_TRACE(c.item);
+    const Result result = OpenAndSaveOnExit(
+        "", "exit.klp",
+        kLatheEvents + std::string("menu 57634\n") + kSelectCurve + kSave + c.item + kSave + kUndo + kSave,
+        Saves({"before.klp", "edited.klp", "undone.klp"}));
+    ASSERT_EQ(result.status, 0) << result.errors;
+    ASSERT_EQ(ItemTags("before.klp"), (std::vector<uint32_t>{kLathe}));
+    EXPECT_EQ(ItemBytes("edited.klp") != ItemBytes("before.klp"), c.changes);
+    EXPECT_EQ(ItemBytes("undone.klp"), ItemBytes("before.klp")) << "undo takes back the edit, not an earlier step";
+  }
+}
+
 TEST_F(EditHeadlessTest, ArcFitsOfASlantedStraightStrokeKeepItsEnds) {
   const std::string straight =
       "command !?ScratchCurve:Drawing:Prepare\n"
