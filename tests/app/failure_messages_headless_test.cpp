@@ -5,56 +5,50 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/kelpa_run_fixture.h"
+#include "tests/app/document_run_fixture.h"
 
 namespace {
 
+// A dialog line: what failed, the file's path, then why.
 struct FailureCase {
   const char* what;
-  std::string events;   // choose the item or send the line; its dialog gets `file` as the answer
-  std::string file;     // in the run's folder
-  std::string message;  // the whole dialog line, "{file}" standing for the file's path
+  std::string events;  // choose the item or send the line; its dialog gets `file` as the answer
+  std::string file;    // in the run's folder
+  std::string failed;
+  std::string why;
 };
 
 constexpr const char* kMissing = ": No such file or directory";
+const std::string kMissingFile = std::string(kMissing) + ".";
+const std::string kPreviousKept = std::string(kMissing) + "; the previous file is unchanged.";
 
 std::vector<FailureCase> FailureCases() {
   return {
-      {"Open", "menu 32848\n", "missing.klp", std::string("Cannot open {file}") + kMissing + "."},
-      {"Open of a folder", "menu 32848\n", "folder", "Cannot open {file}: Is a directory."},
-      {"Merge", "menu 32841\n", "merged.klp", std::string("Cannot open {file}") + kMissing + "."},
-      {"older-format open", "menu 32777\n", "flat.klp", std::string("Cannot open {file}") + kMissing + "."},
-      {"Save", "menu 32847\n", "none/saved.klp",
-       std::string("The document was not saved to {file}") + kMissing + "; the previous file is unchanged."},
-      {"older-format save", "menu 32778\n", "none/flat.klp",
-       std::string("The document was not saved to {file}") + kMissing + "; the previous file is unchanged."},
-      {"Import OBJ", "menu 32973\n", "missing.obj", std::string("Nothing was imported from {file}") + kMissing + "."},
-      {"Export", "menu 33000\n", "none/scene.obj", std::string("Nothing was exported to {file}") + kMissing + "."},
-      {"Play Script", "menu 32961\n", "missing.txt", std::string("Cannot play {file}") + kMissing + "."},
-      {"Run Script", "command !Scene:Script:Playback\n", "run.txt", std::string("Cannot play {file}") + kMissing + "."},
-      {"Record Script", "command !Scene:Script:Record\n", "none/record.txt",
-       std::string("Cannot record into {file}") + kMissing + "."},
-      {"Image > Save", "menu 32949\n", "none/map.bmp",
-       std::string("The image was not saved to {file}") + kMissing + "; the painting is kept."},
-      {"Save View", "menu 32969\n", "none/view.bmp", std::string("The view was not saved to {file}") + kMissing + "."},
+      {"Open", "menu 32848\n", "missing.klp", "Cannot open", kMissingFile},
+      {"Open of a folder", "menu 32848\n", "folder", "Cannot open", ": Is a directory."},
+      {"Merge", "menu 32841\n", "merged.klp", "Cannot open", kMissingFile},
+      {"older-format open", "menu 32777\n", "flat.klp", "Cannot open", kMissingFile},
+      {"Save", "menu 32847\n", "none/saved.klp", "The document was not saved to", kPreviousKept},
+      {"older-format save", "menu 32778\n", "none/flat.klp", "The document was not saved to", kPreviousKept},
+      {"Import OBJ", "menu 32973\n", "missing.obj", "Nothing was imported from", kMissingFile},
+      {"Export", "menu 33000\n", "none/scene.obj", "Nothing was exported to", kMissingFile},
+      {"Play Script", "menu 32961\n", "missing.txt", "Cannot play", kMissingFile},
+      {"Run Script", "command !Scene:Script:Playback\n", "run.txt", "Cannot play", kMissingFile},
+      {"Record Script", "command !Scene:Script:Record\n", "none/record.txt", "Cannot record into", kMissingFile},
+      {"Image > Save", "menu 32949\n", "none/map.bmp", "The image was not saved to",
+       std::string(kMissing) + "; the painting is kept."},
+      {"Save View", "menu 32969\n", "none/view.bmp", "The view was not saved to", kMissingFile},
       // Last: the sketch stays open.
-      {"Save Painted Image", "menu 32842\nmenu 32845\n", "none/sketch.bmp",
-       std::string("The image was not saved to {file}") + kMissing + "."},
+      {"Save Painted Image", "menu 32842\nmenu 32845\n", "none/sketch.bmp", "The image was not saved to", kMissingFile},
   };
 }
 
-std::string Replaced(std::string text, const std::string& mark, const std::string& by) {
-  for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), by);
-  return text;
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++count;
-  return count;
-}
-
-class FailureMessagesHeadlessTest : public KelpaRunFixture {};
+class FailureMessagesHeadlessTest : public DocumentRunFixture {
+ protected:
+  std::string DialogLine(const std::string& failed, const std::string& file, const std::string& why) const {
+    return "dialog: " + failed + " " + (folder_ / file).string() + why + "\n";
+  }
+};
 
 TEST_F(FailureMessagesHeadlessTest, EachFailureIsOneSentenceNamingItsFileOnce) {
   std::filesystem::create_directories(folder_ / "folder");
@@ -68,7 +62,7 @@ TEST_F(FailureMessagesHeadlessTest, EachFailureIsOneSentenceNamingItsFileOnce) {
                          Write("answers.txt", answers) + "'");
   EXPECT_EQ(run.status, 0) << run.errors;
   for (const FailureCase& c : FailureCases()) {
-    const std::string line = "dialog: " + Replaced(c.message, "{file}", (folder_ / c.file).string()) + "\n";
+    const std::string line = DialogLine(c.failed, c.file, c.why);
     EXPECT_EQ(Occurrences(run.errors, line), 1u) << c.what << ": " << line << "in\n" << run.errors;
   }
   std::istringstream lines(run.errors);
@@ -79,19 +73,15 @@ TEST_F(FailureMessagesHeadlessTest, EachFailureIsOneSentenceNamingItsFileOnce) {
 }
 
 TEST_F(FailureMessagesHeadlessTest, AFileOnTheCommandLineThatCannotBeOpenedSaysWhy) {
-  const struct {
-    const char* file;
-    const char* message;
-  } cases[] = {
-      {"missing.klp", "Cannot open {file}: No such file or directory."},
-      {"missing.txt", "Cannot play {file}: No such file or directory."},
+  const FailureCase cases[] = {
+      {"a document", "", "missing.klp", "Cannot open", kMissingFile},
+      {"a script", "", "missing.txt", "Cannot play", kMissingFile},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
-    const std::string path = (folder_ / c.file).string();
-    const Result run = Run("--headless --size 160x120 '" + path + "'");
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result run = Run("--headless --size 160x120 '" + (folder_ / c.file).string() + "'");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(Occurrences(run.errors, "dialog: " + Replaced(c.message, "{file}", path) + "\n"), 1u) << run.errors;
+    EXPECT_EQ(Occurrences(run.errors, DialogLine(c.failed, c.file, c.why)), 1u) << run.errors;
   }
 }
 

@@ -16,12 +16,14 @@ namespace {
 
 // A selected object, as the Object menu's "Hide" item shows it; a selected curve, as the Curve menu's
 // "Smooth" item shows it.
-constexpr const char* kObjectState = "state 32911\n";
-constexpr const char* kCurveState = "state 32783\n";
-constexpr const char* kObjectSelected = "state 32911: enabled";
-constexpr const char* kNoObject = "state 32911: disabled";
-constexpr const char* kCurveSelected = "state 32783: enabled";
-constexpr const char* kNoCurve = "state 32783: disabled";
+constexpr int kHideItem = 32911, kSmoothItem = 32783;
+std::string AskState(int id) { return "state " + std::to_string(id) + "\n"; }
+std::string StateShown(int id, bool enabled) {
+  return "state " + std::to_string(id) + (enabled ? ": enabled" : ": disabled");
+}
+const std::string kObjectState = AskState(kHideItem), kCurveState = AskState(kSmoothItem);
+const std::string kObjectSelected = StateShown(kHideItem, true), kNoObject = StateShown(kHideItem, false);
+const std::string kCurveSelected = StateShown(kSmoothItem, true), kNoCurve = StateShown(kSmoothItem, false);
 
 std::string Key(unsigned key) { return "key down " + std::to_string(key) + "\nkey up " + std::to_string(key) + "\n"; }
 std::string WithKeys(const std::vector<unsigned>& held, const std::string& events) {
