@@ -26,9 +26,7 @@ struct Binding {
 std::ostream& operator<<(std::ostream& out, const Binding& binding) { return out << "id " << binding.id; }
 
 // A menu edit of the selected object saves the selection for undo first.
-Strings EditOfTheSelection(const std::string& line) {
-  return {"UndoManager:SaveSelection:!" + line, line};
-}
+Strings EditOfTheSelection(const std::string& line) { return {"UndoManager:SaveSelection:!" + line, line}; }
 Strings RenderModeLine(int mode) { return {"Scene:RenderMode:" + std::to_string(mode)}; }
 Strings SetRenderModeCalls(int mode) {
   return {"SetRenderMode(" + std::to_string(mode) + ")", "ToggleRenderMode(" + std::to_string(mode) + ")"};
