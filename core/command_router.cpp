@@ -194,8 +194,8 @@ void CommandRouter::BrowseScript() {
 }
 
 void CommandRouter::StartRecording(const std::string& path) {
-  if (!CreateEmptyScript(path)) {
-    ReportError("Could not create the script file \"" + path + "\".");
+  if (std::string error; !CreateEmptyScript(path, error)) {
+    ReportError("Cannot record into " + path + ": " + error + ".");
     return;
   }
   recordPath_ = path;
@@ -212,15 +212,17 @@ std::optional<std::string> CommandRouter::ChooseScriptToPlay() {
 
 void CommandRouter::PlayScriptDialog() {
   std::optional<std::string> chosen = ChooseScriptToPlay();
-  if (chosen && !StartPlayback(*chosen)) ReportError("Could not open the script file \"" + *chosen + "\".");
+  if (chosen) StartPlayback(*chosen);
 }
 
 bool CommandRouter::StartPlayback(const std::string& path) {
   playbackFile_.reset();
-  std::ifstream file = OpenScriptForReading(path);
+  std::string error;
+  std::ifstream file = OpenScriptForReading(path, error);
   if (!file.is_open()) {
     playing_ = false;
     playbackControl_.Hide();
+    ReportError("Cannot play " + path + ": " + error + ".");
     return false;
   }
   playbackFile_.emplace(std::move(file));

@@ -92,7 +92,7 @@ class CommandRouter {
   // Playback. ChooseScriptToPlay asks for the file only, so a caller can prepare the scene after OK.
   std::optional<std::string> ChooseScriptToPlay();
   void PlayScriptDialog();
-  // False when the file cannot be opened (playback is then off).
+  // False when the file cannot be opened (playback is then off); that is reported.
   bool StartPlayback(const std::string& path);
   // One line per idle pass; true while the main loop should keep idling.
   bool PlayNextLine();

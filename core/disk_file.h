@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/file.h"
 
@@ -12,8 +14,11 @@ class DiskFile : public File {
  public:
   enum class Mode { Read, CreateWrite };
 
-  // Opens the file, or answers null and puts the reason into `error`.
+  // Opens the file, or answers null and puts the reason into `error` (the system's words, without the path).
+  // A folder is no file to read.
   static std::unique_ptr<DiskFile> Open(const std::filesystem::path& path, Mode mode, std::string* error = nullptr);
+  // Every byte of the file, or nothing and the reason, as `Open` gives it.
+  static std::optional<std::vector<std::byte>> ReadWhole(const std::filesystem::path& path, std::string* error);
   ~DiskFile() override;
   DiskFile(const DiskFile&) = delete;
   DiskFile& operator=(const DiskFile&) = delete;
@@ -27,13 +32,12 @@ class DiskFile : public File {
   void Close();
 
  private:
-  DiskFile(std::FILE* stream, std::filesystem::path path, uint64_t length);
-  void Fail(const char* action) const;
+  DiskFile(std::FILE* stream, uint64_t length);
+  [[noreturn]] void Fail() const;
   // Moves the stream to `position` with a real seek, which also lets a read follow a write or the reverse.
   void Reposition(uint64_t position);
 
   std::FILE* stream_;
-  std::filesystem::path path_;
   uint64_t position_ = 0;
   uint64_t length_ = 0;
   // The C library needs a seek between a write and a following read and vice versa.

@@ -26,7 +26,7 @@ std::string ReplaceFileWith(const std::filesystem::path& path, const FileContent
   temporary += ".saving";
   std::string error;
   std::unique_ptr<DiskFile> file = DiskFile::Open(temporary, DiskFile::Mode::CreateWrite, &error);
-  if (!file) return "cannot create " + temporary.string() + ": " + error;
+  if (!file) return error;
   std::error_code ignored;
   try {
     // Writers patch lengths a little behind where they write; in the window that costs no seek on disk.
@@ -37,14 +37,14 @@ std::string ReplaceFileWith(const std::filesystem::path& path, const FileContent
   } catch (const std::exception& failure) {
     file.reset();
     std::filesystem::remove(temporary, ignored);
-    return "cannot write " + path.string() + ": " + failure.what();
+    return failure.what();
   }
   file.reset();
   std::error_code renamed;
   std::filesystem::rename(temporary, path, renamed);
   if (renamed) {
     std::filesystem::remove(temporary, ignored);
-    return "cannot replace " + path.string() + ": " + renamed.message();
+    return renamed.message();
   }
   return {};
 }

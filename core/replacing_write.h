@@ -19,7 +19,7 @@ class FileContents {
 };
 
 // Writes the contents to a temporary file beside `path` and moves it over `path` only when all of it
-// was written. Empty on success, else the reason, naming the path; whatever was at `path` is left as it
-// was, and no temporary file stays behind.
+// was written. Empty on success, else the reason (the caller names the path); whatever was at `path` is
+// left as it was, and no temporary file stays behind.
 std::string ReplaceFileWith(const std::filesystem::path& path, const FileContents& contents);
 std::string ReplaceFileWith(const std::filesystem::path& path, std::span<const std::byte> bytes);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/app_commands.h"
 #include "core/command_router.h"
 #include "core/command_text.h"
 #include "core/device_back_buffer.h"
@@ -401,12 +402,16 @@ void GUIManager::SaveScreenshot(platform::Device& device) {
     request.initialPath = kScreenshotName;
     request.overwritePrompt = true;
     request.hideReadOnly = true;
-    if (const std::optional<std::string> path = dialogs->ChooseFile(request)) WriteScreenshot(device, *path);
+    if (const std::optional<std::string> path = dialogs->ChooseFile(request)) {
+      if (const platform::WriteResult written = WriteScreenshot(device, *path); !written.ok)
+        dialogs->ShowMessage("The view was not saved to " + *path + ": " + written.error + ".", kProductName,
+                             platform::MessageButtons::Ok, platform::MessageIcon::Error);
+    }
   }
   SetRedrawFlags(redraw::kAll);
 }
 
-bool GUIManager::WriteScreenshot(platform::Device& device, const std::filesystem::path& path) {
+platform::WriteResult GUIManager::WriteScreenshot(platform::Device& device, const std::filesystem::path& path) {
   using namespace platform::ClearFlag;
   uint32_t width = 16, height = 16;
   {
@@ -453,5 +458,5 @@ bool GUIManager::WriteScreenshot(platform::Device& device, const std::filesystem
   }
   SetFractions(View::kPerspective, saved);
   const platform::PixelView pixels{2 * width, 2 * height, size_t(2 * width), image};
-  return platform::WriteBmpFile(path, pixels, platform::BmpDepth::Bits24).ok;
+  return platform::WriteBmpFile(path, pixels, platform::BmpDepth::Bits24);
 }

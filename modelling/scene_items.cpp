@@ -404,10 +404,16 @@ void SceneItems::DeleteSelected() {
 
 void SceneItems::DeleteSelectedCurve() {
   if (!selected_ || !selected_->HasSelectedCurve()) return;
-  // Taken before the curve goes: undoing the deletion must bring back an item that still has it.
-  auto step = std::make_unique<DeletedItemStep>();
-  step->Capture(*selected_);
-  if (selected_->DeleteSelectedCurve()) RemoveSelectedWith(std::move(step));
+  // Taken before the curve goes: undoing the deletion must bring back an item that still has it, whether
+  // the deletion removed the item with its last curve or left it with others.
+  auto removed = std::make_unique<DeletedItemStep>();
+  removed->Capture(*selected_);
+  auto kept = std::make_unique<ItemCopyStep>();
+  kept->Capture(*selected_);
+  if (selected_->DeleteSelectedCurve())
+    RemoveSelectedWith(std::move(removed));
+  else if (g_pUndoManager)
+    g_pUndoManager->PushStep(std::move(kept), "Delete");
 }
 
 void SceneItems::RemoveSelectedWith(std::unique_ptr<UndoStep> step) {

@@ -169,13 +169,15 @@ bool Scene::CloseSelected() {
   return true;
 }
 
-void Scene::AddItem(EditItem* item) {
+void Scene::AddItem(EditItem* item) { AddClosingSelection(item ? item->Clone() : nullptr); }
+
+void Scene::AddClosingSelection(std::unique_ptr<EditItem> item) {
   bool closed = false;
   for (int attempt = 0; attempt < kCloseAttempts && !closed; ++attempt) closed = CloseSelected();
   if (item) {
-    EditItem* clone = items_.AddObject(item->Clone());
-    // An object that keeps refusing to close keeps its selection; the clone is added beside it.
-    if (closed) items_.SetSelected(clone);
+    EditItem* added = items_.AddObject(std::move(item));
+    // An object that keeps refusing to close keeps its selection; the new item is added beside it.
+    if (closed) items_.SetSelected(added);
   }
   items_.RebuildGroupTree();
   AddRedrawFlags(redraw::kAll);

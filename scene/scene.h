@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/activity.h"
@@ -220,9 +221,11 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   DocumentReadResult LoadDocument(const std::filesystem::path& path, DocumentFileReader read, bool replace);
   // Shows what went wrong reading `path`, when anything did.
   void ReportRead(const std::filesystem::path& path, const DocumentReadResult& result);
-  void ReportSaveFailure(const DocumentWriteResult& result);
+  void ReportSaveFailure(const std::filesystem::path& path, const std::string& reason);
   // Every view dirty, all redraw flags and a frame.
   void ShowChangedScene();
+  // Closes the selected object, appends `item` (when there is one) and selects it, then shows the change.
+  void AddClosingSelection(std::unique_ptr<EditItem> item);
   // The frame's curves: every item's, the stroke being drawn and the warp-size circles.
   void DrawCurvePass(PrimitiveBatch& lines);
   // The brush of the widget tool in use: its fall-off shows on the curve being dragged.

@@ -1,10 +1,11 @@
 // The scene's geometry exchange: "Import OBJ..." reads a file into a new quad mesh; "Export..." writes the
 // scene in the format the chosen file's extension names.
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "core/app_commands.h"
+#include "core/disk_file.h"
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
 #include "modelling/exchange/scene_export.h"
@@ -34,17 +35,16 @@ std::optional<std::string> ChooseFile(const platform::FileDialogRequest& request
 // The scene's import step: a new quad mesh at the end of the object list, the selection as it was. A file
 // that cannot be read or is refused adds nothing and is reported.
 bool ImportObjFile(SceneItems& items, const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    ReportError("Cannot open " + path.string() + ".");
+  const auto refuse = [&path](const std::string& reason) {
+    ReportError("Nothing was imported from " + path.string() + ": " + reason + ".");
     return false;
-  }
-  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  };
+  std::string error;
+  const std::optional<std::vector<std::byte>> bytes = DiskFile::ReadWhole(path, &error);
+  if (!bytes) return refuse(error);
   auto mesh = std::make_unique<QMesh>();
-  if (const Status read = mesh->ImportObj(text); !read) {
-    ReportError("Nothing was imported from " + path.string() + ": " + read.reason());
-    return false;
-  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (const Status read = mesh->ImportObj(text); !read) return refuse(read.reason());
   mesh->SetItemNumber(items.NextItemNumber());
   items.AddObject(std::move(mesh));
   items.RebuildGroupTree();
@@ -83,5 +83,5 @@ void Scene::Export() {
     return;
   }
   if (const Status written = ExportScene(Items(), path, *format); !written)
-    ReportError("The export was not written: " + written.reason());
+    ReportError("Nothing was exported to " + path.string() + ": " + written.reason() + ".");
 }

@@ -4,7 +4,9 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,20 +45,21 @@ Status WritePngFile(const std::filesystem::path& path, std::span<const std::uint
     return Status::Error("the picture's size does not match its pixels");
   }
   const std::vector<std::uint8_t> rgb = ToRgb(pixels);
+  // The reasons name no file: the caller names the one it asked for.
+  const auto failed = [](const char* what) { return Status::Error(std::string(what) + ": " + std::strerror(errno)); };
   std::string temporary = path.string() + ".XXXXXX";
   const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) return Status::Error("cannot create a file beside " + path.string());
+  if (descriptor < 0) return failed("cannot be written");
   std::FILE* stream = fdopen(descriptor, "wb");
   if (!stream) {
+    const Status refused = failed("cannot be written");
     close(descriptor);
     std::remove(temporary.c_str());
-    return Status::Error("cannot write " + temporary);
+    return refused;
   }
   Status status = WriteToStream(stream, rgb, size);
-  if (std::fclose(stream) != 0 && status) status = Status::Error("cannot finish writing " + temporary);
-  if (status && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    status = Status::Error("cannot move the PNG into place as " + path.string());
-  }
+  if (std::fclose(stream) != 0 && status) status = failed("cannot be written");
+  if (status && std::rename(temporary.c_str(), path.c_str()) != 0) status = failed("cannot be replaced");
   if (!status) std::remove(temporary.c_str());
   return status;
 }

@@ -67,7 +67,7 @@ std::vector<std::uint8_t> EncodeBmp(const PixelView& view, BmpDepth depth) {
 
 WriteResult WriteBmpFile(const std::filesystem::path& path, const PixelView& view, BmpDepth depth) {
   const std::vector<std::uint8_t> bytes = EncodeBmp(view, depth);
-  if (bytes.empty()) return {false, path.string() + ": no image to write"};
+  if (bytes.empty()) return {false, "there is no image to write"};
   return WriteFileReplacing(path, bytes);
 }
 

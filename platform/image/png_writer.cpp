@@ -57,7 +57,7 @@ std::vector<std::uint8_t> EncodePng(const PixelView& view) {
 
 WriteResult WritePngFile(const std::filesystem::path& path, const PixelView& view) {
   const std::vector<std::uint8_t> bytes = EncodePng(view);
-  if (bytes.empty()) return {false, path.string() + ": no image to write"};
+  if (bytes.empty()) return {false, "there is no image to write"};
   return WriteFileReplacing(path, bytes);
 }
 

@@ -13,9 +13,8 @@ namespace platform {
 
 namespace {
 
-WriteResult Failure(const std::filesystem::path& path, const std::string& what, int error) {
-  return {false, path.string() + ": " + what + ": " + std::strerror(error)};
-}
+// The system's reason alone: the caller names the file.
+WriteResult Failure(int error) { return {false, std::strerror(error)}; }
 
 }  // namespace
 
@@ -24,7 +23,7 @@ WriteResult WriteFileReplacing(const std::filesystem::path& path, std::span<cons
   temporary += ".partial-XXXXXX";
   std::string name = temporary.string();
   const int fd = mkstemp(name.data());
-  if (fd < 0) return Failure(path, "cannot create", errno);
+  if (fd < 0) return Failure(errno);
   fchmod(fd, 0644);
   std::size_t written = 0;
   while (written < bytes.size()) {
@@ -34,7 +33,7 @@ WriteResult WriteFileReplacing(const std::filesystem::path& path, std::span<cons
       const int error = n < 0 ? errno : ENOSPC;
       close(fd);
       unlink(name.c_str());
-      return Failure(path, "cannot write", error);
+      return Failure(error);
     }
     written += static_cast<std::size_t>(n);
   }
@@ -43,12 +42,12 @@ WriteResult WriteFileReplacing(const std::filesystem::path& path, std::span<cons
   if (syncError || closeError) {
     const int error = syncError ? syncError : closeError;
     unlink(name.c_str());
-    return Failure(path, "cannot write", error);
+    return Failure(error);
   }
   if (std::rename(name.c_str(), path.c_str()) != 0) {
     const int error = errno;
     unlink(name.c_str());
-    return Failure(path, "cannot replace", error);
+    return Failure(error);
   }
   return {true, {}};
 }

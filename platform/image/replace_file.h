@@ -10,7 +10,7 @@ namespace platform {
 
 struct WriteResult {
   bool ok = false;
-  std::string error;
+  std::string error;  // why it was not written; the caller names the file
 };
 
 // Writes to a temporary file beside `path`, then renames it over `path` once every byte is on disk.

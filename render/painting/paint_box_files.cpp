@@ -87,7 +87,7 @@ void PaintBox::ChooseImageFile(bool save) {
   if (const platform::WriteResult written = WriteTextureBmp(*texture, *chosen); written.ok)
     g_textureNames->Rename(slot, *chosen);
   else
-    Report("The image was not saved: " + written.error + "\nThe painting is kept.");
+    Report("The image was not saved to " + *chosen + ": " + written.error + "; the painting is kept.");
   AddRedrawFlags(redraw::kPanels);
 }
 
@@ -103,8 +103,9 @@ Status PaintBox::AddImageFile(const std::filesystem::path& documentPath) {
     if (const platform::WriteResult written = WriteTextureBmp(*texture, name); written.ok)
       g_textureNames->Rename(slot, name.string());
     else
-      failures += (failures.empty() ? "" : "\n") + written.error;
+      failures += (failures.empty() ? "" : "; ") + ("the painted map " + name.string() + " cannot be written: ") +
+                  written.error;
   }
   if (failures.empty()) return Status::Ok();
-  return Status::Error("painted maps could not be written:\n" + failures);
+  return Status::Error(failures);
 }

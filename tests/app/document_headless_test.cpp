@@ -53,8 +53,12 @@ TEST_F(DocumentHeadlessTest, OpenOfAFileThatCannotBeReadLeavesTheModelAsItWas) {
                                           "file {dir}/garbage.klp\nfile {dir}/garbage.klp\nfile {dir}/garbage.klp\n"
                                           "file {dir}/missing.klp\n");
   EXPECT_EQ(result.status, 0) << result.errors;
-  EXPECT_EQ(Occurrences(result.errors, "The model is left as it was."), 3u) << result.errors;
-  EXPECT_EQ(Occurrences(result.errors, "Cannot open " + (folder_ / "missing.klp").string()), 1u) << result.errors;
+  EXPECT_EQ(Occurrences(result.errors, "; the model is left as it was."), 3u) << result.errors;
+  // What failed and why, with the path once.
+  EXPECT_EQ(Occurrences(result.errors,
+                        "dialog: Cannot open " + (folder_ / "missing.klp").string() + ": No such file or directory.\n"),
+            1u)
+      << result.errors;
   EXPECT_EQ(ItemBytes("after.klp"), ItemBytes("model.klp"));
 }
 

@@ -70,7 +70,9 @@ TEST_F(ExchangeHeadlessTest, AnExportThatCannotBeWrittenIsReportedAndWritesNothi
       << unknown.errors;
   EXPECT_FALSE(std::filesystem::exists(folder_ / "scene.stl"));
   const Result missing = RunWith("menu 33000\n", "file " + Path("no/such/folder.obj") + "\n");
-  EXPECT_NE(missing.errors.find("dialog: The export was not written: cannot create"), std::string::npos)
+  EXPECT_NE(missing.errors.find("dialog: Nothing was exported to " + Path("no/such/folder.obj") +
+                                ": No such file or directory.\n"),
+            std::string::npos)
       << missing.errors;
 }
 
@@ -101,7 +103,9 @@ TEST_F(ExchangeHeadlessTest, AFileThatCannotBeImportedIsReportedAndAddsNothing) 
       << bad.errors;
   EXPECT_EQ(Read("after.obj"), "") << "the scene stayed empty";
   const Result missing = RunWith("menu 32973\n", "file " + Path("missing.obj") + "\n", false);
-  EXPECT_NE(missing.errors.find("dialog: Cannot open " + Path("missing.obj") + "."), std::string::npos)
+  EXPECT_NE(missing.errors.find("dialog: Nothing was imported from " + Path("missing.obj") +
+                                ": No such file or directory.\n"),
+            std::string::npos)
       << missing.errors;
 }
 

@@ -110,7 +110,8 @@ TEST_F(InstallTest, AProgramFolderWithoutItsGuideSaysSoOnF1) {
                                Quoted(bare / "kelpa") + " --headless --size 160x120 --events " +
                                Quoted(bare / "events.txt") + " --answers " + Quoted(bare / "answers.txt"));
   EXPECT_EQ(result.status, 0) << result.output;
-  EXPECT_NE(result.output.find("dialog: The user guide " + (bare / "UserGuide.html").string() + " is missing."),
+  EXPECT_NE(result.output.find("dialog: Cannot open the user guide " + (bare / "UserGuide.html").string() +
+                               ": it is missing."),
             std::string::npos)
       << result.output;
   EXPECT_EQ(result.output.find("help: "), std::string::npos);

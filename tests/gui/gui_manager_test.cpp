@@ -510,7 +510,7 @@ void ExpectScreenshotOfPasses(GUIManager& gui, StandInView& perspective, platfor
   const std::filesystem::path path = MakeTestFolder() / GUIManager::kScreenshotName;
   const GUIManager::Fractions before = gui.ViewFractions(0);
   perspective.contentDraws = 0;
-  ASSERT_TRUE(gui.WriteScreenshot(device, path));
+  ASSERT_TRUE(gui.WriteScreenshot(device, path).ok);
   EXPECT_EQ(gui.ViewFractions(0), before) << "the viewport comes back";
   EXPECT_EQ(perspective.contentDraws, 4);
 
@@ -552,7 +552,7 @@ TEST_F(GUIManagerTest, ScreenshotOnTheGlDevice) {
 
 TEST_F(GUIManagerTest, ScreenshotToAnUnwritablePlaceFails) {
   platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({4, 4});
-  EXPECT_FALSE(gui.WriteScreenshot(*device, MakeTestFolder() / "missing" / "Screenshot.BMP"));
+  EXPECT_FALSE(gui.WriteScreenshot(*device, MakeTestFolder() / "missing" / "Screenshot.BMP").ok);
 }
 
 TEST_F(GUIManagerTest, SaveScreenshotAsksForTheFileAndRedrawsEverything) {

@@ -1,5 +1,6 @@
 // Documents: layout, round trips, damaged and foreign files, the older flat format and safe saving.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "core/archive.h"
@@ -195,7 +196,7 @@ TEST_F(DocumentIoTest, FailedSaveLeavesThePreviousFileAndSaysWhy) {
   std::filesystem::create_directory(folder_ / "model.klp.saving");
   const DocumentWriteResult failed = SaveDocumentFile(scene_.Items(), target);
   EXPECT_FALSE(failed.saved);
-  EXPECT_NE(failed.error.find("model.klp.saving"), std::string::npos) << failed.error;
+  EXPECT_EQ(failed.error, std::strerror(EISDIR)) << "the system's reason; the caller names the file";
   EXPECT_EQ(FileBytes(target), before);
   EXPECT_FALSE(scene_.SaveDocument(target));
   EXPECT_EQ(FileBytes(target), before);

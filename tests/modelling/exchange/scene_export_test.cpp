@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -50,12 +52,13 @@ TEST_F(ExportFile, EachFormatIsWrittenToItsFile) {
 TEST_F(ExportFile, AFileThatCannotBeMadeOrReplacedIsReportedAndWhatWasThereStays) {
   const Status noFolder = WriteExportFile(folder_ / "missing" / "a.obj", "o A\n");
   ASSERT_FALSE(noFolder.ok());
-  EXPECT_NE(noFolder.reason().find((folder_ / "missing" / "a.obj").string()), std::string::npos) << noFolder.reason();
+  // The reason is the system's; the caller names the file.
+  EXPECT_EQ(noFolder.reason(), std::strerror(ENOENT));
   // A folder in the way of the file cannot be replaced by it.
   std::filesystem::create_directories(folder_ / "taken.obj" / "inside");
   const Status taken = WriteExportFile(folder_ / "taken.obj", "o A\n");
   ASSERT_FALSE(taken.ok());
-  EXPECT_NE(taken.reason().find("cannot replace"), std::string::npos) << taken.reason();
+  EXPECT_EQ(taken.reason(), std::strerror(EISDIR));
   EXPECT_TRUE(std::filesystem::exists(folder_ / "taken.obj" / "inside"));
   EXPECT_FALSE(std::filesystem::exists(folder_ / "taken.obj.exporting"));
   std::ofstream(folder_ / "kept.obj") << "before";
