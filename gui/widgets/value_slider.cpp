@@ -22,6 +22,8 @@ namespace {
 constexpr int kBodyInset = 4;
 constexpr int kValueDigits = 3;
 constexpr uint32_t kOpaque = 0xFF000000;
+// The slider's square runs over the resolutions above the least.
+constexpr float kResolutionSteps = float(SceneObject::kMaxResolution - SceneObject::kMinResolution);
 
 struct Gradient {
   platform::Color from, to;
@@ -236,11 +238,24 @@ float ResolutionSlider::ToDisplay(float) const {
 }
 
 float ResolutionSlider::FromDisplay(float shown) const {
-  // The resolution nearest the typed count, then the middle of its slider step, so that three digits
-  // still land on it.
-  const float resolution = std::round(std::sqrt(std::max(shown, 1e-9f) / 2));
-  const float value = std::sqrt(std::max(0.0f, (resolution - 3.5f) / 252));
+  const SurfaceObject* surface = SelectedSurface(context_);
+  const EditItem* selected = context_.Items().GetSelected();
+  const int resolution = surface ? ResolutionOfFaceCount(shown, surface->GetResolution(), selected->GetFaceCount())
+                                 : ResolutionOfFaceCount(shown, SceneObject::kMinResolution, 0);
+  // The middle of the resolution's slider step, so that the value's three digits still land on it.
+  const float value = std::sqrt(std::max(0.0f, (float(resolution) - 3.5f) / kResolutionSteps));
   return Finite(value, GetMin());
+}
+
+int ResolutionOfFaceCount(float faces, int resolution, int faceCount) {
+  // An object has about 2r^2 faces less a number that grows with r (a lathe leaves out the faces at its
+  // poles, a loft its seam); the object's own count at its own resolution gives that part, so its shown
+  // count inverts exactly to its resolution, whatever kind of object it is.
+  const double r = resolution;
+  const double less = faceCount > 0 ? (2 * r * r - faceCount) / r : 0;
+  const double count = std::isfinite(faces) ? std::max(double(faces), 0.0) : 0;
+  const double root = (less + std::sqrt(std::max(0.0, less * less + 8 * count))) / 4;
+  return int(std::clamp(std::round(root), double(SceneObject::kMinResolution), double(SceneObject::kMaxResolution)));
 }
 
 void ResolutionSlider::DrawBody(platform::Device& device) {

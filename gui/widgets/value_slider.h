@@ -104,6 +104,10 @@ class ResolutionSlider : public ValueSlider {
   float FromDisplay(float shown) const override;
 };
 
+// The resolution whose face count is nearest `faces`, for an object that has `faceCount` faces at
+// `resolution` (no faces: counted as 2r^2).
+int ResolutionOfFaceCount(float faces, int resolution, int faceCount);
+
 // Surface property n of the selected object, with the property's range and name.
 class PropertySlider : public ValueSlider {
  public:

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/image/image_file.h"
@@ -150,6 +151,42 @@ TEST_F(PanelsHeadlessTest, RecordedDragsReplayIntoAFreshRunToTheSameFrame) {
   ASSERT_EQ(replayed.size(), 1u);
   EXPECT_NE(recorded[0].pixels, start[0].pixels) << "the gestures changed the picture";
   EXPECT_EQ(recorded[0].pixels, replayed[0].pixels) << "the same camera, panels and flags";
+}
+
+// The triangle counts the title showed after each rebuild, in order.
+std::vector<int> TitleTriangleCounts(const std::string& errors) {
+  std::vector<int> counts;
+  constexpr std::string_view kTris = "Num Tris: ";
+  for (size_t at = errors.find(kTris); at != std::string::npos; at = errors.find(kTris, at + 1))
+    counts.push_back(std::stoi(errors.substr(at + kTris.size())));
+  return counts;
+}
+
+TEST_F(PanelsHeadlessTest, ResolutionBoxKeepsAnUnchangedCountAndTakesATypedOne) {
+  // The Resolution slider of the object panel, right-clicked: its box with the shown face count.
+  const std::string rightClick = "mouse move 960 239\nmouse down right 960 239\nmouse up right 960 239\n";
+  const std::string lathe = std::string(kLatheEvents);
+  const std::string events = Write("events.txt", lathe + rightClick + rightClick + rightClick + rightClick);
+  // 3040 faces: a lathe of resolution 40 (2r^2 less 4r at its poles). Cancel first, so no start-up notice
+  // takes an "ok".
+  const std::string answers = Write("answers.txt", "cancel\nok\nok\ntext 3040\n");
+  const Result typed =
+      Run(std::string("--headless --size ") + kSize + " --events '" + events + "' --answers '" + answers + "'");
+  ASSERT_EQ(typed.status, 0) << typed.errors;
+  const std::vector<int> counts = TitleTriangleCounts(typed.errors);
+  ASSERT_GE(counts.size(), 2u) << typed.errors;
+
+  // The same lathe set to resolution 40 by its command: sqrt((40 - 4) / 252) gives 0.378, up to 0.381 so
+  // that it truncates to 40.
+  const std::string direct = Write("direct.txt", lathe + "command !?SelectedObject:SetKelpaResolution:0.381\n");
+  const Result set = Run(std::string("--headless --size ") + kSize + " --events '" + direct + "'");
+  ASSERT_EQ(set.status, 0) << set.errors;
+  const std::vector<int> setCounts = TitleTriangleCounts(set.errors);
+  ASSERT_EQ(setCounts.size(), 2u) << set.errors;
+
+  EXPECT_EQ(counts.front(), setCounts.front()) << "the same lathe at its first resolution";
+  for (size_t i = 1; i + 1 < counts.size(); ++i) EXPECT_EQ(counts[i], counts.front()) << "OK without a change";
+  EXPECT_EQ(counts.back(), setCounts.back()) << "the typed count is resolution 40's";
 }
 
 // A region of a frame: left, top, right, bottom.
