@@ -203,6 +203,40 @@ Image Crop(const Image& image, Region r) {
   return part;
 }
 
+TEST_F(PanelsHeadlessTest, WhatUncoversAViewRedrawsIt) {
+  // The brush panel floating over the middle of the four views, then the event that takes it (or a tip) away.
+  const std::string floating = "command !BrushPanel:SetPos:400,300\ncommand !BrushPanel:Move:0,0\n";
+  // Resting on the object panel's first map button: its tip reaches left over the perspective view.
+  const std::string tip = "mouse move 885 100\ntimers\n";
+  struct Case {
+    const char* what;
+    std::string cover, uncover;
+    // Events of a run that never covered the views and ends the same.
+    std::string plain;
+  };
+  const Case cases[] = {
+      {"the Panels menu", floating, "menu 32924\n", "command !GUIManager:HidePanel:4,1\n"},
+      {"Tab", floating, "key down 9\nkey up 9\n", "command !GUIManager:HidePanels:1\n"},
+      {"unpinning while the panels are hidden", floating + "command !BrushPanel:Pin:1\nkey down 9\nkey up 9\n",
+       Click(424, 308), "command !GUIManager:HidePanels:1\n"},
+      {"a tool tip over a view", tip, "mouse move 600 300\n", "mouse move 600 300\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path coveredPath = folder_ / "covered.bmp";
+    const std::vector<Image> uncovered = Frames("", c.cover + "frame " + coveredPath.string() + "\n" + c.uncover, 1);
+    const std::vector<Image> plain = Frames("", c.plain, 1);
+    const auto covered = platform::LoadImageFile(coveredPath);
+    ASSERT_TRUE(covered);
+    ASSERT_EQ(uncovered.size(), 1u);
+    ASSERT_EQ(plain.size(), 1u);
+    // The views' part of the window: left of the docked panels' strip.
+    const Region views{0, 0, 866, 768};
+    EXPECT_NE(Crop(covered.decoded->image, views).pixels, Crop(plain[0], views).pixels) << "something lay over a view";
+    EXPECT_EQ(Crop(uncovered[0], views).pixels, Crop(plain[0], views).pixels) << "no trace of it is left";
+  }
+}
+
 int Brightness(uint32_t argb) { return int((argb >> 16 & 0xFF) + (argb >> 8 & 0xFF) + (argb & 0xFF)) / 3; }
 
 constexpr const char* kReferences = "tests/app/reference";
