@@ -58,15 +58,17 @@ void GUIPanel::UpdateDocking(int clientWidth) {
 }
 
 void GUIPanel::KeepTitleInside(platform::Size client) {
-  platform::Rect r = LocalRect();
+  const platform::Rect r = LocalRect();
   const int top = std::clamp(r.top, 0, std::max(0, client.height - kTitleHeight));
-  r.bottom += top - r.top;
-  r.top = top;
-  SetLocalRect(r);
+  // A floating panel stays across the window, as the docking rule leaves it; a docked one keeps its side.
+  const int left = IsDocked() ? r.left : std::clamp(r.left, 0, std::max(0, client.width - (r.right - r.left)));
+  SetLocalRect({left, top, left + r.right - r.left, top + r.bottom - r.top});
 }
 
 int GUIPanel::Layout(PanelPlacement& placement) {
   if (IsHidden()) return 0;
+  // A window made smaller must not take a floating panel with it.
+  if (!IsDocked()) KeepTitleInside(placement.client);
   laidOut_ = LocalRect();
   const int w = laidOut_.right - laidOut_.left, h = laidOut_.bottom - laidOut_.top;
   platform::Rect& area = placement.area;

@@ -62,7 +62,7 @@ class GUIPanel : public GUIElement, public CommandTarget {
   GUILabel* AddCaption(platform::Rect rect, std::string caption);
 
  private:
-  // Keeps the title row inside the client area.
+  // Keeps the title row inside the client area, and a floating panel across it.
   void KeepTitleInside(platform::Size client);
 
   platform::Rect laidOut_;

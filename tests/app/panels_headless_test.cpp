@@ -122,6 +122,10 @@ TEST_F(PanelsHeadlessTest, ClicksBecomeExactlyTheirRecordedLines) {
       {"layer 10 of the layer grid", "command !GUIManager:HidePanel:5,0\n", Click(34, 59), "",
        "SetListener:Scene\nHideLayer:9\n", ""},
       {"the tools panel's hide button", "", Click(1015, 8), "", "SetListener:Tools\nHide:1\n", ""},
+      // A floating panel near the bottom right corner, the window then made smaller than its place.
+      {"the hide button of a floating panel the smaller window kept",
+       "command !BrushPanel:SetPos:800,500\ncommand !BrushPanel:Move:0,0\nresize 600 400\n", Click(592, 392), "",
+       "SetListener:BrushPanel\nHide:1\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
