@@ -2,9 +2,11 @@
 // a recording replays into a fresh run to the same frame, and the frames match the reference pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -242,6 +244,40 @@ TEST_F(PanelsHeadlessTest, WhatUncoversAViewRedrawsIt) {
 }
 
 int Brightness(uint32_t argb) { return int((argb >> 16 & 0xFF) + (argb >> 8 & 0xFF) + (argb & 0xFF)) / 3; }
+
+TEST_F(PanelsHeadlessTest, TheGroupListScrollsNoFartherThanItsRows) {
+  // Sixty top-level groups in the groups panel, which takes the left strip; the wheel turns over its list.
+  std::string events = "command !GUIManager:HidePanel:6,0\n";
+  for (int i = 0; i < 60; ++i) events += "command !Scene:Create:Group\ncommand !Scene:Select:None\n";
+  const std::string wheel = "wheel {} 60 300\n";
+  auto turn = [&](int notches) {
+    std::string line = wheel;
+    return line.replace(line.find("{}"), 2, std::to_string(notches));
+  };
+  struct Step {
+    const char* name;
+    int notches;
+  };
+  const Step steps[] = {{"start", 0}, {"up", 3}, {"down", -1000}, {"further", -5}, {"a row back", 1}};
+  std::string text = events;
+  for (const Step& step : steps)
+    text += (step.notches ? turn(step.notches) : "") + "frame " + (folder_ / step.name).string() + ".bmp\n";
+  Frames("", text, 0);
+  std::map<std::string, Image> list;
+  for (const Step& step : steps) {
+    const auto decoded = platform::LoadImageFile(folder_ / (std::string(step.name) + ".bmp"));
+    ASSERT_TRUE(decoded) << step.name;
+    // The list down to its bottom, the fade band with it.
+    list[step.name] = Crop(decoded.decoded->image, {8, 24, 150, 764});
+  }
+  auto lit = [](const Image& image) {
+    return std::ranges::count_if(image.pixels, [](uint32_t p) { return Brightness(p) > 40; });
+  };
+  EXPECT_EQ(list["up"].pixels, list["start"].pixels) << "no blank rows above the first";
+  EXPECT_GT(lit(list["down"]), lit(list["start"]) / 2) << "the last rows still show";
+  EXPECT_EQ(list["further"].pixels, list["down"].pixels) << "nothing past the last row";
+  EXPECT_NE(list["a row back"].pixels, list["down"].pixels) << "a notch back moves a row";
+}
 
 constexpr const char* kReferences = "tests/app/reference";
 
