@@ -10,6 +10,7 @@
 #include "core/redraw.h"
 #include "core/small_dialogs.h"
 #include "draw/gui_skin.h"
+#include "draw/text_painter.h"
 #include "gui/widgets/hls_colour.h"
 #include "gui/widgets/widget_support.h"
 #include "modelling/edit_item.h"
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr int kBodyInset = 4;
+constexpr int kNumberBoxHeight = 14;
+// Pixels between the box's edges and its text.
+constexpr int kNumberPadding = 2;
 constexpr int kValueDigits = 3;
 constexpr uint32_t kOpaque = 0xFF000000;
 // The slider's square runs over the resolutions above the least.
@@ -72,25 +76,39 @@ void ValueSlider::DrawBody(platform::Device& device) {
   g_guiSkin.DrawBorderFrame(device, float(r.left + kBodyInset), float(r.top + kBodyInset),
                             float(r.right - r.left - 2 * kBodyInset), float(r.bottom - r.top - 2 * kBodyInset),
                             skin_cells::kBorderFrame, skin_cells::kBorderSize, kBodyInset);
+  if (NumberBoxWidth() > 0) DrawNumberBox(device);
 }
 
 void ValueSlider::DrawHandle(platform::Device& device, float value) {
-  const platform::Rect r = GetRect();
+  const platform::Rect r = Track();
   const float span = GetMax() - GetMin();
   const float t = span != 0 ? std::clamp((Finite(value, GetMin()) - GetMin()) / span, 0.0f, 1.0f) : 0.0f;
   const float x = float(r.left) + 2 + t * float(r.right - r.left - 6);
   g_guiSkin.DrawCell(device, x - 4, float(r.top + 2), skin_cells::kSliderHandle, skin_cells::kHandleSize);
 }
 
-void ValueSlider::DrawNumberBox(platform::Device& device, const std::string& text, int width) const {
+void ValueSlider::DrawNumberBox(platform::Device& device) const {
   const platform::Rect r = GetRect();
-  constexpr int kBoxHeight = 14;
-  g_guiSkin.DrawLabelAt(device, text, float(r.right - kBodyInset - width),
-                        float(r.top + (r.bottom - r.top - kBoxHeight) / 2), float(width), float(kBoxHeight));
+  const int width = NumberBoxWidth();
+  g_guiSkin.DrawLabelAt(device, NumberText(), float(r.right - kBodyInset - width),
+                        float(r.top + (r.bottom - r.top - kNumberBoxHeight) / 2), float(width),
+                        float(kNumberBoxHeight));
+}
+
+int ValueSlider::BoxWidthFor(int least, std::string_view widest) const {
+  const int text = std::max(g_textPainter.TextWidth(widest), g_textPainter.TextWidth(NumberText()));
+  return std::max(least, text + 2 * kNumberPadding);
+}
+
+platform::Rect ValueSlider::Track() const {
+  platform::Rect r = GetRect();
+  // The handle stops a pixel short of the box, so it never covers a digit.
+  if (const int box = NumberBoxWidth(); box > 0) r.right = std::max(r.left + 1, r.right - kBodyInset - box - 1);
+  return r;
 }
 
 float ValueSlider::ValueAt(int x) const {
-  const platform::Rect r = GetRect();
+  const platform::Rect r = Track();
   const int width = std::max(1, r.right - r.left);
   return GetMin() + (GetMax() - GetMin()) * float(x - r.left) / float(width);
 }
@@ -151,15 +169,16 @@ float BrushSlider::FromDisplay(float shown) const {
   return part_ == Part::Strength ? shown * 0.01f : shown / kBrushSizeLimit;
 }
 
-void BrushSlider::DrawBody(platform::Device& device) {
-  ValueSlider::DrawBody(device);
+std::string BrushSlider::NumberText() const {
   char text[32];
   if (part_ == Part::Strength)
     std::snprintf(text, sizeof text, "%d%%", int(ToDisplay(GetValue())));
   else
     std::snprintf(text, sizeof text, "%.2f", double(ToDisplay(GetValue())));
-  DrawNumberBox(device, text, 30);
+  return text;
 }
+
+int BrushSlider::NumberBoxWidth() const { return BoxWidthFor(30, part_ == Part::Strength ? "100%" : "32.00"); }
 
 ColourSlider::ColourSlider(InterfaceContext& context, GUIElement* parent, platform::Rect rect, int channel)
     : ValueSlider(context, parent, rect, kChannelNames[size_t(channel)], 0, 1), channel_(channel) {}
@@ -258,10 +277,10 @@ int ResolutionOfFaceCount(float faces, int resolution, int faceCount) {
   return int(std::clamp(std::round(root), double(SceneObject::kMinResolution), double(SceneObject::kMaxResolution)));
 }
 
-void ResolutionSlider::DrawBody(platform::Device& device) {
-  ValueSlider::DrawBody(device);
-  DrawNumberBox(device, ShownText(ToDisplay(GetValue())), 33);
-}
+std::string ResolutionSlider::NumberText() const { return ShownText(ToDisplay(GetValue())); }
+
+// Room for the six digits of the most faces a resolution gives.
+int ResolutionSlider::NumberBoxWidth() const { return BoxWidthFor(33, "000000"); }
 
 PropertySlider::PropertySlider(InterfaceContext& context, GUIElement* parent, platform::Rect rect, int property)
     : ValueSlider(context, parent, rect, std::string(kObjectProperties[size_t(property)].name),

@@ -170,7 +170,7 @@ std::vector<int> TitleTriangleCounts(const std::string& errors) {
 
 TEST_F(PanelsHeadlessTest, ResolutionBoxKeepsAnUnchangedCountAndTakesATypedOne) {
   // The Resolution slider of the object panel, right-clicked: its box with the shown face count.
-  const std::string rightClick = "mouse move 960 239\nmouse down right 960 239\nmouse up right 960 239\n";
+  const std::string rightClick = "mouse move 900 252\nmouse down right 900 252\nmouse up right 900 252\n";
   const std::string lathe = std::string(kLatheEvents);
   const std::string events = Write("events.txt", lathe + rightClick + rightClick + rightClick + rightClick);
   // 3040 faces: a lathe of resolution 40 (2r^2 less 4r at its poles). Cancel first, so no start-up notice
@@ -277,6 +277,61 @@ TEST_F(PanelsHeadlessTest, TheGroupListScrollsNoFartherThanItsRows) {
   EXPECT_GT(lit(list["down"]), lit(list["start"]) / 2) << "the last rows still show";
   EXPECT_EQ(list["further"].pixels, list["down"].pixels) << "nothing past the last row";
   EXPECT_NE(list["a row back"].pixels, list["down"].pixels) << "a notch back moves a row";
+}
+
+TEST_F(PanelsHeadlessTest, TextsEndBeforeWhatFollowsThem) {
+  // The longest texts at once: a lathe of the highest resolution (six digits of faces), the background
+  // colour type, the warp brush's "Intensity", and the paint brush at its largest and most opaque; then the
+  // same with the expert interface, which draws no view headers while the pointer is over the panels.
+  const std::string longest = std::string(kLatheEvents) +
+                              "command !?SelectedObject:SetKelpaResolution:1\n"
+                              "command !PaintBox:SetPaintBrush:1,32,0.5\n"
+                              "command !PaintBox:SetActiveColourType:2\n";
+  const std::string warp = "command !ToolManager:SetTool:tWarpAdd\n";
+  const std::filesystem::path paintPath = folder_ / "paint.bmp", warpPath = folder_ / "warp.bmp";
+  const std::vector<Image> expert =
+      Frames("",
+             "mouse move 600 300\n" + longest + "frame " + paintPath.string() + "\n" + warp + "frame " +
+                 warpPath.string() + "\nmenu 32917\nmouse move 950 300\n",
+             1);
+  const auto paint = platform::LoadImageFile(paintPath), warped = platform::LoadImageFile(warpPath);
+  ASSERT_TRUE(paint && warped && expert.size() == 1u);
+  const Image& frame = paint.decoded->image;
+
+  // Every right-hand panel's hide button looks as the tools panel's, whose title is short (the panels'
+  // backgrounds differ by a step of shading where the button lets them through).
+  auto unlike = [](const Image& a, const Image& b) {
+    size_t count = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+      for (int shift = 0; shift < 24; shift += 8)
+        count += std::abs(int(a.pixels[i] >> shift & 0xFF) - int(b.pixels[i] >> shift & 0xFF)) > 8;
+    return count;
+  };
+  const Image toolsHide = Crop(frame, {1008, 0, 1024, 16});
+  for (const Image* shown : {&frame, &warped.decoded->image})
+    for (uint32_t top : {49u, 283u, 435u, 555u})
+      EXPECT_EQ(unlike(Crop(*shown, {1008, top, 1024, top + 16}), toolsHide), 0u) << "the hide button at " << top;
+
+  // The view headers' "3D View" column ends inside each view: the two columns before its right border are
+  // the view's own.
+  for (uint32_t right : {432u, 865u}) {
+    EXPECT_EQ(Crop(frame, {right - 2, 2, right, 52}).pixels, Crop(expert[0], {right - 2, 2, right, 52}).pixels)
+        << "text at the border of the view at " << right;
+    EXPECT_NE(Crop(frame, {right - 60, 2, right, 52}).pixels, Crop(expert[0], {right - 60, 2, right, 52}).pixels)
+        << "the header is drawn";
+  }
+
+  // The number boxes of the resolution, size and opacity sliders: whole digits inside, and the handle at
+  // the maximum left of the box, so the box's last two columns are its own colour from top to bottom.
+  constexpr uint32_t kBoxColour = 0xC8CCD0, kBoxRight = 866 + 154 - 4 - 1;
+  for (const Image* shown : {&frame, &warped.decoded->image}) {
+    for (uint32_t middle : {49u + 203u, 555u + 59u, 555u + 83u}) {
+      for (uint32_t x : {kBoxRight - 1, kBoxRight})
+        for (uint32_t y = middle - 5; y <= middle + 5; ++y)
+          EXPECT_EQ(shown->At(x, y) & 0xFFFFFF, kBoxColour)
+              << "the box of the slider at " << middle << ": " << x << ", " << y;
+    }
+  }
 }
 
 constexpr const char* kReferences = "tests/app/reference";

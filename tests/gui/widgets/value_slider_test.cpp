@@ -10,7 +10,6 @@
 #include "core/command_text.h"
 #include "gui/widgets/hls_colour.h"
 #include "gui/widgets/value_area.h"
-#include "modelling/edit_curve.h"
 #include "modelling/surface_items.h"
 #include "tests/gui/widget_fixture.h"
 
@@ -23,12 +22,6 @@ using SliderTest = test_support::WidgetTest;
 int SentResolution(float value) {
   const float sent = std::stof(FloatToString(value, 3));
   return int(std::trunc(double(sent) * sent * 252 + 4));
-}
-
-Curve Points(std::vector<Vec3> points) {
-  Curve curve;
-  curve.SetPoints(points);
-  return curve;
 }
 
 TEST_F(SliderTest, TypedBrushValuesComeBackAsTheirDisplayedNumber) {
@@ -102,26 +95,18 @@ TEST_F(SliderTest, EveryKindsShownFaceCountComesBackAsItsResolution) {
   struct Case {
     const char* kind;
     std::function<std::unique_ptr<MultiLineItem>()> make;
-    std::vector<Curve> curves;
+    std::vector<std::vector<Vec3>> curves;
   };
   const Case cases[] = {
-      {"lathe",
-       [] { return std::make_unique<LatheItem>(); },
-       {Points({{0, -2, 0}, {1.2f, -1.9f, 0}, {1.8f, -1, 0}, {1, 1, 0}, {0, 2, 0}})}},
-      {"line", [] { return std::make_unique<LineItem>(); }, {Points({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 2, 0}})}},
+      {"lathe", [] { return std::make_unique<LatheItem>(); }, {LatheProfile()}},
+      {"line", [] { return std::make_unique<LineItem>(); }, {{{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 2, 0}}}},
       {"loft",
        [] { return std::make_unique<LoftItem>(); },
-       {Points({{0, 0, 0}, {0, 0, 5}}), Points({{-1, 0, 0}, {1, 0, 0}}), Points({{-1, 1, 5}, {1, -1, 5}})}},
+       {{{0, 0, 0}, {0, 0, 5}}, {{-1, 0, 0}, {1, 0, 0}}, {{-1, 1, 5}, {1, -1, 5}}}},
   };
   ResolutionSlider slider(context, nullptr, {78, 182, 154, 198});
   for (const Case& c : cases) {
-    std::unique_ptr<MultiLineItem> made = c.make();
-    EditCurve::SetStrokeSmoothing(false);
-    for (const Curve& curve : c.curves)
-      if (made->GetCurveCount() == 0 || made->GetMesh()->AddsSeparateCurves()) made->AddCurve({curve, {0, 0, 1}});
-    EditCurve::SetStrokeSmoothing(true);
-    EditItem* item = context.items.AddObject(std::move(made));
-    context.items.SetSelected(item);
+    EditItem* item = SelectNewItem(c.make(), c.curves);
     // The object's face count at a resolution, which it then keeps.
     auto facesAt = [&](int resolution) {
       item->SetResolutionSlider(std::sqrt((float(resolution) - 3.5f) / 252));
