@@ -405,6 +405,7 @@ std::vector<platform::Rect> GUIManager::Covers() const {
   for (const auto& panel : panels_)
     if (!panel->IsDocked() && !panel->IsHidden()) covers.push_back(panel->GetRect());
   if (!toolTip_.empty()) covers.push_back(ToolTipRect());
+  if (activePopup_) covers.push_back(activePopup_->PopupRect());
   return covers;
 }
 

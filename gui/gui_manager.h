@@ -132,7 +132,7 @@ class GUIManager : public CommandTarget {
   void ShowView(int n, Fractions fractions);
   void RequestFrame(const char* reason) const;
   void DrawToolTip() const;
-  // What is drawn over the views: the visible floating panels and the tool tip.
+  // What is drawn over the views: the visible floating panels, the tool tip and an open list.
   std::vector<platform::Rect> Covers() const;
   // Redraws every view in this frame when something drawn over the view area last frame is gone or moved.
   void RedrawUncoveredViews();

@@ -226,6 +226,10 @@ TEST_F(PanelsHeadlessTest, WhatUncoversAViewRedrawsIt) {
       {"unpinning while the panels are hidden", floating + "command !BrushPanel:Pin:1\nkey down 9\nkey up 9\n",
        Click(424, 308), "command !GUIManager:HidePanels:1\n"},
       {"a tool tip over a view", tip, "mouse move 600 300\n", "mouse move 600 300\n"},
+      // Fast Edit redraws only the views' overlays after a menu; the list's place is drawn whole.
+      {"a menu list closed with Fast Edit on",
+       "menu 32886\nmouse move 820 10\nmouse down left 820 10\nmouse move 830 60\nmouse move 830 58\n",
+       "mouse up left 700 300\n", "menu 32886\nmouse move 700 300\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
