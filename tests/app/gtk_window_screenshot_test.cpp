@@ -647,8 +647,8 @@ TEST_F(GtkWindowScreenshotTest, WindowsAndBoxesCarryTheProgramsNameAndIcon) {
     return boxes > 0;
   })) << "no exit prompt titled Kelpa";
   StopChild(program_);
-  EXPECT_EQ(titles.count("D3D8 Application"), 0u);
-  for (const std::string& title : titles) EXPECT_FALSE(title.empty()) << "a window without a title";
+  // The renderer's notice, the window, the About box and the exit prompt: none was titled otherwise.
+  for (const std::string& title : titles) EXPECT_TRUE(title == "Kelpa" || title == "About Kelpa") << title;
 }
 
 }  // namespace
