@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/image/image_file.h"
 #include "platform/image/png_writer.h"
 #include "render/view.h"
 #include "tests/support/private_x_server.h"
@@ -195,6 +196,119 @@ void ClickAt(const std::string& display, int x, int y) {
   XTestFakeMotionEvent(connection, -1, x, y, CurrentTime);
   XTestFakeButtonEvent(connection, 1, True, CurrentTime);
   XTestFakeButtonEvent(connection, 1, False, CurrentTime);
+  XFlush(connection);
+  XCloseDisplay(connection);
+}
+
+// A top-level window of the server: its title, where it is on the screen, and whether it carries an icon.
+struct TopLevel {
+  std::string title;
+  Box box;
+  bool hasIcon = false;
+};
+
+std::vector<TopLevel> TopLevels(const std::string& display) {
+  std::vector<TopLevel> found;
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return found;
+  const Window root = DefaultRootWindow(connection);
+  const Atom utf8 = XInternAtom(connection, "UTF8_STRING", False);
+  const Atom name = XInternAtom(connection, "_NET_WM_NAME", False);
+  const Atom icon = XInternAtom(connection, "_NET_WM_ICON", False);
+  Window rootReturn = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(connection, root, &rootReturn, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      // Menus and tips are override-redirect pop-ups, not windows of their own.
+      if (!XGetWindowAttributes(connection, children[i], &attributes) || attributes.map_state != IsViewable ||
+          attributes.override_redirect)
+        continue;
+      TopLevel window;
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, left = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(connection, children[i], name, 0, 1024, False, utf8, &type, &format, &items, &left,
+                             &data) == Success &&
+          data) {
+        window.title.assign(reinterpret_cast<const char*>(data), items);
+        XFree(data);
+      }
+      data = nullptr;
+      // The icon is width, height and the pixels: more than two numbers.
+      if (XGetWindowProperty(connection, children[i], icon, 0, 2, False, AnyPropertyType, &type, &format, &items, &left,
+                             &data) == Success &&
+          data) {
+        window.hasIcon = items == 2 && left > 0;
+        XFree(data);
+      }
+      const auto x = std::uint32_t(std::max(0, attributes.x)), y = std::uint32_t(std::max(0, attributes.y));
+      window.box = {x, y, x + std::uint32_t(attributes.width), y + std::uint32_t(attributes.height)};
+      found.push_back(window);
+    }
+    XFree(children);
+  }
+  XCloseDisplay(connection);
+  return found;
+}
+
+std::optional<TopLevel> Titled(const std::string& display, const std::string& title) {
+  for (const TopLevel& window : TopLevels(display))
+    if (window.title == title) return window;
+  return std::nullopt;
+}
+
+// Keys as a keyboard on the server would press them; "alt" holds Alt for the key after it.
+void PressKeys(const std::string& display, const std::vector<std::string>& keys) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return;
+  const KeyCode alt = XKeysymToKeycode(connection, XK_Alt_L);
+  bool withAlt = false;
+  for (const std::string& key : keys) {
+    if (key == "alt") {
+      withAlt = true;
+      continue;
+    }
+    const KeyCode code = XKeysymToKeycode(connection, XStringToKeysym(key.c_str()));
+    if (withAlt) XTestFakeKeyEvent(connection, alt, True, CurrentTime);
+    XTestFakeKeyEvent(connection, code, True, CurrentTime);
+    XTestFakeKeyEvent(connection, code, False, CurrentTime);
+    if (withAlt) XTestFakeKeyEvent(connection, alt, False, CurrentTime);
+    withAlt = false;
+    XFlush(connection);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  XCloseDisplay(connection);
+}
+
+// Asks a window to close as a window manager would (its close button).
+void AskToClose(const std::string& display, const std::string& title) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return;
+  const Window root = DefaultRootWindow(connection);
+  Window rootReturn = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(connection, root, &rootReturn, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      char* name = nullptr;
+      if (!XFetchName(connection, children[i], &name) || !name) continue;
+      const bool match = title == name;
+      XFree(name);
+      if (!match) continue;
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = children[i];
+      event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+      event.xclient.data.l[1] = CurrentTime;
+      XSendEvent(connection, children[i], False, NoEventMask, &event);
+    }
+    XFree(children);
+  }
   XFlush(connection);
   XCloseDisplay(connection);
 }
@@ -457,6 +571,84 @@ TEST_F(GtkWindowScreenshotTest, RaytraceRunsUnderItsProgressDialogToTheEnd) {
   StopChild(program_);
   EXPECT_NE(output.find("Render ... "), std::string::npos) << output;
   EXPECT_NE(output.find("finish ... "), std::string::npos) << output;
+}
+
+// The window, its boxes and the About box are titled with the program's name or their purpose; the window
+// has the program's icon, and the About box shows it as its logo.
+TEST_F(GtkWindowScreenshotTest, WindowsAndBoxesCarryTheProgramsNameAndIcon) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  test_support::PrivateXServer server;
+  ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
+  const fs::path script = folder_ / "nothing.txt";
+  std::ofstream(script) << "SetListener:Scene\n";
+  program_ = StartProgram(server.Display(), script);
+  ASSERT_GT(program_, 0);
+  const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
+  const std::string display = server.Display();
+
+  // Waits until `done` holds of the shown windows and the screen; false when the time runs out.
+  std::set<std::string> titles;
+  auto waitFor = [&](const std::function<bool(const Screen&)>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (program_ > 0 && waitpid(program_, nullptr, WNOHANG) == program_) program_ = -1;
+      if (program_ < 0) return false;
+      for (const TopLevel& window : TopLevels(display)) titles.insert(window.title);
+      const std::optional<Screen> screen = ReadXwd(screenFile);
+      if (screen && done(*screen)) return true;
+    }
+    return false;
+  };
+
+  // The window with its views; a software renderer's notice before it is answered.
+  ASSERT_TRUE(waitFor([&](const Screen& screen) {
+    const ScreenSummary summary = Summarise(screen);
+    if (!summary.views.Empty()) return true;
+    if (!summary.window.Empty()) PressReturn(display);
+    return false;
+  })) << ProgramOutput();
+  const std::optional<TopLevel> main = Titled(display, "Kelpa");
+  ASSERT_TRUE(main.has_value());
+  EXPECT_TRUE(main->hasIcon) << "the window has the program's icon";
+
+  // Help > About Kelpa..., by its mnemonics, with the pointer over the window.
+  ClickAt(display, int(main->box.left + main->box.right) / 2, int(main->box.bottom) - 40);
+  PressKeys(display, {"alt", "h", "a"});
+  std::optional<TopLevel> about;
+  ASSERT_TRUE(waitFor([&](const Screen&) { return (about = Titled(display, "About Kelpa")).has_value(); }));
+  // The logo is the icon: its teal fills a good part of the box, where a missing image would be a small
+  // grey placeholder.
+  auto icon = platform::LoadImageFile(fs::path(KELPA_SOURCE_DIR) / "data" / "icons" / "kelpa-256.png");
+  ASSERT_TRUE(icon) << icon.error;
+  const std::uint32_t teal = icon.decoded->image.At(128, 20) & 0xFFFFFFu;
+  std::size_t logo = 0;
+  ASSERT_TRUE(waitFor([&](const Screen& screen) {
+    logo = 0;
+    for (std::uint32_t y = about->box.top; y < std::min(about->box.bottom, screen.height); ++y)
+      for (std::uint32_t x = about->box.left; x < std::min(about->box.right, screen.width); ++x) {
+        const std::uint32_t p = screen.At(x, y);
+        logo += std::abs(int(p >> 16 & 0xFF) - int(teal >> 16)) < 12 &&
+                std::abs(int(p >> 8 & 0xFF) - int(teal >> 8 & 0xFF)) < 12 &&
+                std::abs(int(p & 0xFF) - int(teal & 0xFF)) < 12;
+      }
+    return logo > 2000;
+  })) << logo
+      << " pixels of the icon's teal in the About box";
+  PressKeys(display, {"Escape"});
+
+  // Closing the window asks first, in a box titled with the program's name.
+  AskToClose(display, "Kelpa");
+  std::size_t boxes = 0;
+  EXPECT_TRUE(waitFor([&](const Screen&) {
+    boxes = 0;
+    for (const TopLevel& window : TopLevels(display))
+      boxes += window.title == "Kelpa" && window.box.Area() < main->box.Area();
+    return boxes > 0;
+  })) << "no exit prompt titled Kelpa";
+  StopChild(program_);
+  // The renderer's notice, the window, the About box and the exit prompt: none was titled otherwise.
+  for (const std::string& title : titles) EXPECT_TRUE(title == "Kelpa" || title == "About Kelpa") << title;
 }
 
 }  // namespace

@@ -82,9 +82,9 @@ TEST_F(InstallTest, TheProgramRunsFromItsLinkWithItsDataBesideIt) {
   const fs::path link = Prefix() / "bin" / "kelpa";
   ASSERT_TRUE(fs::is_symlink(link));
   const fs::path folder = fs::canonical(link).parent_path();
-  for (const char* file :
-       {"GUI.BMP", "GUI_Alpha.BMP", "UserGuide.html", "demo.txt", "maps/white.jpg", "maps/sketch.bmp",
-        "baselights/default.jpg", "highlights/default.jpg", "objects/default.klp", "cursors/cursor_162.bmp"})
+  for (const char* file : {"GUI.BMP", "GUI_Alpha.BMP", "UserGuide.html", "demo.txt", "maps/white.jpg",
+                           "maps/sketch.bmp", "baselights/default.jpg", "highlights/default.jpg", "objects/default.klp",
+                           "cursors/cursor_162.bmp", "icons/kelpa-256.png"})
     EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
 
   // The installed program opens its default document and, on F1, its own guide.

@@ -249,7 +249,7 @@ std::vector<Row> MenuRows() {
       MenuLine(32955, "!PaintBox:Children:Sub", kLathe),
       // Help
       MenuLog(33004, "help: "),
-      MenuLog(57664, "dialog: About Kelpa Version:  1.5"),
+      MenuLog(57664, "dialog: About Kelpa Version 1.5"),
       // Context menus
       MenuLog(32823, "RestoreKelpaPrim: ", "", kLathe),
       MenuShows(32878, kLathe, "the second lathe turns red", kRedCopiedThenSecondLathe, "colour 255,0,0\n"),

@@ -410,7 +410,7 @@ TEST_F(CommandMapTest, AboutShowsTheProductAndVersion) {
   EXPECT_TRUE(ExecuteCommand(activity, 57664));
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_NE(dialogs.messages[0].find("Kelpa"), std::string::npos);
-  EXPECT_NE(dialogs.messages[0].find("Version:  1.5"), std::string::npos);
+  EXPECT_NE(dialogs.messages[0].find("Version 1.5"), std::string::npos);
 }
 
 }  // namespace

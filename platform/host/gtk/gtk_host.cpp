@@ -396,6 +396,8 @@ void GtkHost::SetTitle(const std::string& title) {
 }
 
 void GtkHost::SetIcon(const std::filesystem::path& image) {
+  // Every window of the program, its dialogs and the About box's logo among them, shows it.
+  gtk_window_set_default_icon_from_file(image.c_str(), nullptr);
   gtk_window_set_icon_from_file(GTK_WINDOW(widgets_->window), image.c_str(), nullptr);
 }
 
