@@ -6,6 +6,7 @@
 #include "core/activity_options.h"
 #include "core/app_commands.h"
 #include "core/command_router.h"
+#include "core/command_text.h"
 #include "core/d3d_app_framework.h"
 #include "core/device_back_buffer.h"
 #include "core/kelpa_app.h"
@@ -15,6 +16,7 @@
 #include "draw/gui_skin.h"
 #include "draw/line_batch.h"
 #include "draw/text_painter.h"
+#include "gui/tool_table.h"
 #include "modelling/curve_draw_context.h"
 #include "modelling/edit_item.h"
 #include "modelling/helper_group.h"
@@ -28,8 +30,6 @@ namespace {
 
 constexpr const char* kSkinColourFile = "GUI.BMP";
 constexpr const char* kSkinAlphaFile = "GUI_Alpha.BMP";
-// The tool whose drags take the rotating widget's brush.
-constexpr int32_t kWidgetRotateTool = 13;
 
 // The back buffer of whatever device exists when a document is saved.
 class CurrentDeviceBackBuffer : public BackBufferSource {
@@ -58,6 +58,7 @@ Scene::~Scene() {
   if (g_viewScene == this) g_viewScene = nullptr;
   if (g_backBufferSource == &g_currentBackBuffer) g_backBufferSource = nullptr;
   Router().SetIndirectTargets(nullptr);
+  Router().SetScriptSession(nullptr);
   GetUndoManager().Clear();
   items_.DeleteAllObjects();
 }
@@ -137,8 +138,8 @@ void Scene::DrawCurvePass(PrimitiveBatch& lines) {
 }
 
 Vec3 Scene::CurrentWidgetBrush() {
-  return interface_.Tools().CurrentToolState() == kWidgetRotateTool ? EditCurve::kWidgetRotateBrush
-                                                                    : EditCurve::kWidgetMoveBrush;
+  return interface_.Tools().CurrentToolState() == tools::kWidgetRotate ? EditCurve::kWidgetRotateBrush
+                                                                       : EditCurve::kWidgetMoveBrush;
 }
 
 void Scene::ShowChangedScene() {
@@ -239,6 +240,18 @@ void Scene::SetCreateMode(int mode) {
 }
 
 void Scene::SetDrawOption(int index, bool value) {
+  // An option the verbs read travels as a line, so a recording replays the picks and selections it made.
+  if (drawing_option::ChangesVerbs(index))
+    SendLine(DrawOptionLine(index, value));
+  else
+    ApplyDrawOption(index, value);
+}
+
+std::string Scene::DrawOptionLine(int index, bool value) {
+  return "!Scene:SetDrawOption:" + IntToString(index) + "," + BoolToString(value);
+}
+
+void Scene::ApplyDrawOption(int index, bool value) {
   if (index < 0 || index >= drawing_option::kCount) return;
   g_activityOptions.drawing[static_cast<size_t>(index)] = value;
   AddRedrawFlags(redraw::kAll);

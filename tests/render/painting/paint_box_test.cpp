@@ -283,7 +283,7 @@ TEST_F(PaintBoxTest, TheDropperTakesTheTexelsColour) {
 TEST_F(PaintBoxTest, ASavedDocumentNamesEachPaintedMapOnceAndANewPaintingNext) {
   const std::filesystem::path document = folder_ / "scene.klp";
   Stroke({"0.5,0.5"});
-  ASSERT_TRUE(box_.AddImageFile(document).ok());
+  ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
   const std::filesystem::path first = folder_ / "scene_i1.BMP";
   EXPECT_TRUE(std::filesystem::exists(first));
   EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), first.string());
@@ -292,19 +292,19 @@ TEST_F(PaintBoxTest, ASavedDocumentNamesEachPaintedMapOnceAndANewPaintingNext) {
   EXPECT_EQ(read.decoded->image.pixels, Texels(kBaseColour));
 
   // Nothing painted since: nothing is written.
-  ASSERT_TRUE(box_.AddImageFile(document).ok());
+  ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
   EXPECT_FALSE(std::filesystem::exists(folder_ / "scene_i2.BMP"));
   // Painted again: the next free number, as the first file is there.
   Stroke({"0.2,0.2"});
   EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), std::string("?").append(first.string()));
-  ASSERT_TRUE(box_.AddImageFile(document).ok());
+  ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
   EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), (folder_ / "scene_i2.BMP").string());
 }
 
 TEST_F(PaintBoxTest, AMapThatCannotBeWrittenKeepsItsPaintedName) {
   Stroke({"0.5,0.5"});
   const std::string painted = table_->GetFileName(Slot(kBaseColour));
-  const Status saved = box_.AddImageFile(folder_ / "no such folder" / "scene.klp");
+  const Status saved = box_.AddImageFile(items_, folder_ / "no such folder" / "scene.klp");
   EXPECT_FALSE(saved.ok());
   EXPECT_NE(saved.reason().find("scene_i1.BMP"), std::string::npos) << saved.reason();
   EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), painted);
