@@ -41,6 +41,11 @@ class CurrentDeviceBackBuffer : public BackBufferSource {
 
 CurrentDeviceBackBuffer g_currentBackBuffer;
 
+// A colour dialog's choice as the bus carries colours: 0xAARRGGBB, opaque.
+uint32_t OpaqueArgb(const platform::RgbColour& colour) {
+  return 0xFF000000u | uint32_t(colour.r) << 16 | uint32_t(colour.g) << 8 | uint32_t(colour.b);
+}
+
 }  // namespace
 
 Scene::Scene() : interface_(*this, Input()) {
@@ -226,7 +231,9 @@ void Scene::ToggleOverlayBackdrop() {
   RequestRender();
 }
 
-void Scene::NewGroup(bool merge) {
+void Scene::NewGroup(bool merge) { SendLine("!Scene:NewGroup:" + BoolToString(merge)); }
+
+void Scene::AddNewGroup(bool merge) {
   std::unique_ptr<EditItem> group = merge ? std::make_unique<MergeGroup>() : std::make_unique<HelperGroup>();
   // A group without a number could not be anybody's parent; AddObject numbers it.
   items_.SetSelected(items_.AddObject(std::move(group)));
@@ -264,14 +271,8 @@ Activity::MenuState Scene::DrawOptionState(int index, bool inverted) {
   return {.enabled = true, .checked = g_activityOptions.DrawingOption(index) != inverted};
 }
 
-void Scene::ToggleMakeSymmetrical() {
-  EditItem* selected = items_.GetSelected();
-  if (!selected) return;
-  selected->SetFlag2(!selected->HasFlag2());
-  selected->SetChanged(true);
-  selected->Rebuild();
-  ShowChangedScene();
-}
+// The M key's lines, so scripts record the menu item as they record the key.
+void Scene::ToggleMakeSymmetrical() { SimulateKey('M'); }
 
 Activity::MenuState Scene::MakeSymmetricalState() {
   const EditItem* selected = items_.GetSelected();
@@ -291,12 +292,22 @@ Activity::MenuState Scene::ShowMirrorCloneState() {
 }
 
 void Scene::LoadMap(int kind) {
-  if (EditItem* selected = items_.GetSelected()) selected->ChooseTexture(kind);
+  EditItem* selected = items_.GetSelected();
+  if (const std::optional<std::string> path = selected ? selected->ChooseTexture(kind) : std::nullopt)
+    SendLine("!?SelectedObject:LoadMap:" + IntToString(kind) + "," + *path);
   ShowChangedScene();
 }
 
 void Scene::PickColour(int kind) {
-  if (EditItem* selected = items_.GetSelected()) selected->ChooseColour(kind);
+  EditItem* selected = items_.GetSelected();
+  if (const std::optional<platform::RgbColour> chosen = selected ? selected->ChooseColour(kind) : std::nullopt) {
+    // As the colour panel sets an object's colour: through the colour type of that colour, which then
+    // returns to the one the panel shows.
+    const int shown = paintBox_.ActiveColourType();
+    SendLine("!PaintBox:SetActiveColourType:" + IntToString(kind));
+    SendLine("!PaintBox:SetActiveColour:" + UIntToString(OpaqueArgb(*chosen)));
+    SendLine("!PaintBox:SetActiveColourType:" + IntToString(shown));
+  }
   ShowChangedScene();
 }
 

@@ -246,6 +246,10 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   bool CloseSelected();
   // "Lathe", "Loft" or "Line" from the scratch curve, when it has at least two points.
   void CreateFromScratchCurve(const std::string& kind);
+  // "NewGroup": a group (a merge group with `merge`) at the end of the list, selected.
+  void AddNewGroup(bool merge);
+  // "ImportObj": the OBJ file becomes a new quad mesh (scene/scene_exchange.cpp).
+  void ImportObjVerb(const std::string& path);
   // Numbers a new item, pushes its undo step, appends it, selects it and rebuilds the group tree.
   void AddCreated(std::unique_ptr<EditItem> item);
   void Select(const std::string& mode);

@@ -182,6 +182,10 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
     const uint32_t mask = items_.GetLayerMask();
     items_.SetLayerMask(verb == "ShowLayer" ? (mask | bit) : (mask & ~bit));
     AddRedrawFlags(redraw::kAll);
+  } else if (verb == "NewGroup") {
+    AddNewGroup(ParseBool(text));
+  } else if (verb == "ImportObj") {
+    ImportObjVerb(text);
   } else if (verb == "SetDrawOption") {
     const auto [index, value] = ParseIntPair(text);
     ApplyDrawOption(index, value != 0);

@@ -71,10 +71,16 @@ void PaintBox::LoadTexture(const std::string& fileName) {
   colourType_ = kPaintColour;
   SurfaceObject* surface = SelectedSurface();
   if (!surface || !g_textureNames) return;
+  // A played line has lost the blanks of the path it names.
+  const std::string name = platform::ExistingFileName(fileName, platform::ProgramFolder());
   // The Warp Map falls back to the displacement maps' default, as the Kelpa and Bump Maps do.
-  surface->SetTextureIndex(activeKind_, g_textureNames->AddName(fileName, DefaultFile(activeKind_)));
+  const int index = g_textureNames->AddName(name, DefaultFile(activeKind_));
+  surface->SetTextureIndex(activeKind_, index);
   AddRedrawFlags(redraw::kScene | redraw::kPanels);
   AfterEdit();
+  if (!g_textureNames->HoldsName(index, name))
+    Report("The map \"" + fileName + "\" could not be loaded: there is no such image file, or it cannot be read.\n" +
+           "The object's " + MapKindName(activeKind_) + " is its default map.");
 }
 
 void PaintBox::ChooseImageFile(bool save) {
