@@ -46,17 +46,6 @@ constexpr const char* kTypedStroke =
     "command !PaintBox:START:Paint\ncommand !PaintBox:Paint:0.2,0.5\ncommand !PaintBox:Paint:0.5,0.55\n"
     "command !PaintBox:Paint:0.8,0.6\ncommand !PaintBox:END:Paint\n";
 
-// Item 1 a vase about the y axis, item 2 a plate under it.
-constexpr const char* kVaseOnPlate =
-    "command !?ScratchCurve:Drawing:Prepare\n"
-    "command !?ScratchCurve:AddPoint:0,-2,0\ncommand !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
-    "command !?ScratchCurve:AddPoint:1.8,-1,0\ncommand !?ScratchCurve:AddPoint:1.6,0,0\n"
-    "command !?ScratchCurve:AddPoint:1.0,1,0\ncommand !?ScratchCurve:AddPoint:0,2,0\n"
-    "command !Scene:Create:Lathe\n"
-    "command !?ScratchCurve:Drawing:Prepare\n"
-    "command !?ScratchCurve:AddPoint:0,-2,0\ncommand !?ScratchCurve:AddPoint:4,-2,0\n"
-    "command !?ScratchCurve:AddPoint:4,-2.1,0\ncommand !?ScratchCurve:AddPoint:0,-2.1,0\n"
-    "command !Scene:Create:Lathe\n";
 constexpr const char* kBakeOptions = "fields Bake Lights to Texture=1; Max # Samples=4\n";
 
 // One recorded session and what it is to leave.
@@ -147,8 +136,11 @@ class ReplayHeadlessTest : public DocumentRunFixture {
     const std::vector<std::string> maps = DocumentFiles(folder_ / "recording");
     ASSERT_EQ(maps.size(), size_t(s.maps) + 1) << "the document and its maps, no other";
     EXPECT_EQ(DocumentFiles(folder_), maps);
-    for (const std::string& map : maps)
-      if (map != "doc.klp") EXPECT_EQ(Bytes(map), Bytes("recording/" + map)) << map;
+    for (const std::string& map : maps) {
+      if (map != "doc.klp") {
+        EXPECT_EQ(Bytes(map), Bytes("recording/" + map)) << map;
+      }
+    }
   }
 };
 
@@ -189,8 +181,8 @@ const Session kSessions[] = {
      .recorded = "ImportObj:",
      .items = 4},
     {.feature = "raytrace answers: the plate baked with the vase's shadow, the vase rendered",
-     .events = std::string(kVaseOnPlate) + "command !Scene:SelectItem:2\ncommand !PaintBox:Raytrace:Default\n"
-                                           "command !Scene:SelectItem:1\ncommand !PaintBox:Raytrace:Default\n",
+     .events = kVaseOnPlate + "command !Scene:SelectItem:2\ncommand !PaintBox:Raytrace:Default\n"
+                              "command !Scene:SelectItem:1\ncommand !PaintBox:Raytrace:Default\n",
      .answers = std::string(kBakeOptions) + "ok\n",
      .replayAnswers = std::string(kBakeOptions) + "ok\n",
      .recorded = "Raytrace:Default",
