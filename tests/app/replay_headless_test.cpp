@@ -1,8 +1,10 @@
 // End-to-end record and replay: sessions recorded through the real program, each played back by a fresh run
 // from an empty scene, give the recording session's items and painted maps byte for byte.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,8 @@ constexpr const char* kBakeOptions = "fields Bake Lights to Texture=1; Max # Sam
 
 // One recorded session and what it is to leave.
 struct Session {
+  // The row's name, and what it records.
+  const char* name;
   const char* feature;
   std::string events;
   // Answers of the dialogs the session opens, and of those its script opens when played.
@@ -66,6 +70,9 @@ struct Session {
   // The panels stay shown (they are what the session works with), at their size.
   bool panels = false;
 };
+
+// A row shows by its name in the test list.
+void PrintTo(const Session& s, std::ostream* out) { *out << s.name; }
 
 class ReplayHeadlessTest : public DocumentRunFixture {
  protected:
@@ -145,7 +152,8 @@ class ReplayHeadlessTest : public DocumentRunFixture {
 };
 
 const Session kSessions[] = {
-    {.feature = "strokes and items: a lathe, a line, moved, turned and grouped",
+    {.name = "StrokesAndItems",
+     .feature = "strokes and items: a lathe, a line, moved, turned and grouped",
      .events = kMakeLathe + "command !ToolManager:SetTool:tCLine\n" +
                DragEvents({{{60, 520}, {130, 520}, {200, 520}, {270, 520}, {340, 520}}}) + Press('T') +
                DragEvents({{{100, 400}, {140, 420}, {180, 430}}}) + "command !ToolManager:SetTool:tRotate\n" +
@@ -153,13 +161,15 @@ const Session kSessions[] = {
      .recorded = "START:Rotate",
      .items = 3},
     // Ctrl turns the widget tool into the rotating widget, whose brush the script must name.
-    {.feature = "quad-mesh edits and drags: widgets (one with Ctrl held), a warp stroke, selection, subdivision",
+    {.name = "QuadMeshEditsAndDrags",
+     .feature = "quad-mesh edits and drags: widgets (one with Ctrl held), a warp stroke, selection, subdivision",
      .events = kMakeLathe + Press('K') + Press('W') + "key down " + std::to_string(vk::kControl) + "\n" +
                DragEvents(kOverProfile) + "key up " + std::to_string(vk::kControl) + "\n" +
                DragEvents({{{310, 450}, {330, 455}, {350, 470}}}) + "command !ToolManager:SetTool:tWarpAdd\n" +
                DragEvents({{{280, 400}, {300, 430}, {310, 470}}}) + "menu 32979\nmenu 32975\n",
      .recorded = "Widgit:PrepareRotate"},
-    {.feature = "painting in 3D and map views with a soft brush, and smoothing",
+    {.name = "PaintingIn3DAndMapViews",
+     .feature = "painting in 3D and map views with a soft brush, and smoothing",
      .events = kMakeLathe + Press('B') + Press('3') + DragEvents(kOverLathe) +
                "command !PaintBox:SetActiveTexture:3\n" + DragEvents(kOverMap) +
                "command !ToolManager:SetTool:tSmooth\n" + DragEvents({{{120, 200}, {280, 120}}}),
@@ -167,7 +177,8 @@ const Session kSessions[] = {
      .maps = 1},
     // A map loaded from a path with blanks by the map button's right click; the colour well, the colour area,
     // the brush size and the Kelpa Map slider; then a fill of the loaded map.
-    {.feature = "panels: a map from a path with blanks, colours, the brush and the Kelpa Map",
+    {.name = "Panels",
+     .feature = "panels: a map from a path with blanks, colours, the brush and the Kelpa Map",
      .events = std::string(kTypedLathe) + Click(886, 100, "right") + Click(890, 480) +
                DragEvents({{{900, 520}, {960, 530}, {990, 540}}}) + DragEvents({{{960, 613}, {1000, 613}}}) +
                DragEvents({{{960, 172}, {990, 172}}}) + "menu 32947\n",
@@ -175,12 +186,14 @@ const Session kSessions[] = {
      .recorded = "LoadTexture:",
      .maps = 1,
      .panels = true},
-    {.feature = "menu items: colour, image map, make symmetrical, import OBJ, new groups",
+    {.name = "MenuItems",
+     .feature = "menu items: colour, image map, make symmetrical, import OBJ, new groups",
      .events = std::string(kTypedLathe) + "menu 32799\nmenu 32803\nmenu 32876\nmenu 32973\nmenu 32900\nmenu 32901\n",
      .answers = "colour 10,20,30\nfile {dir}/my files/old stone.bmp\nfile {dir}/my files/a cube.obj\n",
      .recorded = "ImportObj:",
      .items = 4},
-    {.feature = "raytrace answers: the plate baked with the vase's shadow, the vase rendered",
+    {.name = "RaytraceAnswers",
+     .feature = "raytrace answers: the plate baked with the vase's shadow, the vase rendered",
      .events = kVaseOnPlate + "command !Scene:SelectItem:2\ncommand !PaintBox:Raytrace:Default\n"
                               "command !Scene:SelectItem:1\ncommand !PaintBox:Raytrace:Default\n",
      .answers = std::string(kBakeOptions) + "ok\n",
@@ -188,7 +201,8 @@ const Session kSessions[] = {
      .recorded = "Raytrace:Default",
      .items = 2,
      .maps = 2},
-    {.feature = "undo mixed in: strokes, a move, a fill and a conversion taken back",
+    {.name = "UndoMixedIn",
+     .feature = "undo mixed in: strokes, a move, a fill and a conversion taken back",
      .events = kMakeLathe + Press('B') + DragEvents(kOverLathe) + kUndoMenu + "command !PaintBox:SetActiveTexture:3\n" +
                DragEvents(kOverMap) + Press('T') + DragEvents({{{100, 450}, {140, 470}}}) + kUndoMenu +
                "command !PaintBox:Fill:Paint\n" + kUndoMenu + Press('K') + DragEvents({{{120, 200}, {280, 120}}}) +
@@ -197,17 +211,18 @@ const Session kSessions[] = {
      .maps = 1},
 };
 
-TEST_F(ReplayHeadlessTest, EachRecordedSessionReplaysFromAnEmptySceneToTheSameItemsAndMaps) {
-  for (const Session& s : kSessions) {
-    SCOPED_TRACE(s.feature);
-    const std::string script = test_support::RecordedSession(RecordAndReplay(s).script);
-    EXPECT_NE(script.find(s.recorded), std::string::npos) << script;
-    ExpectTheRecordedDocument(s);
-    std::filesystem::remove_all(folder_ / "recording");
-    std::filesystem::remove_all(folder_ / "replay");
-    for (const std::string& file : DocumentFiles(folder_)) std::filesystem::remove(folder_ / file);
-  }
+class RecordedSessionTest : public ReplayHeadlessTest, public ::testing::WithParamInterface<Session> {};
+
+TEST_P(RecordedSessionTest, ReplaysFromAnEmptySceneToTheSameItemsAndMaps) {
+  const Session& s = GetParam();
+  SCOPED_TRACE(s.feature);
+  const std::string script = test_support::RecordedSession(RecordAndReplay(s).script);
+  EXPECT_NE(script.find(s.recorded), std::string::npos) << script;
+  ExpectTheRecordedDocument(s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Features, RecordedSessionTest, ::testing::ValuesIn(kSessions),
+                         [](const ::testing::TestParamInfo<Session>& info) { return std::string(info.param.name); });
 
 // State set before the recording started, which the session never sets: the active map kind (the fill and the
 // stroke go to the Highlight map), the paint colour, the paint and warp brushes, the warp size and Hide
@@ -215,6 +230,7 @@ TEST_F(ReplayHeadlessTest, EachRecordedSessionReplaysFromAnEmptySceneToTheSameIt
 // recording, and the object they painted is gone when the session's document is saved.
 TEST_F(ReplayHeadlessTest, ARecordingStartsFromTheStateAndRandomNumbersOfItsStart) {
   const Session s{
+      .name = "StateBeforeTheRecording",
       .feature = "state before the recording",
       .events = kMakeLathe + "command !PaintBox:Fill:Paint\n" + kTypedStroke +
                 "command !PaintBox:SetActiveTexture:0\ncommand !PaintBox:Raytrace:Default\n" + Press('K') +
@@ -246,7 +262,8 @@ TEST_F(ReplayHeadlessTest, ARecordingStartsFromTheStateAndRandomNumbersOfItsStar
 // opens with, not from what its first pass left (a green paint colour): the filled map is the recording's, and
 // the first pass's map, whose object is gone, is not saved.
 TEST_F(ReplayHeadlessTest, AScriptPlayedTwiceInOneRunPaintsTheSameTheSecondTime) {
-  const Session s{.feature = "a fill in the colour chosen before, a stroke in one chosen during the session",
+  const Session s{.name = "PlayedTwice",
+                  .feature = "a fill in the colour chosen before, a stroke in one chosen during the session",
                   .events = std::string(kTypedLathe) + "command !PaintBox:Fill:Paint\n" +
                             "command !PaintBox:SetActiveColour:4278255360\n" + kTypedStroke,
                   .maps = 1,
@@ -271,7 +288,8 @@ TEST_F(ReplayHeadlessTest, AScriptPlayedTwiceInOneRunPaintsTheSameTheSecondTime)
 
 // A map file that cannot be loaded, live or played, is reported with its path; the object keeps its default map.
 TEST_F(ReplayHeadlessTest, AMapThatCannotBeLoadedIsReportedLiveAndReplayed) {
-  const Session s{.feature = "a map that is not there",
+  const Session s{.name = "MissingMap",
+                  .feature = "a map that is not there",
                   .events = std::string(kTypedLathe) + "command !PaintBox:LoadTexture:{dir}/my files/no map.bmp\n"};
   const Runs runs = RecordAndReplay(s);
   const std::string said = "dialog: The map \"" + Path("my files/no map.bmp") + "\" could not be loaded";
