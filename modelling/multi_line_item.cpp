@@ -16,6 +16,8 @@
 #include "modelling/curve_draw_context.h"
 #include "modelling/object_render.h"
 #include "modelling/scene_items.h"
+#include "platform/files/document_path.h"
+#include "platform/files/program_folder.h"
 #include "platform/math/vector.h"
 
 MultiLineItem::MultiLineItem(std::unique_ptr<SurfaceObject> surface) : surface_(std::move(surface)) {}
@@ -565,6 +567,11 @@ void MultiLineItem::HandleCommand(const std::string& verb, const std::string& ar
     ChangedAndRebuilt();
   } else if (verb == "Clone" && arguments == "MirrorCurve") {
     MirrorCurve();
+  } else if (verb == "LoadMap") {
+    // "kind,path": the path keeps every further comma; a played path has lost its blanks.
+    const TextSplit split = SplitAtFirst(arguments, ',');
+    CurrentSurface().LoadTexture(static_cast<int>(ParseUInt(split.left)),
+                                 platform::ExistingFileName(split.right, platform::ProgramFolder()));
   } else if (verb == "LocalMirror") {
     SetFlag2(ParseBool(arguments));
     ChangedAndRebuilt();

@@ -178,6 +178,11 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   CommandTarget* ResolveIndirect(IndirectTarget kind) override;
   CommandTarget* FindViewByName(std::string_view viewName) override;
 
+  // ScriptSession (scene/script_state.cpp): the tool, the paint box's brushes and colours, the warp size
+  // and the options verbs read.
+  std::vector<std::string> StateLines() override;
+  void RestartRandomNumbers() override;
+
   // InterfaceContext.
   ToolSelection Selection() override;
   int CursorKindAt(platform::Point point) override;
@@ -244,9 +249,19 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   bool CloseSelected();
   // "Lathe", "Loft" or "Line" from the scratch curve, when it has at least two points.
   void CreateFromScratchCurve(const std::string& kind);
+  // "NewGroup": a group (a merge group with `merge`) at the end of the list, selected.
+  void AddNewGroup(bool merge);
+  // "ImportObj": the OBJ file becomes a new quad mesh (scene/scene_exchange.cpp).
+  void ImportObjVerb(const std::string& path);
   // Numbers a new item, pushes its undo step, appends it, selects it and rebuilds the group tree.
   void AddCreated(std::unique_ptr<EditItem> item);
   void Select(const std::string& mode);
+  // "Widgit:Prepare": the widget starts; a quad mesh weighs its vertices with the brush of the family the
+  // line names ("PrepareMove", "PrepareRotate"), or for a bare "Prepare" with the current tool's.
+  void PrepareWidget(const std::string& mode);
+  // The line that sets a drawing option, and what it does.
+  static std::string DrawOptionLine(int index, bool value);
+  void ApplyDrawOption(int index, bool value);
   void DeleteSelectedVerb();
   void ConvertSelectedToMesh();
   void SendLine(const std::string& line);

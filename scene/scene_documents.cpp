@@ -125,7 +125,7 @@ void Scene::OpenDialog(bool replace) {
 bool Scene::SaveDocument(const std::filesystem::path& path) {
   // The document names its painted maps by their files, so they are written first; a map that cannot be
   // written keeps the previous document (and the files it names) as they were.
-  if (const Status maps = paintBox_.AddImageFile(path); !maps.ok()) {
+  if (const Status maps = paintBox_.AddImageFile(items_, path); !maps.ok()) {
     ReportSaveFailure(path, maps.reason());
     return false;
   }

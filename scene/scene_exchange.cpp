@@ -64,7 +64,14 @@ void Scene::ImportObj() {
   if (!chosen) return;
   const std::filesystem::path path = platform::ResolveDocumentPath(*chosen, ProgramFolder());
   g_settings[kImportSetting] = platform::ToStoredPath(path, ProgramFolder());
-  ImportObjFile(Items(), path);
+  // The file travels in the line, so scripts record the import.
+  Router().SendCommand("!Scene:ImportObj:" + path.string());
+}
+
+void Scene::ImportObjVerb(const std::string& path) {
+  // A played line has lost the blanks of the path it names.
+  ::ImportObjFile(Items(),
+                  platform::ResolveDocumentPath(platform::ExistingFileName(path, ProgramFolder()), ProgramFolder()));
   MarkAllViewsDirty();
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/colour.h"
 #include "core/command_target.h"
@@ -25,6 +26,7 @@
 class EditItem;
 class GridMachine;
 class SceneObject;
+class SceneItems;
 class SurfaceObject;
 
 // What the paint box asks of the interface above it, the views the raytracer looks through among it; the
@@ -94,11 +96,16 @@ class PaintBox : public CommandTarget, public PaintControls, public BrushRecords
   // BrushRecords: what the warp brushes and the widget's soft moves read.
   ::BrushRecord FamilyRecord(BrushFamily family) const override { return GetIndexedVec3(int(family)); }
 
+  // Command lines that set the brush records, the active map kind, the paint colour and the colour type to
+  // what they are now (a recording opens with them).
+  std::vector<std::string> StateLines() const;
+
   static std::string BrushName(int family);
   static std::string MapKindName(int mapKind);
   static std::string BrushKindName(int colourType);
   const ::BrushRecord& GetIndexedVec3(int family) const;
-  // The map views make their kind active: redraw 4 when it changed. Kinds outside 0 .. 8 are ignored.
+  // The map views (and "SetActiveMapKind") make their kind active: redraw 4 when it changed. Kinds outside
+  // 0 .. 8 are ignored.
   void SetCurrentImage(int mapKind);
   const Colour& PaintColour() const { return paintColour_; }
   float DabSpacing() const { return spacing_.Spacing(); }
@@ -108,10 +115,11 @@ class PaintBox : public CommandTarget, public PaintControls, public BrushRecords
   // Undo: the pixels go back into the slot's texture when their size is the texture's. The map then differs
   // from any file it was saved to, so the next document save writes it; the objects it shapes rebuild.
   void WriteImagePixels(uint32_t slot, std::span<const std::byte> pixels);
-  // Document save: every painted copy (a table name beginning with "?") is written beside the document as
-  // "<document>_i<N>.BMP", N the next number whose file does not exist yet, and takes that name. A copy that
-  // cannot be written keeps its "?" name; the reason names every such map.
-  Status AddImageFile(const std::filesystem::path& documentPath);
+  // Document save: every painted copy (a table name beginning with "?") that an object of the document uses
+  // is written beside it as "<document>_i<N>.BMP", N the next number whose file does not exist yet, and takes
+  // that name; copies of objects that are gone stay as they are. A copy that cannot be written keeps its "?"
+  // name; the reason names every such map.
+  Status AddImageFile(const SceneItems& document, const std::filesystem::path& documentPath);
   // The scene's walks offer objects while a distance or shadow map is made.
   void PaintObject(EditItem& item);
   // The current texture's level 0, counted: only the first lock locks and only the last unlock unlocks.

@@ -1,5 +1,6 @@
 // The paint box's files: loading a map into the active kind, saving the active map, and naming and
 // writing the painted maps beside a document being saved.
+#include <set>
 #include <system_error>
 
 #include "core/app_commands.h"
@@ -8,7 +9,9 @@
 #include "core/redraw.h"
 #include "core/texture_names.h"
 #include "core/texture_slots.h"
+#include "modelling/edit_item.h"
 #include "modelling/painting/texture_bmp.h"
+#include "modelling/scene_items.h"
 #include "modelling/surface_object.h"
 #include "platform/files/document_path.h"
 #include "platform/files/program_folder.h"
@@ -30,6 +33,17 @@ std::filesystem::path NextFreeName(const std::string& base, int& counter) {
     std::error_code ignored;
     if (!std::filesystem::exists(candidate, ignored)) return candidate;
   }
+}
+
+// The table indices the maps of the document's objects refer to.
+std::set<int> UsedTextures(const SceneItems& document) {
+  std::set<int> used;
+  for (int i = 0; i < document.GetObjectCount(); ++i) {
+    EditItem* item = document.GetObject(i);
+    if (!item->HasSurface()) continue;
+    for (int kind = 0; kind < TextureSlots::kSlotCount; ++kind) used.insert(item->GetMesh()->GetTextureIndex(kind));
+  }
+  return used;
 }
 
 // The document path up to the last "." of its file name.
@@ -57,10 +71,16 @@ void PaintBox::LoadTexture(const std::string& fileName) {
   colourType_ = kPaintColour;
   SceneObject* maps = SelectedMaps();
   if (!maps || !g_textureNames) return;
+  // A played line has lost the blanks of the path it names.
+  const std::string name = platform::ExistingFileName(fileName, platform::ProgramFolder());
   // The Warp Map falls back to the displacement maps' default, as the Kelpa and Bump Maps do.
-  maps->SetTextureIndex(activeKind_, g_textureNames->AddName(fileName, DefaultFile(activeKind_)));
+  const int index = g_textureNames->AddName(name, DefaultFile(activeKind_));
+  maps->SetTextureIndex(activeKind_, index);
   AddRedrawFlags(redraw::kScene | redraw::kPanels);
   AfterEdit();
+  if (!g_textureNames->HoldsName(index, name))
+    Report("The map \"" + fileName + "\" could not be loaded: there is no such image file, or it cannot be read.\n" +
+           "The object's " + MapKindName(activeKind_) + " is its default map.");
 }
 
 void PaintBox::ChooseImageFile(bool save) {
@@ -91,12 +111,13 @@ void PaintBox::ChooseImageFile(bool save) {
   AddRedrawFlags(redraw::kPanels);
 }
 
-Status PaintBox::AddImageFile(const std::filesystem::path& documentPath) {
+Status PaintBox::AddImageFile(const SceneItems& document, const std::filesystem::path& documentPath) {
   if (!g_textureNames) return Status::Ok();
   const std::string base = BaseOf(documentPath);
+  const std::set<int> used = UsedTextures(document);
   int counter = 0;
   std::string failures;
-  for (int slot = 0; slot < TextureNames::kCapacity; ++slot) {
+  for (const int slot : used) {
     platform::Texture* texture = g_textureNames->GetTexture(slot);
     if (!texture || !g_textureNames->GetFileName(slot).starts_with('?')) continue;
     const std::filesystem::path name = NextFreeName(base, counter);

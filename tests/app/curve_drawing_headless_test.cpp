@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/app/kelpa_frames.h"
+#include "tests/support/recorded_session.h"
 
 namespace {
 
@@ -100,9 +101,9 @@ TEST_F(CurveDrawingHeadlessTest, AWidgetDragBendsThePickedCurveSoftly) {
                                "file {dir}/record.txt\n");
   ASSERT_EQ(run.status, 0) << run.errors;
   std::ifstream in(folder_ / "record.txt");
-  const std::string recorded{std::istreambuf_iterator<char>(in), {}};
+  const std::string recorded = test_support::RecordedSession({std::istreambuf_iterator<char>(in), {}});
   for (const char* line :
-       {"SetListener:Scene\nSTART:SetWidgitParams\n", ",1000\nEND:SetWidgitParams\nWidgit:Prepare\n",
+       {"SetListener:Scene\nSTART:SetWidgitParams\n", ",1000\nEND:SetWidgitParams\nWidgit:PrepareMove\n",
         "SetListener:?SelectedCurve\nSTART:WidgitMove\n", "END:WidgitMove\nSetListener:Scene\nWidgit:CleanUp\n",
         "SetListener:?SelectedObject\nTrans:Update\n"})
     EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;

@@ -19,6 +19,7 @@
 #include "platform/host/virtual_keys.h"
 #include "platform/image/image_file.h"
 #include "tests/app/kelpa_run_fixture.h"
+#include "tests/support/recorded_session.h"
 
 namespace {
 
@@ -511,7 +512,7 @@ std::string Try(const Row& row, const std::filesystem::path& folder) {
   const std::string expected = InFolder(row.expected, folder);
   switch (row.effect) {
     case Effect::Line: {
-      const std::string recorded = ReadText(folder / "record.txt");
+      const std::string recorded = test_support::RecordedSession(ReadText(folder / "record.txt"));
       return recorded.find(expected) != std::string::npos ? "" : "recorded:\n" + recorded;
     }
     case Effect::Log: {

@@ -3,45 +3,23 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/image/image_file.h"
+#include "tests/app/drag_events.h"
 #include "tests/app/kelpa_run_fixture.h"
 
 // 800 x 600 with the start layout: top view at the top left, perspective at the top right, front at the
 // bottom left. Making a map kind active brings its map view in place of the top view.
 inline constexpr const char* kPaintRunSize = "800x600";
 
-struct Stroke {
-  std::vector<std::pair<int, int>> points;
-};
-
-// A lathe drawn in the front view: its axis, then its profile to the right.
-inline const Stroke kAxis{{{200, 320}, {200, 400}, {200, 500}, {200, 580}}};
-inline const Stroke kProfile{{{260, 330}, {300, 380}, {320, 440}, {300, 500}, {250, 570}}};
 // Across the lathe as the perspective view shows it, and across the middle of the map view.
 inline const Stroke kOverLathe{{{640, 100}, {650, 150}, {660, 200}}};
 inline const Stroke kOverMap{{{100, 100}, {200, 150}, {300, 200}}};
-
-// A press, moves of at most 4 pixels along the stroke, and the release.
-inline std::string DragEvents(const Stroke& stroke) {
-  auto at = [](std::pair<int, int> p) { return std::to_string(p.first) + " " + std::to_string(p.second) + "\n"; };
-  std::string events = "mouse move " + at(stroke.points.front()) + "mouse down left " + at(stroke.points.front());
-  for (size_t i = 1; i < stroke.points.size(); ++i) {
-    const auto [ax, ay] = stroke.points[i - 1];
-    const auto [bx, by] = stroke.points[i];
-    const int steps = std::max(std::abs(bx - ax), std::abs(by - ay)) / 4 + 1;
-    for (int k = 1; k <= steps; ++k)
-      events += "mouse move " + at({ax + (bx - ax) * k / steps, ay + (by - ay) * k / steps});
-  }
-  return events + "mouse up left " + at(stroke.points.back());
-}
 
 inline const std::string kMakeLathe =
     "command !ToolManager:SetTool:tCLathe\n" + DragEvents(kAxis) + DragEvents(kProfile);

@@ -7,6 +7,7 @@
 
 #include "platform/image/image_file.h"
 #include "tests/app/paint_run_fixture.h"
+#include "tests/support/recorded_session.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ TEST_F(PaintingHeadlessTest, StrokesInA3DViewAndAMapViewAreSavedWithTheDocumentA
   ASSERT_EQ(painted.status, 0) << painted.errors;
   // Each stroke reached the paint box as a block of points.
   const std::vector<char> record = Bytes("record.txt");
-  const std::string script(record.begin(), record.end());
+  const std::string script = test_support::RecordedSession({record.begin(), record.end()});
   const size_t view3d = script.find("START:Paint"), map = script.find("SetActiveTexture:3");
   ASSERT_NE(view3d, std::string::npos) << script;
   ASSERT_NE(map, std::string::npos) << script;

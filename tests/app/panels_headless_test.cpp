@@ -14,6 +14,7 @@
 
 #include "platform/image/image_file.h"
 #include "tests/app/kelpa_run_fixture.h"
+#include "tests/support/recorded_session.h"
 #include "tests/support/reference_picture.h"
 
 namespace {
@@ -65,7 +66,7 @@ class PanelsHeadlessTest : public KelpaRunFixture {
     const Result result =
         Run(std::string("--headless --size ") + kSize + " --events '" + events + "' --answers '" + answerFile + "'");
     EXPECT_EQ(result.status, 0) << result.errors;
-    return ReadText(record);
+    return test_support::RecordedSession(ReadText(record));
   }
 
   // Runs the program on an optional script and events that end by writing frames; the frames as images.

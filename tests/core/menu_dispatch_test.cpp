@@ -10,6 +10,7 @@
 #include "core/command_text.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/core/command_map_fixture.h"
+#include "tests/support/recorded_session.h"
 
 namespace {
 
@@ -126,12 +127,12 @@ TEST_F(MenuDispatchTest, MenuEventsRecordExactlyTheLinesTheirItemsSend) {
     expected += RecordedForm(sent.line);
   }
   EXPECT_EQ(RunEvents(events), 0) << hostLog.str();
-  EXPECT_EQ(ReadWholeFile(scriptPath), expected);
+  EXPECT_EQ(test_support::RecordedSession(ReadWholeFile(scriptPath)), expected);
 }
 
 TEST_F(MenuDispatchTest, AcceleratorKeyRecordsTheLineOfItsItem) {
   EXPECT_EQ(RunEvents("key down 32\nkey up 32\nkey down 17\nkey down 68\nkey up 68\nkey up 17\n"), 0);
-  EXPECT_EQ(ReadWholeFile(scriptPath),
+  EXPECT_EQ(test_support::RecordedSession(ReadWholeFile(scriptPath)),
             RecordedForm("!Scene:Close:Object") +
                 RecordedForm("!UndoManager:SaveSelection:!?SelectedObject:Paste:Properties") +
                 RecordedForm("!?SelectedObject:Paste:Properties"));
@@ -140,9 +141,9 @@ TEST_F(MenuDispatchTest, AcceleratorKeyRecordsTheLineOfItsItem) {
 TEST_F(MenuDispatchTest, OperationItemsRecordNothingButKeyItemsRecordTheirKeysLine) {
   EXPECT_EQ(RunEvents("menu 32772\nmenu 57643\n"), 0);
   EXPECT_EQ(activity.calls, (Strings{"NewDocument", "Undo"}));
-  EXPECT_EQ(ReadWholeFile(scriptPath), "");
+  EXPECT_EQ(test_support::RecordedSession(ReadWholeFile(scriptPath)), "");
   EXPECT_EQ(RunEvents("menu 32918\n"), 0);
-  EXPECT_EQ(ReadWholeFile(scriptPath), RecordedForm("!GUIManager:HidePanel:0,1"));
+  EXPECT_EQ(test_support::RecordedSession(ReadWholeFile(scriptPath)), RecordedForm("!GUIManager:HidePanel:0,1"));
 }
 
 TEST_F(MenuDispatchTest, DisabledItemIsRefusedAndSendsNothing) {
@@ -150,7 +151,7 @@ TEST_F(MenuDispatchTest, DisabledItemIsRefusedAndSendsNothing) {
   EXPECT_NE(RunEvents("menu 32960\nmenu 32928\n"), 0);
   EXPECT_NE(hostLog.str().find("menu 32960 is disabled"), std::string::npos);
   EXPECT_TRUE(lines.empty());
-  EXPECT_EQ(ReadWholeFile(scriptPath), "");
+  EXPECT_EQ(test_support::RecordedSession(ReadWholeFile(scriptPath)), "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "core/command_text.h"
 #include "core/redraw.h"
@@ -283,7 +284,7 @@ TEST_F(PaintBoxTest, TheDropperTakesTheTexelsColour) {
 TEST_F(PaintBoxTest, ASavedDocumentNamesEachPaintedMapOnceAndANewPaintingNext) {
   const std::filesystem::path document = folder_ / "scene.klp";
   Stroke({"0.5,0.5"});
-  ASSERT_TRUE(box_.AddImageFile(document).ok());
+  ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
   const std::filesystem::path first = folder_ / "scene_i1.BMP";
   EXPECT_TRUE(std::filesystem::exists(first));
   EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), first.string());
@@ -292,19 +293,36 @@ TEST_F(PaintBoxTest, ASavedDocumentNamesEachPaintedMapOnceAndANewPaintingNext) {
   EXPECT_EQ(read.decoded->image.pixels, Texels(kBaseColour));
 
   // Nothing painted since: nothing is written.
-  ASSERT_TRUE(box_.AddImageFile(document).ok());
+  ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
   EXPECT_FALSE(std::filesystem::exists(folder_ / "scene_i2.BMP"));
   // Painted again: the next free number, as the first file is there.
   Stroke({"0.2,0.2"});
   EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), std::string("?").append(first.string()));
-  ASSERT_TRUE(box_.AddImageFile(document).ok());
+  ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
   EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), (folder_ / "scene_i2.BMP").string());
+}
+
+TEST_F(PaintBoxTest, ASavedDocumentWritesOnlyTheMapsOfItsOwnObjects) {
+  const std::filesystem::path document = folder_ / "scene.klp";
+  Stroke({"0.5,0.5"});
+  const int gone = Slot(kBaseColour);
+  items_.DeleteAllObjects();
+  ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "scene_i1.BMP")) << "the painted object is gone";
+  EXPECT_TRUE(table_->GetFileName(gone).starts_with('?'));
+
+  items_.SetSelected(items_.AddObject(MakeLathe()));
+  Stroke({"0.2,0.2"});
+  ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
+  EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), (folder_ / "scene_i1.BMP").string());
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "scene_i2.BMP"));
+  EXPECT_TRUE(table_->GetFileName(gone).starts_with('?'));
 }
 
 TEST_F(PaintBoxTest, AMapThatCannotBeWrittenKeepsItsPaintedName) {
   Stroke({"0.5,0.5"});
   const std::string painted = table_->GetFileName(Slot(kBaseColour));
-  const Status saved = box_.AddImageFile(folder_ / "no such folder" / "scene.klp");
+  const Status saved = box_.AddImageFile(items_, folder_ / "no such folder" / "scene.klp");
   EXPECT_FALSE(saved.ok());
   EXPECT_NE(saved.reason().find("scene_i1.BMP"), std::string::npos) << saved.reason();
   EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), painted);
@@ -333,6 +351,47 @@ TEST_F(PaintBoxTest, LoadTexturePutsTheFileInTheActiveKindsSlotOrItsDefault) {
   EXPECT_EQ(table_->GetFileName(Slot(0)), (folder_ / "stone.jpg").string());
   Send("LoadTexture", "missing.jpg");
   EXPECT_EQ(table_->GetFileName(Slot(0)), table_->NormaliseName(g_settings[4]));
+}
+
+// Playback removes the blanks of a line; the file keeps them.
+TEST_F(PaintBoxTest, LoadTextureFindsAPlayedPathAndReportsAMapThatCannotBeLoaded) {
+  ScriptedDialogHost dialogs;
+  DialogHostScope scope(&dialogs);
+  std::filesystem::create_directories(folder_ / "my maps");
+  std::ofstream(folder_ / "my maps" / "old stone.jpg") << "x";
+  Send("LoadTexture", (folder_ / "mymaps" / "oldstone.jpg").string());
+  EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), (folder_ / "my maps" / "old stone.jpg").string());
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  Send("LoadTexture", "missing map.jpg");
+  EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), table_->NormaliseName(g_settings[3]));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_NE(dialogs.messages[0].find("\"missing map.jpg\" could not be loaded"), std::string::npos)
+      << dialogs.messages[0];
+  EXPECT_NE(dialogs.messages[0].find("Base Colour"), std::string::npos) << dialogs.messages[0];
+}
+
+// The lines a recording opens with give a fresh paint box this one's brushes, map kind and colours.
+TEST_F(PaintBoxTest, StateLinesGiveAnotherPaintBoxTheSameSettings) {
+  Send("SetPaintBrush", "0.25,12.5,0.125");
+  Send("SetSmoothBrush", "0.5,3,0.75");
+  Send("SetWidgitMoveBrush", "0.3,9,0.2");
+  Send("SetWidgitRotateBrush", "0.7,4,0.9");
+  Send("SetWarpBrush", "0.45,20,0.35");
+  Send("SetActiveTexture", "5");
+  Send("SetActiveColour", UIntToString(0x80123456));
+  Send("SetActiveColourType", "1");
+  PaintBox fresh(*this);
+  for (const std::string& line : box_.StateLines()) {
+    ASSERT_TRUE(line.starts_with("!PaintBox:")) << line;
+    fresh.Dispatch(line.substr(std::string_view("!PaintBox:").size()));
+  }
+  for (int family = 0; family < PaintBox::kFamilyCount; ++family)
+    EXPECT_EQ(fresh.GetIndexedVec3(family), box_.GetIndexedVec3(family)) << family;
+  EXPECT_EQ(fresh.ActiveMapKind(), 5);
+  EXPECT_EQ(fresh.PaintColour(), box_.PaintColour());
+  EXPECT_EQ(fresh.ActiveColourType(), 1);
+  EXPECT_EQ(broughtKinds_, (std::vector<int>{5})) << "the kind is restored without bringing its view in again";
 }
 
 TEST_F(PaintBoxTest, WithoutASelectedObjectEveryActionDoesNothing) {
@@ -380,10 +439,10 @@ TEST_F(PaintBoxTest, OnlyAStrokeThatReachesTheMapMakesItPaintedWithOneUndoStep) 
 TEST_F(PaintBoxTest, UndoAfterASaveMarksTheMapPaintedSoTheNextSaveWritesWhatIsShown) {
   const std::filesystem::path document = folder_ / "scene.klp";
   Stroke({"0.5,0.5"});
-  ASSERT_TRUE(box_.AddImageFile(document).ok());
+  ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
   undo_.Undo();
   EXPECT_TRUE(table_->GetFileName(Slot(kBaseColour)).starts_with("?"));
-  ASSERT_TRUE(box_.AddImageFile(document).ok());
+  ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
   const std::filesystem::path second = folder_ / "scene_i2.BMP";
   EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), second.string());
   platform::ImageDecodeResult read = platform::LoadImageFile(second);
