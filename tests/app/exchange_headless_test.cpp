@@ -36,6 +36,13 @@ long Count(const std::string& text, const std::string& part) {
   return count;
 }
 
+// An exported OBJ of the square from (0, 0, 0) to (2, 2, 0) as two triangles.
+void ExpectTwoByTwoSquare(const std::string& exported) {
+  EXPECT_EQ(Count(exported, "\nf "), 2) << exported;
+  for (const char* position : {"v 0. 0. 0.\n", "v 2. 0. 0.\n", "v 2. 2. 0.\n", "v 0. 2. 0.\n"})
+    EXPECT_NE(exported.find(position), std::string::npos) << position << " in\n" << exported;
+}
+
 TEST_F(ExchangeHeadlessTest, ExportWritesTheFormatTheExtensionNames) {
   struct Case {
     const char* answer;  // the name typed into the dialog
@@ -81,14 +88,21 @@ TEST_F(ExchangeHeadlessTest, ImportBringsTheFileInAsAQuadMeshThatExportsTheSameP
       "file " + Path("square.obj") + "\nfile " + Path("back.obj") + "\nfile " + Path("saved.klp") + "\n", false);
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_NE(result.errors.find("dialog: Open (OBJ (*.obj) |*.OBJ"), std::string::npos) << result.errors;
-  const std::string back = Read("back.obj");
-  EXPECT_EQ(Count(back, "\nf "), 2) << back;
-  for (const char* position : {"v 0. 0. 0.\n", "v 2. 0. 0.\n", "v 2. 2. 0.\n", "v 0. 2. 0.\n"})
-    EXPECT_NE(back.find(position), std::string::npos) << position << " in\n" << back;
+  ExpectTwoByTwoSquare(Read("back.obj"));
   const std::string saved = Read("saved.klp");
   const std::array<char, 4> qmesh{0x08, 0x00, 0x17, static_cast<char>(0xED)};
   EXPECT_NE(std::search(saved.begin(), saved.end(), qmesh.begin(), qmesh.end()), saved.end())
       << "the document holds a quad mesh";
+}
+
+TEST_F(ExchangeHeadlessTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  // The first line is a vertex: losing it would shift every index and leave the face naming a fifth vertex.
+  Write("marked.obj", "\xEF\xBB\xBFv 0 0 0\nv 2 0 0\nv 2 2 0\nv 0 2 0\nf 1 2 3 4\n");
+  const Result result =
+      RunWith("menu 32973\nmenu 33000\n", "file " + Path("marked.obj") + "\nfile " + Path("back.obj") + "\n", false);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.errors.find("Nothing was imported"), std::string::npos) << result.errors;
+  ExpectTwoByTwoSquare(Read("back.obj"));
 }
 
 TEST_F(ExchangeHeadlessTest, AFileThatCannotBeImportedIsReportedAndAddsNothing) {
