@@ -82,6 +82,5 @@ void Scene::Export() {
     ReportError("Nothing was exported: " + path.string() + " is not an .obj, .3ds or .x file.");
     return;
   }
-  if (const Status written = ExportScene(Items(), path, *format); !written)
-    ReportError("The export was not written: " + written.reason());
+  if (const Status written = ExportScene(Items(), path, *format); !written) ReportError(written.reason());
 }

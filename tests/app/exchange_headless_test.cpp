@@ -81,6 +81,33 @@ TEST_F(ExchangeHeadlessTest, AnExportThatCannotBeWrittenIsReportedAndWritesNothi
       << missing.errors;
 }
 
+TEST_F(ExchangeHeadlessTest, ExportingNoTriangleSaysSoAndLeavesTheFileAlone) {
+  const std::string meshPointsOnly =
+      "command !?SelectedObject:SetTMF:3,1\ncommand !?SelectedObject:AddMeshPoint:0.1,0.1\n"
+      "command !?SelectedObject:AddMeshPoint:0.9,0.2\n";
+  struct Case {
+    const char* file;
+    std::string events;  // before the export
+    bool lathe;
+  } cases[] = {
+      {"empty.obj", "", false},
+      {"empty.3ds", "", false},
+      {"empty.x", "", false},
+      // The X export leaves hidden objects out.
+      {"hidden.x", "command !Scene:SelectItem:1\nmenu 32911\n", true},
+      // Two mesh points stand in for the lathe's surface and make no face.
+      {"points.x", meshPointsOnly, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Write(c.file, "before");
+    const Result result = RunWith(c.events + "menu 33000\n", "file " + Path(c.file) + "\n", c.lathe);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_NE(result.errors.find("dialog: There is nothing to export.\n"), std::string::npos) << result.errors;
+    EXPECT_EQ(Read(c.file), "before");
+  }
+}
+
 TEST_F(ExchangeHeadlessTest, ImportBringsTheFileInAsAQuadMeshThatExportsTheSamePositions) {
   Write("square.obj", "# a unit square\nv 0 0 0\nv 2 0 0\nv 2 2 0\nv 0 2 0\nvt 0 0\nf 1/1 2/1 3/1 4/1\n");
   const Result result = RunWith(
@@ -113,7 +140,8 @@ TEST_F(ExchangeHeadlessTest, AFileThatCannotBeImportedIsReportedAndAddsNothing) 
                             ": line 2: vertex index \"2\" names none of the 1 vertices defined"),
             std::string::npos)
       << bad.errors;
-  EXPECT_EQ(Read("after.obj"), "") << "the scene stayed empty";
+  EXPECT_NE(bad.errors.find("dialog: There is nothing to export."), std::string::npos) << "the scene stayed empty";
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "after.obj"));
   const Result missing = RunWith("menu 32973\n", "file " + Path("missing.obj") + "\n", false);
   EXPECT_NE(missing.errors.find("dialog: Cannot open " + Path("missing.obj") + "."), std::string::npos)
       << missing.errors;
