@@ -1,6 +1,7 @@
 // Runs the real program in its GTK window on a private Xvfb, plays the demo script and reads the server's
 // screen back: the window with its menu bar, the four views on their background and the lit lathe; and a
-// click on a view's layout button shows that view alone. A raytrace runs in the window to its end.
+// click on a view's layout button shows that view alone. A raytrace runs in the window to its end, and Escape
+// stops another without the program using the progress dialog's widgets once they are gone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,14 +178,54 @@ ScreenSummary Summarise(const Screen& screen) {
   return summary;
 }
 
-// Presses and releases Return as a keyboard on the server would: the program's renderer notice (a modal
-// box with only OK) takes it while it is up.
-void PressReturn(const std::string& display) {
+// Presses and releases a key as a keyboard on the server would: the window under the pointer takes it.
+void PressKey(const std::string& display, KeySym keySym) {
   Display* connection = XOpenDisplay(display.c_str());
   if (!connection) return;
-  const KeyCode key = XKeysymToKeycode(connection, XK_Return);
+  const KeyCode key = XKeysymToKeycode(connection, keySym);
   XTestFakeKeyEvent(connection, key, True, CurrentTime);
   XTestFakeKeyEvent(connection, key, False, CurrentTime);
+  XFlush(connection);
+  XCloseDisplay(connection);
+}
+
+// Return: the program's renderer notice (a modal box with only OK) takes it while it is up.
+void PressReturn(const std::string& display) { PressKey(display, XK_Return); }
+
+// Where the server shows the top-level window of this title; none while there is no such window in view.
+std::optional<Box> WindowTitled(const std::string& display, const std::string& title) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return std::nullopt;
+  const Window root = DefaultRootWindow(connection);
+  Window rootReturn = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  std::optional<Box> found;
+  if (XQueryTree(connection, root, &rootReturn, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count && !found; ++i) {
+      char* name = nullptr;
+      XWindowAttributes attributes;
+      if (XFetchName(connection, children[i], &name) && name && title == name &&
+          XGetWindowAttributes(connection, children[i], &attributes) && attributes.map_state == IsViewable) {
+        Box box;
+        box.Add(static_cast<std::uint32_t>(std::max(attributes.x, 0)),
+                static_cast<std::uint32_t>(std::max(attributes.y, 0)));
+        box.Add(static_cast<std::uint32_t>(std::max(attributes.x + attributes.width - 1, 0)),
+                static_cast<std::uint32_t>(std::max(attributes.y + attributes.height - 1, 0)));
+        found = box;
+      }
+      if (name) XFree(name);
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(connection);
+  return found;
+}
+
+// Moves the pointer to a screen point, as a mouse on the server would.
+void MoveTo(const std::string& display, int x, int y) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return;
+  XTestFakeMotionEvent(connection, -1, x, y, CurrentTime);
   XFlush(connection);
   XCloseDisplay(connection);
 }
@@ -457,6 +499,75 @@ TEST_F(GtkWindowScreenshotTest, RaytraceRunsUnderItsProgressDialogToTheEnd) {
   StopChild(program_);
   EXPECT_NE(output.find("Render ... "), std::string::npos) << output;
   EXPECT_NE(output.find("finish ... "), std::string::npos) << output;
+}
+
+// Escape on "Rendering..." acts as its Cancel: the job stops short and the dialog goes, and the program
+// never touches the dialog's widgets after they are gone, which GLib and GTK would report on standard error.
+TEST_F(GtkWindowScreenshotTest, EscapeStopsARunningRenderWithoutAComplaintFromGtk) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  test_support::PrivateXServer server;
+  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  // Ten lathes at the finest resolution: building their ray-cast scene keeps the job running for a while.
+  // Only a texture view shows meanwhile, so the window draws none of their triangles.
+  std::ostringstream script;
+  script << "ScriptSpeed:0\nSetListener:GUIManager\nSetViewLayout:0,10\n";
+  for (int i = 0; i < 10; ++i)
+    script << "SetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\nAddPoint:1.2,-1.9,0\n"
+              "AddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\nAddPoint:0,2,0\nSetListener:Scene\n"
+              "Create:Lathe\nSetListener:?SelectedObject\nSetKelpaResolution:1\n";
+  script << "SetListener:PaintBox\nRaytrace:Default\n";
+  const fs::path scriptFile = folder_ / "escape.txt";
+  std::ofstream(scriptFile) << script.str();
+  program_ = StartProgram(server.Display(), scriptFile);
+  ASSERT_GT(program_, 0);
+
+  // Return answers the renderer's notice until the options show; the options are taken as they are; Escape
+  // goes to the progress dialog, each key with the pointer over its window.
+  enum class Stage { Starting, OptionsTaken, Escaped, Ended } stage = Stage::Starting;
+  auto pressed = std::chrono::steady_clock::now();
+  const auto centre = [](const Box& box) {
+    return std::pair{int(box.left + box.right) / 2, int(box.top + box.bottom) / 2};
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < deadline && stage != Stage::Ended) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (waitpid(program_, nullptr, WNOHANG) == program_) {
+      program_ = -1;
+      break;
+    }
+    const std::optional<Box> progress = WindowTitled(server.Display(), "Rendering...");
+    if (stage == Stage::Escaped) {
+      if (!progress && ProgramOutput().find("Rays: ") != std::string::npos) stage = Stage::Ended;
+      continue;
+    }
+    if (progress) {
+      const auto [x, y] = centre(*progress);
+      MoveTo(server.Display(), x, y);
+      PressKey(server.Display(), XK_Escape);
+      stage = Stage::Escaped;
+      continue;
+    }
+    if (std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(300)) continue;
+    pressed = std::chrono::steady_clock::now();
+    if (const std::optional<Box> options = WindowTitled(server.Display(), "Render Options")) {
+      const auto [x, y] = centre(*options);
+      MoveTo(server.Display(), x, y);
+      PressReturn(server.Display());
+      stage = Stage::OptionsTaken;
+    } else if (stage == Stage::Starting) {
+      PressReturn(server.Display());
+    }
+  }
+  // Time for anything the program would still say about the dialog's widgets.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const bool running = program_ > 0 && waitpid(program_, nullptr, WNOHANG) == 0;
+  StopChild(program_);
+  const std::string output = ProgramOutput();
+  ASSERT_TRUE(running) << "the program ended by itself:\n" << output;
+  ASSERT_EQ(stage, Stage::Ended) << "the progress dialog never showed, or never went after Escape:\n" << output;
+  EXPECT_EQ(output.find("\nRender ... "), std::string::npos) << "the render ran to its end:\n" << output;
+  for (const char* complaint : {"-WARNING **", "-CRITICAL **"})
+    EXPECT_EQ(output.find(complaint), std::string::npos) << output;
 }
 
 }  // namespace
