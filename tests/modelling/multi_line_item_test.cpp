@@ -133,17 +133,23 @@ TEST_F(MeshPointVerbs, ASymmetricalItemDrawsItsMirroredCopyFirst) {
   EXPECT_EQ(g_currentTransforms.world, platform::MatrixIdentity());
 }
 
+// Shown, the points are lifted at the rebuild; hidden, when the next point is added.
 TEST_F(MeshPointVerbs, ARebuildLiftsThePointsOntoTheChangedSurface) {
-  AddSquare();
-  Send("SetTMF", "3,1");
-  const Vec3 before = item->GetMeshPoints()->Geometry().Vertices()[4].position;
-  item->GetMesh()->SetResolution(64);
-  item->SetChanged(true);
-  item->Rebuild();
-  Vec3 expected, normal;
-  item->Surface().EvaluateAt(0.5f, 0.5f, expected, normal, false);
-  EXPECT_EQ(item->GetMeshPoints()->Geometry().Vertices()[4].position, expected);
-  EXPECT_NE(before, expected);
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "hidden");
+    item = static_cast<MultiLineItem*>(scene.AddObject(Sphere()));
+    AddSquare();
+    Send("SetTMF", shown ? "3,1" : "3,0");
+    const Vec3 before = item->GetMeshPoints()->Geometry().Vertices()[4].position;
+    item->GetMesh()->SetResolution(64);
+    item->SetChanged(true);
+    item->Rebuild();
+    if (!shown) Send("AddMeshPoint", "0.3,0.7");
+    Vec3 expected, normal;
+    item->Surface().EvaluateAt(0.5f, 0.5f, expected, normal, false);
+    EXPECT_EQ(item->GetMeshPoints()->Geometry().Vertices()[4].position, expected);
+    EXPECT_NE(before, expected);
+  }
 }
 
 TEST_F(MeshPointVerbs, RelaxingFromTheItemKeepsTheCornersAndSurvivesDeletion) {
