@@ -13,7 +13,7 @@
 
 #include "modelling/delaunay/delaunay_mesher.h"
 #include "modelling/meshpoints/mesh_points.h"
-#include "tests/support/sphere_lathe.h"
+#include "tests/support/mesh_point_helpers.h"
 
 #ifdef KELPA_HAVE_CGAL
 #include <CGAL/Delaunay_triangulation_2.h>

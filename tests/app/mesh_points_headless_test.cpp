@@ -63,7 +63,7 @@ ObjMesh ReadObjMesh(const std::string& text) {
       corners >> item;
       corner = std::stol(item.substr(0, item.find('/')));
     }
-    std::ranges::rotate(face, std::ranges::min_element(face));
+    std::rotate(face.begin(), std::min_element(face.begin(), face.end()), face.end());
     mesh.faces.push_back(face);
   }
   std::ranges::sort(mesh.faces);

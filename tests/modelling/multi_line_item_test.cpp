@@ -20,7 +20,7 @@
 #include "tests/modelling/item_document_helpers.h"
 #include "tests/support/fake_texture_names.h"
 #include "tests/support/recording_device_helpers.h"
-#include "tests/support/sphere_lathe.h"
+#include "tests/support/mesh_point_helpers.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "platform/math/run_time_rand.h"
 #include "platform/math/vector.h"
 #include "tests/modelling/stored_part_helpers.h"
+#include "tests/support/mesh_point_helpers.h"
 #include "tests/support/recording_device_helpers.h"
-#include "tests/support/sphere_lathe.h"
 
 namespace {
 
@@ -226,18 +226,6 @@ TEST_F(MeshPointsTest, DeletingDownToTwoPointsLeavesNoFaceToRelax) {
     for (int32_t i : t.index) EXPECT_LT(static_cast<size_t>(i), mesh.Points().size());
 }
 
-// Every face, both halves, each started at its smallest corner with its winding kept, in order.
-std::vector<std::array<int32_t, 3>> SortedFaces(const MeshPoints& mesh) {
-  std::vector<std::array<int32_t, 3>> faces;
-  for (const GeometryTriangle& t : mesh.Geometry().Triangles()) {
-    std::array<int32_t, 3> face{t.index[0], t.index[1], t.index[2]};
-    std::ranges::rotate(face, std::ranges::min_element(face));
-    faces.push_back(face);
-  }
-  std::ranges::sort(faces);
-  return faces;
-}
-
 TEST_F(MeshPointsTest, PointsAddedOneAtATimeMeshAsAllAtOnceTiesIncluded) {
   using Points = std::vector<std::pair<float, float>>;
   Points grid, random, circle;
@@ -283,7 +271,7 @@ TEST_F(MeshPointsTest, PointsAddedOneAtATimeMeshAsAllAtOnceTiesIncluded) {
       MeshPoints atOnce(oneByOne.Points());
       atOnce.Triangulate(lathe->Surface());
       ASSERT_EQ(oneByOne.GetFaceCount(), atOnce.GetFaceCount());
-      EXPECT_EQ(SortedFaces(oneByOne), SortedFaces(atOnce));
+      EXPECT_EQ(SortedFaces(oneByOne.Geometry()), SortedFaces(atOnce.Geometry()));
       ExpectSoundFaces(oneByOne, shape.flipped ? 1.0f : -1.0f);
       ASSERT_EQ(oneByOne.Geometry().GetVertexCount(), atOnce.Geometry().GetVertexCount());
       for (int i = 0; i < atOnce.Geometry().GetVertexCount(); ++i) {
