@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/image/png_writer.h"
@@ -97,6 +98,7 @@ struct Box {
   std::uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;  // right and bottom exclusive
   bool Empty() const { return left >= right || top >= bottom; }
   std::size_t Area() const { return Empty() ? 0 : std::size_t{right - left} * (bottom - top); }
+  std::pair<int, int> Centre() const { return {int(left + right) / 2, int(top + bottom) / 2}; }
   void Add(std::uint32_t x, std::uint32_t y) {
     left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
   }
@@ -229,6 +231,32 @@ void MoveTo(const std::string& display, int x, int y) {
   XFlush(connection);
   XCloseDisplay(connection);
 }
+
+// Takes a render's options as they stand, called every 50 ms or so while the render is on its way: Return
+// answers the renderer's notice until "Render Options" shows, then goes to the options with the pointer over
+// them. Nothing is pressed once they are taken or the progress dialog shows, so its Cancel is left alone.
+class RenderOptionsTaker {
+ public:
+  explicit RenderOptionsTaker(std::string display) : display_(std::move(display)) {}
+  void Step() {
+    if (WindowTitled(display_, "Rendering...")) taken_ = true;
+    if (std::chrono::steady_clock::now() - pressed_ < std::chrono::milliseconds(300)) return;
+    const std::optional<Box> options = WindowTitled(display_, "Render Options");
+    if (!options && taken_) return;
+    pressed_ = std::chrono::steady_clock::now();
+    if (options) {
+      const auto [x, y] = options->Centre();
+      MoveTo(display_, x, y);
+      taken_ = true;
+    }
+    PressReturn(display_);
+  }
+
+ private:
+  std::string display_;
+  bool taken_ = false;
+  std::chrono::steady_clock::time_point pressed_;
+};
 
 // A left click at a screen point, as a mouse on the server would make it.
 void ClickAt(const std::string& display, int x, int y) {
@@ -483,18 +511,17 @@ TEST_F(GtkWindowScreenshotTest, RaytraceRunsUnderItsProgressDialogToTheEnd) {
   program_ = StartProgram(server.Display(), script);
   ASSERT_GT(program_, 0);
 
-  // Return answers the renderer's notice and then takes the render options as they are; once the job has
-  // begun (its first timing is written) nothing more is pressed, so its Cancel is left alone.
+  RenderOptionsTaker options(server.Display());
   std::string output;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   while (std::chrono::steady_clock::now() < deadline && output.find("Rays: ") == std::string::npos) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (waitpid(program_, nullptr, WNOHANG) == program_) {
       program_ = -1;
       break;
     }
     output = ProgramOutput();
-    if (output.find("added items ... ") == std::string::npos) PressReturn(server.Display());
+    options.Step();
   }
   StopChild(program_);
   EXPECT_NE(output.find("Render ... "), std::string::npos) << output;
@@ -521,13 +548,9 @@ TEST_F(GtkWindowScreenshotTest, EscapeStopsARunningRenderWithoutAComplaintFromGt
   program_ = StartProgram(server.Display(), scriptFile);
   ASSERT_GT(program_, 0);
 
-  // Return answers the renderer's notice until the options show; the options are taken as they are; Escape
-  // goes to the progress dialog, each key with the pointer over its window.
-  enum class Stage { Starting, OptionsTaken, Escaped, Ended } stage = Stage::Starting;
-  auto pressed = std::chrono::steady_clock::now();
-  const auto centre = [](const Box& box) {
-    return std::pair{int(box.left + box.right) / 2, int(box.top + box.bottom) / 2};
-  };
+  // Escape goes to the progress dialog with the pointer over it.
+  enum class Stage { Starting, Escaped, Ended } stage = Stage::Starting;
+  RenderOptionsTaker options(server.Display());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (std::chrono::steady_clock::now() < deadline && stage != Stage::Ended) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -540,23 +563,14 @@ TEST_F(GtkWindowScreenshotTest, EscapeStopsARunningRenderWithoutAComplaintFromGt
       if (!progress && ProgramOutput().find("Rays: ") != std::string::npos) stage = Stage::Ended;
       continue;
     }
-    if (progress) {
-      const auto [x, y] = centre(*progress);
-      MoveTo(server.Display(), x, y);
-      PressKey(server.Display(), XK_Escape);
-      stage = Stage::Escaped;
+    if (!progress) {
+      options.Step();
       continue;
     }
-    if (std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(300)) continue;
-    pressed = std::chrono::steady_clock::now();
-    if (const std::optional<Box> options = WindowTitled(server.Display(), "Render Options")) {
-      const auto [x, y] = centre(*options);
-      MoveTo(server.Display(), x, y);
-      PressReturn(server.Display());
-      stage = Stage::OptionsTaken;
-    } else if (stage == Stage::Starting) {
-      PressReturn(server.Display());
-    }
+    const auto [x, y] = progress->Centre();
+    MoveTo(server.Display(), x, y);
+    PressKey(server.Display(), XK_Escape);
+    stage = Stage::Escaped;
   }
   // Time for anything the program would still say about the dialog's widgets.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
