@@ -267,6 +267,8 @@ void MultiLineItem::Rebuild() {
     meshPoints_->Triangulate(*surface_);
   } else if (IsMeshPointMode()) {
     meshPoints_->BuildFaces(*surface_);
+  } else if (meshPoints_) {
+    meshPoints_->SurfaceReshaped();
   }
 }
 

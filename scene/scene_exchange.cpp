@@ -89,6 +89,5 @@ void Scene::Export() {
     ReportError("Nothing was exported: " + path.string() + " is not an .obj, .3ds or .x file.");
     return;
   }
-  if (const Status written = ExportScene(Items(), path, *format); !written)
-    ReportError("Nothing was exported to " + path.string() + ": " + written.reason() + ".");
+  if (const Status written = ExportScene(Items(), path, *format); !written) ReportError(written.reason());
 }

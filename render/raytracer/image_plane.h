@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/vec3.h"
+#include "modelling/qmesh/status.h"
 #include "modelling/raycast/random_mt.h"
 #include "modelling/raycast/ray_target.h"
 #include "platform/math/types.h"
@@ -26,8 +27,9 @@ struct ImagePlane {
   Vec3 eye;
 
   // From a camera's view matrix and p, the second diagonal element of its projection (the cotangent of half
-  // the vertical field of view). The plane is half as high as the view's own field and square.
-  static ImagePlane FromView(const platform::Matrix& view, float p);
+  // the vertical field of view). The plane is half as high as the view's own field and square. A view
+  // matrix without an inverse places no camera: the reason says so.
+  static Result<ImagePlane> FromView(const platform::Matrix& view, float p);
   // The direction to image coordinates (u, v), 0..1 across and down.
   Vec3 Through(float u, float v) const { return corner + right * u + down * v; }
 };

@@ -1,6 +1,7 @@
 // Runs the real program in its GTK window on a private Xvfb, plays the demo script and reads the server's
 // screen back: the window with its menu bar, the four views on their background and the lit lathe; and a
-// click on a view's layout button shows that view alone. A raytrace runs in the window to its end.
+// click on a view's layout button shows that view alone. A raytrace runs in the window to its end, and Escape
+// stops another without the program using the progress dialog's widgets once they are gone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -16,8 +17,10 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/image/image_file.h"
@@ -96,6 +99,7 @@ struct Box {
   std::uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;  // right and bottom exclusive
   bool Empty() const { return left >= right || top >= bottom; }
   std::size_t Area() const { return Empty() ? 0 : std::size_t{right - left} * (bottom - top); }
+  std::pair<int, int> Centre() const { return {int(left + right) / 2, int(top + bottom) / 2}; }
   void Add(std::uint32_t x, std::uint32_t y) {
     left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
   }
@@ -177,17 +181,83 @@ ScreenSummary Summarise(const Screen& screen) {
   return summary;
 }
 
-// Presses and releases Return as a keyboard on the server would: the program's renderer notice (a modal
-// box with only OK) takes it while it is up.
-void PressReturn(const std::string& display) {
+// Presses and releases a key as a keyboard on the server would: the window under the pointer takes it.
+void PressKey(const std::string& display, KeySym keySym) {
   Display* connection = XOpenDisplay(display.c_str());
   if (!connection) return;
-  const KeyCode key = XKeysymToKeycode(connection, XK_Return);
+  const KeyCode key = XKeysymToKeycode(connection, keySym);
   XTestFakeKeyEvent(connection, key, True, CurrentTime);
   XTestFakeKeyEvent(connection, key, False, CurrentTime);
   XFlush(connection);
   XCloseDisplay(connection);
 }
+
+// Return: the program's renderer notice (a modal box with only OK) takes it while it is up.
+void PressReturn(const std::string& display) { PressKey(display, XK_Return); }
+
+// Where the server shows the top-level window of this title; none while there is no such window in view.
+std::optional<Box> WindowTitled(const std::string& display, const std::string& title) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return std::nullopt;
+  const Window root = DefaultRootWindow(connection);
+  Window rootReturn = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  std::optional<Box> found;
+  if (XQueryTree(connection, root, &rootReturn, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count && !found; ++i) {
+      char* name = nullptr;
+      XWindowAttributes attributes;
+      if (XFetchName(connection, children[i], &name) && name && title == name &&
+          XGetWindowAttributes(connection, children[i], &attributes) && attributes.map_state == IsViewable) {
+        Box box;
+        box.Add(static_cast<std::uint32_t>(std::max(attributes.x, 0)),
+                static_cast<std::uint32_t>(std::max(attributes.y, 0)));
+        box.Add(static_cast<std::uint32_t>(std::max(attributes.x + attributes.width - 1, 0)),
+                static_cast<std::uint32_t>(std::max(attributes.y + attributes.height - 1, 0)));
+        found = box;
+      }
+      if (name) XFree(name);
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(connection);
+  return found;
+}
+
+// Moves the pointer to a screen point, as a mouse on the server would.
+void MoveTo(const std::string& display, int x, int y) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return;
+  XTestFakeMotionEvent(connection, -1, x, y, CurrentTime);
+  XFlush(connection);
+  XCloseDisplay(connection);
+}
+
+// Takes a render's options as they stand, called every 50 ms or so while the render is on its way: Return
+// answers the renderer's notice until "Render Options" shows, then goes to the options with the pointer over
+// them. Nothing is pressed once they are taken or the progress dialog shows, so its Cancel is left alone.
+class RenderOptionsTaker {
+ public:
+  explicit RenderOptionsTaker(std::string display) : display_(std::move(display)) {}
+  void Step() {
+    if (WindowTitled(display_, "Rendering...")) taken_ = true;
+    if (std::chrono::steady_clock::now() - pressed_ < std::chrono::milliseconds(300)) return;
+    const std::optional<Box> options = WindowTitled(display_, "Render Options");
+    if (!options && taken_) return;
+    pressed_ = std::chrono::steady_clock::now();
+    if (options) {
+      const auto [x, y] = options->Centre();
+      MoveTo(display_, x, y);
+      taken_ = true;
+    }
+    PressReturn(display_);
+  }
+
+ private:
+  std::string display_;
+  bool taken_ = false;
+  std::chrono::steady_clock::time_point pressed_;
+};
 
 // A left click at a screen point, as a mouse on the server would make it.
 void ClickAt(const std::string& display, int x, int y) {
@@ -555,18 +625,17 @@ TEST_F(GtkWindowScreenshotTest, RaytraceRunsUnderItsProgressDialogToTheEnd) {
   program_ = StartProgram(server.Display(), script);
   ASSERT_GT(program_, 0);
 
-  // Return answers the renderer's notice and then takes the render options as they are; once the job has
-  // begun (its first timing is written) nothing more is pressed, so its Cancel is left alone.
+  RenderOptionsTaker options(server.Display());
   std::string output;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   while (std::chrono::steady_clock::now() < deadline && output.find("Rays: ") == std::string::npos) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (waitpid(program_, nullptr, WNOHANG) == program_) {
       program_ = -1;
       break;
     }
     output = ProgramOutput();
-    if (output.find("added items ... ") == std::string::npos) PressReturn(server.Display());
+    options.Step();
   }
   StopChild(program_);
   EXPECT_NE(output.find("Render ... "), std::string::npos) << output;
@@ -649,6 +718,62 @@ TEST_F(GtkWindowScreenshotTest, WindowsAndBoxesCarryTheProgramsNameAndIcon) {
   StopChild(program_);
   // The renderer's notice, the window, the About box and the exit prompt: none was titled otherwise.
   for (const std::string& title : titles) EXPECT_TRUE(title == "Kelpa" || title == "About Kelpa") << title;
+}
+
+// Escape on "Rendering..." acts as its Cancel: the job stops short and the dialog goes, and the program
+// never touches the dialog's widgets after they are gone, which GLib and GTK would report on standard error.
+TEST_F(GtkWindowScreenshotTest, EscapeStopsARunningRenderWithoutAComplaintFromGtk) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  test_support::PrivateXServer server;
+  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  // Ten lathes at the finest resolution: building their ray-cast scene keeps the job running for a while.
+  // Only a texture view shows meanwhile, so the window draws none of their triangles.
+  std::ostringstream script;
+  script << "ScriptSpeed:0\nSetListener:GUIManager\nSetViewLayout:0,10\n";
+  for (int i = 0; i < 10; ++i)
+    script << "SetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\nAddPoint:1.2,-1.9,0\n"
+              "AddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\nAddPoint:0,2,0\nSetListener:Scene\n"
+              "Create:Lathe\nSetListener:?SelectedObject\nSetKelpaResolution:1\n";
+  script << "SetListener:PaintBox\nRaytrace:Default\n";
+  const fs::path scriptFile = folder_ / "escape.txt";
+  std::ofstream(scriptFile) << script.str();
+  program_ = StartProgram(server.Display(), scriptFile);
+  ASSERT_GT(program_, 0);
+
+  // Escape goes to the progress dialog with the pointer over it.
+  enum class Stage { Starting, Escaped, Ended } stage = Stage::Starting;
+  RenderOptionsTaker options(server.Display());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < deadline && stage != Stage::Ended) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (waitpid(program_, nullptr, WNOHANG) == program_) {
+      program_ = -1;
+      break;
+    }
+    const std::optional<Box> progress = WindowTitled(server.Display(), "Rendering...");
+    if (stage == Stage::Escaped) {
+      if (!progress && ProgramOutput().find("Rays: ") != std::string::npos) stage = Stage::Ended;
+      continue;
+    }
+    if (!progress) {
+      options.Step();
+      continue;
+    }
+    const auto [x, y] = progress->Centre();
+    MoveTo(server.Display(), x, y);
+    PressKey(server.Display(), XK_Escape);
+    stage = Stage::Escaped;
+  }
+  // Time for anything the program would still say about the dialog's widgets.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const bool running = program_ > 0 && waitpid(program_, nullptr, WNOHANG) == 0;
+  StopChild(program_);
+  const std::string output = ProgramOutput();
+  ASSERT_TRUE(running) << "the program ended by itself:\n" << output;
+  ASSERT_EQ(stage, Stage::Ended) << "the progress dialog never showed, or never went after Escape:\n" << output;
+  EXPECT_EQ(output.find("\nRender ... "), std::string::npos) << "the render ran to its end:\n" << output;
+  for (const char* complaint : {"-WARNING **", "-CRITICAL **"})
+    EXPECT_EQ(output.find(complaint), std::string::npos) << output;
 }
 
 }  // namespace

@@ -91,4 +91,21 @@ TEST_F(RaytraceHeadlessTest, CancelledRenderKeepsWhatWasWrittenAndReportsNoError
   EXPECT_EQ(Read(folder_ / "cancelled.bmp").notGrey, 0);
 }
 
+TEST_F(RaytraceHeadlessTest, EveryNumberBoxReadsASignedNumberAlike) {
+  // Both runs bake the vase; the second shows the options the first was given.
+  const std::string events = kVaseOnPlate +
+                             "command !Scene:SelectItem:1\ncommand !PaintBox:Raytrace:Default\n"
+                             "command !PaintBox:Raytrace:Default\nclose\n";
+  const Result result = Run("--headless --size 320x240 --events '" + Write("events.txt", events) + "' --answers '" +
+                            Write("answers.txt", "text 0, 1, +5, 1, +8, 1\nok\nno\n") + "'");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.errors.find("Please enter"), std::string::npos) << result.errors;
+  const std::string dialogs = DialogLines(result.errors);
+  const size_t second = dialogs.rfind("dialog: Render Options:");
+  ASSERT_NE(second, std::string::npos) << dialogs;
+  const std::string shown = dialogs.substr(second, dialogs.find('\n', second) - second);
+  EXPECT_NE(shown.find("; Lens Size (Larger => More Blur)=5;"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("; Max # Samples=8;"), std::string::npos) << shown;
+}
+
 }  // namespace

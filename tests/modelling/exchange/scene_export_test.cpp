@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "modelling/exchange/export_file.h"
+#include "modelling/exchange/export_parts.h"
 #include "tests/modelling/exchange/exchange_scenes.h"
 
 namespace {
@@ -47,6 +48,41 @@ TEST_F(ExportFile, EachFormatIsWrittenToItsFile) {
     EXPECT_TRUE(Read(folder_ / name).starts_with(start)) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(folder_ / "s.obj.exporting"));
+}
+
+TEST_F(ExportFile, WithoutATriangleToWriteNothingIsWrittenAndWhatWasThereStays) {
+  // Each row adds to the scene of the rows before it; the X export takes the visible objects only.
+  struct Case {
+    const char* added;
+    const char* objText;  // none: nothing is added
+    bool hidden;
+    bool objAnd3ds, x;  // whether a file is written
+  } cases[] = {
+      {"nothing", nullptr, false, false, false},
+      {"points without faces", "v 0 0 0\nv 1 0 0\nv 1 1 0\n", false, false, false},
+      {"a hidden quad", exchange_test::kUnitQuad, true, true, false},
+      {"a visible quad", exchange_test::kUnitQuad, false, true, true},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    if (c.objText) AddMesh(c.objText, "Mesh").SetFlag(item_flags::kExcluded, c.hidden);
+    for (const auto& [extension, format, written] :
+         {std::tuple{".obj", ExportFormat::Obj, c.objAnd3ds}, std::tuple{".3ds", ExportFormat::ThreeDs, c.objAnd3ds},
+          std::tuple{".x", ExportFormat::X, c.x}}) {
+      SCOPED_TRACE(std::string(c.added) + ", " + extension);
+      const std::filesystem::path kept = folder_ / (std::to_string(row) + extension);
+      const std::filesystem::path fresh = folder_ / (std::to_string(row) + "fresh" + extension);
+      std::ofstream(kept) << "before";
+      const Status over = ExportScene(scene, kept, format), beside = ExportScene(scene, fresh, format);
+      EXPECT_EQ(over.ok(), written) << over.reason();
+      EXPECT_EQ(std::filesystem::exists(fresh), written);
+      if (written) continue;
+      EXPECT_EQ(over.reason(), kNothingToExport);
+      EXPECT_EQ(beside.reason(), kNothingToExport);
+      EXPECT_EQ(Read(kept), "before");
+    }
+    ++row;
+  }
 }
 
 TEST_F(ExportFile, AFileThatCannotBeMadeOrReplacedIsReportedAndWhatWasThereStays) {
