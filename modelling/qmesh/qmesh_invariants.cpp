@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "modelling/qmesh/face_corners.h"
+
 namespace {
 
 std::string Of(int64_t index, int64_t count) { return std::to_string(index) + " of " + std::to_string(count); }
@@ -81,6 +83,7 @@ Status CheckFaceSides(const QMeshTables& t) {
       if (t.Corners()[static_cast<size_t>(f.corner[k])].chart != f.chart)
         return Status::Error("face " + std::to_string(i) + " in chart " + std::to_string(f.chart) + " has corner " +
                              std::to_string(f.corner[k]) + " of another chart");
+    if (!HasDistinctVertices(f)) return Status::Error("face " + std::to_string(i) + " names a vertex twice");
     std::string missing;
     ForEachSide(f, [&](int32_t a, int32_t b, int) {
       const int32_t e = t.FindEdge(a, b);

@@ -9,7 +9,8 @@
 // there is a chart and every chart has a known mapping type. The reason names the first offence.
 Status CheckIndices(const QMeshTables& tables);
 
-// CheckIndices, and: edges run from the lower to the higher vertex with no pair twice, every face side
-// has an edge and no edge more than two faces, face corners lie in the face's chart, and after the
-// topology pass no loose vertex or edge carries the interior bit.
+// CheckIndices, and: edges run from the lower to the higher vertex with no pair twice, no face names a
+// vertex twice (but a triangle its last), every face side has an edge and no edge more than two faces,
+// face corners lie in the face's chart, and after the topology pass no loose vertex or edge carries the
+// interior bit.
 Status CheckInvariants(const QMeshTables& tables);

@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "modelling/qmesh/pair_index.h"
-
 namespace {
 
 // Each vertex's edges by their lower end, in table order, so a face side finds its edge in a list of two
@@ -77,30 +75,37 @@ Vec3 UnitOrZero(const Vec3& v) {
   return length > 0 && std::isfinite(length) ? v * (1 / length) : Vec3{};
 }
 
-// The corners of the new vertices: edge points are shared by the faces of one chart on either side, so
-// the first corner made for an edge point is kept beside it; a second chart goes through a hash index.
+// The corners of the new vertices. The faces on either side of an edge share its edge point's corner
+// where they meet it in one chart with the same coordinates; along a seam each side keeps its own. The
+// corners of an edge point are chained from its edge, so a look-up walks one or two.
 class NewCorners {
  public:
   NewCorners(std::vector<QMeshCorner>& corners, int32_t edgeCount)
-      : corners_(corners), ofEdge_(static_cast<size_t>(edgeCount), -1) {}
+      : corners_(corners), first_(corners.size()), ofEdge_(static_cast<size_t>(edgeCount), -1) {}
 
   int32_t ForEdgePoint(int32_t edge, int32_t vertex, int32_t chart, float u, float v) {
-    int32_t& first = ofEdge_[static_cast<size_t>(edge)];
-    if (first == -1) return first = Add(vertex, chart, u, v);
-    if (corners_[static_cast<size_t>(first)].chart == chart) return first;
-    const int32_t found = otherCharts_.Find(vertex, chart);
-    if (found != PairIndex::kNone) return found;
-    return otherCharts_.Insert(vertex, chart, Add(vertex, chart, u, v));
+    int32_t& newest = ofEdge_[static_cast<size_t>(edge)];
+    for (int32_t c = newest; c != -1; c = Next(c)) {
+      const QMeshCorner& corner = corners_[static_cast<size_t>(c)];
+      if (corner.chart == chart && corner.u == u && corner.v == v) return c;
+    }
+    const int32_t added = Add(vertex, chart, u, v);
+    next_.back() = newest;
+    return newest = added;
   }
   int32_t Add(int32_t vertex, int32_t chart, float u, float v) {
     corners_.push_back({u, v, vertex, chart, 1});
+    next_.push_back(-1);
     return static_cast<int32_t>(corners_.size()) - 1;
   }
 
  private:
+  int32_t Next(int32_t corner) const { return next_[static_cast<size_t>(corner) - first_]; }
+
   std::vector<QMeshCorner>& corners_;
+  size_t first_;  // the first new corner
   std::vector<int32_t> ofEdge_;
-  PairIndex otherCharts_;
+  std::vector<int32_t> next_;  // per new corner: the one made before it for the same edge point
 };
 
 // The smoothing: each vertex sums the centroids of its new faces. The sums and counts are kept in the

@@ -22,5 +22,6 @@ inline constexpr int64_t kMaxSubdividedEdges = 8'000'000;
 Status CheckSubdivisionSize(const SubdivisionSize& size);
 
 // Replaces the tables by one subdivision step. Face sides without an edge get one first. New faces keep
-// their face's chart; the corners of new vertices interpolate the face's texture coordinates.
+// their face's chart; the corners of new vertices interpolate the face's texture coordinates, and the faces
+// on either side of an edge share its edge point's corner only where those agree (not along a seam).
 void SubdivideTables(QMeshTables& tables);
