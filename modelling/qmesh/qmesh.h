@@ -104,7 +104,7 @@ class QMesh : public EditMesh {
   void ReverseFaces();
 
   // Mesh-wide operations, each ending rebuilt; subdivision and extrusion ask the undo ring for their step
-  // first. One subdivision step; one that would pass the size limit is refused with a message, nothing changed.
+  // first; a step that would pass the size limit is refused with a message, nothing changed. One subdivision step.
   void Subdivide();
   // The mirror image across x = 0 stitched to the open border.
   void Extrude();

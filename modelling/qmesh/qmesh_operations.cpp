@@ -16,7 +16,8 @@ void QMesh::ReportRefusal(const std::string& text) {
 }
 
 void QMesh::Subdivide() {
-  if (const Status fits = CheckSubdivisionSize(SubdividedSize(tables_)); !fits) return ReportRefusal(fits.reason());
+  if (const Status fits = CheckQMeshSize(SubdividedSize(tables_), "Subdividing"); !fits)
+    return ReportRefusal(fits.reason());
   SaveUndoStep("SubD");
   SubdivideTables(tables_);
   ForgetPicks();
@@ -24,6 +25,9 @@ void QMesh::Subdivide() {
 }
 
 void QMesh::Extrude() {
+  // Each extrusion doubles the mesh: repeated, it would take every byte there is.
+  if (const Status fits = CheckQMeshSize(MirrorExtrudedSize(tables_), "Extruding"); !fits)
+    return ReportRefusal(fits.reason());
   SaveUndoStep("Extrude");
   MirrorExtrudeTables(tables_);
   ForgetPicks();

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -135,19 +134,13 @@ QMeshEdge Edge(int32_t a, int32_t b) { return {std::min(a, b), std::max(a, b), 0
 
 }  // namespace
 
-SubdivisionSize SubdividedSize(const QMeshTables& t) {
+QMeshSize SubdividedSize(const QMeshTables& t) {
   const int64_t quads = QuadCount(t), triangles = t.FaceCount() - quads;
   int64_t edges = t.EdgeCount();
   for (const QMeshFace& f : t.Faces())
     for (int k = 0; k < SideCount(f); ++k)
       if (f.vertex[k] != SideEnd(f, k) && t.FindEdge(f.vertex[k], SideEnd(f, k)) == -1) ++edges;
   return {t.VertexCount() + edges + quads, 2 * edges + 4 * quads + 3 * triangles, 4 * (quads + triangles)};
-}
-
-Status CheckSubdivisionSize(const SubdivisionSize& size) {
-  if (size.edges <= kMaxSubdividedEdges) return Status::Ok();
-  return Status::Error("Subdividing would give this mesh " + std::to_string(size.edges) + " edges, more than the " +
-                       std::to_string(kMaxSubdividedEdges) + " a quad mesh may have.\nThe mesh is unchanged.");
 }
 
 void SubdivideTables(QMeshTables& t) {

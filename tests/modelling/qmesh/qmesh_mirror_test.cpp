@@ -43,6 +43,25 @@ TEST(QMeshMirror, ClosedMeshOnlyGainsItsCopyAndEmptyMeshNothing) {
   EXPECT_EQ(CountsOf(empty), (Counts{0, 0, 0}));
 }
 
+TEST(QMeshMirror, TheSizeIsKnownBeforeTheExtrusion) {
+  QMeshTables open = qmesh_test::Grid(3, 2);
+  // A loose edge and a dangling vertex are copied, but joined to nothing.
+  open.AddVertex(Vec3{9, 9, 9});
+  open.AddEdge(0, open.VertexCount() - 1);
+  struct Case {
+    const char* what;
+    QMeshTables tables;
+  } cases[] = {{"lone quad", LoneQuad(1)}, {"grid", open}, {"cube", qmesh_test::Cube()}, {"empty", QMeshTables()}};
+  for (Case& c : cases) {
+    const QMeshSize predicted = MirrorExtrudedSize(c.tables);
+    MirrorExtrudeTables(c.tables);
+    EXPECT_EQ((Counts{static_cast<int32_t>(predicted.vertices), static_cast<int32_t>(predicted.edges),
+                      static_cast<int32_t>(predicted.faces)}),
+              CountsOf(c.tables))
+        << c.what;
+  }
+}
+
 TEST(QMeshMirror, OrientationsTellEachEdgesFaceDirections) {
   QMeshTables t = LoneQuad();
   t.AddVertex(Vec3{5, 5, 5});

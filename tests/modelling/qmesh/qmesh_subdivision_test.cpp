@@ -25,7 +25,7 @@ void ExpectNear(const Vec3& a, const Vec3& b) {
 
 TEST(QMeshSubdivision, CubeOnceAndTwiceStaysClosedWithItsCornersPulledIn) {
   QMeshTables t = Cube();
-  const SubdivisionSize predicted = SubdividedSize(t);
+  const QMeshSize predicted = SubdividedSize(t);
   SubdivideTables(t);
   EXPECT_EQ(CountsOf(t), (Counts{26, 48, 24}));
   EXPECT_EQ(predicted.vertices, 26);
@@ -65,7 +65,7 @@ TEST(QMeshSubdivision, QuadTriangleAndLooseEdgeSplitAsTheirShapesSay) {
                              {"loose edge", loose, {3, 2, 0}}};
   for (SmallCase c : cases) {
     SCOPED_TRACE(c.name);
-    const SubdivisionSize predicted = SubdividedSize(c.tables);
+    const QMeshSize predicted = SubdividedSize(c.tables);
     SubdivideTables(c.tables);
     EXPECT_EQ(CountsOf(c.tables), c.after);
     EXPECT_EQ((Counts{static_cast<int32_t>(predicted.vertices), static_cast<int32_t>(predicted.edges),
@@ -172,19 +172,6 @@ TEST(QMeshSubdivision, SidesWithoutAnEdgeGetOneFirst) {
   SubdivideTables(t);
   EXPECT_EQ(CountsOf(t), (Counts{9, 12, 4}));
   EXPECT_TRUE(Sound(t));
-}
-
-}  // namespace
-
-namespace {
-
-TEST(QMeshSubdivision, StepsAboveTheEdgeLimitAreRefusedWithTheirSize) {
-  EXPECT_TRUE(CheckSubdivisionSize({1, kMaxSubdividedEdges, 1}).ok());
-  const Status refused = CheckSubdivisionSize({1, kMaxSubdividedEdges + 1, 1});
-  ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.reason(),
-            "Subdividing would give this mesh 8000001 edges, more than the 8000000 a quad mesh may have.\n"
-            "The mesh is unchanged.");
 }
 
 }  // namespace
