@@ -109,13 +109,30 @@ TEST_F(QMeshVerbs, FacesBetweenPickedEdgesFaceTheViewer) {
   EXPECT_NE(mesh->Tables().FindEdge(1, 3), -1);
   EXPECT_EQ(mesh->Tables().FindEdge(0, 3), -1);
   EXPECT_GT(mesh->Tables().Vertices()[0].normal.y, 0.99f);
+  // The quad used the picks up: repeated, it adds nothing.
+  EXPECT_EQ(mesh->GetFirstEdge(), -1);
+  Send("AddQ", "Face");
+  EXPECT_EQ(mesh->Tables().FaceCount(), 1);
+  // The same edges picked again: the face is there already.
+  Send("SetFirstEdge", "0.5,0,0");
+  Send("QFace", "0.5,0,1");
+  Send("AddQ", "Face");
+  EXPECT_EQ(mesh->Tables().FaceCount(), 1);
   // Sharing a vertex: a triangle.
+  Send("SetFirstEdge", "0.5,0,0");
   Send("QFace", "0,0,-0.5");
   Send("AddQ", "Face");
   ASSERT_EQ(mesh->Tables().FaceCount(), 2);
   EXPECT_TRUE(mesh->Tables().Faces()[1].IsTriangle());
   EXPECT_TRUE(Sound(mesh->Tables()));
   // Edge 0-1 has a face on either side now: a third is refused.
+  QMeshVertex far;
+  far.position = {1, 0, -1};
+  far.normal = {0, 1, 0};
+  mesh->Tables().AddEdge(1, mesh->Tables().AddVertex(far));
+  Send("SetFirstEdge", "0.5,0,0");
+  Send("QFace", "1,0,-0.5");
+  ASSERT_EQ(mesh->GetSecondEdge(), mesh->Tables().FindEdge(1, 5));
   Send("AddQ", "Face");
   EXPECT_EQ(mesh->Tables().FaceCount(), 2);
 }
