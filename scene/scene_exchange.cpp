@@ -7,6 +7,7 @@
 #include "core/app_commands.h"
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
+#include "core/undo_manager.h"
 #include "modelling/exchange/scene_export.h"
 #include "modelling/qmesh/qmesh.h"
 #include "platform/files/document_path.h"
@@ -31,9 +32,10 @@ std::optional<std::string> ChooseFile(const platform::FileDialogRequest& request
   return dialogs->ChooseFile(request);
 }
 
-// The scene's import step: a new quad mesh at the end of the object list, the selection as it was. A file
-// that cannot be read or is refused adds nothing and is reported.
-bool ImportObjFile(SceneItems& items, const std::filesystem::path& path) {
+// The scene's import step: a new quad mesh at the end of the object list, the selection as it was, with
+// the undo step that takes it away again. A file that cannot be read or is refused adds nothing and is
+// reported.
+bool ImportObjFile(SceneItems& items, UndoManager& undo, const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     ReportError("Cannot open " + path.string() + ".");
@@ -46,6 +48,7 @@ bool ImportObjFile(SceneItems& items, const std::filesystem::path& path) {
     return false;
   }
   mesh->SetItemNumber(items.NextItemNumber());
+  undo.SaveCreated(mesh->GetItemNumber());
   items.AddObject(std::move(mesh));
   items.RebuildGroupTree();
   AddRedrawFlags(redraw::kAll);
@@ -64,7 +67,7 @@ void Scene::ImportObj() {
   if (!chosen) return;
   const std::filesystem::path path = platform::ResolveDocumentPath(*chosen, ProgramFolder());
   g_settings[kImportSetting] = platform::ToStoredPath(path, ProgramFolder());
-  ImportObjFile(Items(), path);
+  ImportObjFile(Items(), GetUndoManager(), path);
   MarkAllViewsDirty();
 }
 

@@ -103,8 +103,9 @@ class QMesh : public EditMesh {
   // Reverses the winding of every face; rebuilt.
   void ReverseFaces();
 
-  // Mesh-wide operations, each ending rebuilt; subdivision and extrusion ask the undo ring for their step
-  // first; a step that would pass the size limit is refused with a message, nothing changed. One subdivision step.
+  // Mesh-wide operations, each ending rebuilt; each asks the undo ring for its step first (attaching only
+  // when there is something to attach, the merge only once it goes ahead). Subdivision and extrusion that
+  // would pass the size limit are refused with a message, nothing changed. One subdivision step.
   void Subdivide();
   // The mirror image across x = 0 stitched to the open border.
   void Extrude();

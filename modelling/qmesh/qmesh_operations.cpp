@@ -1,4 +1,6 @@
 // The quad mesh's mesh-wide operations: subdivision, mirror extrusion and attaching other quad meshes.
+#include <vector>
+
 #include "core/command_router.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/qmesh_mirror.h"
@@ -35,12 +37,16 @@ void QMesh::Extrude() {
 }
 
 void QMesh::AttachChildren() {
+  std::vector<const QMesh*> others;
   if (SceneItems* scene = CurrentScene()) {
     scene->BeginObjectIteration();
     while (EditItem* item = scene->NextSelectionObject()) {
       const auto* other = dynamic_cast<const QMesh*>(item);
-      if (other && other != this) tables_.AppendMesh(other->tables_);
+      if (other && other != this) others.push_back(other);
     }
   }
+  // Nothing to attach makes no step for Undo to take back.
+  if (!others.empty()) SaveUndoStep("AttachChildren");
+  for (const QMesh* other : others) tables_.AppendMesh(other->tables_);
   Rebuild();
 }
