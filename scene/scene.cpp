@@ -254,6 +254,8 @@ Activity::MenuState Scene::DrawOptionState(int index, bool inverted) {
 void Scene::ToggleMakeSymmetrical() {
   EditItem* selected = items_.GetSelected();
   if (!selected) return;
+  // The menu's way to what the key M does, with the same undo step.
+  GetUndoManager().SaveSelection("Make Symmetrical");
   selected->SetFlag2(!selected->HasFlag2());
   selected->SetChanged(true);
   selected->Rebuild();
@@ -268,6 +270,7 @@ Activity::MenuState Scene::MakeSymmetricalState() {
 void Scene::ToggleShowMirrorClone() {
   EditItem* selected = items_.GetSelected();
   if (!selected) return;
+  GetUndoManager().SaveSelection("Show Mirror Clone");
   selected->SetFlag1(!selected->HasFlag1());
   ShowChangedScene();
 }
