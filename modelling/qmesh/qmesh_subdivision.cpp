@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "modelling/qmesh/pair_index.h"
+
 namespace {
 
 // Each vertex's edges by their lower end, in table order, so a face side finds its edge in a list of two
@@ -180,6 +182,9 @@ void SubdivideTables(QMeshTables& t) {
   NewCorners newCorners(corners, edgeCount);
   std::vector<QMeshFace> faces;
   faces.reserve(4 * t.Faces().size());
+  // The edges between the edge points of each triangle.
+  PairIndex innerEdges;
+  innerEdges.Reserve(3 * static_cast<size_t>(triangles));
   auto addFace = [&](const QMeshFace& f) {
     faces.push_back(f);
     AddCentroid(vertices, f);
@@ -214,7 +219,12 @@ void SubdivideTables(QMeshTables& t) {
         addFace({{f.vertex[k], e[k], p, e[b]}, {f.corner[k], ec[k], pc, ec[b]}, h});
       }
     } else {
-      for (int k = 0; k < 3; ++k) edges.push_back(Edge(e[k], e[(k + 1) % 3]));
+      for (int k = 0; k < 3; ++k) {
+        // Only a triangle lying on another one (an OBJ can hold one twice) has made this edge already.
+        const QMeshEdge inner = Edge(e[k], e[(k + 1) % 3]);
+        const auto next = static_cast<int32_t>(edges.size());
+        if (innerEdges.Insert(inner.lower, inner.higher, next) == next) edges.push_back(inner);
+      }
       for (int k = 0; k < 3; ++k) {
         const int b = (k + 2) % 3;
         addFace({{f.vertex[k], e[k], e[b], e[b]}, {f.corner[k], ec[k], ec[b], ec[b]}, h});

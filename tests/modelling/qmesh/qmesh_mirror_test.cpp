@@ -62,6 +62,20 @@ TEST(QMeshMirror, TheSizeIsKnownBeforeTheExtrusion) {
   }
 }
 
+TEST(QMeshMirror, FacesMeetingAtAVertexAloneGetWallsMeetingAlongOneEdge) {
+  QMeshTables t;
+  for (const Vec3& p : {Vec3{0, 0, 1}, Vec3{1, 0, 1}, Vec3{1, 1, 1}, Vec3{-1, 0, 1}, Vec3{-1, -1, 1}}) t.AddVertex(p);
+  t.AddFace({{0, 1, 2, 2}, {}, 0});
+  t.AddFace({{0, 3, 4, 4}, {}, 0});
+  t.ResetCorners();
+  t.RebuildEdges();
+  MirrorExtrudeTables(t);
+  // Each triangle's three sides get a wall; the four walls at vertex 0 share the edge to its mirror.
+  EXPECT_EQ(CountsOf(t), (Counts{10, 6 * 2 + 5, 2 * 2 + 6}));
+  EXPECT_TRUE(CheckInvariants(t, FacesPerEdge::Any).ok());
+  EXPECT_NE(CheckInvariants(t).reason().find("has 4 faces"), std::string::npos);
+}
+
 TEST(QMeshMirror, OrientationsTellEachEdgesFaceDirections) {
   QMeshTables t = LoneQuad();
   t.AddVertex(Vec3{5, 5, 5});

@@ -162,6 +162,16 @@ TEST(QMeshSubdivision, FacesThatNamedAVertexTwiceInTheirOBJSubdivideSoundly) {
   EXPECT_TRUE(Sound(t));
 }
 
+TEST(QMeshSubdivision, ATriangleLyingOnAnotherMakesNoEdgeTwice) {
+  // An OBJ may hold one face twice.
+  Result<QMeshTables> built = BuildTablesFromObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 2 3\nf 3 2 1\n");
+  ASSERT_TRUE(built.ok()) << built.reason();
+  QMeshTables& t = built.value();
+  SubdivideTables(t);
+  EXPECT_EQ(CountsOf(t), (Counts{6, 9, 12}));
+  EXPECT_TRUE(CheckInvariants(t, FacesPerEdge::Any).ok()) << CheckInvariants(t, FacesPerEdge::Any).reason();
+}
+
 TEST(QMeshSubdivision, SidesWithoutAnEdgeGetOneFirst) {
   QMeshTables t;
   for (const Vec3& p : {Vec3{0, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 1, 1}, Vec3{0, 0, 1}}) t.AddVertex(p);
