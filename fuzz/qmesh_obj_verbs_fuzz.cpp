@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Sound(mesh.Tables())) __builtin_trap();
   });
 
+  // Moving the whole mesh leaves its mapped coordinates to the next rebuild, which reading it back makes.
+  mesh.Rebuild();
   MemoryFile saved;
   WriteDocument(scene, saved);
   saved.Seek(0);

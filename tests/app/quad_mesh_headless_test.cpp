@@ -71,7 +71,7 @@ TEST_F(QuadMeshHeadlessTest, ConvertToMeshReplacesTheLatheByAQuadMesh) {
       ++count;
     return count;
   };
-  const std::string lathe = BallMesh().substr(0, BallMesh().find("command !Scene:Mesh:Convert"));
+  const std::string lathe = BallLathe();
   struct Case {
     const char* convert;  // the events that convert, or none
     long lathes, meshes;
@@ -243,7 +243,7 @@ TEST_F(QuadMeshHeadlessTest, ConvertToMeshKeepsTheMirroredHalfOfASymmetricalLath
       {"key down 76\nkey up 76\n", 2},
       {"key down 76\nkey up 76\nkey down 75\nkey up 75\n", 2},
   };
-  const std::string lathe = BallMesh().substr(0, BallMesh().find("command !Scene:Mesh:Convert"));
+  const std::string lathe = BallLathe();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.events);
     const Saved saved =
