@@ -22,9 +22,16 @@ namespace {
 
 SceneItems* g_current_scene = nullptr;
 
+constexpr const char* kDeleteLabel = "Delete";
+
 // Deleting items empties the undo ring: its steps may refer to them.
 void EmptyUndoRing() {
   if (g_pUndoManager) g_pUndoManager->Clear();
+}
+
+// A scene without the activity's undo ring (a test's, a fuzz target's) keeps no steps.
+void PushUndoStep(std::unique_ptr<UndoStep> step, std::string label) {
+  if (g_pUndoManager) g_pUndoManager->PushStep(std::move(step), std::move(label));
 }
 
 struct TransformPair {
@@ -404,22 +411,20 @@ void SceneItems::DeleteSelected() {
 
 void SceneItems::DeleteSelectedCurve() {
   if (!selected_ || !selected_->HasSelectedCurve()) return;
-  // Taken before the curve goes: undoing the deletion must bring back an item that still has it, whether
-  // the deletion removed the item with its last curve or left it with others.
-  auto removed = std::make_unique<DeletedItemStep>();
-  removed->Capture(*selected_);
-  auto kept = std::make_unique<ItemCopyStep>();
-  kept->Capture(*selected_);
+  // Taken before the curve goes: undoing the deletion must bring back an item that still has it. An item
+  // that stays is read back from it; one that goes is added again.
+  auto before = std::make_unique<ItemCopyStep>();
+  before->Capture(*selected_);
   if (selected_->DeleteSelectedCurve())
-    RemoveSelectedWith(std::move(removed));
-  else if (g_pUndoManager)
-    g_pUndoManager->PushStep(std::move(kept), "Delete");
+    RemoveSelectedWith(std::make_unique<DeletedItemStep>(std::move(*before)));
+  else
+    PushUndoStep(std::move(before), kDeleteLabel);
 }
 
 void SceneItems::RemoveSelectedWith(std::unique_ptr<UndoStep> step) {
   std::unique_ptr<EditItem> removed = RemoveObject(selected_);
   EmptyUndoRing();
-  if (g_pUndoManager) g_pUndoManager->PushStep(std::move(step), "Delete");
+  PushUndoStep(std::move(step), kDeleteLabel);
   removed.reset();
   selected_ = nullptr;
   RebuildGroupTree();

@@ -137,8 +137,8 @@ class SceneItems {
   // Deletion.
   void DeleteSelection();
   void DeleteSelected();
-  // Deletes the selected object's selected curve; when that was its last curve the object goes too,
-  // with an undo step that brings it back with the curve.
+  // Deletes the selected object's selected curve (or a quad mesh's selected vertices or edges) with an undo
+  // step that brings it back; when nothing is left the object goes too, and the step brings it back whole.
   void DeleteSelectedCurve();
   void DeleteByNumber(int32_t number);
   // Removes every unselected object that is empty; true when any went.

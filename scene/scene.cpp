@@ -281,12 +281,8 @@ Activity::MenuState Scene::MakeSymmetricalState() {
   return {.enabled = selected != nullptr, .checked = selected && selected->HasFlag2()};
 }
 
-void Scene::ToggleShowMirrorClone() {
-  EditItem* selected = items_.GetSelected();
-  if (!selected) return;
-  selected->SetFlag1(!selected->HasFlag1());
-  ShowChangedScene();
-}
+// The L key's lines, likewise.
+void Scene::ToggleShowMirrorClone() { SimulateKey('L'); }
 
 Activity::MenuState Scene::ShowMirrorCloneState() {
   const EditItem* selected = items_.GetSelected();

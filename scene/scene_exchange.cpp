@@ -8,6 +8,7 @@
 #include "core/disk_file.h"
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
+#include "core/undo_manager.h"
 #include "modelling/exchange/scene_export.h"
 #include "modelling/qmesh/qmesh.h"
 #include "platform/files/document_path.h"
@@ -32,9 +33,10 @@ std::optional<std::string> ChooseFile(const platform::FileDialogRequest& request
   return dialogs->ChooseFile(request);
 }
 
-// The scene's import step: a new quad mesh at the end of the object list, the selection as it was. A file
-// that cannot be read or is refused adds nothing and is reported.
-bool ImportObjFile(SceneItems& items, const std::filesystem::path& path) {
+// The scene's import step: a new quad mesh at the end of the object list, the selection as it was, with
+// the undo step that takes it away again. A file that cannot be read or is refused adds nothing and is
+// reported.
+bool ImportObjFile(SceneItems& items, UndoManager& undo, const std::filesystem::path& path) {
   const auto refuse = [&path](const std::string& reason) {
     ReportError("Nothing was imported from " + path.string() + ": " + reason + ".");
     return false;
@@ -46,6 +48,7 @@ bool ImportObjFile(SceneItems& items, const std::filesystem::path& path) {
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   if (const Status read = mesh->ImportObj(text); !read) return refuse(read.reason());
   mesh->SetItemNumber(items.NextItemNumber());
+  undo.SaveCreated(mesh->GetItemNumber());
   items.AddObject(std::move(mesh));
   items.RebuildGroupTree();
   AddRedrawFlags(redraw::kAll);
@@ -70,7 +73,7 @@ void Scene::ImportObj() {
 
 void Scene::ImportObjVerb(const std::string& path) {
   // A played line has lost the blanks of the path it names.
-  ::ImportObjFile(Items(),
+  ::ImportObjFile(Items(), GetUndoManager(),
                   platform::ResolveDocumentPath(platform::ExistingFileName(path, ProgramFolder()), ProgramFolder()));
   MarkAllViewsDirty();
 }
