@@ -124,7 +124,7 @@ const std::vector<QueryRay>& JobRays(int size) {
   if (rays.empty()) {
     RecordingCell cell(SceneMachine());
     const RenderScene scene = Scene();
-    const ImagePlane plane = ImagePlane::FromView(scene.camera->view, scene.camera->p);
+    const ImagePlane plane = ImagePlane::FromView(scene.camera->view, scene.camera->p).value();
     LightingTerms terms;
     RayNumbers numbers;
     Shader shader(cell, scene.light, terms, 1e-3f, g_randomMT, numbers);

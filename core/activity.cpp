@@ -24,6 +24,7 @@ platform::MenuItemState Checked(bool checked) { return {.enabled = true, .checke
 
 Activity::Activity() : input_(*this), undoManager_(*this) {
   router_.SetIndirectTargets(this);
+  router_.SetScriptSession(this);
   g_pInputHandler = &input_;
   g_pUndoManager = &undoManager_;
   g_pCommandRouter = &router_;

@@ -42,6 +42,7 @@ class Activity : public AppClient,
                  public InputContext,
                  public UndoContext,
                  public IndirectTargets,
+                 public ScriptSession,
                  public MenuCommands {
  public:
   using MenuState = platform::MenuItemState;

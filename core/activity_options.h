@@ -28,6 +28,8 @@ inline constexpr int kHideBackfaces = 8;
 // Selections skip interior elements.
 inline constexpr int kHideInterior = 9;
 inline constexpr int kCount = 10;
+// Whether command verbs read the option (quad-mesh picks and selections), so a recording must carry it.
+constexpr bool ChangesVerbs(int index) { return index == kFastEdit || index == kHideInterior; }
 }  // namespace drawing_option
 
 struct ActivityOptions {

@@ -19,18 +19,21 @@ platform::MenuTable AppMenus() {
 namespace {
 
 constexpr const char* kUserGuide = "UserGuide.html";
+constexpr const char* kUserGuideCaption = "User Guide";
 
-// The guide beside the program, in the desktop's browser; a guide that is not there is reported.
+// The guide beside the program, in the desktop's browser; a guide that is missing, or that the desktop
+// cannot show, is reported with where it is, so it can be opened by hand.
 void OpenUserGuide(CKelpaApp& app) {
   const std::filesystem::path guide = platform::ProgramFolder() / kUserGuide;
   std::error_code ignored;
-  if (!std::filesystem::is_regular_file(guide, ignored)) {
-    if (platform::DialogHost* dialogs = platform::GetDialogHost())
-      dialogs->ShowMessage("The user guide " + guide.string() + " is missing.", kProductName,
-                           platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+  std::string error;
+  if (!std::filesystem::is_regular_file(guide, ignored))
+    error = "it is missing";
+  else if (!app.Host() || app.Host()->OpenHelp(guide, error))
     return;
-  }
-  if (app.Host()) app.Host()->OpenHelp(guide);
+  if (platform::DialogHost* dialogs = platform::GetDialogHost())
+    dialogs->ShowMessage("Cannot open the user guide " + guide.string() + ": " + error + ".", kUserGuideCaption,
+                         platform::MessageButtons::Ok, platform::MessageIcon::Warning);
 }
 
 }  // namespace

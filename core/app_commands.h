@@ -14,7 +14,7 @@ inline constexpr int kHelpContents = 0xE143;
 }  // namespace app_command
 
 inline constexpr const char* kProductName = "Kelpa";
-inline constexpr const char* kVersionText = "Version:  1.5";
+inline constexpr const char* kVersionText = "Version 1.5";
 
 // The menu bar until the activity brings its own menus: File with Exit, Help with Help Contents
 // and About.

@@ -42,12 +42,7 @@ constexpr int kNoEffectOption = -2;
 void PlayScript(Activity& activity) {
   std::optional<std::string> path = activity.Router().ChooseScriptToPlay();
   if (!path) return;
-  if (!activity.Router().StartPlayback(*path)) {
-    if (platform::DialogHost* host = platform::GetDialogHost())
-      host->ShowMessage("Could not open the script file \"" + *path + "\".", "Kelpa", platform::MessageButtons::Ok,
-                        platform::MessageIcon::Error);
-    return;
-  }
+  if (!activity.Router().StartPlayback(*path)) return;
   activity.SetViewLayout(kPlaybackLayout);
   activity.DeleteAllObjects();
 }
@@ -101,6 +96,12 @@ class Entry {
   Entry& SendsLine(std::string_view line) {
     entry_.kind = Line;
     entry_.line = line;
+    return *this;
+  }
+  // A line that edits the selected object, so undo can take it back.
+  Entry& EditsSelection(std::string_view line) {
+    SendsLine(line);
+    entry_.savesSelection = true;
     return *this;
   }
   Entry& SimulatesKey(unsigned key) {
@@ -236,11 +237,11 @@ const CommandMapEntry kEntries[] = {
     // Object
     Entry(32928, "Paste &Object Properties\tCtrl+D", Object)
         .Keys(Ctrl('D'))
-        .SendsLine("!?SelectedObject:Paste:Properties")
+        .EditsSelection("!?SelectedObject:Paste:Properties")
         .EnabledWhen(Selection),
     Entry(32824, "Paste Mate&rial\tCtrl+F", Object)
         .Keys(Ctrl('F'))
-        .SendsLine("!?SelectedObject:Paste:Material")
+        .EditsSelection("!?SelectedObject:Paste:Material")
         .EnabledWhen(Selection),
     Entry(32935, "&Add", ObjectApplyToParent).SendsLine("!PaintBox:ApplyToParent:Add").EnabledWhen(Selection),
     Entry(32936, "&Subtract", ObjectApplyToParent).SendsLine("!PaintBox:ApplyToParent:Sub").EnabledWhen(Selection),
@@ -254,18 +255,22 @@ const CommandMapEntry kEntries[] = {
     Entry(32958, "Double Sided", Object).RenderOption(2).EnabledWhen(SelectedSurface),
     Entry(32911, "Hide\tH", Object).Keys(Plain(kLetterH)).RenderOption(kHideOption).EnabledWhen(Selection),
     // Curve
-    Entry(32783, "&Smooth\tS", Curve).SendsLine("!?SelectedObject:Smooth:Curve").EnabledWhen(OwnerCurve),
-    Entry(32938, "&Clone", Curve).SendsLine("!?SelectedObject:Clone:Curve").EnabledWhen(OwnerCurve),
-    Entry(32939, "&Mirror Clone", Curve).SendsLine("!?SelectedObject:Clone:MirrorCurve").EnabledWhen(OwnerCurve),
+    Entry(32783, "&Smooth\tS", Curve).EditsSelection("!?SelectedObject:Smooth:Curve").EnabledWhen(OwnerCurve),
+    Entry(32938, "&Clone", Curve).EditsSelection("!?SelectedObject:Clone:Curve").EnabledWhen(OwnerCurve),
+    Entry(32939, "&Mirror Clone", Curve).EditsSelection("!?SelectedObject:Clone:MirrorCurve").EnabledWhen(OwnerCurve),
     Entry(32940, "Straight-Line", Curve)
         .Sep()
-        .SendsLine("!?SelectedObject:Beautify:Straight Line")
+        .EditsSelection("!?SelectedObject:Beautify:Straight Line")
         .EnabledWhen(OwnerCurve),
-    Entry(32941, "Semi-Circle", Curve).SendsLine("!?SelectedObject:Beautify:Semi-Circle").EnabledWhen(OwnerCurve),
-    Entry(32942, "Semi-Ellipse", Curve).SendsLine("!?SelectedObject:Beautify:Semi-Ellipse").EnabledWhen(OwnerCurve),
-    Entry(32943, "Circle-Arc", Curve).SendsLine("!?SelectedObject:Beautify:Circle-Arc").EnabledWhen(OwnerCurve),
-    Entry(32944, "Ellipse-Arc", Curve).SendsLine("!?SelectedObject:Beautify:Ellipse-Arc").EnabledWhen(OwnerCurve),
-    Entry(32945, "Bezier-Curve", Curve).SendsLine("!?SelectedObject:Beautify:Bezier-Curve").EnabledWhen(OwnerCurve),
+    Entry(32941, "Semi-Circle", Curve).EditsSelection("!?SelectedObject:Beautify:Semi-Circle").EnabledWhen(OwnerCurve),
+    Entry(32942, "Semi-Ellipse", Curve)
+        .EditsSelection("!?SelectedObject:Beautify:Semi-Ellipse")
+        .EnabledWhen(OwnerCurve),
+    Entry(32943, "Circle-Arc", Curve).EditsSelection("!?SelectedObject:Beautify:Circle-Arc").EnabledWhen(OwnerCurve),
+    Entry(32944, "Ellipse-Arc", Curve).EditsSelection("!?SelectedObject:Beautify:Ellipse-Arc").EnabledWhen(OwnerCurve),
+    Entry(32945, "Bezier-Curve", Curve)
+        .EditsSelection("!?SelectedObject:Beautify:Bezier-Curve")
+        .EnabledWhen(OwnerCurve),
     Entry(32812, "Draw Sm&ooth Lines", Curve)
         .Sep()
         .Calls([](Activity& a) { a.SetDrawOption(0, true); })
@@ -556,6 +561,8 @@ bool ExecuteCommand(Activity& activity, int id) {
       activity.SimulateKey(entry->simulatedKey);
       return true;
     case Line:
+      if (entry->savesSelection)
+        activity.Router().SendCommand("!UndoManager:SaveSelection:" + std::string(entry->line));
       activity.Router().SendCommand(std::string(entry->line));
       return true;
     case ObjectOption:

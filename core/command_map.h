@@ -74,6 +74,9 @@ struct CommandMapEntry {
   CommandOperation operation = nullptr;
   unsigned simulatedKey = 0;
   std::string_view line;
+  // The line edits the selected object: an undo step of the selection is saved first, as the keys and the
+  // views' menus do for the same edits.
+  bool savesSelection = false;
   // Object options: 0 fog, 1 glow, 2 double sided; -1 hide; -2 no effect.
   int optionBit = -1;
   CommandCondition condition = CommandCondition::Always;

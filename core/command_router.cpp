@@ -55,6 +55,16 @@ void ReportError(const std::string& text) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// "!" + target + ":" + the rest; a line without a colon has no target.
+struct AddressedLine {
+  std::string target;
+  std::string rest;
+};
+AddressedLine SplitAddressed(std::string_view line) {
+  const TextSplit split = SplitAtFirst(line, ':');
+  return {std::string(split.left.empty() ? std::string_view() : split.left.substr(1)), std::string(split.right)};
+}
+
 }  // namespace
 
 CommandRouter::CommandRouter() { LiveRouters().push_back(this); }
@@ -113,7 +123,7 @@ void CommandRouter::Deliver(CommandTarget* target, const std::string& text) {
 }
 
 void CommandRouter::Record(std::string_view line, bool cutBlockName) {
-  if (recordPath_.empty() || playing_ || dispatchDepth_ > 0) return;
+  if (!Recording()) return;
   if (cutBlockName && line.starts_with(blockName_) && line.substr(blockName_.size()).starts_with(':'))
     line.remove_prefix(blockName_.size() + 1);
   // A file that cannot be written loses this one line; recording goes on.
@@ -131,18 +141,18 @@ void CommandRouter::SendCommand(const std::string& line) {
     RecordAndSend(line);
     return;
   }
-  TextSplit split = SplitAtFirst(line, ':');
-  std::string targetName(split.left.empty() ? std::string_view() : split.left.substr(1));
-  std::string rest(split.right);
+  const AddressedLine addressed = SplitAddressed(line);
+  // The line that starts a recording leaves no closing line without its opening one.
+  const bool opened = Recording();
   addressedReturns_.push_back(listener_);
   Record("startInstant", false);
-  SetListener(targetName);
+  SetListener(addressed.target);
   if (listener_) {
     // Played back without a block prefix, so recorded without cutting one.
-    Record(rest, false);
-    Deliver(listener_, rest);
+    Record(addressed.rest, false);
+    Deliver(listener_, addressed.rest);
   }
-  Record("endInstant\n", false);
+  if (opened) Record("endInstant\n", false);
   listener_ = addressedReturns_.back();
   addressedReturns_.pop_back();
 }
@@ -194,11 +204,26 @@ void CommandRouter::BrowseScript() {
 }
 
 void CommandRouter::StartRecording(const std::string& path) {
-  if (!CreateEmptyScript(path)) {
-    ReportError("Could not create the script file \"" + path + "\".");
+  if (std::string error; !CreateEmptyScript(path, error)) {
+    ReportError("Cannot record into " + path + ": " + error + ".");
     return;
   }
   recordPath_ = path;
+  if (!session_) return;
+  session_->RestartRandomNumbers();
+  RecordState();
+}
+
+void CommandRouter::RecordState() {
+  // Written as recorded addressed lines are, in one go.
+  std::string text(kStateComment);
+  for (const std::string& line : session_->StateLines()) {
+    const AddressedLine addressed = SplitAddressed(line);
+    text += "\nstartInstant\nSetListener:" + addressed.target + "\n" + addressed.rest + "\nendInstant\n";
+  }
+  text += "\n";
+  text += kSessionComment;
+  AppendScriptLine(recordPath_, text);
 }
 
 std::optional<std::string> CommandRouter::ChooseScriptToPlay() {
@@ -212,15 +237,17 @@ std::optional<std::string> CommandRouter::ChooseScriptToPlay() {
 
 void CommandRouter::PlayScriptDialog() {
   std::optional<std::string> chosen = ChooseScriptToPlay();
-  if (chosen && !StartPlayback(*chosen)) ReportError("Could not open the script file \"" + *chosen + "\".");
+  if (chosen) StartPlayback(*chosen);
 }
 
 bool CommandRouter::StartPlayback(const std::string& path) {
   playbackFile_.reset();
-  std::ifstream file = OpenScriptForReading(path);
+  std::string error;
+  std::ifstream file = OpenScriptForReading(path, error);
   if (!file.is_open()) {
     playing_ = false;
     playbackControl_.Hide();
+    ReportError("Cannot play " + path + ": " + error + ".");
     return false;
   }
   playbackFile_.emplace(std::move(file));
@@ -229,6 +256,7 @@ bool CommandRouter::StartPlayback(const std::string& path) {
   // A script that ended inside a block or an instant section must not affect this one.
   blockPrefix_.clear();
   instantReturns_.clear();
+  if (session_) session_->RestartRandomNumbers();
   playbackControl_.Show();
   return true;
 }

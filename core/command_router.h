@@ -46,6 +46,21 @@ class PlaybackFrames {
   ~PlaybackFrames() = default;
 };
 
+// What a recording and a playback need of the program around the router; the activity implements it.
+class ScriptSession {
+ public:
+  // Command lines that set the state the recorded verbs read and no recorded line sets (brushes, colours,
+  // the tool, options): as the program has it now. They open every recording, so its replay starts from
+  // the state the recording started from.
+  virtual std::vector<std::string> StateLines() = 0;
+  // Starts the random generators over, at the start of a recording and of a playback alike, so a replay
+  // draws the numbers the recording drew.
+  virtual void RestartRandomNumbers() = 0;
+
+ protected:
+  ~ScriptSession() = default;
+};
+
 // Keeps the registry of named targets, resolves the target of each line, delivers it, appends what
 // passes to the script being recorded and plays a script one line per idle pass. Targets are
 // registered by reference and owned by their creators.
@@ -53,6 +68,9 @@ class CommandRouter {
  public:
   static constexpr std::string_view kScriptFilter = "TXT (*.txt) |*.txt|All Files (*.*) |*.*||";
   static constexpr std::string_view kHeadScriptName = "KelpaHeadScript.txt";
+  // Comment lines around the state that opens a recording; what the user did follows the second.
+  static constexpr std::string_view kStateComment = "//STATE";
+  static constexpr std::string_view kSessionComment = "//SESSION";
 
   CommandRouter();
   ~CommandRouter();
@@ -63,6 +81,7 @@ class CommandRouter {
   // draws no frame.
   void SetIndirectTargets(IndirectTargets* targets) { indirectTargets_ = targets; }
   void SetPlaybackFrames(PlaybackFrames* frames) { frames_ = frames; }
+  void SetScriptSession(ScriptSession* session) { session_ = session; }
   PlaybackControl& GetPlaybackControl() { return playbackControl_; }
 
   // The first registration of a name wins.
@@ -83,7 +102,7 @@ class CommandRouter {
   void RecordVector(const Vec3& value);
   void RecordNamed(const std::string& text);
 
-  // Recording: on until StopRecording once a script file is chosen (and created empty).
+  // Recording: on until StopRecording once a script file is chosen (and created holding the state lines).
   void BrowseScript();
   void StartRecording(const std::string& path);
   void StopRecording() { recordPath_.clear(); }
@@ -92,7 +111,7 @@ class CommandRouter {
   // Playback. ChooseScriptToPlay asks for the file only, so a caller can prepare the scene after OK.
   std::optional<std::string> ChooseScriptToPlay();
   void PlayScriptDialog();
-  // False when the file cannot be opened (playback is then off).
+  // False when the file cannot be opened (playback is then off); that is reported.
   bool StartPlayback(const std::string& path);
   // One line per idle pass; true while the main loop should keep idling.
   bool PlayNextLine();
@@ -106,7 +125,11 @@ class CommandRouter {
  private:
   std::optional<CommandTarget*> Resolve(const std::string& targetName) const;
   void Deliver(CommandTarget* target, const std::string& text);
+  // Lines are recorded while a script is being recorded, none is playing and no handler sent them.
+  bool Recording() const { return !recordPath_.empty() && !playing_ && dispatchDepth_ == 0; }
   void Record(std::string_view line, bool cutBlockName);
+  // The opening of a recording: the session's state lines as addressed lines, between the two comments.
+  void RecordState();
   void RecordAndSend(const std::string& line);
   void ExecuteScriptLine(std::string line);
   void PaceFrames();
@@ -115,6 +138,7 @@ class CommandRouter {
 
   IndirectTargets* indirectTargets_ = nullptr;
   PlaybackFrames* frames_ = nullptr;
+  ScriptSession* session_ = nullptr;
   PlaybackControl playbackControl_;
   std::unordered_map<std::string, CommandTarget*> targets_;
   CommandTarget* listener_ = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app_commands.h"
 #include "core/frame_timer.h"
 #include "platform/gfx/device.h"
 #include "platform/host/host.h"
@@ -156,7 +157,8 @@ class D3DAppFramework {
   void MakeSurfaceCurrent();
 
   platform::Host* host_ = nullptr;
-  std::string windowTitle_ = "D3D8 Application";
+  // The caption of the framework's message boxes: the frame's title.
+  std::string windowTitle_ = kProductName;
   bool useDepthBuffer_ = false;
   uint32_t minDepthBits_ = 15;
   uint32_t minStencilBits_ = 1;

@@ -1,6 +1,8 @@
 // A File on disk, buffered by the C library.
 #include "core/disk_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -15,12 +17,11 @@ constexpr size_t kStreamBufferSize = 1 << 16;
 
 class ContentsOnStream : public platform::StreamContents {
  public:
-  ContentsOnStream(const FileContents& contents, const std::filesystem::path& path)
-      : contents_(contents), path_(path) {}
+  explicit ContentsOnStream(const FileContents& contents) : contents_(contents) {}
 
   Status WriteTo(std::FILE* stream) const override {
     try {
-      std::unique_ptr<DiskFile> file = DiskFile::Borrow(stream, path_);
+      std::unique_ptr<DiskFile> file = DiskFile::Borrow(stream);
       // Writers patch lengths a little behind where they write; in the window that costs no seek on disk.
       WriteBehindFile behind(*file);
       contents_.WriteTo(behind);
@@ -34,50 +35,62 @@ class ContentsOnStream : public platform::StreamContents {
 
  private:
   const FileContents& contents_;
-  const std::filesystem::path& path_;
 };
 
 }  // namespace
 
 std::unique_ptr<DiskFile> DiskFile::Open(const std::filesystem::path& path, Mode mode, std::string* error) {
   std::FILE* stream = std::fopen(path.c_str(), mode == Mode::Read ? "rb" : "w+b");
-  if (!stream) {
-    if (error) *error = "cannot open \"" + path.string() + "\": " + std::strerror(errno);
+  const auto fail = [&](int reason) {
+    if (error) *error = std::strerror(reason);
+    if (stream) std::fclose(stream);
     return nullptr;
-  }
+  };
+  if (!stream) return fail(errno);
   std::setvbuf(stream, nullptr, _IOFBF, kStreamBufferSize);
   uint64_t length = 0;
   if (mode == Mode::Read) {
-    if (std::fseek(stream, 0, SEEK_END) != 0 || std::ftell(stream) < 0) {
-      if (error) *error = "cannot measure \"" + path.string() + "\": " + std::strerror(errno);
-      std::fclose(stream);
-      return nullptr;
-    }
+    // A folder opens for reading here, but holds no bytes to read.
+    struct stat status {};
+    if (fstat(fileno(stream), &status) != 0) return fail(errno);
+    if (S_ISDIR(status.st_mode)) return fail(EISDIR);
+    if (std::fseek(stream, 0, SEEK_END) != 0 || std::ftell(stream) < 0) return fail(errno);
     length = static_cast<uint64_t>(std::ftell(stream));
     std::fseek(stream, 0, SEEK_SET);
   }
-  return std::unique_ptr<DiskFile>(new DiskFile(stream, path, length, true));
+  return std::unique_ptr<DiskFile>(new DiskFile(stream, length, true));
 }
 
-std::unique_ptr<DiskFile> DiskFile::Borrow(std::FILE* stream, const std::filesystem::path& path) {
-  return std::unique_ptr<DiskFile>(new DiskFile(stream, path, 0, false));
+std::unique_ptr<DiskFile> DiskFile::Borrow(std::FILE* stream) {
+  return std::unique_ptr<DiskFile>(new DiskFile(stream, 0, false));
 }
 
-DiskFile::DiskFile(std::FILE* stream, std::filesystem::path path, uint64_t length, bool owned)
-    : stream_(stream), owned_(owned), path_(std::move(path)), length_(length) {}
+std::optional<std::vector<std::byte>> DiskFile::ReadWhole(const std::filesystem::path& path, std::string* error) {
+  std::unique_ptr<DiskFile> file = Open(path, Mode::Read, error);
+  if (!file) return std::nullopt;
+  std::vector<std::byte> bytes(file->Length());
+  try {
+    bytes.resize(file->Read(bytes));
+  } catch (const ArchiveError& failure) {
+    if (error) *error = failure.what();
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+DiskFile::DiskFile(std::FILE* stream, uint64_t length, bool owned) : stream_(stream), owned_(owned), length_(length) {}
 
 DiskFile::~DiskFile() {
   if (stream_ && owned_) std::fclose(stream_);
 }
 
-void DiskFile::Fail(const char* action) const {
-  if (!stream_) throw ArchiveError(ArchiveError::Kind::Io, "\"" + path_.string() + "\" is closed");
-  throw ArchiveError(ArchiveError::Kind::Io,
-                     std::string("cannot ") + action + " \"" + path_.string() + "\": " + std::strerror(errno));
+// The reason alone: whoever reports the failure names the file and what was being done with it.
+void DiskFile::Fail() const {
+  throw ArchiveError(ArchiveError::Kind::Io, stream_ ? std::strerror(errno) : "the file is closed");
 }
 
 void DiskFile::Seek(uint64_t position) {
-  if (!stream_) Fail("seek in");
+  if (!stream_) Fail();
   // Readers seek to where they already are after every chunk body, and writers after patching a length;
   // a seek on the stream would cost a system call, and after a write a read-back of the block.
   if (position == position_) return;
@@ -86,26 +99,26 @@ void DiskFile::Seek(uint64_t position) {
 
 void DiskFile::Reposition(uint64_t position) {
   if (position > static_cast<uint64_t>(INT64_MAX) || fseeko(stream_, static_cast<off_t>(position), SEEK_SET) != 0)
-    Fail("seek in");
+    Fail();
   position_ = position;
   last_op_ = LastOp::None;
 }
 
 size_t DiskFile::Read(std::span<std::byte> data) {
-  if (!stream_) Fail("read");
+  if (!stream_) Fail();
   if (last_op_ == LastOp::Write) Reposition(position_);
   last_op_ = LastOp::Read;
   const size_t count = std::fread(data.data(), 1, data.size(), stream_);
-  if (count < data.size() && std::ferror(stream_)) Fail("read");
+  if (count < data.size() && std::ferror(stream_)) Fail();
   position_ += count;
   return count;
 }
 
 void DiskFile::Write(std::span<const std::byte> data) {
-  if (!stream_) Fail("write");
+  if (!stream_) Fail();
   if (last_op_ == LastOp::Read) Reposition(position_);
   last_op_ = LastOp::Write;
-  if (std::fwrite(data.data(), 1, data.size(), stream_) != data.size()) Fail("write");
+  if (std::fwrite(data.data(), 1, data.size(), stream_) != data.size()) Fail();
   position_ += data.size();
   if (position_ > length_) length_ = position_;
 }
@@ -114,10 +127,9 @@ void DiskFile::Close() {
   if (!stream_) return;
   const int result = owned_ ? std::fclose(stream_) : std::fflush(stream_);
   stream_ = nullptr;
-  if (result != 0)
-    throw ArchiveError(ArchiveError::Kind::Io, "cannot close \"" + path_.string() + "\": " + std::strerror(errno));
+  if (result != 0) throw ArchiveError(ArchiveError::Kind::Io, std::strerror(errno));
 }
 
 Status ReplaceFileWith(const std::filesystem::path& path, const FileContents& contents) {
-  return platform::ReplaceFile(path, ContentsOnStream(contents, path));
+  return platform::ReplaceFile(path, ContentsOnStream(contents));
 }

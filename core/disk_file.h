@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/file.h"
 #include "platform/status.h"
@@ -13,10 +15,13 @@ class DiskFile : public File {
  public:
   enum class Mode { Read, CreateWrite };
 
-  // Opens the file, or answers null and puts the reason into `error`.
+  // Opens the file, or answers null and puts the reason into `error` (the system's words, without the path).
+  // A folder is no file to read.
   static std::unique_ptr<DiskFile> Open(const std::filesystem::path& path, Mode mode, std::string* error = nullptr);
-  // Reads and writes a stream its caller opened and closes; `path` names it in errors.
-  static std::unique_ptr<DiskFile> Borrow(std::FILE* stream, const std::filesystem::path& path);
+  // Every byte of the file, or nothing and the reason, as `Open` gives it.
+  static std::optional<std::vector<std::byte>> ReadWhole(const std::filesystem::path& path, std::string* error);
+  // Reads and writes a stream its caller opened and closes.
+  static std::unique_ptr<DiskFile> Borrow(std::FILE* stream);
   ~DiskFile() override;
   DiskFile(const DiskFile&) = delete;
   DiskFile& operator=(const DiskFile&) = delete;
@@ -31,14 +36,13 @@ class DiskFile : public File {
   void Close();
 
  private:
-  DiskFile(std::FILE* stream, std::filesystem::path path, uint64_t length, bool owned);
-  void Fail(const char* action) const;
+  DiskFile(std::FILE* stream, uint64_t length, bool owned);
+  [[noreturn]] void Fail() const;
   // Moves the stream to `position` with a real seek, which also lets a read follow a write or the reverse.
   void Reposition(uint64_t position);
 
   std::FILE* stream_;
   bool owned_;
-  std::filesystem::path path_;
   uint64_t position_ = 0;
   uint64_t length_ = 0;
   // The C library needs a seek between a write and a following read and vice versa.

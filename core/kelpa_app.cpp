@@ -4,6 +4,7 @@
 #include "core/command_router.h"
 #include "core/input_handler.h"
 #include "core/redraw.h"
+#include "platform/files/program_folder.h"
 
 CKelpaApp* g_pKelpaApp = nullptr;
 bool g_keepIdling = false;
@@ -31,8 +32,11 @@ void CKelpaApp::Attach(platform::Host& host, AppClient& client, CommandRouter& r
 
 bool CKelpaApp::InitInstance(const std::string& title) {
   if (!host_) return false;
+  // The program's boxes carry its name too.
+  windowTitle_ = title;
   host_->SetTitle(title);
   host_->ShowFrame(true);
+  host_->SetIcon(platform::ProgramFolder() / kLargeIcon);
   return true;
 }
 

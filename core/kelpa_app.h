@@ -54,6 +54,8 @@ class CKelpaApp : public D3DAppFramework, public PlaybackFrames {
   static constexpr const char* kProfileKey = "Software\\Vantrel\\Kelpa";
   static constexpr const char* kExitPrompt = "Do you wish to save changes before exit?";
   static constexpr const char* kSaveFailed = "The document was not saved, so the program stays open.";
+  // The frame's large icon, in the program's folder.
+  static constexpr const char* kLargeIcon = "icons/kelpa-256.png";
 
   CKelpaApp();
   ~CKelpaApp() override;
@@ -64,7 +66,8 @@ class CKelpaApp : public D3DAppFramework, public PlaybackFrames {
   // How the first paint makes the device; without a source no device can be made.
   void SetDeviceSource(DeviceSource& source) { deviceSource_ = &source; }
 
-  // The frame shown maximised with its title; no device yet.
+  // The frame shown maximised with its title and icon; the title also heads the program's message boxes.
+  // No device yet.
   bool InitInstance(const std::string& title);
   // One-time device start-up on the first paint; then the command line is opened. Returns the
   // framework's result; a failure has been shown and ends the program.

@@ -1,14 +1,21 @@
 // Script files on disk: opening, creating, appending and reading lines.
 #include "core/script_file.h"
 
+#include <cerrno>
+#include <cstring>
+
 std::filesystem::path ScriptFilePath(const std::string& pathText) { return std::filesystem::path(pathText); }
 
-std::ifstream OpenScriptForReading(const std::string& pathText) {
-  return std::ifstream(ScriptFilePath(pathText), std::ios::in | std::ios::binary);
+// The streams open through the C library, which leaves the reason of a failure in errno.
+std::ifstream OpenScriptForReading(const std::string& pathText, std::string& error) {
+  std::ifstream file(ScriptFilePath(pathText), std::ios::in | std::ios::binary);
+  if (!file.is_open()) error = std::strerror(errno);
+  return file;
 }
 
-bool CreateEmptyScript(const std::string& pathText) {
+bool CreateEmptyScript(const std::string& pathText, std::string& error) {
   std::ofstream file(ScriptFilePath(pathText), std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!file.is_open()) error = std::strerror(errno);
   return file.is_open();
 }
 

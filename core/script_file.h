@@ -10,10 +10,10 @@
 // Document-style paths are mapped here once the platform's path mapper is in place.
 std::filesystem::path ScriptFilePath(const std::string& pathText);
 
-// Opens for reading line by line; the stream is not open when the file cannot be read.
-std::ifstream OpenScriptForReading(const std::string& pathText);
-// Creates the file empty (truncating it); false when it cannot be created.
-bool CreateEmptyScript(const std::string& pathText);
+// Opens for reading line by line; the stream is not open when the file cannot be read, and `error` says why.
+std::ifstream OpenScriptForReading(const std::string& pathText, std::string& error);
+// Creates the file empty (truncating it); false when it cannot be created, and `error` says why.
+bool CreateEmptyScript(const std::string& pathText, std::string& error);
 // Appends the line and a line feed, opening and closing the file; false when it cannot be written.
 bool AppendScriptLine(const std::string& pathText, std::string_view line);
 // Reads the next line without its line feed or the carriage return before it; false at the end.

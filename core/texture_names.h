@@ -1,6 +1,8 @@
 // The texture name table as the core and modelling layers see it: names in, texture indices out.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,13 @@ class TextureNames {
   virtual std::string NormaliseName(std::string_view name) const = 0;
   // The name the index was loaded under; empty for an unused or out-of-range index.
   virtual std::string GetFileName(int index) const = 0;
+  // Whether the index was loaded from the file `name` names (an AddName that fell back was not): names
+  // compare in their kept form, without regard to case.
+  bool HoldsName(int index, std::string_view name) const {
+    const std::string kept = GetFileName(index), wanted = NormaliseName(name);
+    return std::ranges::equal(kept, wanted,
+                              [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+  }
   // Whether the index holds a texture.
   virtual bool IsLoaded(int index) const = 0;
   // The texture of the index, or null; the table keeps the reference.

@@ -1,6 +1,8 @@
 // The set of nine texture references and two colours that a surface object stores as a chunk.
 #include "core/texture_slots.h"
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "core/archive.h"
@@ -32,6 +34,17 @@ int TextureSettingsSlot(int kind) {
 std::string_view TextureFallbackName(int kind) {
   if (kind < 0 || kind >= TextureSlots::kSlotCount) throw std::out_of_range("map kind out of range");
   return kFallbacks[kind].file;
+}
+
+bool IsShippedDefaultMap(std::string_view tableName) {
+  const auto same = [](char a, char b) {
+    const auto fold = [](char c) {
+      return c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    return fold(a) == fold(b);
+  };
+  return std::ranges::any_of(
+      kFallbacks, [&](const MapFallback& fallback) { return std::ranges::equal(tableName, fallback.file, same); });
 }
 
 int TextureSlots::Checked(int kind) {

@@ -57,3 +57,7 @@ class TextureSlots : public StreamItem {
 int TextureSettingsSlot(int kind);
 // That entry's default file name ("maps\default.jpg" for the Detail Map).
 std::string_view TextureFallbackName(int kind);
+// Whether a table name is one of the default maps shipped beside the program (the kinds' fallback files),
+// compared without regard to case or separator. Where a document lies, and what its maps are called, never
+// makes one of its maps a default.
+bool IsShippedDefaultMap(std::string_view tableName);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/memory_file.h"
@@ -70,6 +71,9 @@ class ItemCopyStep : public UndoStep {
 // An item about to be deleted: undoing adds a copy read from its stored form back and selects it.
 class DeletedItemStep : public ItemCopyStep {
  public:
+  DeletedItemStep() = default;
+  // The copy taken of an item before an edit that ended up deleting it; the item itself is let go.
+  explicit DeletedItemStep(ItemCopyStep&& taken) : ItemCopyStep(std::move(taken)) { item_ = nullptr; }
   // Needs only the stored form, so it still works once the deleted item is gone.
   void Restore(UndoContext& context) override;
 };

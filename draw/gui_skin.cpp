@@ -270,7 +270,7 @@ void GUISkin::DrawShadowText(std::string_view text, float x, float y) const {
 }
 
 void GUISkin::DrawCaption(std::string_view text, float x, float y) const {
-  const float ox = x + 5, oy = y - 1;
+  const float ox = x + kCaptionIndent, oy = y - 1;
   g_textPainter.DrawText(ox + 1, oy + 1, Palette(9), text);
   g_textPainter.DrawText(ox - 1, oy + 1, Palette(9), text);
   g_textPainter.DrawText(ox - 1, oy - 1, Palette(12), text);
@@ -280,7 +280,7 @@ void GUISkin::DrawCaption(std::string_view text, float x, float y) const {
 
 void GUISkin::DrawOutlinedText(std::string_view text, platform::Color colour, platform::Color outline, float x,
                                float y) const {
-  DrawOutlined(text, colour, outline, x + 5, y - 1);
+  DrawOutlined(text, colour, outline, x + kCaptionIndent, y - 1);
 }
 
 void GUISkin::DrawToolTipText(std::string_view text, float x, float y) const {

@@ -75,6 +75,8 @@ inline constexpr uint32_t kLeft = 1, kRight = 2, kTop = 4, kBottom = 8;
 class GUISkin {
  public:
   static constexpr int kPaletteSize = 23;
+  // Captions and outlined header text start this far right of the point they are drawn at.
+  static constexpr int kCaptionIndent = 5;
 
   // Resolves both names in `folder` (ASCII case ignored where the spelling is missing), makes the skin
   // texture from the colour file and merges the alpha file's first byte into its alpha. False, with

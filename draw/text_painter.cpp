@@ -1,11 +1,12 @@
 // The glyph font: atlas building over the platform's glyph rasteriser, state blocks and batched quads.
 #include "draw/text_painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "platform/font/glyph_font.h"
 #include "draw/render_state_bundles.h"
+#include "platform/font/glyph_font.h"
 
 using namespace platform;
 
@@ -15,6 +16,16 @@ namespace {
 using TSS = TextureStageState;
 constexpr int kScreenDotsPerInch = 96;
 constexpr float kDepth = 0.9f;
+
+FontRequest RequestFor(const std::string& face, uint32_t height, uint32_t flags, float scale) {
+  FontRequest request;
+  request.family = face;
+  request.pointSize = static_cast<int>(height);
+  request.style = {(flags & FontTexture::kBold) != 0, (flags & FontTexture::kItalic) != 0};
+  request.dotsPerInch = kScreenDotsPerInch;
+  request.scale = scale;
+  return request;
+}
 }  // namespace
 
 FontTexture::FontTexture(std::string face, uint32_t height, uint32_t flags)
@@ -58,15 +69,11 @@ Status FontTexture::BuildAtlas(Device& device) {
       Failed(made))
     return made;
 
-  FontRequest request;
-  request.family = face_;
-  request.pointSize = static_cast<int>(height_);
-  request.style = {(flags_ & kBold) != 0, (flags_ & kItalic) != 0};
-  request.dotsPerInch = kScreenDotsPerInch;
-  request.scale = scale_;
-  const FontOpenResult opened = GlyphFont::Open(request);
+  const FontOpenResult opened = GlyphFont::Open(RequestFor(face_, height_, flags_, scale_));
   if (!opened) return Status::NotAvailable;
   const GlyphFont& font = *opened.font;
+  Metrics metrics;
+  metrics.lineHeight = static_cast<float>(font.LineHeight()) / scale_;
 
   const int width = static_cast<int>(textureWidth_), height = static_cast<int>(textureHeight_);
   std::vector<uint8_t> coverage(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -84,8 +91,10 @@ Status FontTexture::BuildAtlas(Device& device) {
                                                 static_cast<float>(y) / static_cast<float>(height),
                                                 static_cast<float>(x + advance) / static_cast<float>(width),
                                                 static_cast<float>(y + cellHeight) / static_cast<float>(height)};
+    metrics.advances[static_cast<size_t>(c - kFirst)] = static_cast<float>(advance) / scale_;
     x += advance + 1;
   }
+  metrics_ = metrics;
 
   LockedRect locked;
   if (const Status lock = texture_->LockRect(0, &locked, nullptr, 0); Failed(lock)) return lock;
@@ -101,6 +110,34 @@ Status FontTexture::BuildAtlas(Device& device) {
   texture_->UnlockRect(0);
   return Status::Ok;
 }
+
+const FontTexture::Metrics& FontTexture::Measures() const {
+  if (metrics_) return *metrics_;
+  metrics_.emplace();
+  const FontOpenResult opened = GlyphFont::Open(RequestFor(face_, height_, flags_, 1.0f));
+  if (!opened) return *metrics_;
+  metrics_->lineHeight = static_cast<float>(opened.font->LineHeight());
+  for (char c = kFirst; c <= kLast; ++c)
+    metrics_->advances[static_cast<size_t>(c - kFirst)] =
+        static_cast<float>(opened.font->Advance(static_cast<char32_t>(c)));
+  return *metrics_;
+}
+
+float FontTexture::TextWidth(std::string_view text) const {
+  const Metrics& metrics = Measures();
+  float widest = 0, line = 0;
+  for (const char c : text) {
+    if (c == '\n') {
+      widest = std::max(widest, line);
+      line = 0;
+    } else if (c >= kFirst && c <= kLast) {
+      line += metrics.advances[static_cast<size_t>(c - kFirst)];
+    }
+  }
+  return std::max(widest, line);
+}
+
+float FontTexture::LineHeight() const { return Measures().lineHeight; }
 
 Status FontTexture::RecordDrawingState(uint32_t* token) {
   Device& d = *device_;
@@ -237,3 +274,9 @@ Status TextPainter::DrawText(float x, float y, Color colour, std::string_view te
   if (!font_) return Status::InvalidCall;
   return font_->DrawText(std::floor(x), std::floor(y), colour, text, flags);
 }
+
+int TextPainter::TextWidth(std::string_view text) const {
+  return font_ ? static_cast<int>(std::ceil(font_->TextWidth(text))) : 0;
+}
+
+int TextPainter::LineHeight() const { return font_ ? static_cast<int>(std::ceil(font_->LineHeight())) : 0; }

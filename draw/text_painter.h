@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,11 +58,21 @@ class FontTexture {
   platform::Texture* Atlas() const { return texture_.get(); }
   // The rectangle of a printable character; characters outside ' ' .. '~' have none.
   const GlyphRect* Glyph(char c) const;
+  // Pixels DrawText moves across the text's longest line, and from one line to the next. Before the atlas
+  // is built the face is opened once to read them; 0 when it cannot be opened.
+  float TextWidth(std::string_view text) const;
+  float LineHeight() const;
   // The atlas edge for a height: 1024 above 40, 512 from 21 to 40, 256 up to 20.
   static uint32_t AtlasSizeFor(uint32_t height);
 
  private:
+  // The pen steps of the printable characters and the line height, in screen pixels.
+  struct Metrics {
+    std::array<float, kLast - kFirst + 1> advances{};
+    float lineHeight = 0;
+  };
   platform::Status RecordDrawingState(uint32_t* token);
+  const Metrics& Measures() const;
 
   std::string face_;
   uint32_t height_ = 0;
@@ -72,6 +83,8 @@ class FontTexture {
   uint32_t textureWidth_ = 0, textureHeight_ = 0;
   float scale_ = 1.0f;
   std::array<GlyphRect, kLast - kFirst + 1> glyphs_{};
+  // Read with the atlas, or on the first measure before it.
+  mutable std::optional<Metrics> metrics_;
   uint32_t savedState_ = 0;
   uint32_t drawingState_ = 0;
 };
@@ -86,6 +99,9 @@ class TextPainter {
   void Destroy();
   // Draws at whole pixels (x and y rounded down).
   platform::Status DrawText(float x, float y, platform::Color colour, std::string_view text, uint32_t flags = 0);
+  // Whole pixels the text takes across and one line takes down (rounded up); 0 without a font.
+  int TextWidth(std::string_view text) const;
+  int LineHeight() const;
   FontTexture* Font() const { return font_.get(); }
 
  private:

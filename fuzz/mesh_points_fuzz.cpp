@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a stored mesh-points body, triangulates and relaxes what was read on a sphere
-// and saves it again: no crash, no unbounded allocation, no face naming a missing point, and a body read
-// whole saves back to the same bytes.
-#include <cmath>
+// and saves it again, then adds some of the points again one at a time: no crash, no unbounded allocation,
+// no face naming a missing point, a body read whole saves back to the same bytes, and the points added one
+// at a time mesh as the same points all at once.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,24 +12,16 @@
 #include "core/chunk_reader.h"
 #include "core/memory_file.h"
 #include "modelling/meshpoints/mesh_points.h"
-#include "modelling/surface_items.h"
 #include "platform/math/run_time_rand.h"
+#include "tests/support/mesh_point_helpers.h"
 
 namespace {
 
+// Points added one at a time, each followed by a triangulation.
+constexpr size_t kAddedAgain = 12;
+
 const SurfaceObject& SphereSurface() {
-  static const std::unique_ptr<LatheItem> lathe = [] {
-    std::vector<Vec3> profile;
-    for (int i = 0; i < 24; ++i) {
-      const float t = -1.5707964f + 3.1415927f * static_cast<float>(i) / 23;
-      profile.push_back({std::cos(t), std::sin(t), 0});
-    }
-    Curve curve;
-    curve.SetPoints(profile);
-    auto item = std::make_unique<LatheItem>();
-    item->AddCurve(EditCurve(curve, {0, 0, 1}));
-    return item;
-  }();
+  static const std::unique_ptr<LatheItem> lathe = SphereLathe();
   return lathe->Surface();
 }
 
@@ -76,5 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mesh.Relax();
     CheckFaces(mesh);
   }
+
+  // The first points again, reflected across the square's diagonal, added one at a time.
+  const size_t relaxed = mesh.Points().size();
+  for (size_t i = 0; i < std::min(relaxed, kAddedAgain); ++i) {
+    mesh.AddMeshPoint(mesh.Points()[i].v, mesh.Points()[i].u);
+    mesh.Triangulate(SphereSurface());
+    CheckFaces(mesh);
+  }
+  MeshPoints atOnce(mesh.Points());
+  atOnce.Triangulate(SphereSurface());
+  if (SortedFaces(mesh.Geometry()) != SortedFaces(atOnce.Geometry())) __builtin_trap();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/app_commands.h"
 #include "core/command_router.h"
 #include "core/command_text.h"
 #include "core/device_back_buffer.h"
@@ -12,6 +13,7 @@
 #include "core/kelpa_app.h"
 #include "draw/device_render_state.h"
 #include "draw/gui_skin.h"
+#include "draw/text_painter.h"
 #include "draw/view_camera.h"
 #include "gui/panels/panel_kinds.h"
 #include "gui/tool_manager.h"
@@ -68,6 +70,10 @@ std::span<const LayoutEntry> LayoutEntries(int layout) {
     default:
       return kOne;
   }
+}
+
+bool Overlap(const platform::Rect& a, const platform::Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 std::optional<int> MapKindOf(const View* view) {
@@ -339,6 +345,7 @@ bool GUIManager::UpdateCursor(platform::Point point) {
 
 void GUIManager::Render(platform::Device& device) {
   LayoutPanels(&device);
+  RedrawUncoveredViews();
   for (View* view : VisibleViews()) view->Render(device);
   g_guiFrame.redrawAllViews = false;
   // A view's header may reach past its edge into the panels' strip: panels are drawn again over it.
@@ -379,12 +386,40 @@ void GUIManager::HideToolTip() {
 }
 
 platform::Point GUIManager::ToolTipDrawPosition() const {
-  constexpr int kRise = 18, kCharWidth = 6, kRightMargin = 32;
+  constexpr int kRise = 18, kRightMargin = 32;
   platform::Point at{toolTipPoint_.x, toolTipPoint_.y - kRise};
   if (at.y < kRise) at.y += 2 * kRise;
-  const int width = kCharWidth * int(toolTip_.size());
+  const int width = g_textPainter.TextWidth(toolTip_);
   if (at.x + width + kRightMargin > int(g_screenLayout.backBufferWidth)) at.x -= width;
   return at;
+}
+
+platform::Rect GUIManager::ToolTipRect() const {
+  if (toolTip_.empty()) return {};
+  // The text starts one pixel right of and above the draw position; its outline reaches a pixel further.
+  const platform::Point at = ToolTipDrawPosition();
+  return {at.x - 1, at.y - 3, at.x + g_textPainter.TextWidth(toolTip_) + 3, at.y + g_textPainter.LineHeight() + 1};
+}
+
+std::vector<platform::Rect> GUIManager::Covers() const {
+  std::vector<platform::Rect> covers;
+  for (const auto& panel : panels_)
+    if (!panel->IsDocked() && !panel->IsHidden()) covers.push_back(panel->GetRect());
+  if (!toolTip_.empty()) covers.push_back(ToolTipRect());
+  if (activePopup_) covers.push_back(activePopup_->PopupRect());
+  return covers;
+}
+
+void GUIManager::RedrawUncoveredViews() {
+  std::vector<platform::Rect> covers = Covers();
+  const bool uncovered = std::ranges::any_of(covers_, [&](const platform::Rect& was) {
+    return Overlap(was, viewArea_) && std::ranges::find(covers, was) == covers.end();
+  });
+  covers_ = std::move(covers);
+  if (!uncovered) return;
+  // What lay over a view is gone or has moved: the view's own pixels are wanted there again.
+  g_redraw.frame |= redraw::kViews;
+  g_redraw.singleView = RedrawState::kNoView;
 }
 
 void GUIManager::DrawToolTip() const {
@@ -401,12 +436,16 @@ void GUIManager::SaveScreenshot(platform::Device& device) {
     request.initialPath = kScreenshotName;
     request.overwritePrompt = true;
     request.hideReadOnly = true;
-    if (const std::optional<std::string> path = dialogs->ChooseFile(request)) WriteScreenshot(device, *path);
+    if (const std::optional<std::string> path = dialogs->ChooseFile(request)) {
+      if (const Status written = WriteScreenshot(device, *path); !written)
+        dialogs->ShowMessage("The view was not saved to " + *path + ": " + written.reason() + ".", kProductName,
+                             platform::MessageButtons::Ok, platform::MessageIcon::Error);
+    }
   }
   SetRedrawFlags(redraw::kAll);
 }
 
-bool GUIManager::WriteScreenshot(platform::Device& device, const std::filesystem::path& path) {
+Status GUIManager::WriteScreenshot(platform::Device& device, const std::filesystem::path& path) {
   using namespace platform::ClearFlag;
   uint32_t width = 16, height = 16;
   {
@@ -453,5 +492,5 @@ bool GUIManager::WriteScreenshot(platform::Device& device, const std::filesystem
   }
   SetFractions(View::kPerspective, saved);
   const platform::PixelView pixels{2 * width, 2 * height, size_t(2 * width), image};
-  return platform::WriteBmpFile(path, pixels, platform::BmpDepth::Bits24).ok();
+  return platform::WriteBmpFile(path, pixels, platform::BmpDepth::Bits24);
 }

@@ -19,6 +19,7 @@
 #include "gui/panels/gui_panel.h"
 #include "platform/gfx/device.h"
 #include "platform/host/host.h"
+#include "platform/status.h"
 #include "render/view.h"
 
 // Command target "GUIManager". One instance, built by the activity and published through
@@ -117,11 +118,13 @@ class GUIManager : public CommandTarget {
   const std::string& ToolTipText() const { return toolTip_; }
   // Where the tip is drawn: above the pointer, below it near the top edge, left of it near the right.
   platform::Point ToolTipDrawPosition() const;
+  // The pixels the tip's outlined text covers; empty without a tip.
+  platform::Rect ToolTipRect() const;
 
   // Asks for a file, then writes the perspective view at twice the back-buffer size.
   void SaveScreenshot(platform::Device& device);
-  // The four half-pixel passes and the file; false when the file cannot be written.
-  bool WriteScreenshot(platform::Device& device, const std::filesystem::path& path);
+  // The four half-pixel passes and the file; when the file cannot be written, why not.
+  Status WriteScreenshot(platform::Device& device, const std::filesystem::path& path);
 
  private:
   // Panels in the order they are asked for the mouse: last to first, floating ones first.
@@ -130,6 +133,10 @@ class GUIManager : public CommandTarget {
   void ShowView(int n, Fractions fractions);
   void RequestFrame(const char* reason) const;
   void DrawToolTip() const;
+  // What is drawn over the views: the visible floating panels, the tool tip and an open list.
+  std::vector<platform::Rect> Covers() const;
+  // Redraws every view in this frame when something drawn over the view area last frame is gone or moved.
+  void RedrawUncoveredViews();
   bool IsViewNumber(int n) const { return n >= 0 && n < kViewCount; }
 
   std::array<View*, kMaxVisibleViews> visible_{};
@@ -142,6 +149,7 @@ class GUIManager : public CommandTarget {
   bool panelsHidden_ = false;
   std::string toolTip_;
   platform::Point toolTipPoint_;
+  std::vector<platform::Rect> covers_;
   InterfaceContext& context_;
   GUIElement* activePopup_ = nullptr;
   int layout_ = 0;

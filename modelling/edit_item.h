@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "core/stream_item.h"
 #include "core/vec3.h"
 #include "modelling/item_link_part.h"
+#include "platform/host/dialogs.h"
 #include "platform/math/types.h"
 
 class Archive;
@@ -186,8 +188,10 @@ class EditItem : public StreamItem {
   virtual float GetResolutionSlider() const { return 0; }
   virtual bool HasDisplacementMap() const { return false; }
   virtual void EnableDisplacementMap() {}
-  virtual void ChooseTexture(int) {}
-  virtual void ChooseColour(int) {}
+  // The menu's map and colour dialogs of items with a surface: what was chosen, nothing yet applied (the
+  // scene sends the lines that apply it, so scripts record them); none when cancelled.
+  virtual std::optional<std::string> ChooseTexture(int /*kind*/) { return std::nullopt; }
+  virtual std::optional<platform::RgbColour> ChooseColour(int /*index*/) { return std::nullopt; }
   virtual void RestoreDefaultTextures() {}
   // The maps and colours of the object this item's material name links to (its own when it links to none);
   // false for items without a surface.

@@ -121,6 +121,16 @@ std::span<GeometryTriangle> GeometryBuffer::Allocate(int nv, int nt) {
   return triangles_;
 }
 
+void GeometryBuffer::Grow(int nv, int nt) {
+  const auto grow = [](auto& array, int wanted) {
+    const size_t size = static_cast<size_t>(std::max(wanted, 0));
+    if (size > array.size()) array.resize(std::max(size, array.size() + array.size() / 2));
+  };
+  grow(vertices_, nv);
+  grow(triangles_, nt);
+  arraysReady_ = true;
+}
+
 bool GeometryBuffer::AddVertex(const GeometryVertex& v) {
   if (static_cast<size_t>(vertexCount_) >= vertices_.size()) return false;
   vertices_[static_cast<size_t>(vertexCount_++)] = v;

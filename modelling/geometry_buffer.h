@@ -65,7 +65,10 @@ class GeometryBuffer {
   // Clears, then makes room for nv vertices (fresh) and nt triangles (zeroed), reusing arrays of the
   // same size. Negative sizes count as 0.
   std::span<GeometryTriangle> Allocate(int nv, int nt);
-  // Appends within the capacity given to Allocate; false (and nothing appended) beyond it.
+  // Makes room for at least nv vertices and nt triangles in all, keeping what the arrays hold; the room
+  // grows by half at least, so growing one element at a time costs linear time in all.
+  void Grow(int nv, int nt);
+  // Appends within the capacity given to Allocate or Grow; false (and nothing appended) beyond it.
   bool AddVertex(const GeometryVertex& v);
   // Appends (a, b, c) and (d, c, b), each with edge mask 3; the index of the second, or -1 without room.
   int AddQuad(int a, int b, int c, int d);

@@ -16,6 +16,8 @@
 #include "modelling/curve_draw_context.h"
 #include "modelling/object_render.h"
 #include "modelling/scene_items.h"
+#include "platform/files/document_path.h"
+#include "platform/files/program_folder.h"
 #include "platform/math/vector.h"
 
 MultiLineItem::MultiLineItem(std::unique_ptr<SurfaceObject> surface) : surface_(std::move(surface)) {}
@@ -246,7 +248,8 @@ void MultiLineItem::Rebuild() {
     geometry.RestoreVertices();
     step("RestoreKelpaPrim");
   }
-  const bool displaced = surface_->ApplyDisplacement(paint_.DisplacementTexture());
+  // Shaped by the Kelpa Map it is drawn with: its linked object's.
+  const bool displaced = surface_->ApplyDisplacement(LinkedObject().GetTextureSlots(), paint_.DisplacementTexture());
   step("ApplyKelpaMapping");
   // The normals saved with the vertices (or just built with them) stay right unless displacement or
   // smoothing moves the vertices (smoothing does from an intensity of 0.01).
@@ -264,6 +267,8 @@ void MultiLineItem::Rebuild() {
     meshPoints_->Triangulate(*surface_);
   } else if (IsMeshPointMode()) {
     meshPoints_->BuildFaces(*surface_);
+  } else if (meshPoints_) {
+    meshPoints_->SurfaceReshaped();
   }
 }
 
@@ -501,7 +506,7 @@ void MultiLineItem::SetLinkedTextureSlots(const TextureSlots& slots, bool rebuil
   LinkedObject().CopyTextureSlots(slots, true);
   if (!rebuild) return;
   ChangedAndRebuilt();
-  // The owner's displacement reads its own Kelpa Map, which may just have changed.
+  // The owner is shaped by its own Kelpa Map, which may just have changed.
   if (const SceneItems* scene = CurrentScene())
     if (EditItem* owner = scene->FindLinkedItem(CurrentSurface())) owner->Refresh();
 }
@@ -564,6 +569,11 @@ void MultiLineItem::HandleCommand(const std::string& verb, const std::string& ar
     ChangedAndRebuilt();
   } else if (verb == "Clone" && arguments == "MirrorCurve") {
     MirrorCurve();
+  } else if (verb == "LoadMap") {
+    // "kind,path": the path keeps every further comma; a played path has lost its blanks.
+    const TextSplit split = SplitAtFirst(arguments, ',');
+    CurrentSurface().LoadTexture(static_cast<int>(ParseUInt(split.left)),
+                                 platform::ExistingFileName(split.right, platform::ProgramFolder()));
   } else if (verb == "LocalMirror") {
     SetFlag2(ParseBool(arguments));
     ChangedAndRebuilt();

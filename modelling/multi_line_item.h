@@ -129,8 +129,8 @@ class MultiLineItem : public EditItem {
   bool HasDisplacementMap() const override { return surface_->GetPassCount() != 0; }
   // Pass count 0 becomes 1 and a resolution of exactly 32 becomes 96; then rebuilt.
   void EnableDisplacementMap() override;
-  void ChooseTexture(int kind) override { CurrentSurface().ChooseTexture(kind); }
-  void ChooseColour(int index) override { CurrentSurface().ChooseColour(index); }
+  std::optional<std::string> ChooseTexture(int kind) override { return CurrentSurface().ChooseTexture(kind); }
+  std::optional<platform::RgbColour> ChooseColour(int index) override { return CurrentSurface().ChooseColour(index); }
   void RestoreDefaultTextures() override;
   // The linked object's slots (the surface's own when its material name links to no other object).
   bool GetLinkedTextureSlots(TextureSlots& out) const override;

@@ -13,6 +13,7 @@
 #include "core/transform_about.h"
 #include "core/undo_manager.h"
 #include "modelling/edit_item.h"
+#include "modelling/object_render.h"
 #include "modelling/surface_object.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
@@ -21,9 +22,16 @@ namespace {
 
 SceneItems* g_current_scene = nullptr;
 
+constexpr const char* kDeleteLabel = "Delete";
+
 // Deleting items empties the undo ring: its steps may refer to them.
 void EmptyUndoRing() {
   if (g_pUndoManager) g_pUndoManager->Clear();
+}
+
+// A scene without the activity's undo ring (a test's, a fuzz target's) keeps no steps.
+void PushUndoStep(std::unique_ptr<UndoStep> step, std::string label) {
+  if (g_pUndoManager) g_pUndoManager->PushStep(std::move(step), std::move(label));
 }
 
 struct TransformPair {
@@ -187,6 +195,19 @@ SceneObject& SceneItems::ResolveLinkedObject(SceneObject& x) const {
 const SceneObject& SceneItems::ResolveLinkedObject(const SceneObject& x) const {
   EditItem* item = FindLinkedItem(x);
   return item ? *item->GetMesh() : x;
+}
+
+std::vector<EditItem*> SceneItems::ObjectsShapedByMap(int textureSlot) const {
+  std::vector<EditItem*> shaped;
+  for (const auto& item : objects_) {
+    const SceneObject* surface = item->HasSurface() ? item->GetMesh() : nullptr;
+    if (!surface) continue;
+    const SceneObject& maps = ResolveLinkedObject(*surface);
+    if (maps.GetTextureIndex(static_cast<int>(MapKind::KelpaMap)) == textureSlot ||
+        maps.GetTextureIndex(static_cast<int>(MapKind::WarpMap)) == textureSlot)
+      shaped.push_back(item.get());
+  }
+  return shaped;
 }
 
 int32_t SceneItems::NextItemNumber() const {
@@ -390,16 +411,20 @@ void SceneItems::DeleteSelected() {
 
 void SceneItems::DeleteSelectedCurve() {
   if (!selected_ || !selected_->HasSelectedCurve()) return;
-  // Taken before the curve goes: undoing the deletion must bring back an item that still has it.
-  auto step = std::make_unique<DeletedItemStep>();
-  step->Capture(*selected_);
-  if (selected_->DeleteSelectedCurve()) RemoveSelectedWith(std::move(step));
+  // Taken before the curve goes: undoing the deletion must bring back an item that still has it. An item
+  // that stays is read back from it; one that goes is added again.
+  auto before = std::make_unique<ItemCopyStep>();
+  before->Capture(*selected_);
+  if (selected_->DeleteSelectedCurve())
+    RemoveSelectedWith(std::make_unique<DeletedItemStep>(std::move(*before)));
+  else
+    PushUndoStep(std::move(before), kDeleteLabel);
 }
 
 void SceneItems::RemoveSelectedWith(std::unique_ptr<UndoStep> step) {
   std::unique_ptr<EditItem> removed = RemoveObject(selected_);
   EmptyUndoRing();
-  if (g_pUndoManager) g_pUndoManager->PushStep(std::move(step), "Delete");
+  PushUndoStep(std::move(step), kDeleteLabel);
   removed.reset();
   selected_ = nullptr;
   RebuildGroupTree();

@@ -79,6 +79,9 @@ class SceneItems {
   const SceneObject& ResolveLinkedObject(const SceneObject& x) const;
   // The object that owns x's linked object; null when x is drawn with its own maps.
   EditItem* FindLinkedItem(const SceneObject& x) const;
+  // The objects whose shape the map in this texture slot moves: those drawn with it as their Kelpa Map or
+  // Warp Map, their own or their linked object's.
+  std::vector<EditItem*> ObjectsShapedByMap(int textureSlot) const;
   // 1 for an empty list, else the highest item number plus 1.
   int32_t NextItemNumber() const;
   EditItem* FirstSlotObject() const { return clipboard_.empty() ? nullptr : clipboard_.front().get(); }
@@ -134,8 +137,8 @@ class SceneItems {
   // Deletion.
   void DeleteSelection();
   void DeleteSelected();
-  // Deletes the selected object's selected curve; when that was its last curve the object goes too,
-  // with an undo step that brings it back with the curve.
+  // Deletes the selected object's selected curve (or a quad mesh's selected vertices or edges) with an undo
+  // step that brings it back; when nothing is left the object goes too, and the step brings it back whole.
   void DeleteSelectedCurve();
   void DeleteByNumber(int32_t number);
   // Removes every unselected object that is empty; true when any went.

@@ -329,29 +329,30 @@ void SceneObject::ReloadMissingTextures() {
   }
 }
 
-bool SceneObject::ChooseTexture(int kind) {
+std::optional<std::string> SceneObject::ChooseTexture(int kind) const {
   platform::DialogHost* host = platform::GetDialogHost();
-  if (!host || kind < 0 || kind >= kSlotCount || !g_textureNames) return false;
-  std::string& entry = SettingsEntry(kind);
+  if (!host || kind < 0 || kind >= kSlotCount) return std::nullopt;
   platform::FileDialogRequest request;
   request.filter = kTexturesFilter;
-  request.initialPath = entry;
-  const std::optional<std::string> path = host->ChooseFile(request);
-  if (!path) return false;
-  // Kept as documents store names: relative to the program folder with backslashes, tidied.
-  entry = g_textureNames->NormaliseName(*path);
-  SetTextureIndex(kind, g_textureNames->AddName(entry, entry));
-  return true;
+  request.initialPath = SettingsEntry(kind);
+  return host->ChooseFile(request);
 }
 
-bool SceneObject::ChooseColour(int i) {
+void SceneObject::LoadTexture(int kind, const std::string& path) {
+  if (kind < 0 || kind >= kSlotCount || !g_textureNames) return;
+  std::string& entry = SettingsEntry(kind);
+  // Kept as documents store names: relative to the program folder with backslashes, tidied.
+  entry = g_textureNames->NormaliseName(path);
+  SetTextureIndex(kind, g_textureNames->AddName(entry, entry));
+}
+
+std::optional<platform::RgbColour> SceneObject::ChooseColour(int i) const {
   platform::DialogHost* host = platform::GetDialogHost();
-  if (!host || (i != 0 && i != 1)) return false;
+  if (!host || (i != 0 && i != 1)) return std::nullopt;
   const platform::RgbColour before = ToDialogColour(GetColour(i));
   const std::optional<platform::RgbColour> chosen = host->ChooseColour(before);
-  if (!chosen || (chosen->r == before.r && chosen->g == before.g && chosen->b == before.b)) return false;
-  SetColour(i, {chosen->r / 255.0f, chosen->g / 255.0f, chosen->b / 255.0f, 1.0f});
-  return true;
+  if (!chosen || (chosen->r == before.r && chosen->g == before.g && chosen->b == before.b)) return std::nullopt;
+  return chosen;
 }
 
 void SceneObject::SmoothGeometry() {

@@ -12,6 +12,7 @@
 #include "core/texture_slots.h"
 #include "modelling/geometry_buffer.h"
 #include "modelling/object_properties.h"
+#include "platform/host/dialogs.h"
 
 class Archive;
 struct ObjectPass;
@@ -99,10 +100,13 @@ class SceneObject : public StreamItem {
   void SetColour(int i, const Colour& colour);
   // Reloads, by their recorded names, the slots whose textures are missing from the table.
   void ReloadMissingTextures();
-  // Asks for a map file for slot `kind` and loads it; cancel changes nothing. False when nothing changed.
-  bool ChooseTexture(int kind);
-  // Asks for colour 0 or 1; cancel or the same colour changes nothing. False when nothing changed.
-  bool ChooseColour(int i);
+  // Asks for a map file for slot `kind`, starting from the kind's settings entry; none when cancelled.
+  std::optional<std::string> ChooseTexture(int kind) const;
+  // Loads the file into slot `kind`; the kind's settings entry takes its name, so the next dialog starts
+  // there and new objects take it.
+  void LoadTexture(int kind, const std::string& path);
+  // Asks for colour 0 or 1; none when cancelled or the colour is the same.
+  std::optional<platform::RgbColour> ChooseColour(int i) const;
 
   GeometryBuffer& Geometry() { return geometry_; }
   const GeometryBuffer& Geometry() const { return geometry_; }
@@ -131,9 +135,10 @@ class SceneObject : public StreamItem {
   // Writes the third coordinate set of the device vertices: the normal seen from the current view,
   // turned by the base-light orientation. False when the buffer cannot be locked.
   bool ComputeSoftwareLightmapCoords(bool mirroredCopy, bool face);
-  // The displacement of a rebuilt display mesh: the Kelpa Map (or `texture`) pushed along the normals in
-  // as many passes as the object asks for, at least one for a map of its own. True when vertices moved.
-  bool ApplyDisplacement(platform::Texture* texture = nullptr);
+  // The displacement of a rebuilt display mesh: the Kelpa Map of `maps` (the slots the object is drawn
+  // with), or the image being painted, pushed along the normals in as many passes as the object asks for,
+  // at least one for a map that is not a shipped default. True when vertices moved.
+  bool ApplyDisplacement(const TextureSlots& maps, platform::Texture* painting = nullptr);
 
  private:
   // The values every stored form carries in this order.

@@ -359,15 +359,15 @@ void SceneObject::Render(Device& device, const ObjectPass& pass) {
   RunPass({device, *this, pass, slots, false});
 }
 
-bool SceneObject::ApplyDisplacement(Texture* texture) {
+bool SceneObject::ApplyDisplacement(const TextureSlots& maps, Texture* painting) {
   geometry_.SetRefillPending();
   const float amount = properties_[kKelpaDisplacement];
-  const std::string map =
-      g_textureNames ? g_textureNames->GetFileName(textureSlots_.GetTexture(static_cast<int>(MapKind::KelpaMap)))
-                     : std::string();
-  // A default map moves nothing unless the object asks for passes; a map of its own (a paintable copy, or
-  // the image being painted) always gets at least one.
-  const bool ownMap = texture || map.find("default") == std::string::npos || map.find('?') != std::string::npos;
+  const int slot = maps.GetTexture(static_cast<int>(MapKind::KelpaMap));
+  Texture* texture = painting ? painting : MapTexture(maps, MapKind::KelpaMap);
+  if (!texture) return false;
+  // A shipped default map moves nothing unless the object asks for passes; any other map (the image being
+  // painted, a painted copy, a file of the user's) always gets at least one.
+  const bool ownMap = painting || !IsShippedDefaultMap(g_textureNames->GetFileName(slot));
   int passes = counts_.passCount;
   if (std::fabs(amount) > kEpsilon && ownMap) passes = std::max(passes, 1);
   bool moved = false;

@@ -28,6 +28,8 @@ class GUIElement {
   virtual void Render(platform::Device& device);
   virtual void DrawChildren(platform::Device& device);
   virtual void DrawPopup(platform::Device&) {}
+  // Where DrawPopup draws: the open list; empty while nothing is open.
+  virtual platform::Rect PopupRect() const { return {}; }
   // The absolute rectangle: only the parent's top-left corner moves it, children are not clipped.
   virtual platform::Rect GetRect() const;
   bool IsDocked() const { return (flags_ & kOpenEdges) != 0; }

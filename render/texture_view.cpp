@@ -22,7 +22,6 @@
 #include "platform/math/matrix.h"
 #include "render/painting/paint_box.h"
 
-
 namespace {
 
 struct MapViewType {
@@ -162,7 +161,8 @@ void TextureView::DrawMapOrReason(platform::Device& device, const SurfaceObject*
     g_guiSkin.DrawShadowText(scene && scene->HasSelection() ? "Null Material" : "No Object Selected", textX, textY);
     return;
   }
-  const int slot = surface->GetTextureIndex(mapKind_);
+  // The map the object is drawn with: its linked object's.
+  const int slot = LinkedObjectOf(*surface).GetTextureIndex(mapKind_);
   platform::Texture* texture = g_textureNames ? g_textureNames->GetTexture(slot) : nullptr;
   platform::SurfaceDesc desc{};
   if (!texture || platform::Failed(texture->GetLevelDesc(0, &desc))) {

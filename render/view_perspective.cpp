@@ -15,6 +15,18 @@ constexpr float kMaxMarkerFieldOfView = 3.0f;
 constexpr float kMinFieldOfView = 1e-9f;
 // Below this length a direction is taken as none.
 constexpr float kTiny = 1e-6f;
+// A view whose direction is this close to the vertical (the sine of the angle between them) looks straight
+// down or up: the world's up then lies along the view and cannot say which way is up in the picture.
+constexpr float kNearlyVertical = 1e-3f;
+
+// The world's up, or for a view straight down or up the up of the Top or Bottom view: towards +z looking
+// down, towards -z looking up.
+Vec3 PictureUp(const Vec3& eye, const Vec3& lookAt) {
+  const Vec3 worldUp{0, 1, 0};
+  const Vec3 direction = platform::Normalize(lookAt - eye);
+  if (platform::Length(platform::Cross(direction, worldUp)) >= kNearlyVertical) return worldUp;
+  return {0, 0, direction.y < 0 ? 1.0f : -1.0f};
+}
 
 ViewCamera StartCamera() { return ViewCamera({0, 1, 0, 1}, 20.0f, 0.0f, 0.0f, true, CameraType::Perspective); }
 }  // namespace
@@ -40,6 +52,7 @@ CameraView::Placement CameraView::Place() const {
     fov = g_viewScene->NamedObjectCentre("FOV");
   }
   if (platform::Length(place.lookAt - place.eye) < kTiny) place = Placement{};
+  place.up = PictureUp(place.eye, place.lookAt);
   place.fieldOfView = ViewCamera::FieldOfView(camera_.zoom, camera_.distance);
   if (fov && platform::Length(*fov - place.eye) >= kTiny) {
     const Vec3 ahead = platform::Normalize(place.lookAt - place.eye);
@@ -55,8 +68,7 @@ void CameraView::SetupCamera(platform::Device& device) {
   const PixelRect rect = camera_.ViewportPixelRect();
   if (!camera_.SetupTransforms() || rect.Empty()) return;
   const Placement place = Place();
-  const Vec3 up{0, 1, 0};
-  const platform::Matrix view = platform::MatrixLookAtLH(place.eye, place.lookAt, up);
+  const platform::Matrix view = platform::MatrixLookAtLH(place.eye, place.lookAt, place.up);
   const platform::Matrix projection =
       PlaceProjection(platform::MatrixPerspectiveFovLH(place.fieldOfView, rect.Width() / rect.Height(), kNear, kFar),
                       rect, g_screenLayout.backBufferWidth, g_screenLayout.backBufferHeight);
@@ -68,7 +80,7 @@ void CameraView::SetupCamera(platform::Device& device) {
   g_currentTransforms.projection = projection;
   ViewAxes axes;
   axes.direction = platform::Normalize(place.lookAt - place.eye);
-  axes.right = platform::Normalize(platform::Cross(axes.direction, up));
+  axes.right = platform::Normalize(platform::Cross(axes.direction, place.up));
   axes.up = platform::Normalize(platform::Cross(axes.right, axes.direction));
   PublishViewAxes(axes);
 }

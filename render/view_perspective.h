@@ -23,10 +23,11 @@ class CameraView : public PerspectiveView {
   void SetupCamera(platform::Device& device) override;
 
   // Where the camera stands and looks from the scene's markers (defaults without them, or when a marker
-  // sits on the camera position), and the vertical field of view.
+  // sits on the camera position), which way is up in its picture, and the vertical field of view.
   struct Placement {
     Vec3 eye{0, 0, -20};
     Vec3 lookAt{0, 0, 1};
+    Vec3 up{0, 1, 0};
     float fieldOfView = 0;
   };
   Placement Place() const;

@@ -45,20 +45,13 @@ DocumentWriteResult WriteReplacing(const std::filesystem::path& path, Writer wri
 // its recorded end, which costs a system call apiece on disk and nothing in memory.
 std::optional<MemoryFile> ReadWholeFile(const std::filesystem::path& path, DocumentReadResult& result) {
   std::string error;
-  std::unique_ptr<DiskFile> file = DiskFile::Open(path, DiskFile::Mode::Read, &error);
-  if (!file) {
-    AddProblem(result.problems, "cannot open " + path.string() + ": " + error);
-    return std::nullopt;
-  }
-  std::vector<std::byte> bytes(file->Length());
-  try {
-    bytes.resize(file->Read(bytes));
-  } catch (const ArchiveError& failure) {
-    AddProblem(result.problems, "cannot read " + path.string() + ": " + failure.what());
+  std::optional<std::vector<std::byte>> bytes = DiskFile::ReadWhole(path, &error);
+  if (!bytes) {
+    AddProblem(result.problems, error);
     return std::nullopt;
   }
   result.opened = true;
-  return MemoryFile(std::move(bytes));
+  return MemoryFile(std::move(*bytes));
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ struct DocumentReadResult {
   bool opened = false;   // the file could be opened
   bool chunked = false;  // it began with the document magic
   int itemsRead = 0;     // items appended to the list
-  // Where reading stopped early or skipped something, one reason a line; empty for a sound file.
+  // Where reading stopped early or skipped something, one reason a line; empty for a sound file. For a
+  // file that did not open, why not.
   std::string problems;
 
   bool Damaged() const { return !problems.empty(); }
@@ -47,7 +48,7 @@ struct DocumentReadResult {
   bool Succeeded() const { return opened && (!Damaged() || itemsRead > 0); }
 };
 
-// What a save gave; `error` says why it failed.
+// What a save gave; `error` says why it failed (the path is the caller's to name).
 struct DocumentWriteResult {
   bool saved = false;
   std::string error;

@@ -6,6 +6,7 @@
 #include "core/activity_options.h"
 #include "core/app_commands.h"
 #include "core/command_router.h"
+#include "core/command_text.h"
 #include "core/d3d_app_framework.h"
 #include "core/device_back_buffer.h"
 #include "core/kelpa_app.h"
@@ -15,6 +16,7 @@
 #include "draw/gui_skin.h"
 #include "draw/line_batch.h"
 #include "draw/text_painter.h"
+#include "gui/tool_table.h"
 #include "modelling/curve_draw_context.h"
 #include "modelling/edit_item.h"
 #include "modelling/helper_group.h"
@@ -28,8 +30,6 @@ namespace {
 
 constexpr const char* kSkinColourFile = "GUI.BMP";
 constexpr const char* kSkinAlphaFile = "GUI_Alpha.BMP";
-// The tool whose drags take the rotating widget's brush.
-constexpr int32_t kWidgetRotateTool = 13;
 
 // The back buffer of whatever device exists when a document is saved.
 class CurrentDeviceBackBuffer : public BackBufferSource {
@@ -40,6 +40,11 @@ class CurrentDeviceBackBuffer : public BackBufferSource {
 };
 
 CurrentDeviceBackBuffer g_currentBackBuffer;
+
+// A colour dialog's choice as the bus carries colours: 0xAARRGGBB, opaque.
+uint32_t OpaqueArgb(const platform::RgbColour& colour) {
+  return 0xFF000000u | uint32_t(colour.r) << 16 | uint32_t(colour.g) << 8 | uint32_t(colour.b);
+}
 
 }  // namespace
 
@@ -58,6 +63,7 @@ Scene::~Scene() {
   if (g_viewScene == this) g_viewScene = nullptr;
   if (g_backBufferSource == &g_currentBackBuffer) g_backBufferSource = nullptr;
   Router().SetIndirectTargets(nullptr);
+  Router().SetScriptSession(nullptr);
   GetUndoManager().Clear();
   items_.DeleteAllObjects();
 }
@@ -137,8 +143,8 @@ void Scene::DrawCurvePass(PrimitiveBatch& lines) {
 }
 
 Vec3 Scene::CurrentWidgetBrush() {
-  return interface_.Tools().CurrentToolState() == kWidgetRotateTool ? EditCurve::kWidgetRotateBrush
-                                                                    : EditCurve::kWidgetMoveBrush;
+  return interface_.Tools().CurrentToolState() == tools::kWidgetRotate ? EditCurve::kWidgetRotateBrush
+                                                                       : EditCurve::kWidgetMoveBrush;
 }
 
 void Scene::ShowChangedScene() {
@@ -169,13 +175,15 @@ bool Scene::CloseSelected() {
   return true;
 }
 
-void Scene::AddItem(EditItem* item) {
+void Scene::AddItem(EditItem* item) { AddClosingSelection(item ? item->Clone() : nullptr); }
+
+void Scene::AddClosingSelection(std::unique_ptr<EditItem> item) {
   bool closed = false;
   for (int attempt = 0; attempt < kCloseAttempts && !closed; ++attempt) closed = CloseSelected();
   if (item) {
-    EditItem* clone = items_.AddObject(item->Clone());
-    // An object that keeps refusing to close keeps its selection; the clone is added beside it.
-    if (closed) items_.SetSelected(clone);
+    EditItem* added = items_.AddObject(std::move(item));
+    // An object that keeps refusing to close keeps its selection; the new item is added beside it.
+    if (closed) items_.SetSelected(added);
   }
   items_.RebuildGroupTree();
   AddRedrawFlags(redraw::kAll);
@@ -225,7 +233,9 @@ void Scene::ToggleOverlayBackdrop() {
   RequestRender();
 }
 
-void Scene::NewGroup(bool merge) {
+void Scene::NewGroup(bool merge) { SendLine("!Scene:NewGroup:" + BoolToString(merge)); }
+
+void Scene::AddNewGroup(bool merge) {
   std::unique_ptr<EditItem> group = merge ? std::make_unique<MergeGroup>() : std::make_unique<HelperGroup>();
   // A group without a number could not be anybody's parent; AddObject numbers it.
   items_.SetSelected(items_.AddObject(std::move(group)));
@@ -239,6 +249,18 @@ void Scene::SetCreateMode(int mode) {
 }
 
 void Scene::SetDrawOption(int index, bool value) {
+  // An option the verbs read travels as a line, so a recording replays the picks and selections it made.
+  if (drawing_option::ChangesVerbs(index))
+    SendLine(DrawOptionLine(index, value));
+  else
+    ApplyDrawOption(index, value);
+}
+
+std::string Scene::DrawOptionLine(int index, bool value) {
+  return "!Scene:SetDrawOption:" + IntToString(index) + "," + BoolToString(value);
+}
+
+void Scene::ApplyDrawOption(int index, bool value) {
   if (index < 0 || index >= drawing_option::kCount) return;
   g_activityOptions.drawing[static_cast<size_t>(index)] = value;
   AddRedrawFlags(redraw::kAll);
@@ -251,26 +273,16 @@ Activity::MenuState Scene::DrawOptionState(int index, bool inverted) {
   return {.enabled = true, .checked = g_activityOptions.DrawingOption(index) != inverted};
 }
 
-void Scene::ToggleMakeSymmetrical() {
-  EditItem* selected = items_.GetSelected();
-  if (!selected) return;
-  selected->SetFlag2(!selected->HasFlag2());
-  selected->SetChanged(true);
-  selected->Rebuild();
-  ShowChangedScene();
-}
+// The M key's lines, so scripts record the menu item as they record the key.
+void Scene::ToggleMakeSymmetrical() { SimulateKey('M'); }
 
 Activity::MenuState Scene::MakeSymmetricalState() {
   const EditItem* selected = items_.GetSelected();
   return {.enabled = selected != nullptr, .checked = selected && selected->HasFlag2()};
 }
 
-void Scene::ToggleShowMirrorClone() {
-  EditItem* selected = items_.GetSelected();
-  if (!selected) return;
-  selected->SetFlag1(!selected->HasFlag1());
-  ShowChangedScene();
-}
+// The L key's lines, likewise.
+void Scene::ToggleShowMirrorClone() { SimulateKey('L'); }
 
 Activity::MenuState Scene::ShowMirrorCloneState() {
   const EditItem* selected = items_.GetSelected();
@@ -278,12 +290,22 @@ Activity::MenuState Scene::ShowMirrorCloneState() {
 }
 
 void Scene::LoadMap(int kind) {
-  if (EditItem* selected = items_.GetSelected()) selected->ChooseTexture(kind);
+  EditItem* selected = items_.GetSelected();
+  if (const std::optional<std::string> path = selected ? selected->ChooseTexture(kind) : std::nullopt)
+    SendLine("!?SelectedObject:LoadMap:" + IntToString(kind) + "," + *path);
   ShowChangedScene();
 }
 
 void Scene::PickColour(int kind) {
-  if (EditItem* selected = items_.GetSelected()) selected->ChooseColour(kind);
+  EditItem* selected = items_.GetSelected();
+  if (const std::optional<platform::RgbColour> chosen = selected ? selected->ChooseColour(kind) : std::nullopt) {
+    // As the colour panel sets an object's colour: through the colour type of that colour, which then
+    // returns to the one the panel shows.
+    const int shown = paintBox_.ActiveColourType();
+    SendLine("!PaintBox:SetActiveColourType:" + IntToString(kind));
+    SendLine("!PaintBox:SetActiveColour:" + UIntToString(OpaqueArgb(*chosen)));
+    SendLine("!PaintBox:SetActiveColourType:" + IntToString(shown));
+  }
   ShowChangedScene();
 }
 

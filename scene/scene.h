@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/activity.h"
@@ -177,6 +178,11 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   CommandTarget* ResolveIndirect(IndirectTarget kind) override;
   CommandTarget* FindViewByName(std::string_view viewName) override;
 
+  // ScriptSession (scene/script_state.cpp): the tool, the paint box's brushes and colours, the warp size
+  // and the options verbs read.
+  std::vector<std::string> StateLines() override;
+  void RestartRandomNumbers() override;
+
   // InterfaceContext.
   ToolSelection Selection() override;
   int CursorKindAt(platform::Point point) override;
@@ -220,9 +226,11 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   DocumentReadResult LoadDocument(const std::filesystem::path& path, DocumentFileReader read, bool replace);
   // Shows what went wrong reading `path`, when anything did.
   void ReportRead(const std::filesystem::path& path, const DocumentReadResult& result);
-  void ReportSaveFailure(const DocumentWriteResult& result);
+  void ReportSaveFailure(const std::filesystem::path& path, const std::string& reason);
   // Every view dirty, all redraw flags and a frame.
   void ShowChangedScene();
+  // Closes the selected object, appends `item` (when there is one) and selects it, then shows the change.
+  void AddClosingSelection(std::unique_ptr<EditItem> item);
   // The frame's curves: every item's, the stroke being drawn and the warp-size circles.
   void DrawCurvePass(PrimitiveBatch& lines);
   // The brush of the widget tool in use: its fall-off shows on the curve being dragged.
@@ -241,9 +249,19 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   bool CloseSelected();
   // "Lathe", "Loft" or "Line" from the scratch curve, when it has at least two points.
   void CreateFromScratchCurve(const std::string& kind);
+  // "NewGroup": a group (a merge group with `merge`) at the end of the list, selected.
+  void AddNewGroup(bool merge);
+  // "ImportObj": the OBJ file becomes a new quad mesh (scene/scene_exchange.cpp).
+  void ImportObjVerb(const std::string& path);
   // Numbers a new item, pushes its undo step, appends it, selects it and rebuilds the group tree.
   void AddCreated(std::unique_ptr<EditItem> item);
   void Select(const std::string& mode);
+  // "Widgit:Prepare": the widget starts; a quad mesh weighs its vertices with the brush of the family the
+  // line names ("PrepareMove", "PrepareRotate"), or for a bare "Prepare" with the current tool's.
+  void PrepareWidget(const std::string& mode);
+  // The line that sets a drawing option, and what it does.
+  static std::string DrawOptionLine(int index, bool value);
+  void ApplyDrawOption(int index, bool value);
   void DeleteSelectedVerb();
   void ConvertSelectedToMesh();
   void SendLine(const std::string& line);

@@ -104,8 +104,8 @@ void Scene::AddStoredItem(File& storedForm) {
   if (!item) return;
   ChunkReadLog log;
   StreamItem::ReadChunk(*item, storedForm, log);
-  items_.SetSelected(items_.AddObject(std::move(item)));
-  items_.RebuildGroupTree();
+  // Undoing a deletion adds the item back as adding any item does, and shows it.
+  AddClosingSelection(std::move(item));
 }
 
 void Scene::RemoveItemByNumber(int32_t itemNumber) {

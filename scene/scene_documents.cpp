@@ -19,6 +19,18 @@ platform::DialogAnswer Tell(const std::string& text, platform::MessageButtons bu
   return dialogs->ShowMessage(text, kProductName, buttons, icon);
 }
 
+// Reasons given one a line, as one clause of a sentence.
+std::string OneLine(const std::string& lines) {
+  std::string text;
+  for (size_t start = 0; start < lines.size();) {
+    size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    if (end > start) text += (text.empty() ? "" : "; ") + lines.substr(start, end - start);
+    start = end + 1;
+  }
+  return text;
+}
+
 std::string LowerCaseExtension(const std::string& path) {
   std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : path;
   std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -44,21 +56,22 @@ std::optional<std::filesystem::path> Scene::ChooseDocument(bool save, const char
 }
 
 void Scene::ReportRead(const std::filesystem::path& path, const DocumentReadResult& result) {
+  const std::string reasons = OneLine(result.problems);
   if (!result.opened) {
-    Tell("Cannot open " + path.string() + ".\n" + result.problems, platform::MessageButtons::Ok,
+    Tell("Cannot open " + path.string() + ": " + reasons + ".", platform::MessageButtons::Ok,
          platform::MessageIcon::Error);
   } else if (!result.Succeeded()) {
-    Tell("Cannot read " + path.string() + ". The model is left as it was.\n" + result.problems,
+    Tell("Cannot read " + path.string() + ": " + reasons + "; the model is left as it was.",
          platform::MessageButtons::Ok, platform::MessageIcon::Error);
   } else if (result.Damaged()) {
-    Tell(path.string() + " is damaged. " + std::to_string(result.itemsRead) + " items before the damage were read.\n" +
-             result.problems,
+    Tell(path.string() + " is damaged: " + reasons + "; the " + std::to_string(result.itemsRead) +
+             " items before the damage were read.",
          platform::MessageButtons::Ok, platform::MessageIcon::Warning);
   }
 }
 
-void Scene::ReportSaveFailure(const DocumentWriteResult& result) {
-  Tell("The document was not saved: " + result.error + "\nThe previous file is unchanged.",
+void Scene::ReportSaveFailure(const std::filesystem::path& path, const std::string& reason) {
+  Tell("The document was not saved to " + path.string() + ": " + reason + "; the previous file is unchanged.",
        platform::MessageButtons::Ok, platform::MessageIcon::Error);
 }
 
@@ -112,13 +125,13 @@ void Scene::OpenDialog(bool replace) {
 bool Scene::SaveDocument(const std::filesystem::path& path) {
   // The document names its painted maps by their files, so they are written first; a map that cannot be
   // written keeps the previous document (and the files it names) as they were.
-  if (const Status maps = paintBox_.AddImageFile(path); !maps.ok()) {
-    ReportSaveFailure({false, maps.reason()});
+  if (const Status maps = paintBox_.AddImageFile(items_, path); !maps.ok()) {
+    ReportSaveFailure(path, maps.reason());
     return false;
   }
   const DocumentWriteResult result = SaveDocumentFile(items_, path);
   MarkAllViewsDirty();
-  if (!result.saved) ReportSaveFailure(result);
+  if (!result.saved) ReportSaveFailure(path, result.error);
   return result.saved;
 }
 
@@ -139,9 +152,7 @@ bool Scene::OpenByName(const std::string& name) {
     return result.Succeeded() && !result.Damaged();
   }
   if (extension == ".txt") {
-    if (Router().StartPlayback(path.string())) return true;
-    Tell("Cannot open the script " + path.string() + ".", platform::MessageButtons::Ok, platform::MessageIcon::Error);
-    return false;
+    return Router().StartPlayback(path.string());
   }
   return true;
 }
@@ -152,7 +163,7 @@ bool Scene::ReadOldFormat(const std::filesystem::path& path, bool replace) {
 
 bool Scene::SaveOldFormat(const std::filesystem::path& path) {
   const DocumentWriteResult result = SaveOldFormatFile(items_, path);
-  if (!result.saved) ReportSaveFailure(result);
+  if (!result.saved) ReportSaveFailure(path, result.error);
   return result.saved;
 }
 

@@ -1,12 +1,14 @@
 // The scene's geometry exchange: "Import OBJ..." reads a file into a new quad mesh; "Export..." writes the
 // scene in the format the chosen file's extension names.
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "core/app_commands.h"
+#include "core/disk_file.h"
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
+#include "core/undo_manager.h"
 #include "modelling/exchange/scene_export.h"
 #include "modelling/qmesh/qmesh.h"
 #include "platform/files/document_path.h"
@@ -31,21 +33,22 @@ std::optional<std::string> ChooseFile(const platform::FileDialogRequest& request
   return dialogs->ChooseFile(request);
 }
 
-// The scene's import step: a new quad mesh at the end of the object list, the selection as it was. A file
-// that cannot be read or is refused adds nothing and is reported.
-bool ImportObjFile(SceneItems& items, const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    ReportError("Cannot open " + path.string() + ".");
+// The scene's import step: a new quad mesh at the end of the object list, the selection as it was, with
+// the undo step that takes it away again. A file that cannot be read or is refused adds nothing and is
+// reported.
+bool ImportObjFile(SceneItems& items, UndoManager& undo, const std::filesystem::path& path) {
+  const auto refuse = [&path](const std::string& reason) {
+    ReportError("Nothing was imported from " + path.string() + ": " + reason + ".");
     return false;
-  }
-  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  };
+  std::string error;
+  const std::optional<std::vector<std::byte>> bytes = DiskFile::ReadWhole(path, &error);
+  if (!bytes) return refuse(error);
   auto mesh = std::make_unique<QMesh>();
-  if (const Status read = mesh->ImportObj(text); !read) {
-    ReportError("Nothing was imported from " + path.string() + ": " + read.reason());
-    return false;
-  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (const Status read = mesh->ImportObj(text); !read) return refuse(read.reason());
   mesh->SetItemNumber(items.NextItemNumber());
+  undo.SaveCreated(mesh->GetItemNumber());
   items.AddObject(std::move(mesh));
   items.RebuildGroupTree();
   AddRedrawFlags(redraw::kAll);
@@ -64,7 +67,14 @@ void Scene::ImportObj() {
   if (!chosen) return;
   const std::filesystem::path path = platform::ResolveDocumentPath(*chosen, ProgramFolder());
   g_settings[kImportSetting] = platform::ToStoredPath(path, ProgramFolder());
-  ImportObjFile(Items(), path);
+  // The file travels in the line, so scripts record the import.
+  Router().SendCommand("!Scene:ImportObj:" + path.string());
+}
+
+void Scene::ImportObjVerb(const std::string& path) {
+  // A played line has lost the blanks of the path it names.
+  ::ImportObjFile(Items(), GetUndoManager(),
+                  platform::ResolveDocumentPath(platform::ExistingFileName(path, ProgramFolder()), ProgramFolder()));
   MarkAllViewsDirty();
 }
 
@@ -82,6 +92,5 @@ void Scene::Export() {
     ReportError("Nothing was exported: " + path.string() + " is not an .obj, .3ds or .x file.");
     return;
   }
-  if (const Status written = ExportScene(Items(), path, *format); !written)
-    ReportError("The export was not written: " + written.reason());
+  if (const Status written = ExportScene(Items(), path, *format); !written) ReportError(written.reason());
 }

@@ -18,9 +18,6 @@
 
 namespace {
 
-// The tool whose drags turn with the widget (the table names no constant for it).
-constexpr int32_t kWidgetRotateTool = 13;
-
 // Playback removes blanks from lines, so fixed arguments are compared without them.
 std::string WithoutBlanks(const std::string& text) {
   std::string result;
@@ -81,6 +78,18 @@ void Scene::Select(const std::string& mode) {
   }
 }
 
+void Scene::PrepareWidget(const std::string& mode) {
+  items_.BeginWidget();
+  // A quad mesh weighs its vertices by their distance from the picked one, with the widget's brush. Keys
+  // held while a script plays have no say in it.
+  const auto* mesh = dynamic_cast<const QMesh*>(items_.GetSelected());
+  if (!mesh) return;
+  const bool turning =
+      mode == "PrepareRotate" || (mode == "Prepare" && Interface().Tools().CurrentTool() == tools::kWidgetRotate);
+  mesh->VertexDistanceShading(widgitParams_.first, items_.VertexDistances(),
+                              CurrentBrushOf(turning ? BrushFamily::WidgitRotate : BrushFamily::WidgitMove));
+}
+
 void Scene::DeleteSelectedVerb() {
   AddRedrawFlags(redraw::kViews);
   if (EditItem* selected = items_.GetSelected()) {
@@ -139,16 +148,7 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
     items_.SetParent(static_cast<int32_t>(ParseUInt(text)));
     items_.RebuildGroupTree();
   } else if (verb == "Widgit") {
-    if (argument == "Prepare") {
-      items_.BeginWidget();
-      // A quad mesh weighs its vertices by their distance from the picked one, with the widget tool's brush.
-      EditItem* selected = items_.GetSelected();
-      if (const auto* mesh = dynamic_cast<const QMesh*>(selected)) {
-        const bool turning = Interface().Tools().CurrentToolState() == kWidgetRotateTool;
-        mesh->VertexDistanceShading(widgitParams_.first, items_.VertexDistances(),
-                                    CurrentBrushOf(turning ? BrushFamily::WidgitRotate : BrushFamily::WidgitMove));
-      }
-    }
+    if (argument == "Prepare" || argument == "PrepareMove" || argument == "PrepareRotate") PrepareWidget(argument);
     if (argument == "CleanUp") items_.EndWidget();
     AddRedrawFlags(redraw::kScene);
   } else if (verb == "Delete") {
@@ -182,6 +182,13 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
     const uint32_t mask = items_.GetLayerMask();
     items_.SetLayerMask(verb == "ShowLayer" ? (mask | bit) : (mask & ~bit));
     AddRedrawFlags(redraw::kAll);
+  } else if (verb == "NewGroup") {
+    AddNewGroup(ParseBool(text));
+  } else if (verb == "ImportObj") {
+    ImportObjVerb(text);
+  } else if (verb == "SetDrawOption") {
+    const auto [index, value] = ParseIntPair(text);
+    ApplyDrawOption(index, value != 0);
   } else if (verb == "RenderMode") {
     ToggleRenderMode(static_cast<int>(ParseUInt(text)));
   } else if (verb == "Warp") {

@@ -35,8 +35,6 @@ constexpr int32_t kTrim = 7;
 constexpr int32_t kRule = 8;
 constexpr int32_t kRotate = 10;
 constexpr int32_t kScale = 11;
-constexpr int32_t kWidgetMove = 12;
-constexpr int32_t kWidgetRotate = 13;
 constexpr int32_t kSmooth = 15;
 constexpr int32_t kDropper = 16;
 // The second widget parameter: how far a widget drag reaches, as the tools send it.
@@ -171,15 +169,16 @@ void ViewToolDrag::StartWidget(View3D& view) {
   router.StartScript("SetWidgitParams");
   router.RecordIntPair(index, kWidgetReach);
   router.EndScript();
-  router.SendToListener("Widgit:Prepare");
-  if (tool_ == kWidgetMove) {
+  // The brush family travels in the line: the Ctrl key that chose rotating is not recorded.
+  router.SendToListener(tool_ == tools::kWidgetMove ? "Widgit:PrepareMove" : "Widgit:PrepareRotate");
+  if (tool_ == tools::kWidgetMove) {
     if (hasPlane) lastPlanePoint_ = plane;
   } else {
     if (hasPlane) OneLineBlock(router, "SetTransformCentre", plane);
     OneLineBlock(router, "SetRotationAxis", Normalised(view.ViewDirection()));
   }
   router.SetListener(target);
-  router.StartScript(tool_ == kWidgetMove ? "WidgitMove" : "WidgitRotate");
+  router.StartScript(tool_ == tools::kWidgetMove ? "WidgitMove" : "WidgitRotate");
 }
 
 void ViewToolDrag::Start(View3D& view) {
@@ -267,11 +266,11 @@ void ViewToolDrag::Move(View3D& view) {
     router->RecordFloatPair(view.Camera().pitch + float(step.y) * 0.02f, view.Camera().yaw + float(step.x) * 0.02f);
   } else if (tool_ == kZoom) {
     router->RecordNamed(ZoomLine((float(step.y) * 0.005f + 1) * view.Camera().zoom, view.Press()));
-  } else if (tool_ == tools::kMove || tool_ == kWidgetMove) {
+  } else if (tool_ == tools::kMove || tool_ == tools::kWidgetMove) {
     if (!hasPlane) return;
     router->RecordVector(plane - lastPlanePoint_);
     lastPlanePoint_ = plane;
-  } else if (tool_ == kWidgetRotate) {
+  } else if (tool_ == tools::kWidgetRotate) {
     router->RecordFloatValue(float(total.x - total.y) * k * 0.02f);
   } else if (tool_ == kRotate) {
     router->RecordFloatValue(float(step.x - step.y) * k * 0.02f);

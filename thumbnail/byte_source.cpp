@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace thumbnail {
 
@@ -21,11 +23,16 @@ bool MemorySource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) con
   return true;
 }
 
-std::unique_ptr<FileSource> FileSource::Open(const std::filesystem::path& path) {
+std::unique_ptr<FileSource> FileSource::Open(const std::filesystem::path& path, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return nullptr;
+  if (!file) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
   struct stat info {};
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+  const bool measured = fstat(fileno(file), &info) == 0;
+  if (!measured || !S_ISREG(info.st_mode)) {
+    error = measured ? "it is not a regular file" : std::strerror(errno);
     std::fclose(file);
     return nullptr;
   }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 
 namespace thumbnail {
 
@@ -29,8 +30,8 @@ class MemorySource final : public ByteSource {
 
 class FileSource final : public ByteSource {
  public:
-  // Empty when the file cannot be opened for reading or is not a regular file.
-  static std::unique_ptr<FileSource> Open(const std::filesystem::path& path);
+  // Empty when the file cannot be opened for reading or is not a regular file; `error` then says why.
+  static std::unique_ptr<FileSource> Open(const std::filesystem::path& path, std::string& error);
   ~FileSource() override;
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;

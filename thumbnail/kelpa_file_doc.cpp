@@ -9,8 +9,9 @@ using thumbnail::Status;
 
 KelpaFileDoc::State KelpaFileDoc::ReadFile(const std::filesystem::path& path) {
   DeleteContents();
-  const auto source = thumbnail::FileSource::Open(path);
-  if (!source) return Finish(State::Unreadable, "cannot open " + path.string() + " for reading");
+  std::string error;
+  const auto source = thumbnail::FileSource::Open(path, error);
+  if (!source) return Finish(State::Unreadable, "cannot be read: " + error);
   return Read(*source);
 }
 

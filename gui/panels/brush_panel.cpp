@@ -31,13 +31,17 @@ Captions CaptionsOf(int family) {
 
 BrushPanel::BrushPanel(InterfaceContext& context, platform::Rect stored)
     : GUIPanel("BrushPanel", stored), context_(context) {
-  title_ = AddCaption({37, 1, 60, 8}, "Brush");
-  AddCaption({4, 28, 60, 18}, "Shape");
+  title_ = AddTitle({37, 1, 60, 8}, "Brush");
+  GUILabel* shape = AddCaption({4, 28, 60, 18}, "Shape");
   second_ = AddCaption({8, 53, 60, 18}, "Size");
   third_ = AddCaption({0, 77, 60, 18}, "Opacity");
-  AddChild(std::make_unique<BrushShapeControl>(context, this, platform::Rect{47, 18, 95, 50}));
-  AddChild(std::make_unique<BrushSlider>(context, this, platform::Rect{60, 50, 154, 68}, BrushSlider::Part::Size));
-  AddChild(std::make_unique<BrushSlider>(context, this, platform::Rect{60, 74, 154, 92}, BrushSlider::Part::Strength));
+  AddCaptionColumn(
+      {{shape, AddChild(std::make_unique<BrushShapeControl>(context, this, platform::Rect{47, 18, 95, 50}))}});
+  // The sliders line up past whichever of their captions the brush family gives is longer.
+  AddCaptionColumn({{second_, AddChild(std::make_unique<BrushSlider>(context, this, platform::Rect{60, 50, 154, 68},
+                                                                     BrushSlider::Part::Size))},
+                    {third_, AddChild(std::make_unique<BrushSlider>(context, this, platform::Rect{60, 74, 154, 92},
+                                                                    BrushSlider::Part::Strength))}});
 }
 
 void BrushPanel::BeforeDraw() {

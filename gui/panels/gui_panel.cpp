@@ -6,6 +6,7 @@
 #include "core/command_router.h"
 #include "core/command_text.h"
 #include "core/redraw.h"
+#include "draw/text_painter.h"
 #include "gui/gui_manager.h"
 #include "gui/widgets/panel_buttons.h"
 #include "gui/widgets/panel_fields.h"
@@ -30,6 +31,38 @@ GUILabel* GUIPanel::AddCaption(platform::Rect rect, std::string caption) {
   return added;
 }
 
+GUILabel* GUIPanel::AddTitle(platform::Rect rect, std::string caption) {
+  title_ = AddCaption(rect, std::move(caption));
+  titleBuiltLeft_ = title_->TextLeft();
+  return title_;
+}
+
+void GUIPanel::AddCaptionColumn(std::initializer_list<CaptionedRow> rows) {
+  std::vector<FittedRow>& column = columns_.emplace_back();
+  for (const CaptionedRow& row : rows) column.push_back({row, row.control->LocalRect().left});
+}
+
+int GUIPanel::TitleTextRight() const {
+  const platform::Rect r = LocalRect();
+  return r.right - r.left - kTitleButtonRight - kTextGap;
+}
+
+void GUIPanel::FitTexts() {
+  if (title_) {
+    const int width = g_textPainter.TextWidth(title_->Caption());
+    title_->MoveTextTo(std::max(TitleTextLeft(), std::min(titleBuiltLeft_, TitleTextRight() - width)));
+  }
+  for (const std::vector<FittedRow>& column : columns_) {
+    int edge = 0;
+    for (const FittedRow& fitted : column)
+      if (!fitted.row.caption->Caption().empty()) edge = std::max(edge, fitted.row.caption->TextRight() + kTextGap);
+    for (const FittedRow& fitted : column) {
+      const platform::Rect r = fitted.row.control->LocalRect();
+      fitted.row.control->SetLocalRect({std::max(fitted.builtLeft, edge), r.top, r.right, r.bottom});
+    }
+  }
+}
+
 bool GUIPanel::IsPinned() const { return pin_->IsPinned(); }
 
 bool GUIPanel::IsHidden() const {
@@ -43,6 +76,7 @@ void GUIPanel::Render(platform::Device& device) {
   if (!(g_redraw.frame & redraw::kPanels) && IsDocked()) return;
   if (IsHidden()) return;
   BeforeDraw();
+  FitTexts();
   DrawFrame(device);
   DrawChildren(device);
 }
@@ -58,15 +92,17 @@ void GUIPanel::UpdateDocking(int clientWidth) {
 }
 
 void GUIPanel::KeepTitleInside(platform::Size client) {
-  platform::Rect r = LocalRect();
+  const platform::Rect r = LocalRect();
   const int top = std::clamp(r.top, 0, std::max(0, client.height - kTitleHeight));
-  r.bottom += top - r.top;
-  r.top = top;
-  SetLocalRect(r);
+  // A floating panel stays across the window, as the docking rule leaves it; a docked one keeps its side.
+  const int left = IsDocked() ? r.left : std::clamp(r.left, 0, std::max(0, client.width - (r.right - r.left)));
+  SetLocalRect({left, top, left + r.right - r.left, top + r.bottom - r.top});
 }
 
 int GUIPanel::Layout(PanelPlacement& placement) {
   if (IsHidden()) return 0;
+  // A window made smaller must not take a floating panel with it.
+  if (!IsDocked()) KeepTitleInside(placement.client);
   laidOut_ = LocalRect();
   const int w = laidOut_.right - laidOut_.left, h = laidOut_.bottom - laidOut_.top;
   platform::Rect& area = placement.area;

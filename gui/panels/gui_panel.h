@@ -2,7 +2,9 @@
 // buttons in its title row, docked to the left or right edge of the client area or floating.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "core/command_target.h"
 #include "gui/interface_context.h"
@@ -27,6 +29,10 @@ class GUIPanel : public GUIElement, public CommandTarget {
   // Dock sides (the element's open-edge bits).
   static constexpr uint32_t kDockLeft = 1, kDockRight = 2, kDockTop = 4, kDockBottom = 8;
   static constexpr int kTitleHeight = 16;
+  // The drag and pin buttons take the title row's first pixels, the hide button its last.
+  static constexpr int kTitleButtonsLeft = 32, kTitleButtonRight = 16;
+  // Pixels kept clear between a text and what follows it.
+  static constexpr int kTextGap = 2;
 
   // `stored` is the panel's own rectangle; the layout places docked panels from its size.
   GUIPanel(std::string name, platform::Rect stored);
@@ -60,11 +66,34 @@ class GUIPanel : public GUIElement, public CommandTarget {
   virtual void BeforeDraw() {}
   // A caption at x, y with the given width and height.
   GUILabel* AddCaption(platform::Rect rect, std::string caption);
+  // The title: a caption that is moved left, as far as the pin button, when its text would reach the hide
+  // button.
+  GUILabel* AddTitle(platform::Rect rect, std::string caption);
+  // A caption with the control right of it.
+  struct CaptionedRow {
+    GUILabel* caption;
+    GUIElement* control;
+  };
+  // Rows whose controls line up: each starts past the widest caption's text, never left of where it was
+  // built.
+  void AddCaptionColumn(std::initializer_list<CaptionedRow> rows);
+  // The pixels a title's text may take, relative to the panel.
+  int TitleTextLeft() const { return kTitleButtonsLeft + kTextGap; }
+  int TitleTextRight() const;
 
  private:
-  // Keeps the title row inside the client area.
+  // Keeps the title row inside the client area, and a floating panel across it.
   void KeepTitleInside(platform::Size client);
+  // Places the title and the captioned columns for the texts they show now.
+  void FitTexts();
 
+  struct FittedRow {
+    CaptionedRow row;
+    int builtLeft;
+  };
   platform::Rect laidOut_;
   PinPanelButton* pin_ = nullptr;
+  GUILabel* title_ = nullptr;
+  int titleBuiltLeft_ = 0;
+  std::vector<std::vector<FittedRow>> columns_;
 };

@@ -13,22 +13,23 @@ constexpr SkinCellSize kChoiceSize{24, 24};
 }  // namespace
 
 MaterialPanel::MaterialPanel(InterfaceContext& context, platform::Rect stored) : GUIPanel("MaterialPanel", stored) {
-  caption_ = AddCaption({37, 1, 60, 8}, "Materials");
+  caption_ = AddTitle({37, 1, 60, 8}, "Materials");
   AddChild(std::make_unique<MultiImageMapButton>(context, this, platform::Rect{6, 20, 6 + kMapSize, 20 + kMapSize},
                                                  kChoiceSize, 1));
   AddChild(std::make_unique<ColourTypeSwatch>(context, this, platform::Rect{38, 22, 52, 36}, 0, "Base Colour"));
-  AddCaption({54, 18, 80, 8}, "Base Light");
+  AddCaption({54, 16, 80, 8}, "Base Light");
   AddChild(std::make_unique<PropertySlider>(context, this, platform::Rect{54, 30, 154, 46}, 3));
   AddChild(std::make_unique<MultiImageMapButton>(context, this, platform::Rect{6, 56, 6 + kMapSize, 56 + kMapSize},
                                                  kChoiceSize, 2));
   AddChild(std::make_unique<ColourTypeSwatch>(context, this, platform::Rect{38, 58, 52, 72}, 1, "Highlight Colour"));
-  AddCaption({54, 54, 80, 8}, "Highlight");
+  AddCaption({54, 52, 80, 8}, "Highlight");
   AddChild(std::make_unique<PropertySlider>(context, this, platform::Rect{54, 66, 154, 82}, 4));
   AddChild(std::make_unique<MultiImageMapButton>(context, this, platform::Rect{6, 92, 6 + kMapSize, 92 + kMapSize},
                                                  kChoiceSize, 0));
   AddCaption({38, 96, 80, 8}, "Detail Map");
-  AddCaption({4, 128, 40, 8}, "Alpha");
-  AddChild(std::make_unique<ObjectAlphaSlider>(context, this, platform::Rect{44, 124, 154, 140}));
+  GUILabel* alpha = AddCaption({4, 128, 40, 8}, "Alpha");
+  AddCaptionColumn(
+      {{alpha, AddChild(std::make_unique<ObjectAlphaSlider>(context, this, platform::Rect{44, 124, 154, 140}))}});
 }
 
 void MaterialPanel::BeforeDraw() { caption_->SetCaption("Current Material"); }

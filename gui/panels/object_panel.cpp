@@ -34,18 +34,19 @@ constexpr std::array<PropertyRow, 3> kPropertyRows = {{{0, 116}, {1, 134}, {2, 1
 }  // namespace
 
 ObjectPanel::ObjectPanel(InterfaceContext& context, platform::Rect stored) : GUIPanel("ObjectPanel", stored) {
-  AddCaption({37, 1, 60, 8}, "Object Properties");
+  AddTitle({37, 1, 60, 8}, "Object Properties");
   AddChild(std::make_unique<ObjectNameField>(context, this, platform::Rect{6, 18, 134, 34}));
   AddChild(std::make_unique<LayerMenu>(context, this, platform::Rect{136, 18, 152, 34}, "", "Layer"));
   for (const MapRow& row : kMapRows) {
     AddChild(std::make_unique<MultiImageMapButton>(
         context, this, platform::Rect{6, row.top, 6 + kMapSize, row.top + kMapSize}, kChoiceSize, row.kind));
-    AddCaption({38, row.top + 2, 110, 8}, row.caption);
+    AddCaption({38, row.top + 1, 110, 8}, row.caption);
   }
   for (const PropertyRow& row : kPropertyRows)
     AddChild(
         std::make_unique<PropertySlider>(context, this, platform::Rect{40, row.top, 154, row.top + 16}, row.property));
-  AddCaption({4, 184, 60, 8}, "Resolution");
-  AddChild(std::make_unique<ResolutionSlider>(context, this, platform::Rect{78, 182, 154, 198}));
-  AddChild(std::make_unique<ObjectRenderOptionsMenu>(context, this, platform::Rect{4, 204, 154, 220}));
+  // The face count needs the width of the panel: the slider has a row of its own below its caption.
+  AddCaption({4, 182, 60, 8}, "Resolution");
+  AddChild(std::make_unique<ResolutionSlider>(context, this, platform::Rect{4, 195, 154, 211}));
+  AddChild(std::make_unique<ObjectRenderOptionsMenu>(context, this, platform::Rect{4, 214, 154, 230}));
 }

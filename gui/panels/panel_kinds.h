@@ -10,6 +10,7 @@
 #include "gui/panels/gui_panel.h"
 #include "gui/widgets/value_area.h"
 
+class ColourTypeMenu;
 class GUILabel;
 
 class ToolsPanel : public GUIPanel {
@@ -39,8 +40,14 @@ class ColourPanel : public GUIPanel {
  public:
   ColourPanel(InterfaceContext& context, platform::Rect stored);
 
+ protected:
+  // Fits "Colour:" and the colour type's name into the title row.
+  void BeforeDraw() override;
+
  private:
   ColourAreaMemory memory_;
+  GUILabel* caption_ = nullptr;
+  ColourTypeMenu* typeMenu_ = nullptr;
 };
 
 class BrushPanel : public GUIPanel {

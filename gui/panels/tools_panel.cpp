@@ -21,7 +21,7 @@ platform::Point ControlAt(int i) { return {4 + 25 * i, 20}; }
 }  // namespace
 
 ToolsPanel::ToolsPanel(platform::Rect stored) : GUIPanel("Tools", stored) {
-  AddCaption({34, 1, 100, 8}, "Tools");
+  AddTitle({34, 1, 100, 8}, "Tools");
   const ToolDef& select = Tool(kFirstTools[0]);
   AddChild(std::make_unique<ToolButton>(kFirstTools[0], this, ControlAt(0), SkinCell{select.iconColumn, select.iconRow},
                                         kControlSize));

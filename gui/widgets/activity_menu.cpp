@@ -17,6 +17,8 @@ constexpr int kDisabledEntry = 20;
 constexpr int kPanelHeaderText = 21;
 constexpr int kListBorder = 22;
 constexpr int kPanelHeaderOutline = 5;
+// The list's border frame: from 6 pixels left of and 8 above the first entry, 168 pixels wide.
+constexpr int kListBorderLeft = 6, kListBorderTop = 8, kListWidth = 168;
 
 }  // namespace
 
@@ -69,20 +71,28 @@ void ActivityMenu::DrawFace(platform::Device&, int) {
   g_guiSkin.DrawOutlinedText(GetLabel(), HeaderTextColour(), HeaderOutlineColour(), float(r.left), float(r.top));
 }
 
+platform::Rect ActivityMenu::PopupRect() const {
+  if (!open_) return {};
+  const platform::Point at = GetListPos();
+  return {at.x - kListBorderLeft, at.y - kListBorderTop, at.x - kListBorderLeft + kListWidth,
+          at.y - kListBorderTop + kEntrySize.height * GetCount() + 2 * kListBorderTop};
+}
+
 void ActivityMenu::DrawPopup(platform::Device& device) {
   if (!open_) return;
-  const platform::Point at = GetListPos();
-  const float rows = float(kEntrySize.height * GetCount());
+  const platform::Rect list = PopupRect();
+  const float width = float(list.right - list.left), height = float(list.bottom - list.top);
   const platform::Color border = g_guiSkin.Palette(kListBorder), background = g_guiSkin.Palette(kListBackground);
-  g_guiSkin.FillRectBlended(device, float(at.x - 6), float(at.y - 8), 168, rows + 16, border, border);
-  g_guiSkin.FillRectBlended(device, float(at.x - 4), float(at.y - 6), 164, rows + 12, background, background);
+  g_guiSkin.FillRectBlended(device, float(list.left), float(list.top), width, height, border, border);
+  g_guiSkin.FillRectBlended(device, float(list.left + 2), float(list.top + 2), width - 4, height - 4, background,
+                            background);
   MultiButton::DrawPopup(device);
 }
 
 void ActivityMenu::DrawChoice(platform::Device& device, int choice, platform::Point at) {
   if (IsSeparator(choice)) {
     const platform::Color border = g_guiSkin.Palette(kListBorder);
-    g_guiSkin.FillRectBlended(device, float(at.x - 6), float(at.y + 5), 168, 2, border, border);
+    g_guiSkin.FillRectBlended(device, float(at.x - kListBorderLeft), float(at.y + 5), kListWidth, 2, border, border);
     return;
   }
   const int colour = !IsEntryEnabled(choice) ? kDisabledEntry : choice == hovered_ ? kHoveredEntry : kEntryText;

@@ -27,6 +27,8 @@ class ActivityMenu : public MultiButton {
   // The header text, outlined; menus draw no frame.
   void DrawFace(platform::Device& device, int current) override;
   void DrawPopup(platform::Device& device) override;
+  // The list with its border.
+  platform::Rect PopupRect() const override;
   void DrawChoice(platform::Device& device, int choice, platform::Point at) override;
   // Only from the open list, only enabled entries that are no separators.
   void Choose(int choice) override;

@@ -2,6 +2,7 @@
 #include "gui/widgets/group_tree_list.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/redraw.h"
 #include "draw/gui_skin.h"
@@ -22,6 +23,8 @@ constexpr int kBottomMargin = 4;
 constexpr int kFadeBand = 12;
 constexpr int kFadeLength = 16;
 constexpr int kEdgeScroll = 2;
+// Rows one wheel event may scroll; the list is bounded anyway, this keeps the arithmetic in range.
+constexpr int kFarthestWheel = 1 << 16;
 
 int ItemNumber(const EditItem* item) { return item ? item->GetItemNumber() : -1; }
 
@@ -162,7 +165,17 @@ void GroupTreeList::OnRightStart() {
 }
 
 void GroupTreeList::OnMouseWheel(float delta, platform::Point) {
-  scroll_ += int(delta * -float(kRowHeight));
+  const float notches = std::isfinite(delta) ? std::clamp(delta, -float(kFarthestWheel), float(kFarthestWheel)) : 0;
+  scroll_ += int(notches * -float(kRowHeight));
   widgets::Redraw(redraw::kPanels, "Group_wheel");
   Snap();
 }
+
+int GroupTreeList::MostScroll() const {
+  const platform::Rect r = GetRect();
+  // The rows that show whole above the fade at the bottom; scrolling ends with the last row among them.
+  const int shown = std::max(1, (r.bottom - r.top - kFadeBand) / kRowHeight);
+  return std::max(0, int(Rows().size()) - shown) * kRowHeight;
+}
+
+void GroupTreeList::Snap() { scroll_ = std::clamp(Snapped(scroll_), 0, MostScroll()); }

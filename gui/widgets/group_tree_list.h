@@ -46,7 +46,10 @@ class GroupTreeList : public GUIWidget {
  private:
   EditItem* ItemAt(platform::Point point) const;
   platform::Color RowColour(const EditItem* item) const;
-  void Snap() { scroll_ = Snapped(scroll_); }
+  // The scroll offset that brings the last row to the bottom of the list; 0 while every row shows.
+  int MostScroll() const;
+  // Whole rows, from the first row at the top to the last at the bottom.
+  void Snap();
 
   InterfaceContext& context_;
   EditItem* dropTarget_ = nullptr;

@@ -51,6 +51,14 @@ void MultiButton::ChooseAtPointer() {
     ChooseOnButton();
 }
 
+platform::Rect MultiButton::PopupRect() const {
+  if (!open_) return {};
+  const platform::Point at = GetListPos();
+  const SkinCellSize cell = GetChoiceSize();
+  const Grid grid = GetGrid();
+  return {at.x, at.y, at.x + grid.columns * cell.width, at.y + grid.rows * cell.height};
+}
+
 void MultiButton::DrawPopup(platform::Device& device) {
   if (!open_) return;
   const platform::Point at = GetListPos();

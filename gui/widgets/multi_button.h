@@ -18,6 +18,7 @@ class MultiButton : public GUIButtonBase {
   void Render(platform::Device& device) override;
   // The open grid, drawn last by the GUI manager while the button is its active pop-up.
   void DrawPopup(platform::Device& device) override;
+  platform::Rect PopupRect() const override;
   std::string GetTypeName() const override { return "Multi Button"; }
 
   // On release: the choice under the pointer, else the button's own action when over it.

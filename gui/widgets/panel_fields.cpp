@@ -3,6 +3,7 @@
 
 #include "core/command_text.h"
 #include "core/small_dialogs.h"
+#include "draw/text_painter.h"
 #include "gui/widgets/widget_support.h"
 #include "modelling/edit_item.h"
 #include "modelling/scene_items.h"
@@ -25,6 +26,16 @@ std::optional<uint32_t> ActiveColour(InterfaceContext& context) {
 GUILabel::GUILabel(GUIElement* parent, platform::Rect rect, std::string caption)
     : GUIElement({}, parent, {rect.left, rect.top, rect.left + rect.right, rect.top + rect.bottom}),
       caption_(std::move(caption)) {}
+
+int GUILabel::TextLeft() const { return LocalRect().left + GUISkin::kCaptionIndent; }
+
+int GUILabel::TextRight() const { return TextLeft() + g_textPainter.TextWidth(caption_); }
+
+void GUILabel::MoveTextTo(int left) {
+  const platform::Rect r = LocalRect();
+  const int shift = left - TextLeft();
+  SetLocalRect({r.left + shift, r.top, r.right + shift, r.bottom});
+}
 
 void GUILabel::Render(platform::Device&) {
   if (IsHidden()) return;

@@ -16,6 +16,10 @@ class GUILabel : public GUIElement {
   std::string GetTypeName() const override { return caption_; }
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string caption) { caption_ = std::move(caption); }
+  // Where the text starts and ends, relative to the parent; and the caption moved so it starts at `left`.
+  int TextLeft() const;
+  int TextRight() const;
+  void MoveTextTo(int left);
 
  private:
   std::string caption_;

@@ -10,6 +10,7 @@
 #include "core/redraw.h"
 #include "core/small_dialogs.h"
 #include "draw/gui_skin.h"
+#include "draw/text_painter.h"
 #include "gui/widgets/hls_colour.h"
 #include "gui/widgets/widget_support.h"
 #include "modelling/edit_item.h"
@@ -20,8 +21,13 @@
 namespace {
 
 constexpr int kBodyInset = 4;
+constexpr int kNumberBoxHeight = 14;
+// Pixels between the box's edges and its text.
+constexpr int kNumberPadding = 2;
 constexpr int kValueDigits = 3;
 constexpr uint32_t kOpaque = 0xFF000000;
+// The slider's square runs over the resolutions above the least.
+constexpr float kResolutionSteps = float(SceneObject::kMaxResolution - SceneObject::kMinResolution);
 
 struct Gradient {
   platform::Color from, to;
@@ -70,25 +76,39 @@ void ValueSlider::DrawBody(platform::Device& device) {
   g_guiSkin.DrawBorderFrame(device, float(r.left + kBodyInset), float(r.top + kBodyInset),
                             float(r.right - r.left - 2 * kBodyInset), float(r.bottom - r.top - 2 * kBodyInset),
                             skin_cells::kBorderFrame, skin_cells::kBorderSize, kBodyInset);
+  if (NumberBoxWidth() > 0) DrawNumberBox(device);
 }
 
 void ValueSlider::DrawHandle(platform::Device& device, float value) {
-  const platform::Rect r = GetRect();
+  const platform::Rect r = Track();
   const float span = GetMax() - GetMin();
   const float t = span != 0 ? std::clamp((Finite(value, GetMin()) - GetMin()) / span, 0.0f, 1.0f) : 0.0f;
   const float x = float(r.left) + 2 + t * float(r.right - r.left - 6);
   g_guiSkin.DrawCell(device, x - 4, float(r.top + 2), skin_cells::kSliderHandle, skin_cells::kHandleSize);
 }
 
-void ValueSlider::DrawNumberBox(platform::Device& device, const std::string& text, int width) const {
+void ValueSlider::DrawNumberBox(platform::Device& device) const {
   const platform::Rect r = GetRect();
-  constexpr int kBoxHeight = 14;
-  g_guiSkin.DrawLabelAt(device, text, float(r.right - kBodyInset - width),
-                        float(r.top + (r.bottom - r.top - kBoxHeight) / 2), float(width), float(kBoxHeight));
+  const int width = NumberBoxWidth();
+  g_guiSkin.DrawLabelAt(device, NumberText(), float(r.right - kBodyInset - width),
+                        float(r.top + (r.bottom - r.top - kNumberBoxHeight) / 2), float(width),
+                        float(kNumberBoxHeight));
+}
+
+int ValueSlider::BoxWidthFor(int least, std::string_view widest) const {
+  const int text = std::max(g_textPainter.TextWidth(widest), g_textPainter.TextWidth(NumberText()));
+  return std::max(least, text + 2 * kNumberPadding);
+}
+
+platform::Rect ValueSlider::Track() const {
+  platform::Rect r = GetRect();
+  // The handle stops a pixel short of the box, so it never covers a digit.
+  if (const int box = NumberBoxWidth(); box > 0) r.right = std::max(r.left + 1, r.right - kBodyInset - box - 1);
+  return r;
 }
 
 float ValueSlider::ValueAt(int x) const {
-  const platform::Rect r = GetRect();
+  const platform::Rect r = Track();
   const int width = std::max(1, r.right - r.left);
   return GetMin() + (GetMax() - GetMin()) * float(x - r.left) / float(width);
 }
@@ -149,15 +169,16 @@ float BrushSlider::FromDisplay(float shown) const {
   return part_ == Part::Strength ? shown * 0.01f : shown / kBrushSizeLimit;
 }
 
-void BrushSlider::DrawBody(platform::Device& device) {
-  ValueSlider::DrawBody(device);
+std::string BrushSlider::NumberText() const {
   char text[32];
   if (part_ == Part::Strength)
     std::snprintf(text, sizeof text, "%d%%", int(ToDisplay(GetValue())));
   else
     std::snprintf(text, sizeof text, "%.2f", double(ToDisplay(GetValue())));
-  DrawNumberBox(device, text, 30);
+  return text;
 }
+
+int BrushSlider::NumberBoxWidth() const { return BoxWidthFor(30, part_ == Part::Strength ? "100%" : "32.00"); }
 
 ColourSlider::ColourSlider(InterfaceContext& context, GUIElement* parent, platform::Rect rect, int channel)
     : ValueSlider(context, parent, rect, kChannelNames[size_t(channel)], 0, 1), channel_(channel) {}
@@ -236,17 +257,30 @@ float ResolutionSlider::ToDisplay(float) const {
 }
 
 float ResolutionSlider::FromDisplay(float shown) const {
-  // The resolution nearest the typed count, then the middle of its slider step, so that three digits
-  // still land on it.
-  const float resolution = std::round(std::sqrt(std::max(shown, 1e-9f) / 2));
-  const float value = std::sqrt(std::max(0.0f, (resolution - 3.5f) / 252));
+  const SurfaceObject* surface = SelectedSurface(context_);
+  const EditItem* selected = context_.Items().GetSelected();
+  const int resolution = surface ? ResolutionOfFaceCount(shown, surface->GetResolution(), selected->GetFaceCount())
+                                 : ResolutionOfFaceCount(shown, SceneObject::kMinResolution, 0);
+  // The middle of the resolution's slider step, so that the value's three digits still land on it.
+  const float value = std::sqrt(std::max(0.0f, (float(resolution) - 3.5f) / kResolutionSteps));
   return Finite(value, GetMin());
 }
 
-void ResolutionSlider::DrawBody(platform::Device& device) {
-  ValueSlider::DrawBody(device);
-  DrawNumberBox(device, ShownText(ToDisplay(GetValue())), 33);
+int ResolutionOfFaceCount(float faces, int resolution, int faceCount) {
+  // An object has about 2r^2 faces less a number that grows with r (a lathe leaves out the faces at its
+  // poles, a loft its seam); the object's own count at its own resolution gives that part, so its shown
+  // count inverts exactly to its resolution, whatever kind of object it is.
+  const double r = resolution;
+  const double less = faceCount > 0 ? (2 * r * r - faceCount) / r : 0;
+  const double count = std::isfinite(faces) ? std::max(double(faces), 0.0) : 0;
+  const double root = (less + std::sqrt(std::max(0.0, less * less + 8 * count))) / 4;
+  return int(std::clamp(std::round(root), double(SceneObject::kMinResolution), double(SceneObject::kMaxResolution)));
 }
+
+std::string ResolutionSlider::NumberText() const { return ShownText(ToDisplay(GetValue())); }
+
+// Room for the six digits of the most faces a resolution gives.
+int ResolutionSlider::NumberBoxWidth() const { return BoxWidthFor(33, "000000"); }
 
 PropertySlider::PropertySlider(InterfaceContext& context, GUIElement* parent, platform::Rect rect, int property)
     : ValueSlider(context, parent, rect, std::string(kObjectProperties[size_t(property)].name),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "gui/interface_context.h"
 #include "render/gui_element.h"
@@ -21,14 +22,20 @@ class ValueSlider : public GUIWidget {
   virtual void SetValue(float value) = 0;
   virtual float GetMin() const { return minimum_; }
   virtual float GetMax() const { return maximum_; }
-  // The border frame inset by 4 pixels.
+  // The border frame inset by 4 pixels, and the number box when there is one.
   virtual void DrawBody(platform::Device& device);
   virtual void DrawHandle(platform::Device& device, float value);
   // The number shown for a value, and the value of a typed number.
   virtual float ToDisplay(float value) const { return value; }
   virtual float FromDisplay(float shown) const { return shown; }
+  // The text of the box at the right end of the bar, and the width the box keeps for it; a bar without a
+  // box has neither.
+  virtual std::string NumberText() const { return {}; }
+  virtual int NumberBoxWidth() const { return 0; }
 
-  // The value under a pointer x, from min at the left edge to max at the right.
+  // The part of the bar the handle runs along: all of it, or what the number box leaves.
+  platform::Rect Track() const;
+  // The value under a pointer x, from min at the track's left edge to max at its right.
   float ValueAt(int x) const;
   // Right release: the typed number (clamped before conversion) becomes the value.
   void EnterValue(const std::string& typed);
@@ -39,8 +46,10 @@ class ValueSlider : public GUIWidget {
   void OnRightEnd() override;
   // Before a drag: the colour sliders keep the active colour as the scratch colour.
   virtual void OnPress() {}
-  // The shown number drawn in a box at the right end of the bar.
-  void DrawNumberBox(platform::Device& device, const std::string& text, int width) const;
+  // The shown number in its box at the right end of the bar.
+  void DrawNumberBox(platform::Device& device) const;
+  // A box `least` pixels wide, or wider when `widest` (or the text it shows now) needs it.
+  int BoxWidthFor(int least, std::string_view widest) const;
   // Sends the active colour, opaque, as the paint box's scratch colour; nothing without a paint box.
   void KeepActiveColour(bool opaque) const;
 
@@ -57,9 +66,11 @@ class BrushSlider : public ValueSlider {
   float GetValue() const override;
   // "!PaintBox:Set<brush name>Brush:" with the record, this part replaced.
   void SetValue(float value) override;
-  void DrawBody(platform::Device& device) override;
   float ToDisplay(float value) const override;
   float FromDisplay(float shown) const override;
+  // "46%", or the size with two decimals.
+  std::string NumberText() const override;
+  int NumberBoxWidth() const override;
 
  private:
   Part part_;
@@ -98,11 +109,16 @@ class ResolutionSlider : public ValueSlider {
   ResolutionSlider(InterfaceContext& context, GUIElement* parent, platform::Rect rect);
   float GetValue() const override;
   void SetValue(float value) override;
-  void DrawBody(platform::Device& device) override;
   float ToDisplay(float value) const override;
   // The slider value whose resolution gives about the typed face count.
   float FromDisplay(float shown) const override;
+  std::string NumberText() const override;
+  int NumberBoxWidth() const override;
 };
+
+// The resolution whose face count is nearest `faces`, for an object that has `faceCount` faces at
+// `resolution` (no faces: counted as 2r^2).
+int ResolutionOfFaceCount(float faces, int resolution, int faceCount);
 
 // Surface property n of the selected object, with the property's range and name.
 class PropertySlider : public ValueSlider {

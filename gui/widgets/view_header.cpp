@@ -11,9 +11,8 @@
 void AddViewHeader(InterfaceContext& context, View& view) {
   view.AddChild(std::make_unique<ViewLayoutButton>(view));
   view.AddChild(std::make_unique<ViewMenu>(context, view));
-  view.AddChild(std::make_unique<ViewportTypeMenu>(context, view, platform::Point{-52, 3}, "3D View", 0, 7));
-  view.AddChild(std::make_unique<ViewportTypeMenu>(context, view, platform::Point{-52, 19}, "Light", 8, 9));
-  view.AddChild(std::make_unique<ViewportTypeMenu>(context, view, platform::Point{-52, 35}, "Texture", 10, 14));
+  for (int choice = 0; choice < int(kViewportTypeChoices.size()); ++choice)
+    view.AddChild(std::make_unique<ViewportTypeMenu>(context, view, choice));
   for (MenuContext kind : {MenuContext::Object, MenuContext::Curve, MenuContext::Paint, MenuContext::File})
     view.AddChild(std::make_unique<ContextMenu>(context, view, kind));
   if (!view.IsView3D()) return;

@@ -5,6 +5,7 @@
 
 #include "core/command_router.h"
 #include "draw/gui_skin.h"
+#include "draw/text_painter.h"
 #include "gui/gui_manager.h"
 #include "gui/tool_manager.h"
 #include "gui/widgets/widget_support.h"
@@ -15,7 +16,12 @@ namespace {
 constexpr int kHeaderText = 2;
 constexpr int kHeaderOutline = 3;
 constexpr platform::Size kChoiceMenuSize{80, 18};
+// The view-choice menus' column, from the view's top-right corner, and its row height.
+constexpr platform::Point kChoiceColumn{-52, 3};
+constexpr int kChoiceRow = 16;
 constexpr platform::Rect kContextMenuRect{-92, -16, -20, 0};
+// Pixels between a header label's end and the view's right edge: the border, a gap and the text's outline.
+constexpr int kHeaderRightMargin = 4;
 
 }  // namespace
 
@@ -69,8 +75,8 @@ bool ContextMenu::IsHidden() const {
 platform::Rect ContextMenu::GetRect() const {
   const platform::Rect view = view_.GetRect();
   const platform::Rect own = LocalRect();
-  return {view.right - 6 * int(GetLabel().size()) - 20, view.bottom + own.top, view.right + own.right,
-          view.bottom + own.bottom};
+  return {view.right + own.right - GUISkin::kCaptionIndent - g_textPainter.TextWidth(GetLabel()), view.bottom + own.top,
+          view.right + own.right, view.bottom + own.bottom};
 }
 
 platform::Point ContextMenu::GetListPos() const {
@@ -85,12 +91,13 @@ platform::Point ContextMenu::GetListPos() const {
   return {std::max(0, std::min(r.left, client.width - kEntrySize.width - 6)), std::max(0, y)};
 }
 
-ViewportTypeMenu::ViewportTypeMenu(InterfaceContext& context, View& view, platform::Point position, std::string label,
-                                   int first, int last)
+ViewportTypeMenu::ViewportTypeMenu(InterfaceContext& context, View& view, int choice)
     : ViewHeaderMenu(context, view,
-                     {position.x, position.y, position.x + kChoiceMenuSize.width, position.y + kChoiceMenuSize.height},
-                     last - first + 1, std::move(label)),
-      first_(first) {
+                     {kChoiceColumn.x, kChoiceColumn.y + kChoiceRow * choice, kChoiceColumn.x + kChoiceMenuSize.width,
+                      kChoiceColumn.y + kChoiceRow * choice + kChoiceMenuSize.height},
+                     kViewportTypeChoices[size_t(choice)].last - kViewportTypeChoices[size_t(choice)].first + 1,
+                     kViewportTypeChoices[size_t(choice)].label),
+      first_(kViewportTypeChoices[size_t(choice)].first) {
   SetTypeName("Viewport Type");
 }
 
@@ -112,5 +119,11 @@ int ViewportTypeMenu::GetCurrent() const { return view_.Number() - first_; }
 platform::Rect ViewportTypeMenu::GetRect() const {
   const platform::Rect view = view_.GetRect();
   const platform::Rect own = LocalRect();
-  return {view.right + own.left, view.top + own.top, view.right + own.right, view.top + own.bottom};
+  // The labels end inside the view's border, however wide the font draws them.
+  int widest = 0;
+  for (const ViewportTypeChoice& choice : kViewportTypeChoices)
+    widest = std::max(widest, g_textPainter.TextWidth(choice.label));
+  const int right = view.right - kHeaderRightMargin;
+  const int left = std::min(view.right + own.left, right - GUISkin::kCaptionIndent - widest);
+  return {left, view.top + own.top, right, view.top + own.bottom};
 }

@@ -2,6 +2,8 @@
 // context, and the view-choice menus that swap this view with another.
 #pragma once
 
+#include <array>
+
 #include "gui/widgets/activity_menu.h"
 
 class View;
@@ -47,17 +49,28 @@ class ContextMenu : public ViewHeaderMenu {
   MenuContext kind_;
 };
 
+// The view-choice menus of a header, top to bottom: their labels and the views each offers.
+struct ViewportTypeChoice {
+  const char* label;
+  int first, last;
+};
+inline constexpr std::array<ViewportTypeChoice, 3> kViewportTypeChoices = {{
+    {"3D View", 0, 7},
+    {"Light", 8, 9},
+    {"Texture", 10, 14},
+}};
+
 // "3D View", "Light" or "Texture": the views first .. last; a choice swaps this view with the chosen one.
 class ViewportTypeMenu : public ViewHeaderMenu {
  public:
-  ViewportTypeMenu(InterfaceContext& context, View& view, platform::Point position, std::string label, int first,
-                   int last);
+  // Choice n of kViewportTypeChoices, on row n of the header's right column.
+  ViewportTypeMenu(InterfaceContext& context, View& view, int choice);
   std::string GetEntryLabel(int entry) const override;
   // Views that are not built cannot be chosen.
   bool IsEntryEnabled(int entry) const override;
   void CarryOut(int entry) override;
   int GetCurrent() const override;
-  // Anchored to the view's top-right corner.
+  // In a column at the view's top-right corner as wide as its widest label, inside the view's border.
   platform::Rect GetRect() const override;
 
  private:

@@ -50,6 +50,7 @@ bool DelaunayMesher::Begin(Point2 a, Point2 b, Point2 c) {
   triangles_.push_back(
       {turn > 0 ? std::array<int32_t, 3>{0, 1, 2} : std::array<int32_t, 3>{0, 2, 1}, {kNone, kNone, kNone}});
   visit_.push_back(0);
+  fanStartingAt_.assign(3, 0);
   last_ = 0;
   return true;
 }
@@ -57,6 +58,7 @@ bool DelaunayMesher::Begin(Point2 a, Point2 b, Point2 c) {
 void DelaunayMesher::Clear() {
   vertices_.clear();
   triangles_.clear();
+  cavity_.clear();
   visit_.clear();
   stamp_ = 0;
   last_ = 0;
@@ -86,8 +88,28 @@ bool DelaunayMesher::StrictlyInsideEnclosure(Point2 p) const {
          Orient2d(vertices_[2], vertices_[0], p) == turn;
 }
 
-int32_t DelaunayMesher::Locate(Point2 p) {
-  int32_t at = last_;
+int32_t DelaunayMesher::NearStart(Point2 p) {
+  // Jump and walk (E. P. Mucke, I. Saias and B. Zhu, 1996): about the cube root of the vertex count picked
+  // at random shortens the expected walk to the same length.
+  const auto count = static_cast<uint32_t>(vertices_.size());
+  const auto distance = [p](Point2 q) {
+    const double dx = double{q.x} - double{p.x}, dy = double{q.y} - double{p.y};
+    return dx * dx + dy * dy;
+  };
+  uint32_t nearest = count - 1;
+  double nearestDistance = distance(vertices_[nearest]);
+  for (int k = static_cast<int>(std::cbrt(static_cast<double>(count))); k > 0; --k) {
+    const uint32_t v = NextRandom() % count;
+    if (const double d = distance(vertices_[v]); d < nearestDistance) {
+      nearest = v;
+      nearestDistance = d;
+    }
+  }
+  return fanStartingAt_[nearest];
+}
+
+int32_t DelaunayMesher::Locate(Point2 p, int32_t start) {
+  int32_t at = start;
   int32_t came_from = kNone;
   for (;;) {
     const Triangle& t = triangles_[static_cast<size_t>(at)];
@@ -172,6 +194,7 @@ void DelaunayMesher::FillCavity(int32_t vertex) {
       triangles_[static_cast<size_t>(e.outside)].neighbour[static_cast<size_t>(e.outsideSide)] = at;
     fanStartingAt_[static_cast<size_t>(e.from)] = at;
   }
+  fanStartingAt_[static_cast<size_t>(vertex)] = slots.back();
   // Fan triangle (from, to, v) meets, across (to, v), the one starting at `to`, whose side (v, to) faces back.
   for (size_t i = 0; i < boundary_.size(); ++i) {
     const int32_t at = slots[i];
@@ -182,10 +205,12 @@ void DelaunayMesher::FillCavity(int32_t vertex) {
   last_ = slots.back();
 }
 
-DelaunayMesher::Insertion DelaunayMesher::Insert(Point2 p) {
+DelaunayMesher::Insertion DelaunayMesher::Insert(Point2 p) { return Insert(p, WalkFrom::NearVertex); }
+
+DelaunayMesher::Insertion DelaunayMesher::Insert(Point2 p, WalkFrom from) {
   if (!IsFinite(p)) return Insertion::NotFinite;
   if (!StrictlyInsideEnclosure(p)) return Insertion::Outside;
-  const int32_t at = Locate(p);
+  const int32_t at = Locate(p, from == WalkFrom::NearVertex ? NearStart(p) : last_);
   for (int32_t v : triangles_[static_cast<size_t>(at)].vertex) {
     const Point2 q = vertices_[static_cast<size_t>(v)];
     if (q.x == p.x && q.y == p.y) return Insertion::Duplicate;
@@ -221,7 +246,7 @@ std::vector<int32_t> DelaunayMesher::InsertAll(std::span<const Point2> points) {
   Reserve(VertexCount() + static_cast<int>(order.size()));
   for (uint64_t key : order) {
     const size_t i = key & 0xFFFFFFFFu;
-    if (Insert(points[i]) == Insertion::Inserted) made[i] = VertexCount() - 1;
+    if (Insert(points[i], WalkFrom::LastTriangle) == Insertion::Inserted) made[i] = VertexCount() - 1;
   }
   return made;
 }

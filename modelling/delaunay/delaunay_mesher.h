@@ -37,14 +37,19 @@ class DelaunayMesher {
   // Makes room for `vertices` vertices in all, and their triangles.
   void Reserve(int vertices);
 
+  // The walk to the point starts near the nearest of a few vertices, so points that come in no particular
+  // order need short walks too.
   Insertion Insert(Point2 p);
   // Inserts the points in an order that keeps successive ones near each other (along a Hilbert curve),
-  // which makes walking to each one short; equal points keep their order. Answers, for each point, the
-  // vertex it became, or kNone when it was refused.
+  // which makes walking to each one from the last short; equal points keep their order. Answers, for each
+  // point, the vertex it became, or kNone when it was refused.
   std::vector<int32_t> InsertAll(std::span<const Point2> points);
 
   std::span<const Point2> Vertices() const { return vertices_; }
   std::span<const Triangle> Triangles() const { return triangles_; }
+  // The triangles the last inserted point made (by the last Insert that answered Inserted), by slot: the
+  // slots of those it replaced, then new ones. Every other triangle is as it was before that insertion.
+  std::span<const int32_t> Fan() const { return cavity_; }
   int VertexCount() const { return static_cast<int>(vertices_.size()); }
   int TriangleCount() const { return static_cast<int>(triangles_.size()); }
 
@@ -57,9 +62,14 @@ class DelaunayMesher {
     int outsideSide;
   };
 
+  enum class WalkFrom { LastTriangle, NearVertex };
+
+  Insertion Insert(Point2 p, WalkFrom from);
   bool StrictlyInsideEnclosure(Point2 p) const;
-  // The triangle whose closure holds p, walking from the last triangle made.
-  int32_t Locate(Point2 p);
+  // A triangle at the vertex nearest p among the newest and a few picked at random.
+  int32_t NearStart(Point2 p);
+  // The triangle whose closure holds p, walking from `start`.
+  int32_t Locate(Point2 p, int32_t start);
   // The triangles whose circumcircles hold p strictly, starting from the one that contains it, and the
   // edges around them.
   void CollectCavity(int32_t start, Point2 p);
@@ -71,9 +81,11 @@ class DelaunayMesher {
   // Scratch of one insertion, kept to spare allocations.
   std::vector<uint32_t> visit_;  // per triangle: the stamp of the insertion that last tested it
   uint32_t stamp_ = 0;
-  std::vector<int32_t> cavity_;
+  std::vector<int32_t> cavity_;  // after an insertion: the fan's slots
   std::vector<BoundaryEdge> boundary_;
-  std::vector<int32_t> fanStartingAt_;  // per vertex: the new triangle whose cavity edge starts there
+  // Per vertex: the fan triangle whose cavity edge started there, the last time one did. Every vertex is a
+  // corner of its entry: a vertex whose triangles change is on the cavity's edge.
+  std::vector<int32_t> fanStartingAt_;
   int32_t last_ = 0;
   uint32_t random_ = 0x9E3779B9u;
 };

@@ -132,8 +132,14 @@ std::string ThreeDsWriter::Finish() {
   return sink_.Take();
 }
 
-std::string ExportScene3ds(const SceneItems& items) {
+Result<std::string> ExportScene3ds(const SceneItems& items) {
   ThreeDsWriter writer;
-  for (const ExportPart& part : AllParts(items)) writer.Export3ds(part.Arrays(), part.Name());
+  size_t triangles = 0;
+  for (const ExportPart& part : AllParts(items)) {
+    const MeshArrays arrays = part.Arrays();
+    triangles += arrays.faces.size();
+    writer.Export3ds(arrays, part.Name());
+  }
+  if (triangles == 0) return Status::Error(kNothingToExport);
   return writer.Finish();
 }

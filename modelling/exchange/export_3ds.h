@@ -9,6 +9,7 @@
 
 #include "modelling/exchange/byte_sink.h"
 #include "modelling/surface_object.h"
+#include "platform/status.h"
 
 class SceneItems;
 
@@ -36,5 +37,6 @@ class ThreeDsWriter {
   int objectsWritten_ = 0;
 };
 
-// Every item of the list with a surface, in order, and the mirror copy after each item that shows one.
-std::string ExportScene3ds(const SceneItems& items);
+// Every item of the list with a surface, in order, and the mirror copy after each item that shows one;
+// kNothingToExport when none of them has a triangle.
+Result<std::string> ExportScene3ds(const SceneItems& items);

@@ -21,6 +21,9 @@ struct ExportPart {
   std::string Name() const;
 };
 
+// Said instead of writing a file without a single triangle, which other programs refuse.
+inline constexpr const char* kNothingToExport = "There is nothing to export.";
+
 // Every item of the object list with a surface, hidden ones and those on hidden layers included.
 std::vector<ExportPart> AllParts(const SceneItems& items);
 // Only the visible objects: with a surface, not hidden, on a visible layer.

@@ -38,9 +38,15 @@ void ExportObj(const MeshArrays& arrays, std::string_view name, ObjBases& bases,
   bases.texture += static_cast<int64_t>(arrays.vertices.size());
 }
 
-std::string ExportSceneObj(const SceneItems& items) {
+Result<std::string> ExportSceneObj(const SceneItems& items) {
   std::string out;
   ObjBases bases;
-  for (const ExportPart& part : AllParts(items)) ExportObj(part.Arrays(), part.Name(), bases, out);
+  size_t triangles = 0;
+  for (const ExportPart& part : AllParts(items)) {
+    const MeshArrays arrays = part.Arrays();
+    triangles += arrays.faces.size();
+    ExportObj(arrays, part.Name(), bases, out);
+  }
+  if (triangles == 0) return Status::Error(kNothingToExport);
   return out;
 }

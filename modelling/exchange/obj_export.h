@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "modelling/surface_object.h"
+#include "platform/status.h"
 
 class SceneItems;
 
@@ -21,5 +22,6 @@ struct ObjBases {
 // written with 9 significant digits, so every float reads back exactly.
 void ExportObj(const MeshArrays& arrays, std::string_view name, ObjBases& bases, std::string& out);
 
-// Every item of the list with a surface, in order, and the mirror copy after each item that shows one.
-std::string ExportSceneObj(const SceneItems& items);
+// Every item of the list with a surface, in order, and the mirror copy after each item that shows one;
+// kNothingToExport when none of them has a triangle.
+Result<std::string> ExportSceneObj(const SceneItems& items);

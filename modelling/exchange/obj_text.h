@@ -52,11 +52,16 @@ std::optional<int32_t> ResolveIndex(int32_t index, int32_t count);
 
 }  // namespace ObjText
 
-// Hands each line of the text (split at "\n") to `reader.ReadLine` with its number from 1, and stops at the
-// first line refused: that refusal, or success. `lines` ends as the number of lines handed over.
+// Some editors start a UTF-8 text file with this mark; it is no part of the first line.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Hands each line of the text (split at "\n", a leading byte-order mark dropped) to `reader.ReadLine` with its
+// number from 1, and stops at the first line refused: that refusal, or success. `lines` ends as the number of
+// lines handed over.
 template <typename Reader>
 Status ReadObjLines(Reader& reader, std::string_view text, int& lines) {
   lines = 0;
+  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
   while (!text.empty()) {
     const size_t end = text.find('\n');
     ++lines;

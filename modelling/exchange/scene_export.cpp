@@ -6,6 +6,7 @@
 
 #include "modelling/exchange/export_3ds.h"
 #include "modelling/exchange/export_file.h"
+#include "modelling/exchange/export_parts.h"
 #include "modelling/exchange/mesh_optimiser.h"
 #include "modelling/exchange/obj_export.h"
 
@@ -18,21 +19,34 @@ std::optional<ExportFormat> ExportFormatOf(const std::filesystem::path& path) {
   return std::nullopt;
 }
 
-std::string ExportSceneX(SceneItems& items, XFormat format) {
+Result<std::string> ExportSceneX(SceneItems& items, XFormat format) {
   MeshOptimiser optimiser;
   optimiser.Gather(items);
   optimiser.Optimise();
+  if (optimiser.Mesh().faces.empty()) return Status::Error(kNothingToExport);
   return WriteXFile(optimiser.Mesh(), format);
 }
 
-Status ExportScene(SceneItems& items, const std::filesystem::path& path, ExportFormat format) {
+namespace {
+
+Result<std::string> ExportBytes(SceneItems& items, ExportFormat format) {
   switch (format) {
     case ExportFormat::Obj:
-      return WriteExportFile(path, ExportSceneObj(items));
+      return ExportSceneObj(items);
     case ExportFormat::ThreeDs:
-      return WriteExportFile(path, ExportScene3ds(items));
+      return ExportScene3ds(items);
     case ExportFormat::X:
-      return WriteExportFile(path, ExportSceneX(items, XFormat::Binary));
+      return ExportSceneX(items, XFormat::Binary);
   }
   return Status::Error("unknown export format");
+}
+
+}  // namespace
+
+Status ExportScene(SceneItems& items, const std::filesystem::path& path, ExportFormat format) {
+  const Result<std::string> bytes = ExportBytes(items, format);
+  if (!bytes) return Status::Error(bytes.reason());
+  if (Status written = WriteExportFile(path, bytes.value()); !written)
+    return Status::Error("Nothing was exported to " + path.string() + ": " + written.reason() + ".");
+  return Status::Ok();
 }

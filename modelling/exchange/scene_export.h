@@ -15,9 +15,9 @@ enum class ExportFormat { Obj, ThreeDs, X };
 // "obj", "3ds" or "x" in any case; none for any other extension.
 std::optional<ExportFormat> ExportFormatOf(const std::filesystem::path& path);
 
-// The visible objects as one mesh, tidied (MeshOptimiser).
-std::string ExportSceneX(SceneItems& items, XFormat format);
+// The visible objects as one mesh, tidied (MeshOptimiser); kNothingToExport when no triangle is left.
+Result<std::string> ExportSceneX(SceneItems& items, XFormat format);
 
-// Writes the file; a file that cannot be made or written is reported by the reason and any earlier file
-// at `path` is kept.
+// Writes the file. The reason says why nothing was written: kNothingToExport, or the file could not be made
+// or written, and then any earlier file at `path` is kept.
 Status ExportScene(SceneItems& items, const std::filesystem::path& path, ExportFormat format);

@@ -76,12 +76,14 @@ void MeshPoints::SelectMeshPoint(float u, float v) {
 void MeshPoints::MoveMeshPoint(float u, float v) {
   if (selected_ == -1) return;
   points_[static_cast<size_t>(selected_)] = RestingPoint(u, v);
+  meshedPoints_ = 0;
 }
 
 void MeshPoints::DeleteMeshPoint() {
   if (selected_ == -1) return;
   points_.erase(points_.begin() + selected_);
   selected_ = points_.empty() ? -1 : 0;
+  meshedPoints_ = 0;
 }
 
 void MeshPoints::ClearFaces() {
@@ -89,64 +91,132 @@ void MeshPoints::ClearFaces() {
   pointOfVertex_.clear();
   geometry_.Clear();
   faceCount_ = 0;
+  meshedPoints_ = 0;
+  faceOfTriangle_.clear();
+  triangleOfFace_.clear();
+}
+
+GeometryVertex MeshPoints::Lift(const MeshPoint& p, bool mirrorImage) const {
+  GeometryVertex v;
+  surface_->EvaluateAt(p.u, p.v, v.position, v.normal, mirrorImage);
+  v.u1 = v.u2 = p.u;
+  v.v1 = v.v2 = p.v;
+  return v;
+}
+
+bool MeshPoints::CanInsertNewPoints(const SurfaceObject& surface) const {
+  return meshedPoints_ >= 3 && meshedPoints_ <= points_.size() && surface_ == &surface &&
+         surface.IsFolded() == liftedFolded_ && surface.IsFlipped() == liftedFlipped_;
+}
+
+bool MeshPoints::InsertPoint(size_t i) {
+  if (mesher_.Insert({points_[i].u, points_[i].v}) != DelaunayMesher::Insertion::Inserted) return false;
+  // A point that landed on another one makes no vertex, so vertex numbers need not follow point numbers.
+  pointOfVertex_.push_back(static_cast<int32_t>(i));
+  return true;
 }
 
 void MeshPoints::Triangulate(const SurfaceObject& surface) {
-  surface_ = &surface;
   geometry_.SetRefillPending();
+  if (CanInsertNewPoints(surface)) {
+    for (; meshedPoints_ < points_.size(); ++meshedPoints_) LiftNewestPoint(InsertPoint(meshedPoints_));
+    return;
+  }
+  surface_ = &surface;
   // Too few points for a face: the old faces would name points that may be gone.
   if (points_.size() < 3) return ClearFaces();
   mesher_.Begin(kEnclosure[0], kEnclosure[1], kEnclosure[2]);
-  std::vector<Point2> where;
-  where.reserve(points_.size());
-  for (const MeshPoint& p : points_) where.push_back({p.u, p.v});
-  const std::vector<int32_t> vertexOf = mesher_.InsertAll(where);
-  // A point that landed on another one makes no vertex, so vertex numbers need not follow point numbers.
-  pointOfVertex_.assign(static_cast<size_t>(mesher_.VertexCount()), -1);
-  for (size_t i = 0; i < vertexOf.size(); ++i)
-    if (vertexOf[i] != DelaunayMesher::kNone)
-      pointOfVertex_[static_cast<size_t>(vertexOf[i])] = static_cast<int32_t>(i);
+  mesher_.Reserve(static_cast<int>(points_.size()) + 3);
+  pointOfVertex_.assign(3, -1);
+  // In their order, as points added one at a time go in: where points tie on a circle, the triangles
+  // depend on the order.
+  for (size_t i = 0; i < points_.size(); ++i) InsertPoint(i);
+  meshedPoints_ = points_.size();
   BuildFaces(surface);
+}
+
+std::optional<GeometryTriangle> MeshPoints::FaceOf(const DelaunayMesher::Triangle& t) const {
+  GeometryTriangle face;
+  for (size_t k = 0; k < 3; ++k) {
+    const auto vertex = static_cast<size_t>(t.vertex[k]);
+    const int32_t point = vertex < pointOfVertex_.size() ? pointOfVertex_[vertex] : -1;
+    if (point < 0 || static_cast<size_t>(point) >= points_.size()) return std::nullopt;
+    face.index[k] = point;
+  }
+  if (!liftedFlipped_) std::swap(face.index[0], face.index[1]);
+  return face;
+}
+
+void MeshPoints::AddFace(int32_t triangle, const GeometryTriangle& face) {
+  geometry_.AddTriangle(face);
+  faceOfTriangle_[static_cast<size_t>(triangle)] = faceCount_++;
+  triangleOfFace_.push_back(triangle);
+}
+
+void MeshPoints::RemoveFace(int32_t face) {
+  // The last face takes its place.
+  const int32_t last = faceCount_ - 1;
+  faceOfTriangle_[static_cast<size_t>(triangleOfFace_[static_cast<size_t>(face)])] = -1;
+  if (face != last) {
+    geometry_.Triangles()[static_cast<size_t>(face)] = geometry_.Triangles()[static_cast<size_t>(last)];
+    triangleOfFace_[static_cast<size_t>(face)] = triangleOfFace_[static_cast<size_t>(last)];
+    faceOfTriangle_[static_cast<size_t>(triangleOfFace_[static_cast<size_t>(face)])] = face;
+  }
+  triangleOfFace_.pop_back();
+  faceCount_ = last;
+  geometry_.SetCounts(geometry_.GetVertexCount(), faceCount_);
+}
+
+void MeshPoints::MirrorFaces(int count) {
+  for (int i = 0; i < faceCount_; ++i) {
+    const GeometryTriangle& f = geometry_.Triangles()[static_cast<size_t>(i)];
+    geometry_.AddTriangle({{f.index[1] + count, f.index[0] + count, f.index[2] + count}});
+  }
+}
+
+void MeshPoints::LiftNewestPoint(bool inserted) {
+  const auto n = static_cast<int>(meshedPoints_);  // the newest point; as many are lifted already
+  const MeshPoint& point = points_[meshedPoints_];
+  const std::span<const int32_t> fan = inserted ? mesher_.Fan() : std::span<const int32_t>{};
+  const int faceRoom = faceCount_ + static_cast<int>(fan.size());
+  // The mirrored half is made again once the first set is: its vertices move up one place to make room.
+  geometry_.Grow(liftedFolded_ ? 2 * n + 2 : n + 1, liftedFolded_ ? 2 * faceRoom : faceRoom);
+  geometry_.SetCounts(liftedFolded_ ? 2 * n + 2 : n + 1, faceCount_);
+  const std::span<GeometryVertex> vertices = geometry_.Vertices();
+  if (liftedFolded_) {
+    std::copy_backward(vertices.begin() + n, vertices.begin() + 2 * n, vertices.begin() + 2 * n + 1);
+    vertices[static_cast<size_t>(2 * n + 1)] = Lift(point, true);
+  }
+  vertices[static_cast<size_t>(n)] = Lift(point, false);
+  faceOfTriangle_.resize(static_cast<size_t>(mesher_.TriangleCount()), -1);
+  for (int32_t triangle : fan)
+    if (const int32_t face = faceOfTriangle_[static_cast<size_t>(triangle)]; face >= 0) RemoveFace(face);
+  for (int32_t triangle : fan)
+    if (const std::optional<GeometryTriangle> face = FaceOf(mesher_.Triangles()[static_cast<size_t>(triangle)]))
+      AddFace(triangle, *face);
+  if (liftedFolded_) MirrorFaces(n + 1);
 }
 
 void MeshPoints::BuildFaces(const SurfaceObject& surface) {
   surface_ = &surface;
   geometry_.SetRefillPending();
-  const bool mirrored = surface.IsFolded();
-  const bool keepWinding = surface.IsFlipped();
+  liftedFolded_ = surface.IsFolded();
+  liftedFlipped_ = surface.IsFlipped();
   const int n = static_cast<int>(points_.size());
   const int triangles = mesher_.TriangleCount();
-  geometry_.Allocate(mirrored ? 2 * n : n, mirrored ? 2 * triangles : std::max(triangles, 1));
-  for (int half = 0; half < (mirrored ? 2 : 1); ++half) {
-    for (const MeshPoint& p : points_) {
-      GeometryVertex v;
-      surface.EvaluateAt(p.u, p.v, v.position, v.normal, half == 1);
-      v.u1 = v.u2 = p.u;
-      v.v1 = v.v2 = p.v;
-      geometry_.AddVertex(v);
-    }
-  }
+  geometry_.Allocate(liftedFolded_ ? 2 * n : n, liftedFolded_ ? 2 * triangles : std::max(triangles, 1));
+  for (const MeshPoint& p : points_) geometry_.AddVertex(Lift(p, false));
+  if (liftedFolded_)
+    for (const MeshPoint& p : points_) geometry_.AddVertex(Lift(p, true));
   faceCount_ = 0;
-  for (const DelaunayMesher::Triangle& t : mesher_.Triangles()) {
-    GeometryTriangle face;
-    bool inside = true;
-    for (size_t k = 0; k < 3; ++k) {
-      const auto vertex = static_cast<size_t>(t.vertex[k]);
-      const int32_t point = vertex < pointOfVertex_.size() ? pointOfVertex_[vertex] : -1;
-      // Faces touching the enclosing corners are dropped, and so is any that names a point since removed.
-      inside = inside && point >= 0 && point < n;
-      face.index[k] = point;
-    }
-    if (!inside) continue;
-    if (!keepWinding) std::swap(face.index[0], face.index[1]);
-    geometry_.AddTriangle(face);
-    ++faceCount_;
-  }
-  if (!mirrored) return;
-  for (int i = 0; i < faceCount_; ++i) {
-    const GeometryTriangle& f = geometry_.Triangles()[static_cast<size_t>(i)];
-    geometry_.AddTriangle({{f.index[1] + n, f.index[0] + n, f.index[2] + n}});
-  }
+  faceOfTriangle_.assign(static_cast<size_t>(triangles), -1);
+  triangleOfFace_.clear();
+  for (int32_t t = 0; t < triangles; ++t)
+    if (const std::optional<GeometryTriangle> face = FaceOf(mesher_.Triangles()[static_cast<size_t>(t)]))
+      AddFace(t, *face);
+  if (liftedFolded_) MirrorFaces(n);
+  // Points lifted that the mesher does not hold yet: the next triangulation starts afresh.
+  if (meshedPoints_ != points_.size()) meshedPoints_ = 0;
 }
 
 Vec3 MeshPoints::Evaluate(size_t i) const {
@@ -212,6 +282,7 @@ void MeshPoints::Relax() {
     }
   }
   // Every step, not only after a split: moved points can fold the old triangles over one another.
+  meshedPoints_ = 0;
   Triangulate(*surface_);
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -52,11 +53,16 @@ class MeshPoints : public StreamItem {
   void DeleteMeshPoint();
   void Deselect() { selected_ = -1; }
 
-  // Links the surface and triangulates the points; fewer than 3 leave no faces.
+  // Links the surface and triangulates the points, inserted in their order, and lifts them onto it; fewer
+  // than 3 leave no faces. When the only change since the last triangulation on this surface is points
+  // added at the end, just those are inserted into it and lifted, at about the cost of the triangles they
+  // make: the triangles are the same as triangulating all the points again would give.
   void Triangulate(const SurfaceObject& surface);
   // Links the surface and lifts the triangulation onto it: vertex i is point i on the surface (and, on a
   // folded surface, vertex n + i its mirror image with the faces wound the other way).
   void BuildFaces(const SurfaceObject& surface);
+  // The linked surface took a shape the points were not lifted onto: the next triangulation lifts them all.
+  void SurfaceReshaped() { meshedPoints_ = 0; }
   // One relaxation step, then the points triangulated again; nothing without a linked surface.
   void Relax();
 
@@ -77,6 +83,22 @@ class MeshPoints : public StreamItem {
  private:
   // Point i's position on the linked surface.
   Vec3 Evaluate(size_t i) const;
+  // The point on the linked surface as a vertex, or its mirror image.
+  GeometryVertex Lift(const MeshPoint& p, bool mirrorImage) const;
+  // Whether the points not yet meshed can be inserted into the triangulation as it stands.
+  bool CanInsertNewPoints(const SurfaceObject& surface) const;
+  // Inserts point i into the mesher; true when it made a vertex (a point on an earlier one makes none).
+  bool InsertPoint(size_t i);
+  // Lifts the newest meshed point and replaces the faces of the triangles its insertion replaced.
+  void LiftNewestPoint(bool inserted);
+  // The face a mesher triangle gives, wound as the linked surface wants; none for a triangle that touches
+  // the enclosing corners or names a point since removed.
+  std::optional<GeometryTriangle> FaceOf(const DelaunayMesher::Triangle& t) const;
+  // Faces of the first set, kept beside the mesher triangle each comes from.
+  void AddFace(int32_t triangle, const GeometryTriangle& face);
+  void RemoveFace(int32_t face);
+  // Appends the mirrored copy of the first set, over the vertices from `count` on.
+  void MirrorFaces(int count);
   // Applies one edge's spring to both ends; may split it with a new point.
   void PullEdge(size_t from, size_t to, const Vec3& fromPosition, const Vec3& toPosition, bool& inserted);
   void ClearFaces();
@@ -104,4 +126,12 @@ class MeshPoints : public StreamItem {
   DelaunayMesher mesher_;
   // The point each mesher vertex stands for (-1 for the enclosing corners).
   std::vector<int32_t> pointOfVertex_;
+  // How many leading points the mesher holds where they stand, and how the surface was when the points were
+  // lifted onto it.
+  size_t meshedPoints_ = 0;
+  bool liftedFolded_ = false;
+  bool liftedFlipped_ = false;
+  // Per mesher triangle, its face in the first set (-1 for none); per face, its mesher triangle.
+  std::vector<int32_t> faceOfTriangle_;
+  std::vector<int32_t> triangleOfFace_;
 };

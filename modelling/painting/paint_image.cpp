@@ -134,8 +134,8 @@ std::optional<std::string> PaintImage::SaveBMPWithDialog() {
   g_settings[kLastImageSetting] = *chosen;
   const Status written = WriteTextureBmp(*texture_, *chosen);
   if (written) return chosen;
-  dialogs->ShowMessage("The image was not saved: " + written.reason(), kProductName, platform::MessageButtons::Ok,
-                       platform::MessageIcon::Error);
+  dialogs->ShowMessage("The image was not saved to " + *chosen + ": " + written.reason() + ".", kProductName,
+                       platform::MessageButtons::Ok, platform::MessageIcon::Error);
   return std::nullopt;
 }
 

@@ -9,9 +9,9 @@ Status WriteTextureBmp(platform::Texture& texture, const std::filesystem::path& 
   platform::SurfaceDesc desc{};
   platform::LockedRect locked{};
   if (platform::Failed(texture.GetLevelDesc(0, &desc)) || desc.format != platform::Format::A8R8G8B8)
-    return Status::Error("cannot write " + path.string() + ": the map is not a 32-bit image");
+    return Status::Error("the map is not a 32-bit image");
   if (platform::Failed(texture.LockRect(0, &locked, nullptr, platform::Lock::ReadOnly)))
-    return Status::Error("cannot write " + path.string() + ": the map cannot be read");
+    return Status::Error("the map cannot be read");
   const size_t pitch = static_cast<size_t>(locked.pitch) / 4;
   const platform::PixelView view{desc.width, desc.height, pitch,
                                  std::span(static_cast<const uint32_t*>(locked.bits), pitch * desc.height)};

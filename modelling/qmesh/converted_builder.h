@@ -10,7 +10,7 @@
 #include "modelling/surface_object.h"
 
 // One vertex and one corner per input vertex (coordinates kept, in one chart "Converted" of mapping
-// type 0). Triangle (a, b, c) followed by (d, c, b) becomes the quad (a, b, d, c). Triangles naming a
-// vertex that is not there are left out.
+// type 0). Triangle (a, b, c) followed by (d, c, b) becomes the quad (a, b, d, c) when d is no other of
+// its vertices. Triangles naming a vertex that is not there, or one vertex twice, are left out.
 QMeshTables BuildTablesFromConverted(std::span<const MeshVertex> vertices,
                                      std::span<const std::array<int32_t, 3>> triangles);

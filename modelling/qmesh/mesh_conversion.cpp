@@ -18,6 +18,8 @@ std::unique_ptr<QMesh> ConvertToMesh(EditItem& item) {
   // The mesh takes the item's place in the group tree: its number as well as its parent's.
   mesh->SetItemNumber(item.GetItemNumber());
   mesh->SetParentNumber(item.GetParentNumber());
+  // A symmetrical item stays so: the mesh is the one half, drawn and exported with its mirror.
+  mesh->SetFlag1(item.HasFlag1());
   if (SurfaceObject* from = item.GetMesh()) {
     SurfaceObject& to = *mesh->GetMesh();
     const TextureSlots own = to.GetTextureSlots();

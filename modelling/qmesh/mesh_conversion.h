@@ -7,8 +7,8 @@
 
 class SceneItems;
 
-// A quad mesh of the item's displayed triangles, with its item and parent numbers and its surface
-// properties (but its own Kelpa Map); none for an item of fewer than three vertices or no face.
+// A quad mesh of the item's displayed triangles, with its item and parent numbers, its symmetrical flag and
+// its surface properties (but its own Kelpa Map); none for an item of fewer than three vertices or no face.
 std::unique_ptr<QMesh> ConvertToMesh(EditItem& item);
 
 // The scene's "Mesh:Convert": the selected object's quad mesh takes its place in the object list and is

@@ -30,6 +30,7 @@ Status QMesh::MetaMergeChildren(int divisions, std::ostream& log) {
   if (!tree.AllocateGrid())
     return Status::Error("There is not enough memory for a Meta-Merge grid of " + GridMegabytes(divisions) +
                          " MB.\nThe mesh is unchanged.");
+  SaveUndoStep("MetaMerge");
   std::vector<const GeometryBuffer*> sources;
   size_t triangles = 0, vertices = 0;
   if (SceneItems* scene = CurrentScene()) {

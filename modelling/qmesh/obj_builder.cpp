@@ -1,12 +1,16 @@
 // Reading OBJ text into quad-mesh tables, line by line, with every index checked where it is read.
 #include "modelling/qmesh/obj_builder.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "modelling/exchange/obj_text.h"
+#include "modelling/qmesh/face_corners.h"
 #include "modelling/qmesh/qmesh_invariants.h"
 
 namespace {
@@ -27,6 +31,7 @@ struct FaceItem {
   int32_t corner = -1;
   bool copy = false;
 };
+int32_t VertexOf(const FaceItem& item) { return item.vertex; }
 
 class ObjReader {
  public:
@@ -35,7 +40,9 @@ class ObjReader {
 
  private:
   Status ReadFace(std::string_view rest, int number);
-  void AddFace(const FaceItem& a, const FaceItem& b, const FaceItem& c, const FaceItem& d);
+  // A face of the first `count` (three or four) items; pieces of a polygon that comes back to a vertex
+  // ("1 2 3 1 4") lose the items that repeat and are skipped when they fold onto themselves.
+  void AddFace(std::array<FaceItem, 4> piece, size_t count);
   // A corner with the coordinates of `source` owned by `vertex`; one per pair, shared by the faces.
   int32_t CopyCorner(int32_t source, int32_t vertex);
 
@@ -89,6 +96,8 @@ Status ObjReader::ReadFace(std::string_view rest, int number) {
     }
     items_.push_back(item);
   }
+  // "f 1 1 2 3" means the triangle 1 2 3: a side from a vertex to itself is no side.
+  items_.resize(DropRepeatedCorners(std::span<FaceItem>(items_), VertexOf));
   if (items_.size() < 3) return Status::Ok();
   for (FaceItem& item : items_) {
     if (item.corner == -1) continue;
@@ -98,22 +107,24 @@ Status ObjReader::ReadFace(std::string_view rest, int number) {
     else
       item.copy = owner != item.vertex;
   }
-  if (items_.size() == 3)
-    AddFace(items_[0], items_[1], items_[2], items_[2]);
-  else
-    AddFace(items_[0], items_[1], items_[2], items_[3]);
-  for (size_t k = 4; k < items_.size(); ++k) AddFace(items_[0], items_[k - 1], items_[k], items_[k]);
+  AddFace({items_[0], items_[1], items_[2], items_[std::min<size_t>(3, items_.size() - 1)]},
+          std::min<size_t>(items_.size(), 4));
+  for (size_t k = 4; k < items_.size(); ++k) AddFace({items_[0], items_[k - 1], items_[k], {}}, 3);
   return Status::Ok();
 }
 
-void ObjReader::AddFace(const FaceItem& a, const FaceItem& b, const FaceItem& c, const FaceItem& d) {
+void ObjReader::AddFace(std::array<FaceItem, 4> piece, size_t count) {
+  count = DropRepeatedCorners(std::span<FaceItem>(piece.data(), count), VertexOf);
+  if (count < 3) return;
+  // A triangle stores its last item twice.
+  if (count == 3) piece[3] = piece[2];
   QMeshFace face;
-  const FaceItem* items[4] = {&a, &b, &c, &d};
-  for (int k = 0; k < 4; ++k) {
-    face.vertex[k] = items[k]->vertex;
-    face.corner[k] = items[k]->corner;
-    copies_.push_back(items[k]->copy ? 1 : 0);
+  for (size_t k = 0; k < 4; ++k) {
+    face.vertex[k] = piece[k].vertex;
+    face.corner[k] = piece[k].corner;
   }
+  if (!HasDistinctVertices(face)) return;
+  for (const FaceItem& item : piece) copies_.push_back(item.copy ? 1 : 0);
   tables_.AddFace(face);
 }
 

@@ -9,6 +9,8 @@
 #include "platform/status.h"
 
 // Indices are 1-based; negative ones count back from the last element defined so far. "#" starts a
-// comment anywhere; faces of fewer than three items are skipped. An index naming no defined element, or
-// text with no face, is refused with the line and the reason.
+// comment anywhere. An item that names the vertex of the item before it (the last against the first too)
+// is dropped, and faces left with fewer than three distinct vertices are skipped, so no side joins a vertex
+// to itself. An index naming no defined element, or text with no face, is refused with the line and the
+// reason.
 Result<QMeshTables> BuildTablesFromObj(std::string_view text);

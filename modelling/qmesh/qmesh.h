@@ -103,8 +103,9 @@ class QMesh : public EditMesh {
   // Reverses the winding of every face; rebuilt.
   void ReverseFaces();
 
-  // Mesh-wide operations, each ending rebuilt; subdivision and extrusion ask the undo ring for their step
-  // first. One subdivision step; one that would pass the size limit is refused with a message, nothing changed.
+  // Mesh-wide operations, each ending rebuilt; each asks the undo ring for its step first (attaching only
+  // when there is something to attach, the merge only once it goes ahead). Subdivision and extrusion that
+  // would pass the size limit are refused with a message, nothing changed. One subdivision step.
   void Subdivide();
   // The mirror image across x = 0 stitched to the open border.
   void Extrude();
@@ -134,8 +135,9 @@ class QMesh : public EditMesh {
   bool DeleteSelectedCurve() override { return DeleteSelection(); }
   void DeleteSelectedVertices();
   // The face between two edges: a triangle when they share a vertex, else the quad whose joining sides
-  // are shortest; turned towards the ray origin. Missing sides get edges. None over a side two faces share.
-  void AddFaceFromEdges(int32_t e, int32_t f);
+  // are shortest; turned towards the ray origin. Missing sides get edges. None over a side two faces share,
+  // nor over the vertices of a face that is there. True when the face was added.
+  bool AddFaceFromEdges(int32_t e, int32_t f);
 
   // Sculpting. The point a warp line aims at: where the ray from the ray origin through q meets this
   // mesh, or q on the work plane.

@@ -2,10 +2,12 @@
 #include "modelling/qmesh/qmesh_body.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/archive.h"
 #include "core/archive_error.h"
+#include "modelling/qmesh/face_corners.h"
 #include "modelling/qmesh/qmesh_invariants.h"
 
 namespace {
@@ -73,7 +75,8 @@ QMeshBody ReadQMeshBody(Archive& ar) {
       throw ArchiveError(ArchiveError::Kind::BadFormat, "edge " + std::to_string(i) + " joins vertices " +
                                                             std::to_string(a) + " and " + std::to_string(b) + " of " +
                                                             std::to_string(vertices));
-    t.AddEdge(a, b);
+    // A stored edge from a vertex to itself joins nothing.
+    if (a != b) t.AddEdge(a, b);
   }
   const int32_t faces = ReadCount(ar, kFaceBytes, "face");
   std::vector<QMeshFace> faceRecords(static_cast<size_t>(faces));
@@ -91,7 +94,10 @@ QMeshBody ReadQMeshBody(Archive& ar) {
     c.chart = ar.ReadI32();
     t.AddCorner(c);
   }
-  for (const QMeshFace& f : faceRecords) t.AddFace(f);
+  // Faces that name a vertex twice were stored by earlier versions from such OBJ faces: they lose the
+  // repeated corners, or go when they have no area left.
+  for (const QMeshFace& f : faceRecords)
+    if (const std::optional<QMeshFace> kept = WithoutRepeatedCorners(f)) t.AddFace(*kept);
   const int32_t charts = ReadCount(ar, kChartBytes, "chart");
   for (int32_t i = 0; i < charts; ++i) {
     QMeshChart chart;

@@ -15,6 +15,14 @@ namespace {
 
 constexpr int kCurveSamples = 256;
 
+// Whether two faces stand on the same vertices, in any order: the one lies on the other.
+bool SameVertices(const QMeshFace& a, const QMeshFace& b) {
+  if (a.CornerCount() != b.CornerCount()) return false;
+  return std::all_of(a.vertex, a.vertex + a.CornerCount(), [&b](int32_t v) {
+    return std::find(b.vertex, b.vertex + b.CornerCount(), v) != b.vertex + b.CornerCount();
+  });
+}
+
 }  // namespace
 
 int32_t QMesh::CloneEdges() { return CloneSelectedEdges(tables_); }
@@ -139,12 +147,12 @@ void QMesh::DeleteSelectedVertices() {
   ForgetPicks();
 }
 
-void QMesh::AddFaceFromEdges(int32_t e, int32_t f) {
-  if (e < 0 || f < 0 || e >= tables_.EdgeCount() || f >= tables_.EdgeCount() || e == f) return;
+bool QMesh::AddFaceFromEdges(int32_t e, int32_t f) {
+  if (e < 0 || f < 0 || e >= tables_.EdgeCount() || f >= tables_.EdgeCount() || e == f) return false;
   const QMeshEdge first = tables_.Edges()[static_cast<size_t>(e)];
   const QMeshEdge second = tables_.Edges()[static_cast<size_t>(f)];
   const int32_t a0 = first.lower, a1 = first.higher, b0 = second.lower, b1 = second.higher;
-  if (a0 == b0 && a1 == b1) return;  // one side twice makes no face
+  if (a0 == b0 && a1 == b1) return false;  // one side twice makes no face
   const auto position = [this](int32_t v) { return tables_.Vertices()[static_cast<size_t>(v)].position; };
   int32_t v[4];
   int sides = 4;
@@ -172,6 +180,8 @@ void QMesh::AddFaceFromEdges(int32_t e, int32_t f) {
       std::swap(v[1], v[3]);
   }
   QMeshFace face{{v[0], v[1], v[2], v[3]}, {}, 0};
+  if (std::ranges::any_of(tables_.Faces(), [&face](const QMeshFace& other) { return SameVertices(face, other); }))
+    return false;
   // A side that two faces share already would take a third: the surface would no longer be one sheet there.
   tables_.UpdateTopology();
   bool full = false;
@@ -179,10 +189,11 @@ void QMesh::AddFaceFromEdges(int32_t e, int32_t f) {
     const int32_t e = tables_.FindEdge(a, b);
     full = full || (e != -1 && (tables_.Edges()[static_cast<size_t>(e)].flags & edge_flags::kInterior));
   });
-  if (full) return;
+  if (full) return false;
   ForEachSide(face, [this](int32_t a, int32_t b, int) {
     if (tables_.FindEdge(a, b) == -1) tables_.AddEdge(a, b);
   });
   for (int k = 0; k < 4; ++k) face.corner[k] = tables_.FindOrAddCorner(face.vertex[k], 0, 0);
   tables_.AddFace(face);
+  return true;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "modelling/qmesh/face_corners.h"
+
 namespace {
 
 std::string Of(int64_t index, int64_t count) { return std::to_string(index) + " of " + std::to_string(count); }
@@ -73,7 +75,7 @@ Status CheckEdgeOrder(const QMeshTables& t) {
   return Status::Ok();
 }
 
-Status CheckFaceSides(const QMeshTables& t) {
+Status CheckFaceSides(const QMeshTables& t, FacesPerEdge facesPerEdge) {
   std::vector<int> uses(static_cast<size_t>(t.EdgeCount()), 0);
   for (int32_t i = 0; i < t.FaceCount(); ++i) {
     const QMeshFace& f = t.Faces()[static_cast<size_t>(i)];
@@ -81,6 +83,7 @@ Status CheckFaceSides(const QMeshTables& t) {
       if (t.Corners()[static_cast<size_t>(f.corner[k])].chart != f.chart)
         return Status::Error("face " + std::to_string(i) + " in chart " + std::to_string(f.chart) + " has corner " +
                              std::to_string(f.corner[k]) + " of another chart");
+    if (!HasDistinctVertices(f)) return Status::Error("face " + std::to_string(i) + " names a vertex twice");
     std::string missing;
     ForEachSide(f, [&](int32_t a, int32_t b, int) {
       const int32_t e = t.FindEdge(a, b);
@@ -89,7 +92,7 @@ Status CheckFaceSides(const QMeshTables& t) {
     });
     if (!missing.empty()) return Status::Error("face " + std::to_string(i) + " side " + missing + " has no edge");
   }
-  for (size_t e = 0; e < uses.size(); ++e)
+  for (size_t e = 0; e < uses.size() && facesPerEdge == FacesPerEdge::AtMostTwo; ++e)
     if (uses[e] > 2) return Status::Error("edge " + std::to_string(e) + " has " + std::to_string(uses[e]) + " faces");
   return Status::Ok();
 }
@@ -119,8 +122,9 @@ Status CheckIndices(const QMeshTables& tables) {
   return Status::Ok();
 }
 
-Status CheckInvariants(const QMeshTables& tables) {
-  for (Status (*check)(const QMeshTables&) : {CheckIndices, CheckEdgeOrder, CheckFaceSides, CheckLooseElements})
+Status CheckInvariants(const QMeshTables& tables, FacesPerEdge facesPerEdge) {
+  for (Status (*check)(const QMeshTables&) : {CheckIndices, CheckEdgeOrder})
     if (Status s = check(tables); !s) return s;
-  return Status::Ok();
+  if (Status s = CheckFaceSides(tables, facesPerEdge); !s) return s;
+  return CheckLooseElements(tables);
 }

@@ -1,4 +1,6 @@
 // The quad mesh's mesh-wide operations: subdivision, mirror extrusion and attaching other quad meshes.
+#include <vector>
+
 #include "core/command_router.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/qmesh_mirror.h"
@@ -16,7 +18,8 @@ void QMesh::ReportRefusal(const std::string& text) {
 }
 
 void QMesh::Subdivide() {
-  if (const Status fits = CheckSubdivisionSize(SubdividedSize(tables_)); !fits) return ReportRefusal(fits.reason());
+  if (const Status fits = CheckQMeshSize(SubdividedSize(tables_), "Subdividing"); !fits)
+    return ReportRefusal(fits.reason());
   SaveUndoStep("SubD");
   SubdivideTables(tables_);
   ForgetPicks();
@@ -24,6 +27,9 @@ void QMesh::Subdivide() {
 }
 
 void QMesh::Extrude() {
+  // Each extrusion doubles the mesh: repeated, it would take every byte there is.
+  if (const Status fits = CheckQMeshSize(MirrorExtrudedSize(tables_), "Extruding"); !fits)
+    return ReportRefusal(fits.reason());
   SaveUndoStep("Extrude");
   MirrorExtrudeTables(tables_);
   ForgetPicks();
@@ -31,12 +37,16 @@ void QMesh::Extrude() {
 }
 
 void QMesh::AttachChildren() {
+  std::vector<const QMesh*> others;
   if (SceneItems* scene = CurrentScene()) {
     scene->BeginObjectIteration();
     while (EditItem* item = scene->NextSelectionObject()) {
       const auto* other = dynamic_cast<const QMesh*>(item);
-      if (other && other != this) tables_.AppendMesh(other->tables_);
+      if (other && other != this) others.push_back(other);
     }
   }
+  // Nothing to attach makes no step for Undo to take back.
+  if (!others.empty()) SaveUndoStep("AttachChildren");
+  for (const QMesh* other : others) tables_.AppendMesh(other->tables_);
   Rebuild();
 }

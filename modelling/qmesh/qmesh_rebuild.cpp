@@ -11,6 +11,7 @@
 #include "core/parallel_bands.h"
 #include "core/redraw.h"
 #include "core/texture_names.h"
+#include "core/texture_slots.h"
 #include "modelling/map_sampler.h"
 #include "modelling/object_render.h"
 #include "modelling/qmesh/qmesh.h"
@@ -27,11 +28,6 @@ constexpr float kTiny = 1e-9f;
 constexpr float kMaxSmoothing = 10;
 
 bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// A Kelpa Map counts as the object's own unless its file is a default one ("?" marks a painted copy).
-bool IsOwnMap(const std::string& file) {
-  return file.find("default") == std::string::npos || file.find('?') != std::string::npos;
-}
 
 // The indices of a table of `count` entries that band `band` of `bands` takes, as ForEachBand splits it.
 // (A plain counting range: the standard one does not compile with every compiler the program is built by.)
@@ -121,7 +117,7 @@ bool QMesh::ApplyKelpaMapping() {
   const int slot = LinkedObjectOf(surface).GetTextureIndex(static_cast<int>(MapKind::KelpaMap));
   platform::Texture* texture = g_textureNames ? g_textureNames->GetTexture(slot) : nullptr;
   // A slot whose texture could not be loaded has no map, whatever its name.
-  const bool present = texture && IsOwnMap(g_textureNames->GetFileName(slot));
+  const bool present = texture && !IsShippedDefaultMap(g_textureNames->GetFileName(slot));
   if (!((std::fabs(amount) > kTiny && present) || surface.GetPassCount() != 0)) return false;
   ComputeNormals();
   if (!texture) return false;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,30 +76,37 @@ Vec3 UnitOrZero(const Vec3& v) {
   return length > 0 && std::isfinite(length) ? v * (1 / length) : Vec3{};
 }
 
-// The corners of the new vertices: edge points are shared by the faces of one chart on either side, so
-// the first corner made for an edge point is kept beside it; a second chart goes through a hash index.
+// The corners of the new vertices. The faces on either side of an edge share its edge point's corner
+// where they meet it in one chart with the same coordinates; along a seam each side keeps its own. The
+// corners of an edge point are chained from its edge, so a look-up walks one or two.
 class NewCorners {
  public:
   NewCorners(std::vector<QMeshCorner>& corners, int32_t edgeCount)
-      : corners_(corners), ofEdge_(static_cast<size_t>(edgeCount), -1) {}
+      : corners_(corners), first_(corners.size()), ofEdge_(static_cast<size_t>(edgeCount), -1) {}
 
   int32_t ForEdgePoint(int32_t edge, int32_t vertex, int32_t chart, float u, float v) {
-    int32_t& first = ofEdge_[static_cast<size_t>(edge)];
-    if (first == -1) return first = Add(vertex, chart, u, v);
-    if (corners_[static_cast<size_t>(first)].chart == chart) return first;
-    const int32_t found = otherCharts_.Find(vertex, chart);
-    if (found != PairIndex::kNone) return found;
-    return otherCharts_.Insert(vertex, chart, Add(vertex, chart, u, v));
+    int32_t& newest = ofEdge_[static_cast<size_t>(edge)];
+    for (int32_t c = newest; c != -1; c = Next(c)) {
+      const QMeshCorner& corner = corners_[static_cast<size_t>(c)];
+      if (corner.chart == chart && corner.u == u && corner.v == v) return c;
+    }
+    const int32_t added = Add(vertex, chart, u, v);
+    next_.back() = newest;
+    return newest = added;
   }
   int32_t Add(int32_t vertex, int32_t chart, float u, float v) {
     corners_.push_back({u, v, vertex, chart, 1});
+    next_.push_back(-1);
     return static_cast<int32_t>(corners_.size()) - 1;
   }
 
  private:
+  int32_t Next(int32_t corner) const { return next_[static_cast<size_t>(corner) - first_]; }
+
   std::vector<QMeshCorner>& corners_;
+  size_t first_;  // the first new corner
   std::vector<int32_t> ofEdge_;
-  PairIndex otherCharts_;
+  std::vector<int32_t> next_;  // per new corner: the one made before it for the same edge point
 };
 
 // The smoothing: each vertex sums the centroids of its new faces. The sums and counts are kept in the
@@ -130,19 +136,13 @@ QMeshEdge Edge(int32_t a, int32_t b) { return {std::min(a, b), std::max(a, b), 0
 
 }  // namespace
 
-SubdivisionSize SubdividedSize(const QMeshTables& t) {
+QMeshSize SubdividedSize(const QMeshTables& t) {
   const int64_t quads = QuadCount(t), triangles = t.FaceCount() - quads;
   int64_t edges = t.EdgeCount();
   for (const QMeshFace& f : t.Faces())
     for (int k = 0; k < SideCount(f); ++k)
       if (f.vertex[k] != SideEnd(f, k) && t.FindEdge(f.vertex[k], SideEnd(f, k)) == -1) ++edges;
   return {t.VertexCount() + edges + quads, 2 * edges + 4 * quads + 3 * triangles, 4 * (quads + triangles)};
-}
-
-Status CheckSubdivisionSize(const SubdivisionSize& size) {
-  if (size.edges <= kMaxSubdividedEdges) return Status::Ok();
-  return Status::Error("Subdividing would give this mesh " + std::to_string(size.edges) + " edges, more than the " +
-                       std::to_string(kMaxSubdividedEdges) + " a quad mesh may have.\nThe mesh is unchanged.");
 }
 
 void SubdivideTables(QMeshTables& t) {
@@ -182,6 +182,9 @@ void SubdivideTables(QMeshTables& t) {
   NewCorners newCorners(corners, edgeCount);
   std::vector<QMeshFace> faces;
   faces.reserve(4 * t.Faces().size());
+  // The edges between the edge points of each triangle.
+  PairIndex innerEdges;
+  innerEdges.Reserve(3 * static_cast<size_t>(triangles));
   auto addFace = [&](const QMeshFace& f) {
     faces.push_back(f);
     AddCentroid(vertices, f);
@@ -216,7 +219,12 @@ void SubdivideTables(QMeshTables& t) {
         addFace({{f.vertex[k], e[k], p, e[b]}, {f.corner[k], ec[k], pc, ec[b]}, h});
       }
     } else {
-      for (int k = 0; k < 3; ++k) edges.push_back(Edge(e[k], e[(k + 1) % 3]));
+      for (int k = 0; k < 3; ++k) {
+        // Only a triangle lying on another one (an OBJ can hold one twice) has made this edge already.
+        const QMeshEdge inner = Edge(e[k], e[(k + 1) % 3]);
+        const auto next = static_cast<int32_t>(edges.size());
+        if (innerEdges.Insert(inner.lower, inner.higher, next) == next) edges.push_back(inner);
+      }
       for (int k = 0; k < 3; ++k) {
         const int b = (k + 2) % 3;
         addFace({{f.vertex[k], e[k], e[b], e[b]}, {f.corner[k], ec[k], ec[b], ec[b]}, h});

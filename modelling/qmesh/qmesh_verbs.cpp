@@ -102,7 +102,8 @@ bool QMesh::HandleBuildVerb(const std::string& verb, const std::string& argument
           tables_.FindEdge(firstPoint_, secondPoint_) == -1)
         tables_.AddEdge(firstPoint_, secondPoint_);
     } else if (what == "Face") {
-      AddFaceFromEdges(firstEdge_, secondEdge_);
+      // The face uses the picks up: repeated, it would lie on itself.
+      if (AddFaceFromEdges(firstEdge_, secondEdge_)) firstEdge_ = secondEdge_ = -1;
       Rebuild();
     }
     MarkAllViewsDirty();

@@ -30,20 +30,30 @@ std::vector<std::string> SplitComponents(std::string_view text) {
   return parts;
 }
 
-// The entry of `folder` spelled like `name` up to case; the first in name order when several are.
-std::optional<std::string> FindNoCase(const std::filesystem::path& folder, const std::string& name) {
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string WithoutBlanks(std::string_view text) {
+  std::string kept;
+  for (char c : text)
+    if (!IsBlank(c)) kept += c;
+  return kept;
+}
+
+// The entry of `folder` spelled like `name` up to case (and, with `ignoreBlanks`, up to blanks as well); the
+// first in name order when several are.
+std::optional<std::string> FindSimilar(const std::filesystem::path& folder, const std::string& name,
+                                       bool ignoreBlanks) {
+  const std::string wanted = ignoreBlanks ? WithoutBlanks(name) : name;
   std::error_code error;
   std::optional<std::string> found;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string entry = it->path().filename().string();
-    if (EqualNoCase(entry, name) && (!found || entry < *found)) found = entry;
+    if (EqualNoCase(ignoreBlanks ? WithoutBlanks(entry) : entry, wanted) && (!found || entry < *found)) found = entry;
   }
   return found;
 }
 
-}  // namespace
-
-std::filesystem::path ResolveDocumentPath(std::string_view stored, const std::filesystem::path& base) {
+std::filesystem::path Resolve(std::string_view stored, const std::filesystem::path& base, bool ignoreBlanks) {
   std::filesystem::path result = base;
   if (!stored.empty() && stored.front() == '/') {
     result = "/";
@@ -55,7 +65,9 @@ std::filesystem::path ResolveDocumentPath(std::string_view stored, const std::fi
     if (lookingUp && part != "." && part != "..") {
       std::error_code error;
       if (!std::filesystem::exists(result / part, error)) {
-        if (std::optional<std::string> match = FindNoCase(result, part)) {
+        std::optional<std::string> match = FindSimilar(result, part, false);
+        if (!match && ignoreBlanks) match = FindSimilar(result, part, true);
+        if (match) {
           result /= *match;
           continue;
         }
@@ -65,6 +77,23 @@ std::filesystem::path ResolveDocumentPath(std::string_view stored, const std::fi
     result /= part;
   }
   return result;
+}
+
+}  // namespace
+
+std::filesystem::path ResolveDocumentPath(std::string_view stored, const std::filesystem::path& base) {
+  return Resolve(stored, base, false);
+}
+
+std::filesystem::path ResolvePlayedPath(std::string_view played, const std::filesystem::path& base) {
+  return Resolve(played, base, true);
+}
+
+std::string ExistingFileName(std::string_view text, const std::filesystem::path& base) {
+  std::error_code error;
+  if (std::filesystem::exists(ResolveDocumentPath(text, base), error)) return std::string(text);
+  const std::filesystem::path played = ResolvePlayedPath(text, base);
+  return std::filesystem::exists(played, error) ? played.string() : std::string(text);
 }
 
 namespace {

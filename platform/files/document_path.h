@@ -14,6 +14,15 @@ namespace platform {
 // so new files can be created at the result.
 std::filesystem::path ResolveDocumentPath(std::string_view stored, const std::filesystem::path& base);
 
+// As ResolveDocumentPath, for a path taken from a command line, which playback hands over without its
+// blanks: a component found neither as spelled nor up to case is matched with the blanks (spaces and
+// tabs) of the folder's entries left out as well, so "my maps/old stone.jpg" is found as "mymaps/oldstone.jpg".
+std::filesystem::path ResolvePlayedPath(std::string_view played, const std::filesystem::path& base);
+
+// The file name a command line's argument stands for: the text itself when it resolves to an existing file
+// (ResolveDocumentPath), else the native path ResolvePlayedPath finds when that file exists, else the text.
+std::string ExistingFileName(std::string_view text, const std::filesystem::path& base);
+
 // The stored form of a native path: relative with backslashes when it lies below `base`,
 // otherwise the native absolute path unchanged.
 std::string ToStoredPath(const std::filesystem::path& native, const std::filesystem::path& base);

@@ -29,9 +29,8 @@ constexpr mode_t kPermissionBits = 07777;
 constexpr mode_t kAnyWriteBit = 0222;
 constexpr std::size_t kStreamBufferSize = std::size_t{1} << 16;
 
-::Status Failure(std::string_view what, const fs::path& path, int error) {
-  return ::Status::Error("cannot " + std::string(what) + " " + path.string() + ": " + std::strerror(error));
-}
+// The reason alone, in the system's words: the caller names the file.
+::Status Failure(int error) { return ::Status::Error(std::strerror(error)); }
 
 // The file a write to `path` replaces: `path` itself, or the end of the chain of links that starts there.
 Result<fs::path> FollowLinks(const fs::path& path) {
@@ -41,10 +40,10 @@ Result<fs::path> FollowLinks(const fs::path& path) {
     if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
     std::error_code error;
     const fs::path to = fs::read_symlink(at, error);
-    if (error) return ::Status::Error("cannot follow the link " + at.string() + ": " + error.message());
+    if (error) return ::Status::Error(error.message());
     at = to.is_absolute() ? to : at.parent_path() / to;
   }
-  return Failure("write", path, ELOOP);
+  return Failure(ELOOP);
 }
 
 std::string TemporaryPrefix(const fs::path& target) {
@@ -68,41 +67,39 @@ int CreateTemporary(const fs::path& folder, const fs::path& target, fs::path& te
 }
 
 // Refuses a target the user may not write, or one that is not a plain file; fills `existing` when there is one.
-::Status CheckReplaceable(const fs::path& path, const fs::path& target, struct stat& existing, bool& replacing) {
+::Status CheckReplaceable(const fs::path& target, struct stat& existing, bool& replacing) {
   replacing = stat(target.c_str(), &existing) == 0;
-  if (!replacing) return errno == ENOENT ? ::Status::Ok() : Failure("write", path, errno);
-  if (S_ISDIR(existing.st_mode)) return Failure("replace", path, EISDIR);
-  if (!S_ISREG(existing.st_mode)) return ::Status::Error("cannot replace " + path.string() + ": not a plain file");
-  if ((existing.st_mode & kAnyWriteBit) == 0)
-    return ::Status::Error("cannot replace " + path.string() + ": the file is read-only");
-  if (access(target.c_str(), W_OK) != 0) return Failure("replace", path, errno);
+  if (!replacing) return errno == ENOENT ? ::Status::Ok() : Failure(errno);
+  if (S_ISDIR(existing.st_mode)) return Failure(EISDIR);
+  if (!S_ISREG(existing.st_mode)) return ::Status::Error("it is not a plain file");
+  if ((existing.st_mode & kAnyWriteBit) == 0) return ::Status::Error("the file is read-only");
+  if (access(target.c_str(), W_OK) != 0) return Failure(errno);
   return ::Status::Ok();
 }
 
 // Writes, flushes and closes the temporary file; the reason when any of it failed.
-::Status FillTemporary(int descriptor, const fs::path& path, const StreamContents& contents) {
+::Status FillTemporary(int descriptor, const StreamContents& contents) {
   std::FILE* stream = fdopen(descriptor, "w+b");
   if (!stream) {
     const int error = errno;
     close(descriptor);
-    return Failure("write", path, error);
+    return Failure(error);
   }
   std::setvbuf(stream, nullptr, _IOFBF, kStreamBufferSize);
   ::Status status = contents.WriteTo(stream);
-  if (!status) status = ::Status::Error("cannot write " + path.string() + ": " + status.reason());
-  if (status && (std::fflush(stream) != 0 || std::ferror(stream))) status = Failure("write", path, errno ? errno : EIO);
-  if (status && fsync(fileno(stream)) != 0) status = Failure("flush", path, errno);
-  if (std::fclose(stream) != 0 && status) status = Failure("write", path, errno);
+  if (status && (std::fflush(stream) != 0 || std::ferror(stream))) status = Failure(errno ? errno : EIO);
+  if (status && fsync(fileno(stream)) != 0) status = Failure(errno);
+  if (std::fclose(stream) != 0 && status) status = Failure(errno);
   return status;
 }
 
-::Status FlushFolder(const fs::path& folder, const fs::path& path) {
+::Status FlushFolder(const fs::path& folder) {
   const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return Failure("flush the folder of", path, errno);
+  if (descriptor < 0) return Failure(errno);
   // A file system that cannot flush a folder (EINVAL) keeps its names without it.
   const int error = fsync(descriptor) != 0 && errno != EINVAL ? errno : 0;
   close(descriptor);
-  return error ? Failure("flush the folder of", path, error) : ::Status::Ok();
+  return error ? Failure(error) : ::Status::Ok();
 }
 
 // Temporary files of this writer that a killed write left beside the target.
@@ -137,15 +134,15 @@ class BytesContents : public StreamContents {
   const Result<fs::path> followed = FollowLinks(path);
   if (!followed) return ::Status::Error(followed.reason());
   const fs::path& target = followed.value();
-  if (!target.has_filename()) return Failure("write", path, EISDIR);
+  if (!target.has_filename()) return Failure(EISDIR);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   struct stat existing {};
   bool replacing = false;
-  if (::Status allowed = CheckReplaceable(path, target, existing, replacing); !allowed) return allowed;
+  if (::Status allowed = CheckReplaceable(target, existing, replacing); !allowed) return allowed;
 
   fs::path temporary;
   const int descriptor = CreateTemporary(folder, target, temporary);
-  if (descriptor < 0) return Failure("create a file beside", path, errno);
+  if (descriptor < 0) return Failure(errno);
   if (replacing) {
     // Keeping another user's ownership takes privileges; without them the file becomes the saver's.
     if (existing.st_uid != geteuid() || existing.st_gid != getegid()) {
@@ -155,19 +152,19 @@ class BytesContents : public StreamContents {
       const int error = errno;
       close(descriptor);
       unlink(temporary.c_str());
-      return Failure("write", path, error);
+      return Failure(error);
     }
   }
-  if (::Status filled = FillTemporary(descriptor, path, contents); !filled) {
+  if (::Status filled = FillTemporary(descriptor, contents); !filled) {
     unlink(temporary.c_str());
     return filled;
   }
   if (rename(temporary.c_str(), target.c_str()) != 0) {
     const int error = errno;
     unlink(temporary.c_str());
-    return Failure("replace", path, error);
+    return Failure(error);
   }
-  if (::Status flushed = FlushFolder(folder, path); !flushed) return flushed;
+  if (::Status flushed = FlushFolder(folder); !flushed) return flushed;
   RemoveLeftTemporaries(folder, target);
   return ::Status::Ok();
 }

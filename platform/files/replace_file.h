@@ -24,8 +24,8 @@ class StreamContents {
 // and flushes the folder, so after a crash at any moment `path` holds the old bytes or the new ones, whole.
 // A symbolic link at `path` stays and its target is replaced; the replaced file's permission bits stay. A file
 // without write permission is refused. On any failure `path` is left as it was, the temporary file is gone and
-// the reason names the path. A success also removes temporary files that an earlier, killed write of this kind
-// left beside the target.
+// the reason says why, without the path: the caller names the file it asked for. A success also removes
+// temporary files that an earlier, killed write of this kind left beside the target.
 ::Status ReplaceFile(const std::filesystem::path& path, const StreamContents& contents);
 ::Status ReplaceFile(const std::filesystem::path& path, std::span<const std::byte> bytes);
 

@@ -1,12 +1,13 @@
 // The process-wide dialog host pointer and the helpers every host shares.
 #include "platform/host/dialogs.h"
 
-#include <cerrno>
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace platform {
 
@@ -25,21 +26,28 @@ std::vector<std::string> SplitAt(std::string_view text, char separator) {
   return parts;
 }
 
-// A whole number within the range, as the standard check of a typed number reads it.
-FormValueResult ParseInteger(std::string_view text, long long minimum, long long maximum) {
-  const std::string whole(text);
-  const std::size_t first = whole.find_first_not_of(" \t");
-  if (first == std::string::npos) return {0, "Please enter an integer."};
-  char* end = nullptr;
-  errno = 0;
-  const long long value = std::strtoll(whole.c_str() + first, &end, 10);
-  if (end == whole.c_str() + first ||
-      whole.find_first_not_of(" \t", static_cast<std::size_t>(end - whole.c_str())) != std::string::npos)
-    return {0, "Please enter an integer."};
-  if (errno == ERANGE || value < minimum || value > maximum)
-    return {0, "Please enter an integer between " + std::to_string(minimum) + " and " + std::to_string(maximum) + "."};
-  return {static_cast<double>(value), {}};
+// What a number box holds: blanks around an optional sign, then decimal digits with an optional fraction
+// and exponent. `whole` when there is neither fraction nor exponent.
+struct TypedNumber {
+  double value = 0;
+  bool whole = false;
+};
+
+std::optional<TypedNumber> ReadTypedNumber(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  const bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  // Digits or a point must follow the sign: no second sign, and no "inf" or "nan".
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
+    return std::nullopt;
+  double magnitude = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  // Adding zero turns "-0" into 0.
+  return TypedNumber{(negative ? -magnitude : magnitude) + 0.0, text.find_first_of(".eE") == std::string_view::npos};
 }
+
 }  // namespace
 
 DialogHost* GetDialogHost() { return g_dialogHost; }
@@ -88,24 +96,23 @@ FormValueResult ParseFormValue(const FormField& field, std::string_view text) {
     case FormField::Kind::Check:
       if (text == "0" || text == "1") return {text == "1" ? 1.0 : 0.0, {}};
       return {0, "Please enter 0 or 1."};
-    case FormField::Kind::Integer:
-      return ParseInteger(text, std::llround(field.minimum), std::llround(field.maximum));
-    case FormField::Kind::Number:
-      break;
     case FormField::Kind::Static:
       return {field.value, {}};  // nothing to type into
+    case FormField::Kind::Integer:
+    case FormField::Kind::Number:
+      break;
   }
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (!text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
-      value >= field.minimum && value <= field.maximum)
-    return {value, {}};
-  std::ostringstream message;
-  message.precision(10);
-  message << "Please enter a number between " << field.minimum << " and " << field.maximum << ".";
-  return {0, message.str()};
+  const std::optional<TypedNumber> typed = ReadTypedNumber(text);
+  std::ostringstream range;
+  range.precision(10);
+  if (field.kind == FormField::Kind::Integer) {
+    if (!typed || !typed->whole) return {0, "Please enter an integer."};
+    range << "Please enter an integer between " << field.minimum << " and " << field.maximum << ".";
+  } else {
+    range << "Please enter a number between " << field.minimum << " and " << field.maximum << ".";
+  }
+  if (typed && typed->value >= field.minimum && typed->value <= field.maximum) return {typed->value, {}};
+  return {0, range.str()};
 }
 
 std::string WithDefaultExtension(std::string path, std::string_view extension) {

@@ -167,8 +167,8 @@ class Host {
   virtual DeviceResult CreateDevice(const PresentParameters& params) = 0;
 
   virtual DialogHost& Dialogs() = 0;
-  // Shows a help document in the desktop's viewer; a missing document or viewer is ignored.
-  virtual void OpenHelp(const std::filesystem::path& document) = 0;
+  // Shows a help document in the desktop's viewer; false, and why in `error`, when the desktop cannot.
+  virtual bool OpenHelp(const std::filesystem::path& document, std::string& error) = 0;
 };
 
 }  // namespace platform

@@ -70,7 +70,7 @@ std::vector<std::uint8_t> EncodeBmp(const PixelView& view, BmpDepth depth) {
 
 ::Status WriteBmpFile(const std::filesystem::path& path, const PixelView& view, BmpDepth depth) {
   const std::vector<std::uint8_t> bytes = EncodeBmp(view, depth);
-  if (bytes.empty()) return ::Status::Error("cannot write " + path.string() + ": no image to write");
+  if (bytes.empty()) return ::Status::Error("there is no image to write");
   return ReplaceFile(path, std::as_bytes(std::span(bytes)));
 }
 

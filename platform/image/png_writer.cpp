@@ -60,7 +60,7 @@ std::vector<std::uint8_t> EncodePng(const PixelView& view) {
 
 ::Status WritePngFile(const std::filesystem::path& path, const PixelView& view) {
   const std::vector<std::uint8_t> bytes = EncodePng(view);
-  if (bytes.empty()) return ::Status::Error("cannot write " + path.string() + ": no image to write");
+  if (bytes.empty()) return ::Status::Error("there is no image to write");
   return ReplaceFile(path, std::as_bytes(std::span(bytes)));
 }
 

@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 
-std::atomic<std::uint32_t> randState{1};
+std::atomic<std::uint32_t> randState{kRandStartSeed};
 
 constexpr std::uint32_t kMultiplier = 214013u, kIncrement = 2531011u;
 constexpr std::uint32_t Step(std::uint32_t state) { return state * kMultiplier + kIncrement; }

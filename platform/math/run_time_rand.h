@@ -8,8 +8,10 @@
 namespace platform {
 
 inline constexpr int kRandMax = 32767;
+// The seed the state starts from.
+inline constexpr std::uint32_t kRandStartSeed = 1;
 
-// Restarts the sequence; the state starts as if seeded with 1.
+// Restarts the sequence; the state starts as if seeded with kRandStartSeed.
 void SeedRand(std::uint32_t seed);
 // The next value in 0..kRandMax. Safe to call from several threads (each call takes one step).
 int Rand();

@@ -352,6 +352,13 @@ void SmoothDab(const DabTarget& target, const DabBrush& brush, TexturePoint poin
                          texels.Randoms() + size_t(row.texel) * kSmoothDraws);
 }
 
+bool DabReaches(const DabTarget& target, float size, TexturePoint point) {
+  const DabArea area = AreaOf(target, size, point);
+  for (int y = area.y0; y < area.y1; ++y)
+    if (const Run run = RunInCircle(area, RowOf(area, y)); run.begin < run.end) return true;
+  return false;
+}
+
 void FloodFill(const PaintPixels& pixels, const PaintRegion& region, PaintBytes colour) {
   for (int y = region.y0; y < region.y1; ++y) {
     for (int x = region.x0; x < region.x1; ++x) {

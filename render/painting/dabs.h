@@ -29,5 +29,9 @@ void PaintDab(const DabTarget& target, const DabBrush& brush, PaintBytes colour,
 // texels at random offsets along its row and column, never past that mean. Alpha stays.
 void SmoothDab(const DabTarget& target, const DabBrush& brush, TexturePoint point);
 
+// Whether a dab of this size at the point would act on a texel of the target's region. Only the size of
+// the target's pixels is read: they need not be locked.
+bool DabReaches(const DabTarget& target, float size, TexturePoint point);
+
 // Every texel of the region takes the colour's red, green and blue bytes; alpha stays.
 void FloodFill(const PaintPixels& pixels, const PaintRegion& region, PaintBytes colour);

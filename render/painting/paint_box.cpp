@@ -71,6 +71,9 @@ void PaintBox::HandleCommand(const std::string& verb, const std::string& argumen
     SetBrush(verb == "SetWarpBrush" ? kWarp : verb == "SetWidgitMoveBrush" ? kWidgitMove : kWidgitRotate, arguments);
   } else if (verb == "SetActiveTexture") {
     SetActiveTexture(arguments);
+  } else if (verb == "SetActiveMapKind") {
+    // The kind alone, the view layout as it is: how a recording restores the kind it started with.
+    SetCurrentImage(static_cast<int>(ParseUInt(arguments)));
   } else if (verb == "SetActiveColourType") {
     SetActiveColourType(static_cast<int>(ParseUInt(arguments)));
   } else if (verb == "SetScratchColour") {
@@ -122,6 +125,21 @@ int PaintBox::CurrentMode() {
   if (tool == kWidgitRotateTool) return kWidgitRotate;
   if (tool >= kFirstWarpTool && tool <= kLastWarpTool) return kWarp;
   return kPaint;
+}
+
+std::vector<std::string> PaintBox::StateLines() const {
+  std::vector<std::string> lines;
+  for (const int family : {kPaint, kSmooth, kWidgitMove, kWidgitRotate, kWarp}) {
+    const ::BrushRecord& brush = brushes_[size_t(family)];
+    lines.push_back("!PaintBox:Set" + BrushName(family) +
+                    "Brush:" + Vec3ToString({brush.strength, brush.size, brush.softness}, kCommandDigits));
+  }
+  lines.push_back("!PaintBox:SetActiveMapKind:" + IntToString(activeKind_));
+  // The paint colour is set through its colour type, which then returns to the one in use.
+  lines.push_back("!PaintBox:SetActiveColourType:" + IntToString(kPaintColour));
+  lines.push_back("!PaintBox:SetActiveColour:" + UIntToString(ArgbOf(paintColour_)));
+  lines.push_back("!PaintBox:SetActiveColourType:" + IntToString(colourType_));
+  return lines;
 }
 
 std::string PaintBox::BrushName(int family) {
@@ -183,6 +201,11 @@ SurfaceObject* PaintBox::SelectedSurface() const {
   const SceneItems* scene = CurrentScene();
   EditItem* selected = scene ? scene->GetSelected() : nullptr;
   return selected && selected->HasSurface() ? selected->GetMesh() : nullptr;
+}
+
+SceneObject* PaintBox::SelectedMaps() const {
+  SurfaceObject* surface = SelectedSurface();
+  return surface ? &LinkedObjectOf(*surface) : nullptr;
 }
 
 uint32_t PaintBox::TypedColour(int colourType) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/colour.h"
 #include "core/command_target.h"
@@ -24,6 +25,8 @@
 
 class EditItem;
 class GridMachine;
+class SceneObject;
+class SceneItems;
 class SurfaceObject;
 
 // What the paint box asks of the interface above it, the views the raytracer looks through among it; the
@@ -93,24 +96,30 @@ class PaintBox : public CommandTarget, public PaintControls, public BrushRecords
   // BrushRecords: what the warp brushes and the widget's soft moves read.
   ::BrushRecord FamilyRecord(BrushFamily family) const override { return GetIndexedVec3(int(family)); }
 
+  // Command lines that set the brush records, the active map kind, the paint colour and the colour type to
+  // what they are now (a recording opens with them).
+  std::vector<std::string> StateLines() const;
+
   static std::string BrushName(int family);
   static std::string MapKindName(int mapKind);
   static std::string BrushKindName(int colourType);
   const ::BrushRecord& GetIndexedVec3(int family) const;
-  // The map views make their kind active: redraw 4 when it changed. Kinds outside 0 .. 8 are ignored.
+  // The map views (and "SetActiveMapKind") make their kind active: redraw 4 when it changed. Kinds outside
+  // 0 .. 8 are ignored.
   void SetCurrentImage(int mapKind);
   const Colour& PaintColour() const { return paintColour_; }
   float DabSpacing() const { return spacing_.Spacing(); }
   float Carry() const { return spacing_.Carry(); }
   const PaintRegion& Region() const { return region_; }
 
-  // Undo: the pixels go back into the slot's texture when their size is the texture's, then the selected
-  // object rebuilds what derives from its maps.
+  // Undo: the pixels go back into the slot's texture when their size is the texture's. The map then differs
+  // from any file it was saved to, so the next document save writes it; the objects it shapes rebuild.
   void WriteImagePixels(uint32_t slot, std::span<const std::byte> pixels);
-  // Document save: every painted copy (a table name beginning with "?") is written beside the document as
-  // "<document>_i<N>.BMP", N the next number whose file does not exist yet, and takes that name. A copy that
-  // cannot be written keeps its "?" name; the reason names every such map.
-  Status AddImageFile(const std::filesystem::path& documentPath);
+  // Document save: every painted copy (a table name beginning with "?") that an object of the document uses
+  // is written beside it as "<document>_i<N>.BMP", N the next number whose file does not exist yet, and takes
+  // that name; copies of objects that are gone stay as they are. A copy that cannot be written keeps its "?"
+  // name; the reason names every such map.
+  Status AddImageFile(const SceneItems& document, const std::filesystem::path& documentPath);
   // The scene's walks offer objects while a distance or shadow map is made.
   void PaintObject(EditItem& item);
   // The current texture's level 0, counted: only the first lock locks and only the last unlock unlocks.
@@ -118,9 +127,10 @@ class PaintBox : public CommandTarget, public PaintControls, public BrushRecords
   void UnlockTexture();
 
  private:
-  // The texture being edited: its table slot and, while locked, its pixels.
+  // The texture being edited: its table slot, its level-0 size and, while locked, its pixels.
   struct ActiveImage {
     int slot = -1;
+    int width = 0, height = 0;
     int lockCount = 0;
     PaintPixels pixels;
   };
@@ -135,20 +145,29 @@ class PaintBox : public CommandTarget, public PaintControls, public BrushRecords
 
   // The selected object's surface, or none.
   SurfaceObject* SelectedSurface() const;
+  // The object whose maps the selected object is drawn with: its linked object, else itself. Maps are
+  // painted, loaded and saved there; the texture range and the shape stay the selected object's.
+  SceneObject* SelectedMaps() const;
   platform::Texture* CurrentTexture() const;
-  // Points the current texture at the selected object's map of the active kind, a paintable copy of it when
-  // `copy`; sets the region, the spacing, and pushes an undo snapshot before an edit. False when there is
-  // nothing to edit.
+  // Points the current texture at the drawn map of the active kind, a paintable copy of it when `copy`;
+  // sets the region and pushes an undo snapshot before an edit. False when there is nothing to edit.
   bool PrepareActiveImage(bool copy);
   // Makes the map of the active kind in the object's slot a one-level copy whose name begins with "?".
-  std::optional<int> PaintableSlot(SurfaceObject& surface, int slot);
+  std::optional<int> PaintableSlot(SceneObject& maps, int slot);
   void PushUndoSnapshot();
   void SetRegion(const SurfaceObject& surface);
+  // The objects the map in this slot shapes build their display meshes again.
+  void RebuildObjectsShapedBy(int slot);
 
   void StartStroke(const std::string& mode);
   void StrokePoint(const std::string& mode, const std::string& arguments);
   void EndStroke(const std::string& mode);
-  // The segment from the last point to `point`; true when dabs were laid.
+  // A stroke edits its map (a paintable copy, an undo step) from its first dab that reaches a texel on:
+  // true once one `reaches`. Until then it has changed nothing and leaves nothing to undo or save.
+  bool StrokeEdits(bool reaches);
+  // Whether a dab of the stroke's brush at the point would reach a texel of the active image.
+  bool DabReaches(TexturePoint point, bool smooth) const;
+  // The segment from the last point to `point`; true when dabs were laid on the map.
   bool StrokeSegment(TexturePoint from, TexturePoint to, bool smooth);
   void Dab(TexturePoint point, bool smooth);
   // The paint or smooth brush ready to dab, tabulated again only when its settings changed.
@@ -170,6 +189,7 @@ class PaintBox : public CommandTarget, public PaintControls, public BrushRecords
   int activeKind_ = kBaseColourMap;
   bool strokeStart_ = true;
   bool hasPoint_ = false;
+  bool strokeEdits_ = false;
   TexturePoint lastPoint_;
   StrokeSpacing spacing_;
   Colour paintColour_{1, 0, 0, 0};

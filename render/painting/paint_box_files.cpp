@@ -1,5 +1,6 @@
 // The paint box's files: loading a map into the active kind, saving the active map, and naming and
 // writing the painted maps beside a document being saved.
+#include <set>
 #include <system_error>
 
 #include "core/app_commands.h"
@@ -8,7 +9,9 @@
 #include "core/redraw.h"
 #include "core/texture_names.h"
 #include "core/texture_slots.h"
+#include "modelling/edit_item.h"
 #include "modelling/painting/texture_bmp.h"
+#include "modelling/scene_items.h"
 #include "modelling/surface_object.h"
 #include "platform/files/document_path.h"
 #include "platform/files/program_folder.h"
@@ -32,6 +35,17 @@ std::filesystem::path NextFreeName(const std::string& base, int& counter) {
   }
 }
 
+// The table indices the maps of the document's objects refer to.
+std::set<int> UsedTextures(const SceneItems& document) {
+  std::set<int> used;
+  for (int i = 0; i < document.GetObjectCount(); ++i) {
+    EditItem* item = document.GetObject(i);
+    if (!item->HasSurface()) continue;
+    for (int kind = 0; kind < TextureSlots::kSlotCount; ++kind) used.insert(item->GetMesh()->GetTextureIndex(kind));
+  }
+  return used;
+}
+
 // The document path up to the last "." of its file name.
 std::string BaseOf(const std::filesystem::path& document) {
   std::filesystem::path base = document;
@@ -42,9 +56,9 @@ std::string BaseOf(const std::filesystem::path& document) {
 }  // namespace
 
 std::string PaintBox::ImageActionName() {
-  const SurfaceObject* surface = SelectedSurface();
-  if (!surface || !g_textureNames) return "none.BMP";
-  const std::string name = g_textureNames->GetFileName(surface->GetTextureIndex(activeKind_));
+  const SceneObject* maps = SelectedMaps();
+  if (!maps || !g_textureNames) return "none.BMP";
+  const std::string name = g_textureNames->GetFileName(maps->GetTextureIndex(activeKind_));
   return name.starts_with('?') ? "dnew.bmp" : name;
 }
 
@@ -55,17 +69,23 @@ void PaintBox::Report(const std::string& text) const {
 
 void PaintBox::LoadTexture(const std::string& fileName) {
   colourType_ = kPaintColour;
-  SurfaceObject* surface = SelectedSurface();
-  if (!surface || !g_textureNames) return;
+  SceneObject* maps = SelectedMaps();
+  if (!maps || !g_textureNames) return;
+  // A played line has lost the blanks of the path it names.
+  const std::string name = platform::ExistingFileName(fileName, platform::ProgramFolder());
   // The Warp Map falls back to the displacement maps' default, as the Kelpa and Bump Maps do.
-  surface->SetTextureIndex(activeKind_, g_textureNames->AddName(fileName, DefaultFile(activeKind_)));
+  const int index = g_textureNames->AddName(name, DefaultFile(activeKind_));
+  maps->SetTextureIndex(activeKind_, index);
   AddRedrawFlags(redraw::kScene | redraw::kPanels);
   AfterEdit();
+  if (!g_textureNames->HoldsName(index, name))
+    Report("The map \"" + fileName + "\" could not be loaded: there is no such image file, or it cannot be read.\n" +
+           "The object's " + MapKindName(activeKind_) + " is its default map.");
 }
 
 void PaintBox::ChooseImageFile(bool save) {
   platform::DialogHost* dialogs = platform::GetDialogHost();
-  SurfaceObject* surface = SelectedSurface();
+  const SceneObject* maps = SelectedMaps();
   if (!dialogs) return;
   platform::FileDialogRequest request;
   request.save = save;
@@ -77,7 +97,7 @@ void PaintBox::ChooseImageFile(bool save) {
       g_pCommandRouter->SendCommand("!PaintBox:LoadTexture:" + *chosen);
     return;
   }
-  const int slot = surface ? surface->GetTextureIndex(activeKind_) : -1;
+  const int slot = maps ? maps->GetTextureIndex(activeKind_) : -1;
   platform::Texture* texture = g_textureNames ? g_textureNames->GetTexture(slot) : nullptr;
   if (!texture) return;
   const std::optional<std::string> chosen = dialogs->ChooseFile(request);
@@ -87,24 +107,26 @@ void PaintBox::ChooseImageFile(bool save) {
   if (const Status written = WriteTextureBmp(*texture, *chosen))
     g_textureNames->Rename(slot, *chosen);
   else
-    Report("The image was not saved: " + written.reason() + "\nThe painting is kept.");
+    Report("The image was not saved to " + *chosen + ": " + written.reason() + "; the painting is kept.");
   AddRedrawFlags(redraw::kPanels);
 }
 
-Status PaintBox::AddImageFile(const std::filesystem::path& documentPath) {
+Status PaintBox::AddImageFile(const SceneItems& document, const std::filesystem::path& documentPath) {
   if (!g_textureNames) return Status::Ok();
   const std::string base = BaseOf(documentPath);
+  const std::set<int> used = UsedTextures(document);
   int counter = 0;
   std::string failures;
-  for (int slot = 0; slot < TextureNames::kCapacity; ++slot) {
+  for (const int slot : used) {
     platform::Texture* texture = g_textureNames->GetTexture(slot);
     if (!texture || !g_textureNames->GetFileName(slot).starts_with('?')) continue;
     const std::filesystem::path name = NextFreeName(base, counter);
     if (const Status written = WriteTextureBmp(*texture, name))
       g_textureNames->Rename(slot, name.string());
     else
-      failures += (failures.empty() ? "" : "\n") + written.reason();
+      failures += (failures.empty() ? "" : "; ") + ("the painted map " + name.string() + " cannot be written: ") +
+                  written.reason();
   }
   if (failures.empty()) return Status::Ok();
-  return Status::Error("painted maps could not be written:\n" + failures);
+  return Status::Error(failures);
 }

@@ -42,6 +42,13 @@ int TexelWithin(float value, int limit) {
 // The map kinds whose pixels shape the object's display mesh.
 bool Displaces(int mapKind) { return mapKind == PaintBox::kKelpaMap || mapKind == PaintBox::kWarpMap; }
 
+// A painted map has no file that holds its pixels: its name says so ("?" in front), so the next document
+// save writes it under a new name.
+void MarkPainted(int slot) {
+  const std::string name = g_textureNames->GetFileName(slot);
+  if (!name.starts_with('?')) g_textureNames->Rename(slot, "?" + name);
+}
+
 }  // namespace
 
 platform::Texture* PaintBox::CurrentTexture() const {
@@ -71,20 +78,19 @@ void PaintBox::UnlockTexture() {
   image_.pixels = {};
 }
 
-std::optional<int> PaintBox::PaintableSlot(SurfaceObject& surface, int slot) {
+std::optional<int> PaintBox::PaintableSlot(SceneObject& maps, int slot) {
   platform::Texture* texture = g_textureNames->GetTexture(slot);
   if (!texture) return std::nullopt;
   if (texture->GetLevelCount() == 1) {
-    // Already a paintable copy: its name says it is painted and has no file of its own yet.
-    const std::string name = g_textureNames->GetFileName(slot);
-    if (!name.starts_with('?')) g_textureNames->Rename(slot, "?" + name);
+    // Already a paintable copy, about to differ from any file it came from.
+    MarkPainted(slot);
   } else {
     slot = g_textureNames->Clone(slot);
     // A failed copy leaves the object's record as it was.
     if (slot == 0) return std::nullopt;
   }
   // The record now saves under the copy's name rather than a name read from a document.
-  surface.SetTextureIndex(activeKind_, slot);
+  maps.SetTextureIndex(activeKind_, slot);
   return slot;
 }
 
@@ -109,20 +115,22 @@ bool PaintBox::PrepareActiveImage(bool copy) {
   // Nothing is edited unless this preparation succeeds, whatever the last one found.
   image_ = ActiveImage{};
   SurfaceObject* surface = SelectedSurface();
-  if (!surface || !g_textureNames) return false;
-  int slot = surface->GetTextureIndex(activeKind_);
+  SceneObject* maps = SelectedMaps();
+  if (!surface || !maps || !g_textureNames) return false;
+  int slot = maps->GetTextureIndex(activeKind_);
   if (copy) {
-    const std::optional<int> paintable = PaintableSlot(*surface, slot);
+    const std::optional<int> paintable = PaintableSlot(*maps, slot);
     if (!paintable) return false;
     slot = *paintable;
   }
-  image_ = ActiveImage{slot, 0, {}};
+  image_.slot = slot;
   if (!LockTexture()) {
     image_.slot = -1;
     return false;
   }
+  image_.width = image_.pixels.width;
+  image_.height = image_.pixels.height;
   SetRegion(*surface);
-  spacing_.Restart(GetIndexedVec3(CurrentMode()).size * 0.02f / static_cast<float>(image_.pixels.width));
   // Only an edit needs a way back; the dropper reads.
   if (copy) PushUndoSnapshot();
   UnlockTexture();
@@ -151,8 +159,12 @@ void PaintBox::StartStroke(const std::string& mode) {
   g_guiFrame.redrawAllViews = true;
   strokeStart_ = true;
   hasPoint_ = false;
-  spacing_.Restart(spacing_.Spacing());
-  PrepareActiveImage(true);
+  strokeEdits_ = false;
+  // The map is only read until a dab reaches it.
+  if (PrepareActiveImage(false))
+    spacing_.Restart(GetIndexedVec3(CurrentMode()).size * 0.02f / static_cast<float>(image_.width));
+  else
+    spacing_.Restart(spacing_.Spacing());
   pointCount_ = 0;
 }
 
@@ -175,8 +187,9 @@ void PaintBox::EndStroke(const std::string& mode) {
   g_guiFrame.viewsPending = 0;
   g_guiFrame.redrawAllViews = false;
   // A click or a short stroke still leaves a mark where it ended; a stroke without a point leaves none.
-  if (pointCount_ < kPointsWithoutEndDab && hasPoint_ && LockTexture()) {
-    Dab(lastPoint_, mode == "Smooth");
+  const bool smooth = mode == "Smooth";
+  if (pointCount_ < kPointsWithoutEndDab && hasPoint_ && StrokeEdits(DabReaches(lastPoint_, smooth)) && LockTexture()) {
+    Dab(lastPoint_, smooth);
     UnlockTexture();
     AfterEdit();
   }
@@ -184,8 +197,31 @@ void PaintBox::EndStroke(const std::string& mode) {
   AddRedrawFlags(redraw::kScene | redraw::kPanels);
 }
 
+bool PaintBox::StrokeEdits(bool reaches) {
+  if (!strokeEdits_ && reaches) strokeEdits_ = PrepareActiveImage(true);
+  return strokeEdits_;
+}
+
+bool PaintBox::DabReaches(TexturePoint point, bool smooth) const {
+  if (image_.slot < 0) return false;
+  const PaintPixels size{nullptr, image_.width, image_.height, 0};
+  return ::DabReaches({size, region_, box_}, GetIndexedVec3(smooth ? kSmooth : kPaint).size, point);
+}
+
 bool PaintBox::StrokeSegment(TexturePoint from, TexturePoint to, bool smooth) {
   const StrokeSteps steps = StepsOf(from, to);
+  if (!strokeEdits_) {
+    // Until a dab reaches the map, a segment only moves the carry on, so the first dab falls where it would.
+    StrokeSpacing probe = spacing_;
+    bool reaches = false;
+    for (size_t i = 0; i < steps.count; ++i)
+      probe.Run(steps.segments[i].from, steps.segments[i].to,
+                [&](TexturePoint p) { reaches = reaches || DabReaches(p, smooth); });
+    if (!StrokeEdits(reaches)) {
+      spacing_ = probe;
+      return false;
+    }
+  }
   auto dab = [&](TexturePoint p) { Dab(p, smooth); };
   if (steps.wraps) {
     if (!LockTexture()) return false;
@@ -316,14 +352,12 @@ void PaintBox::AfterEdit() {
     refreshAccumulator_ += 1.0f / factor;
     if (!(refreshAccumulator_ > static_cast<float>(router->ScriptSpeed()) + 1.0f)) return;
   }
-  SceneItems* scene = CurrentScene();
-  EditItem* selected = scene ? scene->GetSelected() : nullptr;
-  if (selected && Displaces(activeKind_)) selected->Rebuild();
-  if (activeKind_ == kBumpMap) {
-    if (const SurfaceObject* surface = SelectedSurface(); surface && g_textureNames)
-      g_textureNames->ReleaseBumpTexture(surface->GetTextureIndex(kBumpMap));
-    MarkAllViewsDirty();
+  if (const SceneObject* maps = SelectedMaps()) {
+    const int slot = maps->GetTextureIndex(activeKind_);
+    if (Displaces(activeKind_)) RebuildObjectsShapedBy(slot);
+    if (activeKind_ == kBumpMap && g_textureNames) g_textureNames->ReleaseBumpTexture(slot);
   }
+  if (activeKind_ == kBumpMap) MarkAllViewsDirty();
   if (g_redraw.singleView != RedrawState::kNoView && g_pKelpaApp) g_pKelpaApp->RenderFrameNow();
   refreshAccumulator_ = 0;
 }
@@ -340,9 +374,14 @@ void PaintBox::WriteImagePixels(uint32_t slot, std::span<const std::byte> pixels
   if (fits) std::memcpy(locked.bits, pixels.data(), pixels.size());
   texture->UnlockRect(0);
   if (!fits) return;
+  MarkPainted(static_cast<int>(slot));
   g_textureNames->ReleaseBumpTexture(static_cast<int>(slot));
-  const SceneItems* scene = CurrentScene();
-  if (EditItem* selected = scene ? scene->GetSelected() : nullptr) selected->Rebuild();
+  RebuildObjectsShapedBy(static_cast<int>(slot));
   MarkAllViewsDirty();
   AddRedrawFlags(redraw::kScene);
+}
+
+void PaintBox::RebuildObjectsShapedBy(int slot) {
+  if (const SceneItems* scene = CurrentScene())
+    for (EditItem* item : scene->ObjectsShapedByMap(slot)) item->Rebuild();
 }

@@ -7,6 +7,7 @@
 #include "modelling/raycast/random_mt.h"
 #include "modelling/raycast/ray_target.h"
 #include "platform/math/types.h"
+#include "platform/status.h"
 
 // The numbers of new rays, counted on from every earlier render, so the mailboxes of a kept scene never see a
 // number come round again.
@@ -26,8 +27,9 @@ struct ImagePlane {
   Vec3 eye;
 
   // From a camera's view matrix and p, the second diagonal element of its projection (the cotangent of half
-  // the vertical field of view). The plane is half as high as the view's own field and square.
-  static ImagePlane FromView(const platform::Matrix& view, float p);
+  // the vertical field of view). The plane is half as high as the view's own field and square. A view
+  // matrix without an inverse places no camera: the reason says so.
+  static Result<ImagePlane> FromView(const platform::Matrix& view, float p);
   // The direction to image coordinates (u, v), 0..1 across and down.
   Vec3 Through(float u, float v) const { return corner + right * u + down * v; }
 };

@@ -26,6 +26,7 @@ int RenderJob::Run(ProgressChannel& channel) {
   start_ = std::chrono::steady_clock::now();
   g_rayCounters.Reset();
   PrepareScene();
+  Status rendered = Status::Ok();
   if (kept_.machine && !Cancelled()) {
     const BoundingBox& box = kept_.machine->GetBoundingBox();
     const float size = box.minimum.x <= box.maximum.x ? platform::Length(box.maximum - box.minimum) : 0;
@@ -34,10 +35,12 @@ int RenderJob::Run(ProgressChannel& channel) {
     if (options_.bake)
       Bake(shader, terms);
     else
-      RenderFromCamera(shader, terms);
+      rendered = RenderFromCamera(shader, terms);
   }
   Finish();
-  return 1;
+  if (rendered) return 1;
+  diagnostics_ << "Nothing was rendered: " << rendered.reason() << "\n" << std::flush;
+  return 0;
 }
 
 void RenderJob::PrepareScene() {
@@ -57,20 +60,23 @@ void RenderJob::PrepareScene() {
   Time("prepare machine");
 }
 
-void RenderJob::RenderFromCamera(Shader& shader, LightingTerms& terms) {
+Status RenderJob::RenderFromCamera(Shader& shader, LightingTerms& terms) {
   terms.diffuse = 200;
   terms.specular = 200;
   terms.exponent = 30;
-  if (!scene_.camera) return;  // no view to look through
-  const ImagePlane plane = ImagePlane::FromView(scene_.camera->view, scene_.camera->p);
+  if (!scene_.camera) return Status::Ok();  // no view to look through
+  const Result<ImagePlane> placed = ImagePlane::FromView(scene_.camera->view, scene_.camera->p);
+  if (!placed) return Status::Error(placed.reason());
+  const ImagePlane& plane = placed.value();
   if (options_.focusBlur && scene_.focus) kept_.focusDistance = platform::Length(*scene_.focus - plane.eye);
   const Lens lens{options_.focusBlur, kept_.focusDistance, options_.lensSize};
   CameraSampler sampler(*kept_.machine, plane, lens, shader, g_randomMT, kept_.rayNumbers);
-  if (!QuickRender(image_, sampler, *this)) return;
+  if (!QuickRender(image_, sampler, *this)) return Status::Ok();
   Smooth(image_, *this);
   Time("Prerender");
-  if (!Render(image_, sampler, antiAliasing_, *this)) return;
+  if (!Render(image_, sampler, antiAliasing_, *this)) return Status::Ok();
   Time("Render");
+  return Status::Ok();
 }
 
 void RenderJob::Bake(Shader& shader, LightingTerms& terms) {

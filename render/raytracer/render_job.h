@@ -35,6 +35,7 @@ class RenderJob : public ProgressJob, private PassProgress {
   RenderJob(KeptRenderState& kept, const RenderOptions& options, RenderScene scene, RaytraceCanvas& canvas,
             RenderImage image, std::ostream& diagnostics);
 
+  // 1, or 0 when the camera could not be placed: the diagnostics then say why.
   int Run(ProgressChannel& channel) override;
   void Refresh() override;
 
@@ -50,7 +51,8 @@ class RenderJob : public ProgressJob, private PassProgress {
   // Builds the ray-cast scene from the copied meshes unless one is kept (and no rebuild is asked for); a scene
   // is kept only once it is whole.
   void PrepareScene();
-  void RenderFromCamera(Shader& shader, LightingTerms& terms);
+  // Fails, having rendered nothing, when the camera cannot be placed.
+  Status RenderFromCamera(Shader& shader, LightingTerms& terms);
   void Bake(Shader& shader, LightingTerms& terms);
   void Finish();
   // "LABEL ... MS" with the milliseconds since the run began.

@@ -38,7 +38,7 @@ CameraFrame FrameOf(const PerspectiveView& view) {
 
 CameraFrame FrameOf(const CameraView& view) {
   const CameraView::Placement place = view.Place();
-  return {platform::MatrixLookAtLH(place.eye, place.lookAt, {0, 1, 0}), Cotangent(place.fieldOfView / 2)};
+  return {platform::MatrixLookAtLH(place.eye, place.lookAt, place.up), Cotangent(place.fieldOfView / 2)};
 }
 
 RenderScene GatherRenderScene(SceneItems& scene, const RenderOptions& options, const RaytraceViews& views,

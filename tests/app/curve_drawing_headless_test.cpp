@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/app/kelpa_frames.h"
+#include "tests/support/recorded_session.h"
 
 namespace {
 
@@ -91,17 +92,18 @@ TEST_F(CurveDrawingHeadlessTest, AStrokeDrawnOnAMapShowsOverTheMapAndOnTheSurfac
 // is recorded as the widget's parameters, its preparation and a "WidgitMove" block to the curve; the
 // curve shows its fall-off while it bends, and the lathe follows it when the drag ends.
 TEST_F(CurveDrawingHeadlessTest, AWidgetDragBendsThePickedCurveSoftly) {
-  std::string drag = "mouse move 100 160\nmouse down left 100 160\n";
-  for (int x = 105; x <= 120; x += 5) drag += "mouse move " + std::to_string(x) + " 160\n";
+  // Left of the view's header menus, which the pointer over the view shows.
+  std::string drag = "mouse move 96 160\nmouse down left 96 160\n";
+  for (int x = 101; x <= 116; x += 5) drag += "mouse move " + std::to_string(x) + " 160\n";
   const Result run = RunEvents(std::string(kTypedLathe) + kPickProfile +
                                    "frame {dir}/picked.bmp\ncommand !Scene:Script:Record\nkey down 87\nkey up 87\n" +
-                                   drag + "frame {dir}/dragging.bmp\nmouse up left 120 160\nframe {dir}/bent.bmp\n",
+                                   drag + "frame {dir}/dragging.bmp\nmouse up left 116 160\nframe {dir}/bent.bmp\n",
                                "file {dir}/record.txt\n");
   ASSERT_EQ(run.status, 0) << run.errors;
   std::ifstream in(folder_ / "record.txt");
-  const std::string recorded{std::istreambuf_iterator<char>(in), {}};
+  const std::string recorded = test_support::RecordedSession({std::istreambuf_iterator<char>(in), {}});
   for (const char* line :
-       {"SetListener:Scene\nSTART:SetWidgitParams\n", ",1000\nEND:SetWidgitParams\nWidgit:Prepare\n",
+       {"SetListener:Scene\nSTART:SetWidgitParams\n", ",1000\nEND:SetWidgitParams\nWidgit:PrepareMove\n",
         "SetListener:?SelectedCurve\nSTART:WidgitMove\n", "END:WidgitMove\nSetListener:Scene\nWidgit:CleanUp\n",
         "SetListener:?SelectedObject\nTrans:Update\n"})
     EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;

@@ -53,8 +53,12 @@ TEST_F(DocumentHeadlessTest, OpenOfAFileThatCannotBeReadLeavesTheModelAsItWas) {
                                           "file {dir}/garbage.klp\nfile {dir}/garbage.klp\nfile {dir}/garbage.klp\n"
                                           "file {dir}/missing.klp\n");
   EXPECT_EQ(result.status, 0) << result.errors;
-  EXPECT_EQ(Occurrences(result.errors, "The model is left as it was."), 3u) << result.errors;
-  EXPECT_EQ(Occurrences(result.errors, "Cannot open " + (folder_ / "missing.klp").string()), 1u) << result.errors;
+  EXPECT_EQ(Occurrences(result.errors, "; the model is left as it was."), 3u) << result.errors;
+  // What failed and why, with the path once.
+  EXPECT_EQ(Occurrences(result.errors,
+                        "dialog: Cannot open " + (folder_ / "missing.klp").string() + ": No such file or directory.\n"),
+            1u)
+      << result.errors;
   EXPECT_EQ(ItemBytes("after.klp"), ItemBytes("model.klp"));
 }
 
@@ -131,10 +135,9 @@ TEST_F(DocumentHeadlessTest, AReadOnlyDocumentIsNotReplacedAndTheSaveSaysWhy) {
       Run("--headless --answers '" + answers + "' --events '" + events + "' '" + (folder_ / "model.klp").string() + "'",
           kNoLeakCheck);
   EXPECT_EQ(result.status, 0) << result.errors;
-  EXPECT_NE(
-      result.errors.find("dialog: The document was not saved: cannot replace " + (folder_ / "locked.klp").string() +
-                         ": the file is read-only\\nThe previous file is unchanged."),
-      std::string::npos)
+  EXPECT_EQ(Occurrences(result.errors, "dialog: The document was not saved to " + (folder_ / "locked.klp").string() +
+                                           ": the file is read-only; the previous file is unchanged.\n"),
+            1u)
       << result.errors;
   const std::vector<char> bytes = Bytes("locked.klp");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the previous version");

@@ -79,16 +79,51 @@ TEST_F(EditHeadlessTest, UndoingAPasteTakesBackOnlyWhatWasPasted) {
   }
 }
 
-TEST_F(EditHeadlessTest, DeletingTheLastCurveThenUndoBringsTheObjectBack) {
-  const Result result =
-      OpenAndSaveOnExit("", "exit.klp",
-                        kLatheEvents + std::string(kSave) + kSelectCurve + "key down 46\nkey up 46\n" + kSave + kUndo +
-                            "command !Scene:Select:None\n" + kSave,
-                        Saves({"before.klp", "deleted.klp", "undone.klp"}));
-  ASSERT_EQ(result.status, 0) << result.errors;
-  EXPECT_TRUE(ItemTags("deleted.klp").empty());
-  EXPECT_EQ(ItemBytes("undone.klp"), ItemBytes("before.klp"));
-  EXPECT_EQ(ItemBytes("exit.klp"), ItemBytes("before.klp")) << "the object outlives the next frames";
+TEST_F(EditHeadlessTest, DeletingACurveThenUndoBringsItBack) {
+  const struct {
+    const char* name;
+    std::string curves;  // the lathe's curves, the profile picked
+    bool objectGoes;     // the deletion takes the object with its last curve
+  } cases[] = {
+      {"the last curve", kSelectCurve, true},
+      // The mirrored copy is picked after it is made; the profile is picked again.
+      {"one of two curves", kSelectCurve + std::string("command !?SelectedObject:Clone:MirrorCurve\n") + kSelectCurve,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result = OpenAndSaveOnExit("", "exit.klp",
+                                            kLatheEvents + c.curves + kSave + "key down 46\nkey up 46\n" + kSave +
+                                                kUndo + "command !Scene:Select:None\n" + kSave,
+                                            Saves({"before.klp", "deleted.klp", "undone.klp"}));
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(ItemTags("deleted.klp").empty(), c.objectGoes);
+    EXPECT_NE(ItemBytes("deleted.klp"), ItemBytes("before.klp"));
+    EXPECT_EQ(ItemBytes("undone.klp"), ItemBytes("before.klp"));
+    EXPECT_EQ(ItemBytes("exit.klp"), ItemBytes("before.klp")) << "the object outlives the next frames";
+  }
+}
+
+TEST_F(EditHeadlessTest, UndoTakesBackTheMenuBarsEditsOfTheSelectedObject) {
+  const struct {
+    const char* item;
+    bool changes;  // pasting an object's own properties back changes nothing
+  } items[] = {
+      {"menu 32783\n", true}, {"menu 32938\n", true},  {"menu 32939\n", true},  {"menu 32940\n", true},
+      {"menu 32941\n", true}, {"menu 32942\n", true},  {"menu 32943\n", true},  {"menu 32944\n", true},
+      {"menu 32945\n", true}, {"menu 32928\n", false}, {"menu 32824\n", false},
+  };
+  for (const auto& c : items) {
+    SCOPED_TRACE(c.item);
+    const Result result = OpenAndSaveOnExit(
+        "", "exit.klp",
+        kLatheEvents + std::string("menu 57634\n") + kSelectCurve + kSave + c.item + kSave + kUndo + kSave,
+        Saves({"before.klp", "edited.klp", "undone.klp"}));
+    ASSERT_EQ(result.status, 0) << result.errors;
+    ASSERT_EQ(ItemTags("before.klp"), (std::vector<uint32_t>{kLathe}));
+    EXPECT_EQ(ItemBytes("edited.klp") != ItemBytes("before.klp"), c.changes);
+    EXPECT_EQ(ItemBytes("undone.klp"), ItemBytes("before.klp")) << "undo takes back the edit, not an earlier step";
+  }
 }
 
 TEST_F(EditHeadlessTest, ArcFitsOfASlantedStraightStrokeKeepItsEnds) {

@@ -36,6 +36,13 @@ long Count(const std::string& text, const std::string& part) {
   return count;
 }
 
+// An exported OBJ of the square from (0, 0, 0) to (2, 2, 0) as two triangles.
+void ExpectTwoByTwoSquare(const std::string& exported) {
+  EXPECT_EQ(Count(exported, "\nf "), 2) << exported;
+  for (const char* position : {"v 0. 0. 0.\n", "v 2. 0. 0.\n", "v 2. 2. 0.\n", "v 0. 2. 0.\n"})
+    EXPECT_NE(exported.find(position), std::string::npos) << position << " in\n" << exported;
+}
+
 TEST_F(ExchangeHeadlessTest, ExportWritesTheFormatTheExtensionNames) {
   struct Case {
     const char* answer;  // the name typed into the dialog
@@ -70,8 +77,37 @@ TEST_F(ExchangeHeadlessTest, AnExportThatCannotBeWrittenIsReportedAndWritesNothi
       << unknown.errors;
   EXPECT_FALSE(std::filesystem::exists(folder_ / "scene.stl"));
   const Result missing = RunWith("menu 33000\n", "file " + Path("no/such/folder.obj") + "\n");
-  EXPECT_NE(missing.errors.find("dialog: The export was not written: cannot create"), std::string::npos)
+  EXPECT_NE(missing.errors.find("dialog: Nothing was exported to " + Path("no/such/folder.obj") +
+                                ": No such file or directory.\n"),
+            std::string::npos)
       << missing.errors;
+}
+
+TEST_F(ExchangeHeadlessTest, ExportingNoTriangleSaysSoAndLeavesTheFileAlone) {
+  const std::string meshPointsOnly =
+      "command !?SelectedObject:SetTMF:3,1\ncommand !?SelectedObject:AddMeshPoint:0.1,0.1\n"
+      "command !?SelectedObject:AddMeshPoint:0.9,0.2\n";
+  struct Case {
+    const char* file;
+    std::string events;  // before the export
+    bool lathe;
+  } cases[] = {
+      {"empty.obj", "", false},
+      {"empty.3ds", "", false},
+      {"empty.x", "", false},
+      // The X export leaves hidden objects out.
+      {"hidden.x", "command !Scene:SelectItem:1\nmenu 32911\n", true},
+      // Two mesh points stand in for the lathe's surface and make no face.
+      {"points.x", meshPointsOnly, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Write(c.file, "before");
+    const Result result = RunWith(c.events + "menu 33000\n", "file " + Path(c.file) + "\n", c.lathe);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_NE(result.errors.find("dialog: There is nothing to export.\n"), std::string::npos) << result.errors;
+    EXPECT_EQ(Read(c.file), "before");
+  }
 }
 
 TEST_F(ExchangeHeadlessTest, ImportBringsTheFileInAsAQuadMeshThatExportsTheSamePositions) {
@@ -81,14 +117,21 @@ TEST_F(ExchangeHeadlessTest, ImportBringsTheFileInAsAQuadMeshThatExportsTheSameP
       "file " + Path("square.obj") + "\nfile " + Path("back.obj") + "\nfile " + Path("saved.klp") + "\n", false);
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_NE(result.errors.find("dialog: Open (OBJ (*.obj) |*.OBJ"), std::string::npos) << result.errors;
-  const std::string back = Read("back.obj");
-  EXPECT_EQ(Count(back, "\nf "), 2) << back;
-  for (const char* position : {"v 0. 0. 0.\n", "v 2. 0. 0.\n", "v 2. 2. 0.\n", "v 0. 2. 0.\n"})
-    EXPECT_NE(back.find(position), std::string::npos) << position << " in\n" << back;
+  ExpectTwoByTwoSquare(Read("back.obj"));
   const std::string saved = Read("saved.klp");
   const std::array<char, 4> qmesh{0x08, 0x00, 0x17, static_cast<char>(0xED)};
   EXPECT_NE(std::search(saved.begin(), saved.end(), qmesh.begin(), qmesh.end()), saved.end())
       << "the document holds a quad mesh";
+}
+
+TEST_F(ExchangeHeadlessTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  // The first line is a vertex: losing it would shift every index and leave the face naming a fifth vertex.
+  Write("marked.obj", "\xEF\xBB\xBFv 0 0 0\nv 2 0 0\nv 2 2 0\nv 0 2 0\nf 1 2 3 4\n");
+  const Result result =
+      RunWith("menu 32973\nmenu 33000\n", "file " + Path("marked.obj") + "\nfile " + Path("back.obj") + "\n", false);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.errors.find("Nothing was imported"), std::string::npos) << result.errors;
+  ExpectTwoByTwoSquare(Read("back.obj"));
 }
 
 TEST_F(ExchangeHeadlessTest, AFileThatCannotBeImportedIsReportedAndAddsNothing) {
@@ -99,9 +142,12 @@ TEST_F(ExchangeHeadlessTest, AFileThatCannotBeImportedIsReportedAndAddsNothing) 
                             ": line 2: vertex index \"2\" names none of the 1 vertices defined"),
             std::string::npos)
       << bad.errors;
-  EXPECT_EQ(Read("after.obj"), "") << "the scene stayed empty";
+  EXPECT_NE(bad.errors.find("dialog: There is nothing to export."), std::string::npos) << "the scene stayed empty";
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "after.obj"));
   const Result missing = RunWith("menu 32973\n", "file " + Path("missing.obj") + "\n", false);
-  EXPECT_NE(missing.errors.find("dialog: Cannot open " + Path("missing.obj") + "."), std::string::npos)
+  EXPECT_NE(missing.errors.find("dialog: Nothing was imported from " + Path("missing.obj") +
+                                ": No such file or directory.\n"),
+            std::string::npos)
       << missing.errors;
 }
 

@@ -40,4 +40,25 @@ TEST_F(FrameRequestHeadlessTest, ChangesThatOnlyAskForARedrawAreShownAtOnce) {
   }
 }
 
+TEST_F(FrameRequestHeadlessTest, UndoingTheDeletionOfALastCurveShowsTheObjectAgainAtOnce) {
+  const std::vector<Change> undos = {
+      {"Ctrl+Z", "key down 17\nkey down 90\nkey up 90\nkey up 17\n"},
+      {"Edit > Undo", "menu 57643\n"},
+  };
+  for (const Change& undo : undos) {
+    SCOPED_TRACE(undo.what);
+    const Result run =
+        RunEvents(kTypedLathe + "frame {dir}/before.bmp\n" + kPickProfile +
+                  "key down 46\nkey up 46\nframe {dir}/deleted.bmp\n" + undo.events + "frame {dir}/undone.bmp\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const platform::Image before = ReadFrame("before.bmp");
+    const platform::Image deleted = ReadFrame("deleted.bmp");
+    const platform::Image undone = ReadFrame("undone.bmp");
+    ASSERT_GT(CountNotBackground(before, kPerspectiveView), 1000u) << "the lathe is drawn";
+    EXPECT_LT(CountNotBackground(deleted, kPerspectiveView), 20u) << "the deletion is drawn";
+    // The object comes back selected, as it was before its curve was picked.
+    EXPECT_EQ(CountDiffering(before, undone, {0, 0, 320, 240}), 0u);
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Runs the real program in its GTK window on a private Xvfb, plays the demo script and reads the server's
 // screen back: the window with its menu bar, the four views on their background and the lit lathe; and a
-// click on a view's layout button shows that view alone. A raytrace runs in the window to its end.
+// click on a view's layout button shows that view alone. A raytrace runs in the window to its end, and Escape
+// stops another without the program using the progress dialog's widgets once they are gone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -17,10 +18,13 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/image/image_file.h"
 #include "platform/image/png_writer.h"
 #include "render/view.h"
 #include "tests/support/private_x_server.h"
@@ -182,15 +186,19 @@ ScreenSummary Summarise(const Screen& screen) {
 constexpr auto kHangGuard = std::chrono::seconds(300);
 constexpr auto kPoll = std::chrono::milliseconds(100);
 
-// Gives `window` the keyboard, as a window manager gives it to a new dialog, and presses and releases Return
-// there as a keyboard on the server would: a dialog with OK takes it.
-void PressReturn(const std::string& display, Window window) {
+// Presses and releases a key as a keyboard on the server would, Alt held with it when `withAlt`. `focus`, when
+// given, gets the keyboard first, as a window manager gives it to a new dialog; else the key goes where the
+// keyboard is (an open menu holds it).
+void PressKey(const std::string& display, KeySym keySym, std::optional<Window> focus = std::nullopt,
+              bool withAlt = false) {
   Display* connection = XOpenDisplay(display.c_str());
   if (!connection) return;
-  XSetInputFocus(connection, window, RevertToPointerRoot, CurrentTime);
-  const KeyCode key = XKeysymToKeycode(connection, XK_Return);
+  if (focus) XSetInputFocus(connection, *focus, RevertToPointerRoot, CurrentTime);
+  const KeyCode alt = XKeysymToKeycode(connection, XK_Alt_L), key = XKeysymToKeycode(connection, keySym);
+  if (withAlt) XTestFakeKeyEvent(connection, alt, True, CurrentTime);
   XTestFakeKeyEvent(connection, key, True, CurrentTime);
   XTestFakeKeyEvent(connection, key, False, CurrentTime);
+  if (withAlt) XTestFakeKeyEvent(connection, alt, False, CurrentTime);
   XFlush(connection);
   XCloseDisplay(connection);
 }
@@ -206,12 +214,12 @@ void ClickAt(const std::string& display, int x, int y) {
   XCloseDisplay(connection);
 }
 
-// The program's modal dialogs on the private server, told by the server's map and unmap events: a window
-// mapped in the modal state is up until it is unmapped or destroyed. (Modeless ones, such as the playback
-// control, take clicks on the window as they come.)
-class ShownDialogs {
+// The program's windows on the private server, told by the server's map, unmap and destroy events: a window
+// is up from its map until it is unmapped or destroyed. Its modal dialogs are answered as they show.
+// (Modeless ones, such as the playback control, take clicks on the window as they come.)
+class ShownWindows {
  public:
-  explicit ShownDialogs(const std::string& display) : connection_(XOpenDisplay(display.c_str())) {
+  explicit ShownWindows(const std::string& display) : connection_(XOpenDisplay(display.c_str())) {
     if (!connection_) return;
     // A window can go between its event and the question about it; such errors are no failure here.
     XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
@@ -220,31 +228,59 @@ class ShownDialogs {
     XSelectInput(connection_, DefaultRootWindow(connection_), SubstructureNotifyMask);
     XSync(connection_, False);
   }
-  ~ShownDialogs() {
+  ~ShownWindows() {
     if (connection_) XCloseDisplay(connection_);
   }
-  ShownDialogs(const ShownDialogs&) = delete;
-  ShownDialogs& operator=(const ShownDialogs&) = delete;
+  ShownWindows(const ShownWindows&) = delete;
+  ShownWindows& operator=(const ShownWindows&) = delete;
 
   bool Watching() const { return connection_ != nullptr; }
 
-  // Takes in the events that arrived and answers them: a modal dialog that is up gets Return (its OK) unless
-  // its title is `leftAlone`. Whether a modal dialog is still up.
-  bool AnswerUp(const std::string& display, const std::string& leftAlone = "") {
-    TakeEvents();
-    if (!up_.empty() && up_.rbegin()->second != leftAlone) PressReturn(display, up_.rbegin()->first);
-    return !up_.empty();
-  }
-
- private:
+  // Takes in the events that arrived.
   void TakeEvents() {
     while (connection_ && XPending(connection_)) {
       XEvent event;
       XNextEvent(connection_, &event);
-      if (event.type == MapNotify && IsModal(event.xmap.window)) up_[event.xmap.window] = Title(event.xmap.window);
+      if (event.type == MapNotify) Add(event.xmap.window, event.xmap.override_redirect);
       if (event.type == UnmapNotify) up_.erase(event.xunmap.window);
       if (event.type == DestroyNotify) up_.erase(event.xdestroywindow.window);
     }
+  }
+
+  // Takes in the events and answers them: a modal dialog that is up gets Return (its OK) unless its title is
+  // `leftAlone`. Whether a modal dialog is still up.
+  bool AnswerUp(const std::string& display, const std::string& leftAlone = "") {
+    TakeEvents();
+    const auto newest = std::find_if(up_.rbegin(), up_.rend(), [](const auto& up) { return up.second.modal; });
+    if (newest == up_.rend()) return false;
+    if (newest->second.title != leftAlone) PressKey(display, XK_Return, newest->first);
+    return true;
+  }
+
+  // The newest window up with this title, modal or not, as of the events taken in.
+  std::optional<Window> Up(const std::string& title, bool modal) const {
+    for (auto up = up_.rbegin(); up != up_.rend(); ++up)
+      if (up->second.title == title && up->second.modal == modal) return up->first;
+    return std::nullopt;
+  }
+  // Whether a pop-up (a menu or a tip, which no window manager handles) is up.
+  bool PopUpUp() const {
+    return std::any_of(up_.begin(), up_.end(), [](const auto& up) { return up.second.popUp; });
+  }
+  // The titles of every window that showed (pop-ups aside), however briefly.
+  const std::set<std::string>& TitlesShown() const { return titles_; }
+
+ private:
+  struct Shown {
+    std::string title;
+    bool modal = false;
+    bool popUp = false;
+  };
+
+  void Add(Window window, bool popUp) {
+    Shown shown{Title(window), IsModal(window), popUp};
+    if (!popUp) titles_.insert(shown.title);
+    up_[window] = std::move(shown);
   }
 
   std::string Title(Window window) {
@@ -271,8 +307,85 @@ class ShownDialogs {
 
   ::Display* connection_;
   Atom stateAtom_ = 0, modalAtom_ = 0;
-  std::map<Window, std::string> up_;  // with their titles; the newest last, as window ids grow
+  std::map<Window, Shown> up_;  // the newest last, as window ids grow
+  std::set<std::string> titles_;
 };
+
+// A top-level window of the server: its title, where it is on the screen, and whether it carries an icon.
+struct TopLevel {
+  std::string title;
+  Box box;
+  bool hasIcon = false;
+};
+
+std::vector<TopLevel> TopLevels(const std::string& display) {
+  std::vector<TopLevel> found;
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return found;
+  const Window root = DefaultRootWindow(connection);
+  const Atom utf8 = XInternAtom(connection, "UTF8_STRING", False);
+  const Atom name = XInternAtom(connection, "_NET_WM_NAME", False);
+  const Atom icon = XInternAtom(connection, "_NET_WM_ICON", False);
+  Window rootReturn = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(connection, root, &rootReturn, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      // Menus and tips are override-redirect pop-ups, not windows of their own.
+      if (!XGetWindowAttributes(connection, children[i], &attributes) || attributes.map_state != IsViewable ||
+          attributes.override_redirect)
+        continue;
+      TopLevel window;
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, left = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(connection, children[i], name, 0, 1024, False, utf8, &type, &format, &items, &left,
+                             &data) == Success &&
+          data) {
+        window.title.assign(reinterpret_cast<const char*>(data), items);
+        XFree(data);
+      }
+      data = nullptr;
+      // The icon is width, height and the pixels: more than two numbers.
+      if (XGetWindowProperty(connection, children[i], icon, 0, 2, False, AnyPropertyType, &type, &format, &items, &left,
+                             &data) == Success &&
+          data) {
+        window.hasIcon = items == 2 && left > 0;
+        XFree(data);
+      }
+      const auto x = std::uint32_t(std::max(0, attributes.x)), y = std::uint32_t(std::max(0, attributes.y));
+      window.box = {x, y, x + std::uint32_t(attributes.width), y + std::uint32_t(attributes.height)};
+      found.push_back(window);
+    }
+    XFree(children);
+  }
+  XCloseDisplay(connection);
+  return found;
+}
+
+std::optional<TopLevel> Titled(const std::string& display, const std::string& title) {
+  for (const TopLevel& window : TopLevels(display))
+    if (window.title == title) return window;
+  return std::nullopt;
+}
+
+// Asks a window to close as a window manager would (its close button).
+void AskToClose(const std::string& display, Window window) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(connection, window, False, NoEventMask, &event);
+  XFlush(connection);
+  XCloseDisplay(connection);
+}
 
 class GtkWindowScreenshotTest : public ::testing::Test {
  protected:
@@ -328,8 +441,8 @@ class GtkWindowScreenshotTest : public ::testing::Test {
       failure = "Xvfb did not start";
       return false;
     }
-    ShownDialogs dialogs(server.Display());
-    if (!dialogs.Watching()) {
+    ShownWindows windows(server.Display());
+    if (!windows.Watching()) {
       failure = "cannot watch the private server's windows";
       return false;
     }
@@ -349,7 +462,7 @@ class GtkWindowScreenshotTest : public ::testing::Test {
       }
       // A modal dialog (the software renderer's notice) takes no click: it is answered, and a click made
       // before it showed is made again once the views take it.
-      if (dialogs.AnswerUp(server.Display())) {
+      if (windows.AnswerUp(server.Display())) {
         before.reset();
         continue;
       }
@@ -373,6 +486,19 @@ class GtkWindowScreenshotTest : public ::testing::Test {
     return done;
   }
 
+  // Takes in the server's events until `done` holds; false when the program ends first or hangs.
+  bool WaitFor(ShownWindows& windows, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    while (std::chrono::steady_clock::now() < deadline) {
+      windows.TakeEvents();
+      if (done()) return true;
+      if (program_ > 0 && waitpid(program_, nullptr, WNOHANG) == program_) program_ = -1;
+      if (program_ < 0) return false;
+      std::this_thread::sleep_for(kPoll);
+    }
+    return false;
+  }
+
   fs::path folder_;
   pid_t program_ = -1;
 };
@@ -382,8 +508,8 @@ TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
   test_support::PrivateXServer server;
   // Xvfb keeps its screen as an XWD file in the -fbdir folder.
   ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
-  ShownDialogs dialogs(server.Display());
-  ASSERT_TRUE(dialogs.Watching());
+  ShownWindows windows(server.Display());
+  ASSERT_TRUE(windows.Watching());
   const fs::path script = folder_ / "demo.txt";
   fs::copy_file(fs::path(KELPA_SOURCE_DIR) / "data" / "demo.txt", script, fs::copy_options::overwrite_existing);
   program_ = StartProgram(server.Display(), script);
@@ -402,7 +528,7 @@ TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
       exited = true;
     }
     // The software renderer's notice waits for its OK.
-    dialogs.AnswerUp(server.Display());
+    windows.AnswerUp(server.Display());
     if (std::optional<Screen> latest = ReadXwd(screenFile)) {
       screen = std::move(latest);
       summary = Summarise(*screen);
@@ -475,8 +601,8 @@ TEST_F(GtkWindowScreenshotTest, APaintedMapShowsInTheWindow) {
   if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
   test_support::PrivateXServer server;
   ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
-  ShownDialogs dialogs(server.Display());
-  ASSERT_TRUE(dialogs.Watching());
+  ShownWindows windows(server.Display());
+  ASSERT_TRUE(windows.Watching());
   const fs::path script = folder_ / "painted.txt";
   std::ofstream(script) << "ScriptSpeed:0\nSetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\n"
                            "AddPoint:1.2,-1.9,0\nAddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\n"
@@ -494,7 +620,7 @@ TEST_F(GtkWindowScreenshotTest, APaintedMapShowsInTheWindow) {
       program_ = -1;
       break;
     }
-    dialogs.AnswerUp(server.Display());
+    windows.AnswerUp(server.Display());
     const std::optional<Screen> screen = ReadXwd(screenFile);
     if (!screen) continue;
     red = static_cast<std::size_t>(std::count_if(screen->pixels.begin(), screen->pixels.end(), [](std::uint32_t p) {
@@ -509,8 +635,8 @@ TEST_F(GtkWindowScreenshotTest, RaytraceRunsUnderItsProgressDialogToTheEnd) {
   if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
   test_support::PrivateXServer server;
   ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
-  ShownDialogs dialogs(server.Display());
-  ASSERT_TRUE(dialogs.Watching());
+  ShownWindows windows(server.Display());
+  ASSERT_TRUE(windows.Watching());
   const fs::path script = folder_ / "raytrace.txt";
   std::ofstream(script) << "ScriptSpeed:0\nSetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\n"
                            "AddPoint:1.2,-1.9,0\nAddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\n"
@@ -529,11 +655,131 @@ TEST_F(GtkWindowScreenshotTest, RaytraceRunsUnderItsProgressDialogToTheEnd) {
       break;
     }
     output = ProgramOutput();
-    dialogs.AnswerUp(server.Display(), "Rendering...");
+    windows.AnswerUp(server.Display(), "Rendering...");
   }
   StopChild(program_);
   EXPECT_NE(output.find("Render ... "), std::string::npos) << output;
   EXPECT_NE(output.find("finish ... "), std::string::npos) << output;
+}
+
+// The window, its boxes and the About box are titled with the program's name or their purpose; the window
+// has the program's icon, and the About box shows it as its logo.
+TEST_F(GtkWindowScreenshotTest, WindowsAndBoxesCarryTheProgramsNameAndIcon) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  test_support::PrivateXServer server;
+  ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
+  const std::string display = server.Display();
+  ShownWindows windows(display);
+  ASSERT_TRUE(windows.Watching());
+  const fs::path script = folder_ / "nothing.txt";
+  std::ofstream(script) << "SetListener:Scene\n";
+  program_ = StartProgram(display, script);
+  ASSERT_GT(program_, 0);
+  const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
+
+  // The window with its views, once a software renderer's notice is answered.
+  ASSERT_TRUE(WaitFor(windows, [&] {
+    if (windows.AnswerUp(display)) return false;
+    const std::optional<Screen> screen = ReadXwd(screenFile);
+    return screen && !Summarise(*screen).views.Empty();
+  })) << ProgramOutput();
+  const std::optional<Window> mainWindow = windows.Up("Kelpa", false);
+  ASSERT_TRUE(mainWindow.has_value());
+  const std::optional<TopLevel> main = Titled(display, "Kelpa");
+  ASSERT_TRUE(main.has_value());
+  EXPECT_TRUE(main->hasIcon) << "the window has the program's icon";
+
+  // Help > About Kelpa..., by its mnemonics: Alt+H on the window opens the menu, A in the menu takes the item.
+  PressKey(display, XK_h, mainWindow, true);
+  ASSERT_TRUE(WaitFor(windows, [&] { return windows.PopUpUp(); })) << "Alt+H opened no menu";
+  PressKey(display, XK_a);
+  ASSERT_TRUE(WaitFor(windows, [&] { return windows.Up("About Kelpa", true).has_value(); }));
+  const std::optional<TopLevel> about = Titled(display, "About Kelpa");
+  ASSERT_TRUE(about.has_value());
+  // The logo is the icon: its teal fills a good part of the box, where a missing image would be a small
+  // grey placeholder.
+  auto icon = platform::LoadImageFile(fs::path(KELPA_SOURCE_DIR) / "data" / "icons" / "kelpa-256.png");
+  ASSERT_TRUE(icon) << icon.error;
+  const std::uint32_t teal = icon.decoded->image.At(128, 20) & 0xFFFFFFu;
+  std::size_t logo = 0;
+  ASSERT_TRUE(WaitFor(windows,
+                      [&] {
+                        const std::optional<Screen> screen = ReadXwd(screenFile);
+                        if (!screen) return false;
+                        logo = 0;
+                        for (std::uint32_t y = about->box.top; y < std::min(about->box.bottom, screen->height); ++y)
+                          for (std::uint32_t x = about->box.left; x < std::min(about->box.right, screen->width); ++x) {
+                            const std::uint32_t p = screen->At(x, y);
+                            logo += std::abs(int(p >> 16 & 0xFF) - int(teal >> 16)) < 12 &&
+                                    std::abs(int(p >> 8 & 0xFF) - int(teal >> 8 & 0xFF)) < 12 &&
+                                    std::abs(int(p & 0xFF) - int(teal & 0xFF)) < 12;
+                          }
+                        return logo > 2000;
+                      }))
+      << logo << " pixels of the icon's teal in the About box";
+  PressKey(display, XK_Escape, windows.Up("About Kelpa", true));
+  EXPECT_TRUE(WaitFor(windows, [&] { return !windows.Up("About Kelpa", true); })) << "Escape left the About box up";
+
+  // Closing the window asks first, in a box titled with the program's name.
+  AskToClose(display, *mainWindow);
+  EXPECT_TRUE(WaitFor(windows, [&] { return windows.Up("Kelpa", true).has_value(); })) << "no exit prompt titled Kelpa";
+  StopChild(program_);
+  // The renderer's notice, the window, the playback control while the start-up script plays, the About box
+  // and the exit prompt: none was titled otherwise.
+  const std::set<std::string> accepted = {"Kelpa", "Playback Control", "About Kelpa"};
+  for (const std::string& title : windows.TitlesShown()) EXPECT_TRUE(accepted.contains(title)) << title;
+}
+
+// Escape on "Rendering..." acts as its Cancel: the job stops short and the dialog goes, and the program
+// never touches the dialog's widgets after they are gone, which GLib and GTK would report on standard error.
+TEST_F(GtkWindowScreenshotTest, EscapeStopsARunningRenderWithoutAComplaintFromGtk) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  test_support::PrivateXServer server;
+  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  const std::string display = server.Display();
+  ShownWindows windows(display);
+  ASSERT_TRUE(windows.Watching());
+  // Ten lathes at the finest resolution: building their ray-cast scene keeps the job running for a while.
+  // Only a texture view shows meanwhile, so the window draws none of their triangles.
+  std::ostringstream script;
+  script << "ScriptSpeed:0\nSetListener:GUIManager\nSetViewLayout:0,10\n";
+  for (int i = 0; i < 10; ++i)
+    script << "SetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\nAddPoint:1.2,-1.9,0\n"
+              "AddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\nAddPoint:0,2,0\nSetListener:Scene\n"
+              "Create:Lathe\nSetListener:?SelectedObject\nSetKelpaResolution:1\n";
+  script << "SetListener:PaintBox\nRaytrace:Default\n";
+  const fs::path scriptFile = folder_ / "escape.txt";
+  std::ofstream(scriptFile) << script.str();
+  program_ = StartProgram(display, scriptFile);
+  ASSERT_GT(program_, 0);
+
+  // Return answers the renderer's notice and takes the render options as they are; Escape goes to the
+  // progress dialog once it shows.
+  ASSERT_TRUE(WaitFor(windows,
+                      [&] {
+                        windows.AnswerUp(display, "Rendering...");
+                        return windows.Up("Rendering...", true).has_value();
+                      }))
+      << "the progress dialog never showed:\n"
+      << ProgramOutput();
+  PressKey(display, XK_Escape, windows.Up("Rendering...", true));
+  const bool ended = WaitFor(windows, [&] {
+    return !windows.Up("Rendering...", true) && ProgramOutput().find("Rays: ") != std::string::npos;
+  });
+  // The program answers a later request, the window manager's close, so all it would still say about the
+  // dialog's widgets is said by then.
+  const std::optional<Window> mainWindow = windows.Up("Kelpa", false);
+  if (mainWindow) AskToClose(display, *mainWindow);
+  const bool asked = mainWindow && WaitFor(windows, [&] { return windows.Up("Kelpa", true).has_value(); });
+  const bool running = program_ > 0 && waitpid(program_, nullptr, WNOHANG) == 0;
+  StopChild(program_);
+  const std::string output = ProgramOutput();
+  ASSERT_TRUE(running) << "the program ended by itself:\n" << output;
+  ASSERT_TRUE(ended) << "the progress dialog never went after Escape:\n" << output;
+  ASSERT_TRUE(asked) << "the program took no request after the render:\n" << output;
+  EXPECT_EQ(output.find("\nRender ... "), std::string::npos) << "the render ran to its end:\n" << output;
+  for (const char* complaint : {"-WARNING **", "-CRITICAL **"})
+    EXPECT_EQ(output.find(complaint), std::string::npos) << output;
 }
 
 }  // namespace

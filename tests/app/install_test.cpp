@@ -82,9 +82,9 @@ TEST_F(InstallTest, TheProgramRunsFromItsLinkWithItsDataBesideIt) {
   const fs::path link = Prefix() / "bin" / "kelpa";
   ASSERT_TRUE(fs::is_symlink(link));
   const fs::path folder = fs::canonical(link).parent_path();
-  for (const char* file :
-       {"GUI.BMP", "GUI_Alpha.BMP", "UserGuide.html", "demo.txt", "maps/white.jpg", "maps/sketch.bmp",
-        "baselights/default.jpg", "highlights/default.jpg", "objects/default.klp", "cursors/cursor_162.bmp"})
+  for (const char* file : {"GUI.BMP", "GUI_Alpha.BMP", "UserGuide.html", "demo.txt", "maps/white.jpg",
+                           "maps/sketch.bmp", "baselights/default.jpg", "highlights/default.jpg", "objects/default.klp",
+                           "cursors/cursor_162.bmp", "icons/kelpa-256.png"})
     EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
 
   // The installed program opens its default document and, on F1, its own guide.
@@ -110,7 +110,8 @@ TEST_F(InstallTest, AProgramFolderWithoutItsGuideSaysSoOnF1) {
                                Quoted(bare / "kelpa") + " --headless --size 160x120 --events " +
                                Quoted(bare / "events.txt") + " --answers " + Quoted(bare / "answers.txt"));
   EXPECT_EQ(result.status, 0) << result.output;
-  EXPECT_NE(result.output.find("dialog: The user guide " + (bare / "UserGuide.html").string() + " is missing."),
+  EXPECT_NE(result.output.find("dialog: Cannot open the user guide " + (bare / "UserGuide.html").string() +
+                               ": it is missing."),
             std::string::npos)
       << result.output;
   EXPECT_EQ(result.output.find("help: "), std::string::npos);

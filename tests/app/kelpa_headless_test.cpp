@@ -74,7 +74,7 @@ TEST_F(KelpaHeadlessTest, RunsScriptsAnswersAndEvents) {
   } cases[] = {
       {"no script, no input", "", "", "", 0, "title: Kelpa\n"},
       {"about then close answered no", "", "no\n", "menu 57664\nresize 320 200\nclose\nkey down 69\n", 0,
-       "title: Kelpa\ndialog: About Kelpa Version:  1.5\ndialog: Do you wish to save changes before exit?\n"},
+       "title: Kelpa\ndialog: About Kelpa Version 1.5\ndialog: Do you wish to save changes before exit?\n"},
       {"cancelled close keeps going", "", "cancel\nno\n", "close\nclose\n", 0,
        "title: Kelpa\ndialog: Do you wish to save changes before exit?\n"
        "dialog: Do you wish to save changes before exit?\n"},

@@ -20,6 +20,20 @@ inline constexpr const char* kLatheEvents =
     "command !?ScratchCurve:AddPoint:0,2,0\n"
     "command !Scene:Create:Lathe\n";
 
+// Item 1: a vase about the y axis from y = -2 to 2. Item 2: a plate of radius 4 under it, the profile out along
+// its top at y = -2 and back along its bottom, so the lathe's axis is the y axis.
+inline const std::string kVaseOnPlate =
+    "command !?ScratchCurve:Drawing:Prepare\n"
+    "command !?ScratchCurve:AddPoint:0,-2,0\ncommand !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
+    "command !?ScratchCurve:AddPoint:1.8,-1,0\ncommand !?ScratchCurve:AddPoint:1.6,0,0\n"
+    "command !?ScratchCurve:AddPoint:1.0,1,0\ncommand !?ScratchCurve:AddPoint:0,2,0\n"
+    "command !Scene:Create:Lathe\n"
+    "command !?ScratchCurve:Drawing:Prepare\n"
+    "command !?ScratchCurve:AddPoint:0,-2,0\ncommand !?ScratchCurve:AddPoint:2,-2,0\n"
+    "command !?ScratchCurve:AddPoint:4,-2,0\ncommand !?ScratchCurve:AddPoint:4,-2.1,0\n"
+    "command !?ScratchCurve:AddPoint:2,-2.1,0\ncommand !?ScratchCurve:AddPoint:0,-2.1,0\n"
+    "command !Scene:Create:Lathe\n";
+
 class KelpaRunFixture : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -2,7 +2,6 @@
 // what a user sees happen (a recorded script line, a dialog, a menu check mark, a written file), or which
 // part of the program it waits for. Accelerators are tried alongside their items.
 #include <atomic>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,6 +18,8 @@
 #include "platform/host/virtual_keys.h"
 #include "platform/image/image_file.h"
 #include "tests/app/kelpa_run_fixture.h"
+#include "tests/app/quad_mesh_events.h"
+#include "tests/support/recorded_session.h"
 
 namespace {
 
@@ -146,23 +147,10 @@ const char* const kChildSketch =
     "command !Scene:SetParent:1\n"
     "command !Scene:SelectItem:1\n"
     "menu 32842\n";
-// A ball of radius r about the y axis, drawn as a dense profile and made a lathe (item n of the scene).
-std::string Ball(float r) {
-  std::string events = "command !?ScratchCurve:Drawing:Prepare\n";
-  for (int i = 0; i <= 24; ++i) {
-    const float t = 3.1415927f * (static_cast<float>(i) / 24 - 0.5f);
-    events += "command !?ScratchCurve:AddPoint:" + std::to_string(r * std::cos(t)) + "," +
-              std::to_string(r * std::sin(t)) + ",0\n";
-  }
-  return events + "command !Scene:Create:Lathe\n";
-}
-// The quad mesh (item 1) edits: an edge picked on its front, a converted ball or a lathe inside it under it in
-// the group tree, and U, which extrudes the selected edges.
-const char* const kPickEdge =
-    "command !?SelectedObject:SetRayOrigin:0.1,0.05,-10\ncommand !?SelectedObject:SetFirstEdge:0.1,0.05,0\n";
-const std::string kSecondMeshUnder =
-    Ball(0.5f) + "command !Scene:Mesh:Convert\ncommand !Scene:SetParent:1\ncommand !Scene:SelectItem:1\n";
-const std::string kLatheInside = Ball(0.5f) + "command !Scene:SetParent:1\ncommand !Scene:SelectItem:1\n";
+// The quad mesh (item 1) edits: a converted ball or a lathe inside it under it in the group tree, and U,
+// which extrudes the selected edges.
+const std::string kSecondMeshUnder = BallMesh(0.5f) + "command !Scene:SetParent:1\ncommand !Scene:SelectItem:1\n";
+const std::string kLatheInside = BallLathe(0.5f) + "command !Scene:SetParent:1\ncommand !Scene:SelectItem:1\n";
 const char* const kExtrudeEdges = "key down 85\nkey up 85\n";
 const char* const kNoEffect = "nothing: the program gives this id no effect";
 
@@ -249,7 +237,7 @@ std::vector<Row> MenuRows() {
       MenuLine(32955, "!PaintBox:Children:Sub", kLathe),
       // Help
       MenuLog(33004, "help: "),
-      MenuLog(57664, "dialog: About Kelpa Version:  1.5"),
+      MenuLog(57664, "dialog: About Kelpa Version 1.5"),
       // Context menus
       MenuLog(32823, "RestoreKelpaPrim: ", "", kLathe),
       MenuShows(32878, kLathe, "the second lathe turns red", kRedCopiedThenSecondLathe, "colour 255,0,0\n"),
@@ -300,15 +288,15 @@ std::vector<Row> MenuRows() {
       MeshSaved(32974),
       MeshSaved(32975),
       MeshSaved(32977, kSecondMeshUnder),
-      MeshSaved(32979, kPickEdge, kExtrudeEdges),
-      MeshSaved(32992, kPickEdge, kExtrudeEdges),
-      MeshSaved(32980, kPickEdge, kExtrudeEdges),
-      MeshSaved(32981, kPickEdge, kExtrudeEdges),
-      MeshSaved(32982, kPickEdge, kExtrudeEdges),
-      MeshSaved(32993, kPickEdge, kExtrudeEdges),
+      MeshSaved(32979, kPickFrontEdge, kExtrudeEdges),
+      MeshSaved(32992, kPickFrontEdge, kExtrudeEdges),
+      MeshSaved(32980, kPickFrontEdge, kExtrudeEdges),
+      MeshSaved(32981, kPickFrontEdge, kExtrudeEdges),
+      MeshSaved(32982, kPickFrontEdge, kExtrudeEdges),
+      MeshSaved(32993, kPickFrontEdge, kExtrudeEdges),
       MeshSaved(32983, kLatheInside),
-      MeshSaved(32984, kPickEdge),
-      MeshSaved(32994, kPickEdge),
+      MeshSaved(32984, kPickFrontEdge),
+      MeshSaved(32994, kPickFrontEdge),
       MenuWaits(33001, kNoEffect),
       {"menu 33003", Menu(33003), kQMesh, "cancel\n", Effect::Log, "dialog: Meta-Merge: ", ""},
       // In no menu: paint box and scene commands.
@@ -466,7 +454,7 @@ KelpaRunFixture::Result RunRow(const Row& row, const std::string& action, const 
   const bool frames = row.effect == Effect::Frame;
   // The panels are hidden first, so the four views share the window as the mouse positions expect.
   std::string events = "command !GUIManager:HidePanels:1\n";
-  if (row.setup != kEmpty) events += row.setup == kQMesh ? Ball(1.5f) : kLatheEvents;
+  if (row.setup != kEmpty) events += row.setup == kQMesh ? BallLathe(1.5f) : kLatheEvents;
   if (row.setup == kCurve) events += kCurveEvents;
   if (row.setup == kQMesh) events += "command !Scene:Mesh:Convert\n";
   events += row.before;
@@ -511,7 +499,7 @@ std::string Try(const Row& row, const std::filesystem::path& folder) {
   const std::string expected = InFolder(row.expected, folder);
   switch (row.effect) {
     case Effect::Line: {
-      const std::string recorded = ReadText(folder / "record.txt");
+      const std::string recorded = test_support::RecordedSession(ReadText(folder / "record.txt"));
       return recorded.find(expected) != std::string::npos ? "" : "recorded:\n" + recorded;
     }
     case Effect::Log: {

@@ -1,4 +1,5 @@
-// End-to-end: a lathe whose material name names another lathe is exported and shown with that lathe's maps.
+// End-to-end: a lathe whose material name names another lathe is exported, shown and painted with that
+// lathe's maps.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -6,15 +7,23 @@
 
 #include "platform/image/image_file.h"
 #include "platform/image/png_writer.h"
-#include "tests/app/kelpa_run_fixture.h"
+#include "tests/app/kelpa_frames.h"
 
 namespace {
 
-class LinkedObjectHeadlessTest : public KelpaRunFixture {
+class LinkedObjectHeadlessTest : public FramesFixture {
  protected:
   std::string Read(const std::string& name) {
     std::ifstream in(folder_ / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // Clay, then Pot naming `material` as its material; Pot stays selected.
+  static std::string ClayAndPot(const std::string& material, const std::string& afterClay = "",
+                                const std::string& beforeNaming = "") {
+    return std::string(kLatheEvents) +
+           "command !?ScratchCurve:Drawing:CleanUp\ncommand !?SelectedObject:SetName:Clay\n" + afterClay +
+           kLatheEvents + "command !?ScratchCurve:Drawing:CleanUp\ncommand !?SelectedObject:SetName:Pot\n" +
+           beforeNaming + "command !?SelectedObject:SetMaterialName:" + material + "\n";
   }
   static long Count(const std::string& text, const std::string& part) {
     long count = 0;
@@ -63,16 +72,8 @@ TEST_F(LinkedObjectHeadlessTest, TheMapButtonShowsTheLinkedLathesMap) {
   const std::vector<uint32_t> red(16 * 16, 0xFFFF0000u);
   ASSERT_TRUE(platform::WritePngFile(folder_ / "red.png", platform::PixelView{16, 16, 16, red}).ok());
   auto redOnButton = [&](const std::string& material) {
-    const std::string events = std::string(kLatheEvents) +
-                               "command !?ScratchCurve:Drawing:CleanUp\n"
-                               "command !?SelectedObject:SetName:Clay\n"
-                               "menu 32803\n" +  // Load Image Map...
-                               kLatheEvents +
-                               "command !?ScratchCurve:Drawing:CleanUp\n"
-                               "command !?SelectedObject:SetName:Pot\n"
-                               "command !?SelectedObject:SetTexture:3,0\n"
-                               "command !?SelectedObject:SetMaterialName:" +
-                               material + "\nframe " + (folder_ / "frame.bmp").string() + "\nclose\n";
+    const std::string events = ClayAndPot(material, "menu 32803\n", "command !?SelectedObject:SetTexture:3,0\n") +
+                               "frame " + (folder_ / "frame.bmp").string() + "\nclose\n";
     const Result result = Run("--headless --size 1024x768 --events '" + Write("events.txt", events) + "' --answers '" +
                               Write("answers.txt", "file " + (folder_ / "red.png").string() + "\nno\n") + "'");
     EXPECT_EQ(result.status, 0) << result.errors;
@@ -86,6 +87,47 @@ TEST_F(LinkedObjectHeadlessTest, TheMapButtonShowsTheLinkedLathesMap) {
   };
   EXPECT_GT(redOnButton("Clay"), 100);
   EXPECT_EQ(redOnButton(""), 0);
+}
+
+// Pot names Clay as its material and is flood-filled with the paint colour (red): the fill goes into Clay's
+// Base Colour Map, the one Pot is drawn with, and is saved with the document; Pot's own map stays as it was.
+TEST_F(LinkedObjectHeadlessTest, PaintingALatheThatNamesAnotherPaintsTheMapItIsDrawnWith) {
+  const Result painted = RunEvents(ClayAndPot("Clay") + "menu 32947\nmenu 32847\nclose\n", "file {dir}/pots.klp\nno\n");
+  ASSERT_EQ(painted.status, 0) << painted.errors;
+  // Opened again: Clay's map, then Pot's own once it names no material.
+  const Result opened = Run("--headless --size 320x240 --events '" +
+                            Write("events.txt",
+                                  "command !Scene:SelectItem:1\ncommand !PaintBox:File:Save\n"
+                                  "command !Scene:SelectItem:2\ncommand !?SelectedObject:SetMaterialName:\n"
+                                  "command !PaintBox:File:Save\nclose\n") +
+                            "' --answers '" +
+                            Write("answers.txt", "file " + (folder_ / "clay.bmp").string() + "\nfile " +
+                                                     (folder_ / "pot.bmp").string() + "\nno\n") +
+                            "' '" + (folder_ / "pots.klp").string() + "'");
+  ASSERT_EQ(opened.status, 0) << opened.errors;
+  const platform::Image clay = ReadFrame("clay.bmp"), pot = ReadFrame("pot.bmp");
+  const PixelBox whole{0, 0, int(clay.width), int(clay.height)};
+  ASSERT_GT(clay.width, 0u);
+  EXPECT_EQ(CountColour(clay, 0xFF0000, whole), std::size_t(clay.width) * clay.height);
+  EXPECT_EQ(CountColour(pot, 0xFF0000, {0, 0, int(pot.width), int(pot.height)}), 0u);
+}
+
+// Clay gets a red image map; Pot, selected, shows in the Base Colour map view the map it is drawn with:
+// Clay's when it names Clay as its material, its own otherwise.
+TEST_F(LinkedObjectHeadlessTest, TheMapViewShowsTheLinkedLathesMap) {
+  const std::vector<uint32_t> red(16 * 16, 0xFFFF0000u);
+  ASSERT_TRUE(platform::WritePngFile(folder_ / "red.png", platform::PixelView{16, 16, 16, red}).ok());
+  auto redInMapView = [&](const std::string& material) {
+    // Load Image Map... for Clay; Pot, which starts with the map last loaded, is given another of its own.
+    const Result result = RunEvents(ClayAndPot(material, "menu 32803\n", "command !?SelectedObject:SetTexture:3,0\n") +
+                                        "command !PaintBox:SetActiveTexture:3\nframe {dir}/frame.bmp\nclose\n",
+                                    "file {dir}/red.png\nno\n");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    // The map view takes the top view's place.
+    return CountColour(ReadFrame("frame.bmp"), 0xFF0000, kTopView);
+  };
+  EXPECT_GT(redInMapView("Clay"), 5000u);
+  EXPECT_EQ(redInMapView(""), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
-// End-to-end: mesh points scattered on a lathe's surface by command lines show in the program's frame.
+// End-to-end: mesh points scattered on a lathe's surface by command lines show in the program's frame, and
+// points added one at a time mesh as the same points read back from the document and meshed at once.
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <vector>
 
 #include "tests/app/kelpa_run_fixture.h"
 
@@ -37,6 +42,58 @@ TEST_F(MeshPointsHeadlessTest, PointsAddedToASurfaceAreTriangulatedAndDrawn) {
   ASSERT_FALSE(without.empty());
   ASSERT_EQ(without.size(), with.size());
   EXPECT_TRUE(without != with) << "the points and their faces change what the views show";
+}
+
+// An exported OBJ's vertex lines in order, and its faces each started at its smallest corner, sorted.
+struct ObjMesh {
+  std::vector<std::string> vertices;
+  std::vector<std::array<long, 3>> faces;
+};
+
+ObjMesh ReadObjMesh(const std::string& text) {
+  ObjMesh mesh;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("v ")) mesh.vertices.push_back(line);
+    if (!line.starts_with("f ")) continue;
+    std::array<long, 3> face{};
+    std::istringstream corners(line.substr(2));
+    for (long& corner : face) {
+      std::string item;
+      corners >> item;
+      corner = std::stol(item.substr(0, item.find('/')));
+    }
+    std::rotate(face.begin(), std::min_element(face.begin(), face.end()), face.end());
+    mesh.faces.push_back(face);
+  }
+  std::ranges::sort(mesh.faces);
+  return mesh;
+}
+
+TEST_F(MeshPointsHeadlessTest, PointsAddedOneAtATimeMeshAsTheReopenedDocumentDoes) {
+  // A 7 x 7 grid in a scrambled order: four of its points share a circle in every cell.
+  std::string events = std::string(kLatheEvents) + "command !?SelectedObject:SetTMF:3,1\n";
+  for (int i = 0; i < 7; ++i)
+    for (int j = 0; j < 7; ++j)
+      events += "command !?SelectedObject:AddMeshPoint:" + std::to_string(0.1 + 0.13 * ((i * 5) % 7)) + "," +
+                std::to_string(0.1 + 0.13 * ((j * 3) % 7)) + "\n";
+  events += "menu 33000\nmenu 32847\nclose\n";
+  const std::string document = (folder_ / "points.klp").string();
+  const Result added = Run(
+      "--headless --size 320x240 --events '" + Write("added.txt", events) + "' --answers '" +
+      Write("added-answers.txt", "file " + (folder_ / "added.obj").string() + "\nfile " + document + "\nno\n") + "'");
+  ASSERT_EQ(added.status, 0) << added.errors;
+  const Result reopened = Run(
+      "--headless --size 320x240 --events '" + Write("reopened.txt", "menu 33000\nclose\n") + "' --answers '" +
+      Write("reopened-answers.txt", "file " + (folder_ / "reopened.obj").string() + "\nno\n") + "' '" + document + "'");
+  ASSERT_EQ(reopened.status, 0) << reopened.errors;
+  const ObjMesh one = ReadObjMesh(ReadBytes(folder_ / "added.obj")),
+                all = ReadObjMesh(ReadBytes(folder_ / "reopened.obj"));
+  ASSERT_EQ(one.vertices.size(), 49u);
+  EXPECT_EQ(one.vertices, all.vertices);
+  // The 36 cells of the grid, two faces each.
+  EXPECT_EQ(one.faces.size(), 72u);
+  EXPECT_EQ(one.faces, all.faces);
 }
 
 }  // namespace

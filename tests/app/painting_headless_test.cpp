@@ -1,80 +1,17 @@
 // End-to-end painting through the real program: a lathe painted by mouse in a 3D view and in a map view,
-// saved with its painted map, opened again; undo of a stroke; a full disk.
-#include <algorithm>
+// saved with its painted map, opened again; undo of a stroke; a full disk; a painted Kelpa Map reopened.
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/image/image_file.h"
-#include "tests/app/kelpa_run_fixture.h"
+#include "tests/app/paint_run_fixture.h"
+#include "tests/support/recorded_session.h"
 
 namespace {
 
-// 800 x 600 with the start layout: top view at the top left, perspective at the top right, front at the
-// bottom left. Making a map kind active brings its map view in place of the top view.
-constexpr const char* kSize = "800x600";
-
-struct Stroke {
-  std::vector<std::pair<int, int>> points;
-};
-
-// A lathe drawn in the front view: its axis, then its profile to the right.
-const Stroke kAxis{{{200, 320}, {200, 400}, {200, 500}, {200, 580}}};
-const Stroke kProfile{{{260, 330}, {300, 380}, {320, 440}, {300, 500}, {250, 570}}};
-// Across the lathe as the perspective view shows it, and across the middle of the map view.
-const Stroke kOverLathe{{{640, 100}, {650, 150}, {660, 200}}};
-const Stroke kOverMap{{{100, 100}, {200, 150}, {300, 200}}};
-
-std::string DragEvents(const Stroke& stroke) {
-  auto at = [](std::pair<int, int> p) { return std::to_string(p.first) + " " + std::to_string(p.second) + "\n"; };
-  std::string events = "mouse move " + at(stroke.points.front()) + "mouse down left " + at(stroke.points.front());
-  for (size_t i = 1; i < stroke.points.size(); ++i) {
-    const auto [ax, ay] = stroke.points[i - 1];
-    const auto [bx, by] = stroke.points[i];
-    const int steps = std::max(std::abs(bx - ax), std::abs(by - ay)) / 4 + 1;
-    for (int k = 1; k <= steps; ++k)
-      events += "mouse move " + at({ax + (bx - ax) * k / steps, ay + (by - ay) * k / steps});
-  }
-  return events + "mouse up left " + at(stroke.points.back());
-}
-
-const std::string kMakeLathe = "command !ToolManager:SetTool:tCLathe\n" + DragEvents(kAxis) + DragEvents(kProfile);
-const std::string kPaintBrush = "key down 66\nkey up 66\n";
-const std::string kShowBaseColourMap = "command !PaintBox:SetActiveTexture:3\n";
-
-std::vector<char> Bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Texels of the image that are clearly the default paint colour, pure red, lit or not (the orange of a
-// selected object's curves is not).
-int RedTexels(const std::filesystem::path& path) {
-  const platform::ImageDecodeResult read = platform::LoadImageFile(path);
-  if (!read) return -1;
-  return static_cast<int>(
-      std::count_if(read.decoded->image.pixels.begin(), read.decoded->image.pixels.end(),
-                    [](uint32_t p) { return (p >> 16 & 0xFF) > 120 && (p >> 8 & 0xFF) < 40 && (p & 0xFF) < 40; }));
-}
-
-class PaintingHeadlessTest : public KelpaRunFixture {
- protected:
-  // Runs the events with the answers; the program's standard error.
-  Result RunEvents(const std::string& events, const std::string& answers, const std::string& path = "",
-                   const std::string& environment = "") {
-    const std::string answerFile = Write("answers.txt", answers + "no\n");
-    // The panels are hidden and the view headers show only under the pointer, so the views fill the window.
-    const std::string eventFile =
-        Write("events.txt", "command !GUIManager:HidePanels:1\nmenu 32917\n" + events + "close\n");
-    return Run("--headless --size " + std::string(kSize) + " --answers '" + answerFile + "' --events '" + eventFile +
-                   "' " + path,
-               environment);
-  }
-
-  std::string File(const std::string& name) const { return (folder_ / name).string(); }
-};
+class PaintingHeadlessTest : public PaintRunFixture {};
 
 TEST_F(PaintingHeadlessTest, StrokesInA3DViewAndAMapViewAreSavedWithTheDocumentAndOpenToTheSamePixels) {
   const Result painted =
@@ -83,8 +20,8 @@ TEST_F(PaintingHeadlessTest, StrokesInA3DViewAndAMapViewAreSavedWithTheDocumentA
                 "file " + File("record.txt") + "\nfile " + File("painted.klp") + "\n");
   ASSERT_EQ(painted.status, 0) << painted.errors;
   // Each stroke reached the paint box as a block of points.
-  const std::vector<char> record = Bytes(folder_ / "record.txt");
-  const std::string script(record.begin(), record.end());
+  const std::vector<char> record = Bytes("record.txt");
+  const std::string script = test_support::RecordedSession({record.begin(), record.end()});
   const size_t view3d = script.find("START:Paint"), map = script.find("SetActiveTexture:3");
   ASSERT_NE(view3d, std::string::npos) << script;
   ASSERT_NE(map, std::string::npos) << script;
@@ -100,7 +37,7 @@ TEST_F(PaintingHeadlessTest, StrokesInA3DViewAndAMapViewAreSavedWithTheDocumentA
                                     "file " + File("reopened.bmp") + "\n", "'" + File("painted.klp") + "'");
   ASSERT_EQ(reopened.status, 0) << reopened.errors;
   ASSERT_TRUE(std::filesystem::exists(folder_ / "reopened.bmp")) << reopened.errors;
-  EXPECT_EQ(Bytes(folder_ / "reopened.bmp"), Bytes(folder_ / "painted_i1.BMP"));
+  EXPECT_EQ(Bytes("reopened.bmp"), Bytes("painted_i1.BMP"));
 }
 
 TEST_F(PaintingHeadlessTest, UndoOfAStrokePutsBackTheMapsBytesExactly) {
@@ -111,8 +48,8 @@ TEST_F(PaintingHeadlessTest, UndoOfAStrokePutsBackTheMapsBytesExactly) {
                 "file " + File("before.bmp") + "\nfile " + File("stroked.bmp") + "\nfile " + File("undone.bmp") + "\n");
   ASSERT_EQ(run.status, 0) << run.errors;
   ASSERT_TRUE(std::filesystem::exists(folder_ / "undone.bmp")) << run.errors;
-  EXPECT_NE(Bytes(folder_ / "stroked.bmp"), Bytes(folder_ / "before.bmp"));
-  EXPECT_EQ(Bytes(folder_ / "undone.bmp"), Bytes(folder_ / "before.bmp"));
+  EXPECT_NE(Bytes("stroked.bmp"), Bytes("before.bmp"));
+  EXPECT_EQ(Bytes("undone.bmp"), Bytes("before.bmp"));
 }
 
 TEST_F(PaintingHeadlessTest, AFullDiskKeepsThePreviousMapFileAndDocument) {
@@ -120,8 +57,8 @@ TEST_F(PaintingHeadlessTest, AFullDiskKeepsThePreviousMapFileAndDocument) {
                       "file " + File("kept.klp") + "\n")
                 .status,
             0);
-  const std::vector<char> map = Bytes(folder_ / "kept_i1.BMP");
-  const std::vector<char> document = Bytes(folder_ / "kept.klp");
+  const std::vector<char> map = Bytes("kept_i1.BMP");
+  const std::vector<char> document = Bytes("kept.klp");
   ASSERT_FALSE(map.empty());
 
   // No file may grow past 8 kB: the map (12 kB) and the document cannot be written whole.
@@ -132,8 +69,8 @@ TEST_F(PaintingHeadlessTest, AFullDiskKeepsThePreviousMapFileAndDocument) {
                 "sh -c 'trap \"\" XFSZ; ulimit -f 16; exec \"$0\" \"$@\"'");
   EXPECT_NE(full.errors.find("dialog: The image was not saved"), std::string::npos) << full.errors;
   EXPECT_NE(full.errors.find("dialog: The document was not saved"), std::string::npos) << full.errors;
-  EXPECT_EQ(Bytes(folder_ / "kept_i1.BMP"), map);
-  EXPECT_EQ(Bytes(folder_ / "kept.klp"), document);
+  EXPECT_EQ(Bytes("kept_i1.BMP"), map);
+  EXPECT_EQ(Bytes("kept.klp"), document);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "kept_i2.BMP"));
 }
 
@@ -143,6 +80,37 @@ TEST_F(PaintingHeadlessTest, AFloodFillFromTheMenuShowsOnTheObjectAtOnce) {
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(RedTexels(folder_ / "before.bmp"), 0);
   EXPECT_GT(RedTexels(folder_ / "after.bmp"), 2000) << "the lathe, lit, in the default paint colour";
+}
+
+// A lathe with a Kelpa displacement has its Kelpa Map flood-filled and is saved; opened again it is drawn
+// displaced, as it was, wherever the document lies and whatever it is called: "default" in the path
+// makes no map a shipped default.
+TEST_F(PaintingHeadlessTest, APaintedKelpaMapShapesTheLatheItWasSavedWithWhereverTheDocumentLies) {
+  struct Case {
+    const char* document;
+  };
+  const Case cases[] = {{"plain/pot.klp"}, {"defaults/pot.klp"}, {"plain/default.klp"}, {"my default maps/pot.klp"}};
+  auto reopenedFrame = [&](const std::string& document, const std::string& frame) {
+    const Result opened = RunEvents("frame " + File(frame) + "\n", "", "'" + File(document) + "'");
+    EXPECT_EQ(opened.status, 0) << opened.errors;
+    return Bytes(frame);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    std::filesystem::create_directories((folder_ / c.document).parent_path());
+    // The unpainted lathe is saved too, with the Kelpa Map view in the layout as for the painted one.
+    const Result saved =
+        RunEvents(kMakeLathe + "command !?SelectedObject:SetKelpaDisplacement:0.5\n" +
+                      "command !PaintBox:SetActiveTexture:4\n" + kSaveDocument + "menu 32947\n" + kSaveDocument,
+                  "file " + File("flat.klp") + "\nfile " + File(c.document) + "\n");
+    ASSERT_EQ(saved.status, 0) << saved.errors;
+    const std::vector<char> flat = reopenedFrame("flat.klp", "flat.bmp");
+    const std::vector<char> painted = reopenedFrame(c.document, "painted.bmp");
+    ASSERT_FALSE(painted.empty());
+    EXPECT_TRUE(painted != flat) << "the reopened lathe is displaced";
+    if (c.document != std::string(cases[0].document))
+      EXPECT_TRUE(painted == reopenedFrame(cases[0].document, "plain.bmp")) << "as the one saved in plain/";
+  }
 }
 
 // A reader written elsewhere reads the painted maps as ours does, 24-bit and 32-bit alike.
@@ -155,26 +123,21 @@ TEST_F(PaintingHeadlessTest, ImageMagickReadsThePaintedMaps) {
   if (convert.empty()) GTEST_SKIP() << "ImageMagick is not installed";
   // A second lathe beside the first and under it: the first's Kelpa Map takes the distance to it in all
   // four bytes, so its alpha is no longer opaque.
-  const Stroke besideAxis{{{240, 320}, {240, 450}, {240, 580}}};
-  const Stroke besideProfile{{{300, 330}, {340, 440}, {290, 570}}};
-  const std::string secondLathe = "command !ToolManager:SetTool:tCLathe\n" + DragEvents(besideAxis) +
-                                  DragEvents(besideProfile) +
-                                  "command !Scene:SetParent:1\ncommand !Scene:SelectItem:1\n";
-  ASSERT_EQ(RunEvents(kMakeLathe + "command !PaintBox:Fill:Normals\ncommand !PaintBox:File:Save\n" + secondLathe +
+  ASSERT_EQ(RunEvents(kMakeLathe + "command !PaintBox:Fill:Normals\ncommand !PaintBox:File:Save\n" + kMakeChildLathe +
                           "command !PaintBox:SetActiveTexture:4\ncommand !PaintBox:Children:Add\n"
                           "command !PaintBox:File:Save\n",
                       "file " + File("opaque.bmp") + "\nfile " + File("kelpa.bmp") + "\n")
                 .status,
             0);
-  EXPECT_EQ(Bytes(folder_ / "opaque.bmp").at(28), 24);
-  EXPECT_EQ(Bytes(folder_ / "kelpa.bmp").at(28), 32);
+  EXPECT_EQ(Bytes("opaque.bmp").at(28), 24);
+  EXPECT_EQ(Bytes("kelpa.bmp").at(28), 32);
   for (const char* name : {"opaque.bmp", "kelpa.bmp"}) {
     const std::filesystem::path path = folder_ / name;
     const platform::ImageDecodeResult ours = platform::LoadImageFile(path);
     ASSERT_TRUE(ours) << name << ": " << ours.error;
     const std::string text = (folder_ / (std::string(name) + ".rgba")).string();
     ASSERT_EQ(std::system((convert + " '" + path.string() + "' -depth 8 rgba:'" + text + "'").c_str()), 0) << name;
-    const std::vector<char> theirs = Bytes(text);
+    const std::vector<char> theirs = FileBytes(text);
     const platform::Image& image = ours.decoded->image;
     ASSERT_EQ(theirs.size(), image.pixels.size() * 4) << name;
     for (size_t i = 0; i < image.pixels.size(); ++i) {

@@ -2,15 +2,19 @@
 // a recording replays into a fresh run to the same frame, and the frames match the reference pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/image/image_file.h"
 #include "tests/app/kelpa_run_fixture.h"
+#include "tests/support/recorded_session.h"
 #include "tests/support/reference_picture.h"
 
 namespace {
@@ -62,7 +66,7 @@ class PanelsHeadlessTest : public KelpaRunFixture {
     const Result result =
         Run(std::string("--headless --size ") + kSize + " --events '" + events + "' --answers '" + answerFile + "'");
     EXPECT_EQ(result.status, 0) << result.errors;
-    return ReadText(record);
+    return test_support::RecordedSession(ReadText(record));
   }
 
   // Runs the program on an optional script and events that end by writing frames; the frames as images.
@@ -121,6 +125,10 @@ TEST_F(PanelsHeadlessTest, ClicksBecomeExactlyTheirRecordedLines) {
       {"layer 10 of the layer grid", "command !GUIManager:HidePanel:5,0\n", Click(34, 59), "",
        "SetListener:Scene\nHideLayer:9\n", ""},
       {"the tools panel's hide button", "", Click(1015, 8), "", "SetListener:Tools\nHide:1\n", ""},
+      // A floating panel near the bottom right corner, the window then made smaller than its place.
+      {"the hide button of a floating panel the smaller window kept",
+       "command !BrushPanel:SetPos:800,500\ncommand !BrushPanel:Move:0,0\nresize 600 400\n", Click(592, 392), "",
+       "SetListener:BrushPanel\nHide:1\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,6 +160,42 @@ TEST_F(PanelsHeadlessTest, RecordedDragsReplayIntoAFreshRunToTheSameFrame) {
   EXPECT_EQ(recorded[0].pixels, replayed[0].pixels) << "the same camera, panels and flags";
 }
 
+// The triangle counts the title showed after each rebuild, in order.
+std::vector<int> TitleTriangleCounts(const std::string& errors) {
+  std::vector<int> counts;
+  constexpr std::string_view kTris = "Num Tris: ";
+  for (size_t at = errors.find(kTris); at != std::string::npos; at = errors.find(kTris, at + 1))
+    counts.push_back(std::stoi(errors.substr(at + kTris.size())));
+  return counts;
+}
+
+TEST_F(PanelsHeadlessTest, ResolutionBoxKeepsAnUnchangedCountAndTakesATypedOne) {
+  // The Resolution slider of the object panel, right-clicked: its box with the shown face count.
+  const std::string rightClick = "mouse move 900 252\nmouse down right 900 252\nmouse up right 900 252\n";
+  const std::string lathe = std::string(kLatheEvents);
+  const std::string events = Write("events.txt", lathe + rightClick + rightClick + rightClick + rightClick);
+  // 3040 faces: a lathe of resolution 40 (2r^2 less 4r at its poles). Cancel first, so no start-up notice
+  // takes an "ok".
+  const std::string answers = Write("answers.txt", "cancel\nok\nok\ntext 3040\n");
+  const Result typed =
+      Run(std::string("--headless --size ") + kSize + " --events '" + events + "' --answers '" + answers + "'");
+  ASSERT_EQ(typed.status, 0) << typed.errors;
+  const std::vector<int> counts = TitleTriangleCounts(typed.errors);
+  ASSERT_GE(counts.size(), 2u) << typed.errors;
+
+  // The same lathe set to resolution 40 by its command: sqrt((40 - 4) / 252) gives 0.378, up to 0.381 so
+  // that it truncates to 40.
+  const std::string direct = Write("direct.txt", lathe + "command !?SelectedObject:SetKelpaResolution:0.381\n");
+  const Result set = Run(std::string("--headless --size ") + kSize + " --events '" + direct + "'");
+  ASSERT_EQ(set.status, 0) << set.errors;
+  const std::vector<int> setCounts = TitleTriangleCounts(set.errors);
+  ASSERT_EQ(setCounts.size(), 2u) << set.errors;
+
+  EXPECT_EQ(counts.front(), setCounts.front()) << "the same lathe at its first resolution";
+  for (size_t i = 1; i + 1 < counts.size(); ++i) EXPECT_EQ(counts[i], counts.front()) << "OK without a change";
+  EXPECT_EQ(counts.back(), setCounts.back()) << "the typed count is resolution 40's";
+}
+
 // A region of a frame: left, top, right, bottom.
 struct Region {
   uint32_t left, top, right, bottom;
@@ -166,7 +210,134 @@ Image Crop(const Image& image, Region r) {
   return part;
 }
 
+TEST_F(PanelsHeadlessTest, WhatUncoversAViewRedrawsIt) {
+  // The brush panel floating over the middle of the four views, then the event that takes it (or a tip) away.
+  const std::string floating = "command !BrushPanel:SetPos:400,300\ncommand !BrushPanel:Move:0,0\n";
+  // Resting on the object panel's first map button: its tip reaches left over the perspective view.
+  const std::string tip = "mouse move 885 100\ntimers\n";
+  struct Case {
+    const char* what;
+    std::string cover, uncover;
+    // Events of a run that never covered the views and ends the same.
+    std::string plain;
+  };
+  const Case cases[] = {
+      {"the Panels menu", floating, "menu 32924\n", "command !GUIManager:HidePanel:4,1\n"},
+      {"Tab", floating, "key down 9\nkey up 9\n", "command !GUIManager:HidePanels:1\n"},
+      {"unpinning while the panels are hidden", floating + "command !BrushPanel:Pin:1\nkey down 9\nkey up 9\n",
+       Click(424, 308), "command !GUIManager:HidePanels:1\n"},
+      {"a tool tip over a view", tip, "mouse move 600 300\n", "mouse move 600 300\n"},
+      // Fast Edit redraws only the views' overlays after a menu; the list's place is drawn whole.
+      {"a menu list closed with Fast Edit on",
+       "menu 32886\nmouse move 820 10\nmouse down left 820 10\nmouse move 830 60\nmouse move 830 58\n",
+       "mouse up left 700 300\n", "menu 32886\nmouse move 700 300\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path coveredPath = folder_ / "covered.bmp";
+    const std::vector<Image> uncovered = Frames("", c.cover + "frame " + coveredPath.string() + "\n" + c.uncover, 1);
+    const std::vector<Image> plain = Frames("", c.plain, 1);
+    const auto covered = platform::LoadImageFile(coveredPath);
+    ASSERT_TRUE(covered);
+    ASSERT_EQ(uncovered.size(), 1u);
+    ASSERT_EQ(plain.size(), 1u);
+    // The views' part of the window: left of the docked panels' strip.
+    const Region views{0, 0, 866, 768};
+    EXPECT_NE(Crop(covered.decoded->image, views).pixels, Crop(plain[0], views).pixels) << "something lay over a view";
+    EXPECT_EQ(Crop(uncovered[0], views).pixels, Crop(plain[0], views).pixels) << "no trace of it is left";
+  }
+}
+
 int Brightness(uint32_t argb) { return int((argb >> 16 & 0xFF) + (argb >> 8 & 0xFF) + (argb & 0xFF)) / 3; }
+
+TEST_F(PanelsHeadlessTest, TheGroupListScrollsNoFartherThanItsRows) {
+  // Sixty top-level groups in the groups panel, which takes the left strip; the wheel turns over its list.
+  std::string events = "command !GUIManager:HidePanel:6,0\n";
+  for (int i = 0; i < 60; ++i) events += "command !Scene:Create:Group\ncommand !Scene:Select:None\n";
+  const std::string wheel = "wheel {} 60 300\n";
+  auto turn = [&](int notches) {
+    std::string line = wheel;
+    return line.replace(line.find("{}"), 2, std::to_string(notches));
+  };
+  struct Step {
+    const char* name;
+    int notches;
+  };
+  const Step steps[] = {{"start", 0}, {"up", 3}, {"down", -1000}, {"further", -5}, {"a row back", 1}};
+  std::string text = events;
+  for (const Step& step : steps)
+    text += (step.notches ? turn(step.notches) : "") + "frame " + (folder_ / step.name).string() + ".bmp\n";
+  Frames("", text, 0);
+  std::map<std::string, Image> list;
+  for (const Step& step : steps) {
+    const auto decoded = platform::LoadImageFile(folder_ / (std::string(step.name) + ".bmp"));
+    ASSERT_TRUE(decoded) << step.name;
+    // The list down to its bottom, the fade band with it.
+    list[step.name] = Crop(decoded.decoded->image, {8, 24, 150, 764});
+  }
+  auto lit = [](const Image& image) {
+    return std::ranges::count_if(image.pixels, [](uint32_t p) { return Brightness(p) > 40; });
+  };
+  EXPECT_EQ(list["up"].pixels, list["start"].pixels) << "no blank rows above the first";
+  EXPECT_GT(lit(list["down"]), lit(list["start"]) / 2) << "the last rows still show";
+  EXPECT_EQ(list["further"].pixels, list["down"].pixels) << "nothing past the last row";
+  EXPECT_NE(list["a row back"].pixels, list["down"].pixels) << "a notch back moves a row";
+}
+
+TEST_F(PanelsHeadlessTest, TextsEndBeforeWhatFollowsThem) {
+  // The longest texts at once: a lathe of the highest resolution (six digits of faces), the background
+  // colour type, the warp brush's "Intensity", and the paint brush at its largest and most opaque; then the
+  // same with the expert interface, which draws no view headers while the pointer is over the panels.
+  const std::string longest = std::string(kLatheEvents) +
+                              "command !?SelectedObject:SetKelpaResolution:1\n"
+                              "command !PaintBox:SetPaintBrush:1,32,0.5\n"
+                              "command !PaintBox:SetActiveColourType:2\n";
+  const std::string warp = "command !ToolManager:SetTool:tWarpAdd\n";
+  const std::filesystem::path paintPath = folder_ / "paint.bmp", warpPath = folder_ / "warp.bmp";
+  const std::vector<Image> expert =
+      Frames("",
+             "mouse move 600 300\n" + longest + "frame " + paintPath.string() + "\n" + warp + "frame " +
+                 warpPath.string() + "\nmenu 32917\nmouse move 950 300\n",
+             1);
+  const auto paint = platform::LoadImageFile(paintPath), warped = platform::LoadImageFile(warpPath);
+  ASSERT_TRUE(paint && warped && expert.size() == 1u);
+  const Image& frame = paint.decoded->image;
+
+  // Every right-hand panel's hide button looks as the tools panel's, whose title is short (the panels'
+  // backgrounds differ by a step of shading where the button lets them through).
+  auto unlike = [](const Image& a, const Image& b) {
+    size_t count = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+      for (int shift = 0; shift < 24; shift += 8)
+        count += std::abs(int(a.pixels[i] >> shift & 0xFF) - int(b.pixels[i] >> shift & 0xFF)) > 8;
+    return count;
+  };
+  const Image toolsHide = Crop(frame, {1008, 0, 1024, 16});
+  for (const Image* shown : {&frame, &warped.decoded->image})
+    for (uint32_t top : {49u, 283u, 435u, 555u})
+      EXPECT_EQ(unlike(Crop(*shown, {1008, top, 1024, top + 16}), toolsHide), 0u) << "the hide button at " << top;
+
+  // The view headers' "3D View" column ends inside each view: the two columns before its right border are
+  // the view's own.
+  for (uint32_t right : {432u, 865u}) {
+    EXPECT_EQ(Crop(frame, {right - 2, 2, right, 52}).pixels, Crop(expert[0], {right - 2, 2, right, 52}).pixels)
+        << "text at the border of the view at " << right;
+    EXPECT_NE(Crop(frame, {right - 60, 2, right, 52}).pixels, Crop(expert[0], {right - 60, 2, right, 52}).pixels)
+        << "the header is drawn";
+  }
+
+  // The number boxes of the resolution, size and opacity sliders: whole digits inside, and the handle at
+  // the maximum left of the box, so the box's last two columns are its own colour from top to bottom.
+  constexpr uint32_t kBoxColour = 0xC8CCD0, kBoxRight = 866 + 154 - 4 - 1;
+  for (const Image* shown : {&frame, &warped.decoded->image}) {
+    for (uint32_t middle : {49u + 203u, 555u + 59u, 555u + 83u}) {
+      for (uint32_t x : {kBoxRight - 1, kBoxRight})
+        for (uint32_t y = middle - 5; y <= middle + 5; ++y)
+          EXPECT_EQ(shown->At(x, y) & 0xFFFFFF, kBoxColour)
+              << "the box of the slider at " << middle << ": " << x << ", " << y;
+    }
+  }
+}
 
 constexpr const char* kReferences = "tests/app/reference";
 

@@ -9,9 +9,11 @@
 
 #include "core/disk_file.h"
 #include "modelling/qmesh/qmesh.h"
+#include "modelling/qmesh/qmesh_invariants.h"
 #include "modelling/scene_items.h"
 #include "scene/document_io.h"
 #include "tests/app/kelpa_run_fixture.h"
+#include "tests/app/quad_mesh_events.h"
 
 namespace {
 
@@ -48,7 +50,8 @@ class QuadMeshHeadlessTest : public KelpaRunFixture {
       ADD_FAILURE() << "nothing saved; " << last_.errors;
       return result;
     }
-    ReadDocument(items, *file);
+    const DocumentReadResult read = ReadDocument(items, *file);
+    EXPECT_FALSE(read.Damaged()) << read.problems;
     for (int i = 0; i < items.GetObjectCount(); ++i)
       if (const auto* mesh = dynamic_cast<const QMesh*>(items.GetObject(i))) result.meshes.push_back(mesh->Tables());
     return result;
@@ -56,22 +59,6 @@ class QuadMeshHeadlessTest : public KelpaRunFixture {
 
   Result last_;
 };
-
-// A ball of radius r about the y axis, drawn as a dense profile and made a lathe, then converted.
-std::string BallMesh(float r = 1.5f) {
-  std::string events = "command !?ScratchCurve:Drawing:Prepare\n";
-  for (int i = 0; i <= 24; ++i) {
-    const float t = 3.1415927f * (static_cast<float>(i) / 24 - 0.5f);
-    events += "command !?ScratchCurve:AddPoint:" + std::to_string(r * std::cos(t)) + "," +
-              std::to_string(r * std::sin(t)) + ",0\n";
-  }
-  return events + "command !Scene:Create:Lathe\ncommand !Scene:Mesh:Convert\n";
-}
-
-// Picks the edge nearest the middle of the ball's front, seen from the front: edge mode, that edge alone.
-const char* const kPickFrontEdge =
-    "command !?SelectedObject:SetRayOrigin:0.1,0.05,-10\n"
-    "command !?SelectedObject:SetFirstEdge:0.1,0.05,0\n";
 
 TEST_F(QuadMeshHeadlessTest, ConvertToMeshReplacesTheLatheByAQuadMesh) {
   constexpr uint32_t kLatheId = 0xED170001, kQMeshId = 0xED170008;
@@ -84,7 +71,7 @@ TEST_F(QuadMeshHeadlessTest, ConvertToMeshReplacesTheLatheByAQuadMesh) {
       ++count;
     return count;
   };
-  const std::string lathe = BallMesh().substr(0, BallMesh().find("command !Scene:Mesh:Convert"));
+  const std::string lathe = BallLathe();
   struct Case {
     const char* convert;  // the events that convert, or none
     long lathes, meshes;
@@ -191,6 +178,125 @@ TEST_F(QuadMeshHeadlessTest, MetaMergeAsksForDivisionsAndRefusesTooManyOrCancell
   EXPECT_NE(last_.errors.find("Gather  ... "), std::string::npos);
   EXPECT_NE(last_.errors.find("dialog: Meta-Merge takes at most 9 divisions"), std::string::npos) << last_.errors;
   EXPECT_EQ(merged.CountsOf(0), RunAndSave(BallMesh()).CountsOf(0)) << "the source stays";
+}
+
+TEST_F(QuadMeshHeadlessTest, ImportedFacesThatNameAVertexTwiceSubdivideSaveAndReopenWhole) {
+  struct Case {
+    const char* face;  // beside "f 2 5 6 3"
+    int32_t faces;     // after one subdivision
+  };
+  const Case cases[] = {{"f 1 1 2 3", 8}, {"f 1 2 2 3", 8}, {"f 1 2 3 1", 8}, {"f 1 2 1", 4}};
+  // Each file imported, selected and subdivided in one run.
+  std::string events, answers;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string name = "twice" + std::to_string(i) + ".obj";
+    Write(name,
+          std::string("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 2 1 0\n") + cases[i].face + "\nf 2 5 6 3\n");
+    events += "menu 32973\ncommand !Scene:SelectItem:" + std::to_string(i + 1) + "\nmenu 32975\n";
+    answers += "file " + (folder_ / name).string() + "\n";
+  }
+  const Saved saved = RunAndSave(events, answers);
+  ASSERT_EQ(saved.meshes.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(saved.meshes[i].FaceCount(), cases[i].faces) << cases[i].face;
+    const Status sound = CheckInvariants(saved.meshes[i]);
+    EXPECT_TRUE(sound.ok()) << cases[i].face << ": " << sound.reason();
+  }
+  // The program opens what it saved whole.
+  const Result reopened =
+      Run("--headless --size 320x240 --events '" + Write("reopen.txt", "close\n") + "' --answers '" +
+          Write("reopen_answers.txt", "no\n") + "' '" + (folder_ / "saved.klp").string() + "'");
+  EXPECT_EQ(reopened.status, 0) << reopened.errors;
+  EXPECT_EQ(reopened.errors.find("damaged"), std::string::npos) << reopened.errors;
+}
+
+TEST_F(QuadMeshHeadlessTest, SubdivisionKeepsEachSideOfATextureSeamItsOwnCoordinates) {
+  // Two squares side by side, mapped to u 0..0.4 and 0.6..1: their shared edge is a seam.
+  Write("seam.obj",
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 2 1 0\n"
+        "vt 0 0\nvt 0.4 0\nvt 0.4 1\nvt 0 1\nvt 0.6 0\nvt 1 0\nvt 1 1\nvt 0.6 1\n"
+        "f 1/1 2/2 3/3 4/4\nf 2/5 5/6 6/7 3/8\n");
+  const Saved saved = RunAndSave("menu 32973\ncommand !Scene:SelectItem:1\nmenu 32975\n",
+                                 "file " + (folder_ / "seam.obj").string() + "\n");
+  ASSERT_EQ(saved.CountsOf(0).faces, 8);
+  const QMeshTables& t = saved.meshes[0];
+  for (const QMeshFace& f : t.Faces()) {
+    float x = 0;
+    for (int32_t v : f.vertex) x += t.Vertices()[static_cast<size_t>(v)].position.x / 4;
+    // Every face keeps to the part of the map of the square it was cut from.
+    for (int32_t c : f.corner) {
+      const float u = t.Corners()[static_cast<size_t>(c)].u;
+      if (x < 1)
+        EXPECT_LE(u, 0.4f) << "left face at x " << x;
+      else
+        EXPECT_GE(u, 0.6f) << "right face at x " << x;
+    }
+  }
+}
+
+TEST_F(QuadMeshHeadlessTest, ConvertToMeshKeepsTheMirroredHalfOfASymmetricalLathe) {
+  struct Case {
+    const char* events;  // after the lathe is made
+    int objects;         // exported
+  } cases[] = {
+      {"key down 75\nkey up 75\n", 1},
+      {"key down 76\nkey up 76\n", 2},
+      {"key down 76\nkey up 76\nkey down 75\nkey up 75\n", 2},
+  };
+  const std::string lathe = BallLathe();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.events);
+    const Saved saved =
+        RunAndSave(lathe + c.events + "menu 33000\n", "file " + (folder_ / "exported.obj").string() + "\n");
+    std::ifstream in(folder_ / "exported.obj");
+    int objects = 0;
+    for (std::string line; std::getline(in, line);) objects += line.starts_with("o ");
+    EXPECT_EQ(objects, c.objects);
+  }
+}
+
+TEST_F(QuadMeshHeadlessTest, RepeatingAddQFaceAddsNoSecondFace) {
+  // Four points in a chain make the edges 0-1, 1-2 and 2-3; the face joins the first and the last with 0-3.
+  std::string build = "command !Scene:Create:QMesh\ncommand !?SelectedObject:SetRayOrigin:0,0,-10\n";
+  for (const char* point : {"0,0,0", "1,0,0", "1,1,0", "0,1,0"})
+    build += std::string("command !?SelectedObject:QPoint:") + point + "\ncommand !?SelectedObject:AddQ:Point\n";
+  const std::string pick = "command !?SelectedObject:SetFirstEdge:0.5,0,0\ncommand !?SelectedObject:QFace:0.5,1,0\n";
+  const std::string face = "command !?SelectedObject:AddQ:Face\n";
+  struct Case {
+    const char* what;
+    std::string events;
+  } cases[] = {{"once", pick + face}, {"twice", pick + face + face}, {"picked again", pick + face + pick + face}};
+  for (const Case& c : cases) EXPECT_EQ(RunAndSave(build + c.events).CountsOf(0), (Counts{4, 4, 1})) << c.what;
+}
+
+TEST_F(QuadMeshHeadlessTest, MirrorExtrusionPastTheSizeLimitIsRefused) {
+  // A 1024 by 1024 grid of quads: its mirror stitched on has 4202496 edges, the next one would have twice.
+  {
+    std::ofstream obj(folder_ / "grid.obj");
+    constexpr int kSide = 1024;
+    for (int r = 0; r <= kSide; ++r)
+      for (int c = 0; c <= kSide; ++c) obj << "v " << c << " 0 " << r << "\n";
+    for (int r = 0; r < kSide; ++r)
+      for (int c = 0; c < kSide; ++c) {
+        const int a = r * (kSide + 1) + c + 1;
+        obj << "f " << a << " " << a + kSide + 1 << " " << a + kSide + 2 << " " << a + 1 << "\n";
+      }
+  }
+  // The grid's layer is hidden, so no frame draws its millions of triangles.
+  const std::string events =
+      "command !Scene:HideLayer:0\nmenu 32973\ncommand !Scene:SelectItem:1\nmenu 32974\nmenu 32974\nclose\n";
+  const Result result = Run("--headless --size 64x48 --events '" + Write("events.txt", events) + "' --answers '" +
+                            Write("answers.txt", "file " + (folder_ / "grid.obj").string() + "\nno\n") + "'");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  const size_t refused = result.errors.find(
+      "dialog: Extruding would give this mesh 8404992 edges, more than the 8000000 a quad mesh may have.\\n"
+      "The mesh is unchanged.\n");
+  ASSERT_NE(refused, std::string::npos) << result.errors;
+  // The first extrusion doubled the grid's triangles and stitched its border; after the refusal the mesh
+  // is rebuilt no more.
+  const size_t doubled = result.errors.find("title:    Num Tris: 4202496 ");
+  EXPECT_LT(doubled, refused) << result.errors;
+  EXPECT_EQ(result.errors.find("title:    Num Tris:", refused), std::string::npos) << result.errors;
 }
 
 }  // namespace

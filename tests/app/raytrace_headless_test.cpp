@@ -10,19 +10,6 @@
 
 namespace {
 
-// Item 1: a vase about the y axis from y = -2 to 2. Item 2: a plate of radius 4 under it, the profile out along
-// its top at y = -2 and back along its bottom, so the lathe's axis is the y axis.
-const std::string kVaseOnPlate =
-    "command !?ScratchCurve:Drawing:Prepare\n"
-    "command !?ScratchCurve:AddPoint:0,-2,0\ncommand !?ScratchCurve:AddPoint:1.2,-1.9,0\n"
-    "command !?ScratchCurve:AddPoint:1.8,-1,0\ncommand !?ScratchCurve:AddPoint:1.6,0,0\n"
-    "command !?ScratchCurve:AddPoint:1.0,1,0\ncommand !?ScratchCurve:AddPoint:0,2,0\n"
-    "command !Scene:Create:Lathe\n"
-    "command !?ScratchCurve:Drawing:Prepare\n"
-    "command !?ScratchCurve:AddPoint:0,-2,0\ncommand !?ScratchCurve:AddPoint:2,-2,0\n"
-    "command !?ScratchCurve:AddPoint:4,-2,0\ncommand !?ScratchCurve:AddPoint:4,-2.1,0\n"
-    "command !?ScratchCurve:AddPoint:2,-2.1,0\ncommand !?ScratchCurve:AddPoint:0,-2.1,0\n"
-    "command !Scene:Create:Lathe\n";
 const std::string kHideVase = "command !Scene:SelectItem:1\nmenu 32911\n";
 const std::string kBake = "fields Bake Lights to Texture=1; Max # Samples=4\n";
 
@@ -102,6 +89,23 @@ TEST_F(RaytraceHeadlessTest, CancelledRenderKeepsWhatWasWrittenAndReportsNoError
   EXPECT_EQ(cancelled.errors.find("dialog: Done!"), std::string::npos);
   // The quick render reached every row before the cancel (the render pass takes seconds): the map is grey.
   EXPECT_EQ(Read(folder_ / "cancelled.bmp").notGrey, 0);
+}
+
+TEST_F(RaytraceHeadlessTest, EveryNumberBoxReadsASignedNumberAlike) {
+  // Both runs bake the vase; the second shows the options the first was given.
+  const std::string events = kVaseOnPlate +
+                             "command !Scene:SelectItem:1\ncommand !PaintBox:Raytrace:Default\n"
+                             "command !PaintBox:Raytrace:Default\nclose\n";
+  const Result result = Run("--headless --size 320x240 --events '" + Write("events.txt", events) + "' --answers '" +
+                            Write("answers.txt", "text 0, 1, +5, 1, +8, 1\nok\nno\n") + "'");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.errors.find("Please enter"), std::string::npos) << result.errors;
+  const std::string dialogs = DialogLines(result.errors);
+  const size_t second = dialogs.rfind("dialog: Render Options:");
+  ASSERT_NE(second, std::string::npos) << dialogs;
+  const std::string shown = dialogs.substr(second, dialogs.find('\n', second) - second);
+  EXPECT_NE(shown.find("; Lens Size (Larger => More Blur)=5;"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("; Max # Samples=8;"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // End-to-end: the scene's view layouts and the camera of the view under the mouse, the backdrop, the
-// background colour, and the arrow keys that orbit a view.
+// background colour, the arrow keys that orbit a view, and the camera view looking straight down.
+#include <cstdio>
 #include <string>
 
 #include "tests/app/kelpa_frames.h"
@@ -50,6 +51,40 @@ TEST_F(ViewCameraHeadlessTest, ArrowKeysOrbitTheViewUnderTheMouseAndAnOrthogonal
   EXPECT_EQ(CountDiffering(start, turned, kFrontView), 0u);
   EXPECT_GT(CountDiffering(turned, tilting, kFrontView), 20u) << "the front view turns while the key is held";
   EXPECT_EQ(CountDiffering(turned, released, kFrontView), 0u) << "and turns back when it is let go";
+}
+
+// Events that make a ball of radius 0.3 about the vertical axis through (x, 0, z), centred at height y,
+// and name it.
+std::string NamedBall(const char* name, float x, float y, float z) {
+  std::string events = "command !?ScratchCurve:Drawing:Prepare\n";
+  for (const auto& [across, up] : {std::pair{0.0f, -0.3f}, std::pair{0.21f, -0.21f}, std::pair{0.3f, 0.0f},
+                                   std::pair{0.21f, 0.21f}, std::pair{0.0f, 0.3f}}) {
+    char point[96];
+    std::snprintf(point, sizeof point, "command !?ScratchCurve:AddPoint:%g,%g,%g\n", x + across, y + up, z);
+    events += point;
+  }
+  return events + "command !Scene:Create:Lathe\ncommand !?SelectedObject:SetName:" + name + "\n";
+}
+
+TEST_F(ViewCameraHeadlessTest, ACameraStraightAboveItsTargetShowsAndRendersThePlanView) {
+  // Looking down from (0, 3, 0) at the origin, with a right angle of view; the ball lies towards +z, which
+  // is up in a plan view as in the Top view.
+  const Result run =
+      RunEvents(NamedBall("Ball", 0, 0, 1) + NamedBall("CAMERA", 0, 3, 0) + NamedBall("LOOKAT", 0, 0, 0) +
+                    NamedBall("FOV", 0, 0, 3) +
+                    "command !GUIManager:SetViewLayout:0,1\nframe {dir}/camera.bmp\ncommand !Scene:SelectItem:1\n"
+                    "command !PaintBox:Raytrace:Default\ncommand !PaintBox:File:Save\n",
+                "fields Render from CAMERA to LOOKAT=1; Max # Samples=4\nfile {dir}/plan.bmp\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors.find("Some Error Occured"), std::string::npos) << run.errors;
+  EXPECT_GT(CountNotBackground(ReadFrame("camera.bmp"), {1, 1, 319, 239}), 500u) << "the camera view shows the scene";
+  const platform::Image plan = ReadFrame("plan.bmp");
+  ASSERT_GT(plan.height, 0u);
+  const PixelBox top{0, 0, int(plan.width), int(plan.height) / 3};
+  const PixelBox bottom{0, int(plan.height) / 2, int(plan.width), int(plan.height)};
+  EXPECT_GT(CountWhere(plan, top, [](uint32_t pixel) { return pixel != 0; }), plan.width * plan.height / 50)
+      << "the ball in the upper third";
+  EXPECT_EQ(CountWhere(plan, bottom, [](uint32_t pixel) { return pixel != 0; }), 0u) << "nothing in the lower half";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/host/host.h"
 #include "platform/image/image_file.h"
 #include "scene/document_io.h"
+#include "tests/app/drag_events.h"
 #include "tests/app/kelpa_run_fixture.h"
 
 namespace {
@@ -19,30 +20,10 @@ namespace {
 constexpr const char* kSize = "800x600";
 constexpr int kFrontLeft = 0, kFrontTop = 300, kViewSide = 400;
 
-struct Stroke {
-  std::vector<platform::Point> points;
-};
-
-// A lathe's axis down the middle of the front view and its profile to the right of it.
-const Stroke kAxis{{{200, 320}, {200, 400}, {200, 500}, {200, 580}}};
-const Stroke kProfile{{{260, 330}, {300, 380}, {320, 440}, {300, 500}, {250, 570}}};
 // Level strokes above and below the front view's middle row (y = 450).
 const Stroke kUpperTube{{{60, 380}, {130, 380}, {200, 380}, {270, 380}, {340, 380}}};
 const Stroke kLowerTube{{{60, 520}, {130, 520}, {200, 520}, {270, 520}, {340, 520}}};
 constexpr platform::Point kEmptySpot{390, 450};
-
-// Press, moves every few pixels along the stroke as a hand-drawn stroke comes in, release at its end.
-std::string DragEvents(const Stroke& stroke) {
-  auto at = [](platform::Point p) { return std::to_string(p.x) + " " + std::to_string(p.y) + "\n"; };
-  std::string events = "mouse move " + at(stroke.points.front()) + "mouse down left " + at(stroke.points.front());
-  for (size_t i = 1; i < stroke.points.size(); ++i) {
-    const platform::Point a = stroke.points[i - 1], b = stroke.points[i];
-    const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) / 4 + 1;
-    for (int k = 1; k <= steps; ++k)
-      events += "mouse move " + at({a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps});
-  }
-  return events + "mouse up left " + at(stroke.points.back());
-}
 
 std::string ClickEvents(platform::Point p) {
   const std::string at = std::to_string(p.x) + " " + std::to_string(p.y) + "\n";

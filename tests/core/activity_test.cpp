@@ -105,8 +105,8 @@ TEST_F(ActivityTest, ExitAndHelpGoThroughTheApplication) {
   app.Attach(host, activity, activity.Router(), activity.Input());
   EXPECT_TRUE(ExecuteCommand(activity, 33004));
   // The tests' folder holds no user guide, so the program says it is missing rather than opening it.
-  EXPECT_NE(log.str().find("dialog: The user guide "), std::string::npos) << log.str();
-  EXPECT_NE(log.str().find("UserGuide.html is missing."), std::string::npos) << log.str();
+  EXPECT_NE(log.str().find("dialog: Cannot open the user guide "), std::string::npos) << log.str();
+  EXPECT_NE(log.str().find("UserGuide.html: it is missing."), std::string::npos) << log.str();
   EXPECT_EQ(log.str().find("help: "), std::string::npos);
   EXPECT_TRUE(ExecuteCommand(activity, 57665));
   EXPECT_NE(log.str().find(std::string("dialog: ") + CKelpaApp::kExitPrompt), std::string::npos);

@@ -28,7 +28,7 @@ class CommandMapFixture : public ::testing::Test {
     activity.isQuadMesh = true;
     activity.objectOptions = SelectedObjectOptions{.hasSurface = true};
     activity.indirect = &selectedObject;
-    for (LoggingTarget* target : {&scene, &guiManager, &paintBox, &selectedObject}) {
+    for (LoggingTarget* target : {&scene, &guiManager, &paintBox, &selectedObject, &undoManager}) {
       target->reaction = [this, target](const std::string& verb, const std::string& arguments) {
         lines.push_back(target->GetName() + ":" + verb + ":" + arguments);
       };
@@ -73,6 +73,7 @@ class CommandMapFixture : public ::testing::Test {
   LoggingTarget guiManager{"GUIManager"};
   LoggingTarget paintBox{"PaintBox"};
   LoggingTarget selectedObject{"?SelectedObject"};
+  LoggingTarget undoManager{"UndoManager"};
   std::vector<std::string> lines;
 
  private:

@@ -25,6 +25,8 @@ struct Binding {
 
 std::ostream& operator<<(std::ostream& out, const Binding& binding) { return out << "id " << binding.id; }
 
+// A menu edit of the selected object saves the selection for undo first.
+Strings EditOfTheSelection(const std::string& line) { return {"UndoManager:SaveSelection:!" + line, line}; }
 Strings RenderModeLine(int mode) { return {"Scene:RenderMode:" + std::to_string(mode)}; }
 Strings SetRenderModeCalls(int mode) {
   return {"SetRenderMode(" + std::to_string(mode) + ")", "ToggleRenderMode(" + std::to_string(mode) + ")"};
@@ -79,8 +81,8 @@ const std::vector<Binding> kBindings = {
     {32850, SetRenderModeCalls(2), RenderModeLine(2), {"redraw 7"}},
     {32929, {}, {"GUIManager:Reset:AllViews"}, {}},
     // Object
-    {32928, {}, {"?SelectedObject:Paste:Properties"}, {}},
-    {32824, {}, {"?SelectedObject:Paste:Material"}, {}},
+    {32928, {}, EditOfTheSelection("?SelectedObject:Paste:Properties"), {}},
+    {32824, {}, EditOfTheSelection("?SelectedObject:Paste:Material"), {}},
     {32935, {}, {"PaintBox:ApplyToParent:Add"}, {}},
     {32936, {}, {"PaintBox:ApplyToParent:Sub"}, {}},
     {32976, {}, {"Scene:Mesh:Convert"}, {}},
@@ -89,15 +91,15 @@ const std::vector<Binding> kBindings = {
     {32958, {}, {"?SelectedObject:SetTMF:2,1"}, {}},
     {32911, {}, {"?SelectedObject:SetHide:1"}, {}},
     // Curve
-    {32783, {}, {"?SelectedObject:Smooth:Curve"}, {}},
-    {32938, {}, {"?SelectedObject:Clone:Curve"}, {}},
-    {32939, {}, {"?SelectedObject:Clone:MirrorCurve"}, {}},
-    {32940, {}, {"?SelectedObject:Beautify:Straight Line"}, {}},
-    {32941, {}, {"?SelectedObject:Beautify:Semi-Circle"}, {}},
-    {32942, {}, {"?SelectedObject:Beautify:Semi-Ellipse"}, {}},
-    {32943, {}, {"?SelectedObject:Beautify:Circle-Arc"}, {}},
-    {32944, {}, {"?SelectedObject:Beautify:Ellipse-Arc"}, {}},
-    {32945, {}, {"?SelectedObject:Beautify:Bezier-Curve"}, {}},
+    {32783, {}, EditOfTheSelection("?SelectedObject:Smooth:Curve"), {}},
+    {32938, {}, EditOfTheSelection("?SelectedObject:Clone:Curve"), {}},
+    {32939, {}, EditOfTheSelection("?SelectedObject:Clone:MirrorCurve"), {}},
+    {32940, {}, EditOfTheSelection("?SelectedObject:Beautify:Straight Line"), {}},
+    {32941, {}, EditOfTheSelection("?SelectedObject:Beautify:Semi-Circle"), {}},
+    {32942, {}, EditOfTheSelection("?SelectedObject:Beautify:Semi-Ellipse"), {}},
+    {32943, {}, EditOfTheSelection("?SelectedObject:Beautify:Circle-Arc"), {}},
+    {32944, {}, EditOfTheSelection("?SelectedObject:Beautify:Ellipse-Arc"), {}},
+    {32945, {}, EditOfTheSelection("?SelectedObject:Beautify:Bezier-Curve"), {}},
     {32812, {"SetDrawOption(0,1)"}, {}, {}},
     {32836, {"SetDrawOption(0,0)"}, {}, {}},
     // Image
@@ -408,7 +410,7 @@ TEST_F(CommandMapTest, AboutShowsTheProductAndVersion) {
   EXPECT_TRUE(ExecuteCommand(activity, 57664));
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_NE(dialogs.messages[0].find("Kelpa"), std::string::npos);
-  EXPECT_NE(dialogs.messages[0].find("Version:  1.5"), std::string::npos);
+  EXPECT_NE(dialogs.messages[0].find("Version 1.5"), std::string::npos);
 }
 
 }  // namespace

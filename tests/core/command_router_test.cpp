@@ -288,4 +288,36 @@ TEST_F(CommandRouterTest, UncreatableRecordFileIsReportedAndNotRecorded) {
   EXPECT_NE(host.messages[0].find(path), std::string::npos);
 }
 
+TEST_F(CommandRouterTest, ARecordingOpensWithTheSessionsStateAndRestartsItsGenerators) {
+  test_support::RecordingScriptSession session;
+  session.stateLines = {"!PaintBox:SetPaintBrush:1.,8.,0.5", "!Scene:SetDrawOption:9,1"};
+  router.SetScriptSession(&session);
+  StartRecording();
+  EXPECT_EQ(session.restarts, 1);
+  router.SetListener("Scene");
+  EXPECT_EQ(Recorded(),
+            "//STATE\nstartInstant\nSetListener:PaintBox\nSetPaintBrush:1.,8.,0.5\nendInstant\n\n"
+            "startInstant\nSetListener:Scene\nSetDrawOption:9,1\nendInstant\n\n//SESSION\nSetListener:Scene\n");
+  EXPECT_TRUE(scene.received.empty()) << "the state is written, not sent";
+
+  // Playback starts the generators over as the recording did.
+  router.StopRecording();
+  ASSERT_TRUE(router.StartPlayback(recordPath));
+  EXPECT_EQ(session.restarts, 2);
+  router.SetScriptSession(nullptr);
+}
+
+TEST_F(CommandRouterTest, TheLineThatStartsARecordingLeavesNoClosingLineInIt) {
+  test_support::RecordingScriptSession session;
+  router.SetScriptSession(&session);
+  recordPath = (MakeTestFolder() / "started.txt").string();
+  scene.reaction = [this](const std::string& verb, const std::string&) {
+    if (verb == "Script") router.StartRecording(recordPath);
+  };
+  router.SendCommand("!Scene:Script:Record");
+  router.SendCommand("!Scene:Create:Lathe");
+  EXPECT_EQ(Recorded(), "//STATE\n//SESSION\nstartInstant\nSetListener:Scene\nCreate:Lathe\nendInstant\n\n");
+  router.SetScriptSession(nullptr);
+}
+
 }  // namespace

@@ -46,7 +46,8 @@ class LoggingTarget : public CommandTarget {
   std::string name_;
 };
 
-// Answers file dialogs from a queue (cancel when empty) and keeps every request and message.
+// Answers file dialogs from a queue (cancel when empty) and colour dialogs with one colour, and keeps every
+// request and message.
 class ScriptedDialogHost : public platform::DialogHost {
  public:
   platform::DialogAnswer ShowMessage(const std::string& text, const std::string&, platform::MessageButtons,
@@ -61,7 +62,7 @@ class ScriptedDialogHost : public platform::DialogHost {
     fileAnswers.pop_front();
     return answer;
   }
-  std::optional<platform::RgbColour> ChooseColour(platform::RgbColour) override { return std::nullopt; }
+  std::optional<platform::RgbColour> ChooseColour(platform::RgbColour) override { return colourAnswer; }
   std::optional<std::string> EnterText(const std::string&, const std::string&) override { return std::nullopt; }
   bool EditForm(platform::FormRequest&) override { return false; }
   void ShowPlaybackControl(bool shown, std::function<void(platform::PlaybackButton)> onButton) override {
@@ -70,6 +71,8 @@ class ScriptedDialogHost : public platform::DialogHost {
   }
 
   std::deque<std::optional<std::string>> fileAnswers;
+  // Every colour dialog answers this (cancel when none).
+  std::optional<platform::RgbColour> colourAnswer;
   std::vector<bool> playbackShown;
   std::function<void(platform::PlaybackButton)> playbackButtons;
   std::vector<platform::FileDialogRequest> fileRequests;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -58,9 +60,18 @@ TEST_F(DiskFileTest, OpenForReadingReportsLengthAndMissingFiles) {
   EXPECT_EQ(in->Length(), 12u);
   EXPECT_EQ(ReadText(*in, 6), "twelve");
   EXPECT_THROW(WriteText(*in, "x"), ArchiveError);
+  // The reasons are the system's; whoever reports them names the file.
   std::string error;
   EXPECT_FALSE(DiskFile::Open(path_.string() + ".missing", DiskFile::Mode::Read, &error));
-  EXPECT_NE(error.find(".missing"), std::string::npos);
+  EXPECT_EQ(error, std::strerror(ENOENT));
+  // A folder opens for reading in the C library, but is no file.
+  EXPECT_FALSE(DiskFile::Open(path_.parent_path(), DiskFile::Mode::Read, &error));
+  EXPECT_EQ(error, std::strerror(EISDIR));
+  EXPECT_FALSE(DiskFile::ReadWhole(path_.parent_path(), &error));
+  EXPECT_EQ(error, std::strerror(EISDIR));
+  const std::optional<std::vector<std::byte>> whole = DiskFile::ReadWhole(path_, &error);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(whole->data()), whole->size()), "twelve bytes");
 }
 
 }  // namespace

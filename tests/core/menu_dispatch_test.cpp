@@ -10,6 +10,7 @@
 #include "core/command_text.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/core/command_map_fixture.h"
+#include "tests/support/recorded_session.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ class MenuClient : public platform::HostClient {
 struct SentLine {
   int id;
   std::string line;
+  bool savesSelection = false;  // an edit of the selected object: the selection is saved for undo first
 };
 
 // Every menu item that sends a command line, with the line it sends (the selected object has a
@@ -44,8 +46,8 @@ const SentLine kSentLines[] = {
     {32849, "!Scene:RenderMode:1"},
     {32850, "!Scene:RenderMode:2"},
     {32929, "!GUIManager:Reset:AllViews"},
-    {32928, "!?SelectedObject:Paste:Properties"},
-    {32824, "!?SelectedObject:Paste:Material"},
+    {32928, "!?SelectedObject:Paste:Properties", true},
+    {32824, "!?SelectedObject:Paste:Material", true},
     {32935, "!PaintBox:ApplyToParent:Add"},
     {32936, "!PaintBox:ApplyToParent:Sub"},
     {32976, "!Scene:Mesh:Convert"},
@@ -53,15 +55,15 @@ const SentLine kSentLines[] = {
     {32956, "!?SelectedObject:SetTMF:1,1"},
     {32958, "!?SelectedObject:SetTMF:2,1"},
     {32911, "!?SelectedObject:SetHide:1"},
-    {32783, "!?SelectedObject:Smooth:Curve"},
-    {32938, "!?SelectedObject:Clone:Curve"},
-    {32939, "!?SelectedObject:Clone:MirrorCurve"},
-    {32940, "!?SelectedObject:Beautify:Straight Line"},
-    {32941, "!?SelectedObject:Beautify:Semi-Circle"},
-    {32942, "!?SelectedObject:Beautify:Semi-Ellipse"},
-    {32943, "!?SelectedObject:Beautify:Circle-Arc"},
-    {32944, "!?SelectedObject:Beautify:Ellipse-Arc"},
-    {32945, "!?SelectedObject:Beautify:Bezier-Curve"},
+    {32783, "!?SelectedObject:Smooth:Curve", true},
+    {32938, "!?SelectedObject:Clone:Curve", true},
+    {32939, "!?SelectedObject:Clone:MirrorCurve", true},
+    {32940, "!?SelectedObject:Beautify:Straight Line", true},
+    {32941, "!?SelectedObject:Beautify:Semi-Circle", true},
+    {32942, "!?SelectedObject:Beautify:Semi-Ellipse", true},
+    {32943, "!?SelectedObject:Beautify:Circle-Arc", true},
+    {32944, "!?SelectedObject:Beautify:Ellipse-Arc", true},
+    {32945, "!?SelectedObject:Beautify:Bezier-Curve", true},
     {32950, "!PaintBox:File:Load"},
     {32949, "!PaintBox:File:Save"},
     {32947, "!PaintBox:Fill:Paint"},
@@ -121,24 +123,27 @@ TEST_F(MenuDispatchTest, MenuEventsRecordExactlyTheLinesTheirItemsSend) {
   std::string expected;
   for (const SentLine& sent : kSentLines) {
     events += "menu " + std::to_string(sent.id) + "\n";
+    if (sent.savesSelection) expected += RecordedForm("!UndoManager:SaveSelection:" + sent.line);
     expected += RecordedForm(sent.line);
   }
   EXPECT_EQ(RunEvents(events), 0) << hostLog.str();
-  EXPECT_EQ(ReadWholeFile(scriptPath), expected);
+  EXPECT_EQ(test_support::RecordedSession(ReadWholeFile(scriptPath)), expected);
 }
 
 TEST_F(MenuDispatchTest, AcceleratorKeyRecordsTheLineOfItsItem) {
   EXPECT_EQ(RunEvents("key down 32\nkey up 32\nkey down 17\nkey down 68\nkey up 68\nkey up 17\n"), 0);
-  EXPECT_EQ(ReadWholeFile(scriptPath),
-            RecordedForm("!Scene:Close:Object") + RecordedForm("!?SelectedObject:Paste:Properties"));
+  EXPECT_EQ(test_support::RecordedSession(ReadWholeFile(scriptPath)),
+            RecordedForm("!Scene:Close:Object") +
+                RecordedForm("!UndoManager:SaveSelection:!?SelectedObject:Paste:Properties") +
+                RecordedForm("!?SelectedObject:Paste:Properties"));
 }
 
 TEST_F(MenuDispatchTest, OperationItemsRecordNothingButKeyItemsRecordTheirKeysLine) {
   EXPECT_EQ(RunEvents("menu 32772\nmenu 57643\n"), 0);
   EXPECT_EQ(activity.calls, (Strings{"NewDocument", "Undo"}));
-  EXPECT_EQ(ReadWholeFile(scriptPath), "");
+  EXPECT_EQ(test_support::RecordedSession(ReadWholeFile(scriptPath)), "");
   EXPECT_EQ(RunEvents("menu 32918\n"), 0);
-  EXPECT_EQ(ReadWholeFile(scriptPath), RecordedForm("!GUIManager:HidePanel:0,1"));
+  EXPECT_EQ(test_support::RecordedSession(ReadWholeFile(scriptPath)), RecordedForm("!GUIManager:HidePanel:0,1"));
 }
 
 TEST_F(MenuDispatchTest, DisabledItemIsRefusedAndSendsNothing) {
@@ -146,7 +151,7 @@ TEST_F(MenuDispatchTest, DisabledItemIsRefusedAndSendsNothing) {
   EXPECT_NE(RunEvents("menu 32960\nmenu 32928\n"), 0);
   EXPECT_NE(hostLog.str().find("menu 32960 is disabled"), std::string::npos);
   EXPECT_TRUE(lines.empty());
-  EXPECT_EQ(ReadWholeFile(scriptPath), "");
+  EXPECT_EQ(test_support::RecordedSession(ReadWholeFile(scriptPath)), "");
 }
 
 }  // namespace

@@ -105,6 +105,22 @@ TEST_F(TextPainterTest, SpacesAdvanceAndLineFeedsStartANewLine) {
   EXPECT_FLOAT_EQ(v[0].z, 0.9f);
 }
 
+TEST_F(TextPainterTest, MeasuredWidthIsWhereDrawingEndsBeforeAndAfterTheAtlas) {
+  const FontTexture unbuilt("Arial", 8, FontTexture::kBold);
+  for (const std::string text : {"Object Properties", "3D View", "131072", "Colour:Background", "W\tW"}) {
+    const std::vector<TextVertex> v = Draw(text, 3, 4);
+    ASSERT_FALSE(v.empty()) << text;
+    // The last quad's right edge (its third corner) lies half a pixel before where the pen stops.
+    EXPECT_FLOAT_EQ(font->TextWidth(text), v[v.size() - 4].x + 0.5f - 3) << text;
+    EXPECT_FLOAT_EQ(unbuilt.TextWidth(text), font->TextWidth(text)) << text;
+  }
+  EXPECT_FLOAT_EQ(font->TextWidth("AB\nABAB"), 2 * font->TextWidth("AB")) << "the longest line";
+  EXPECT_EQ(font->TextWidth(""), 0.0f);
+  const FontTexture::GlyphRect* space = font->Glyph(' ');
+  EXPECT_FLOAT_EQ(font->LineHeight(), (space->bottom - space->top) * static_cast<float>(font->TextureHeight()));
+  EXPECT_FLOAT_EQ(unbuilt.LineHeight(), font->LineHeight());
+}
+
 TEST_F(TextPainterTest, LongTextIsDrawnInBatchesWithTheSameQuads) {
   const std::string text(60, 'W');
   const std::vector<TextVertex> all = Draw(text);

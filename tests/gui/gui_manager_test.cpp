@@ -15,6 +15,7 @@
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
 #include "draw/device_render_state.h"
+#include "draw/text_painter.h"
 #include "draw/view_camera.h"
 #include "gui/tool_manager.h"
 #include "platform/gfx/gl/egl_offscreen.h"
@@ -397,7 +398,8 @@ TEST_F(GUIManagerTest, ToolTipsComeFromPanelsFirstAndSitBesideThePointer) {
   };
   const Case cases[] = {
       {{450, 30}, "Select", {450, 48}},
-      {{580, 30}, "Pan", {562, 48}},
+      // Near the right edge the tip moves left by the text's width.
+      {{580, 30}, "Pan", {580 - g_textPainter.TextWidth("Pan"), 48}},
       {{20, 10}, "Activity Menu", {20, 28}},
       {{200, 150}, "View 6", {200, 132}},
   };

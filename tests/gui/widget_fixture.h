@@ -15,6 +15,7 @@
 #include "draw/view_camera.h"
 #include "gui/gui_manager.h"
 #include "gui/tool_manager.h"
+#include "modelling/edit_curve.h"
 #include "modelling/helper_group.h"
 #include "modelling/surface_items.h"
 #include "render/gui_frame.h"
@@ -107,6 +108,24 @@ class WidgetTest : public ::testing::Test, public IndirectTargets {
     EditItem* lathe = context.items.AddObject(std::make_unique<LatheItem>());
     context.items.SetSelected(lathe);
     return lathe;
+  }
+
+  // An item with its surface built on these curves (each point kept as given), in the object list, selected.
+  EditItem* SelectNewItem(std::unique_ptr<MultiLineItem> item, const std::vector<std::vector<Vec3>>& curves) {
+    EditCurve::SetStrokeSmoothing(false);
+    for (const std::vector<Vec3>& points : curves) {
+      Curve curve;
+      curve.SetPoints(points);
+      if (item->GetCurveCount() == 0 || item->GetMesh()->AddsSeparateCurves()) item->AddCurve({curve, {0, 0, 1}});
+    }
+    EditCurve::SetStrokeSmoothing(true);
+    EditItem* added = context.items.AddObject(std::move(item));
+    context.items.SetSelected(added);
+    return added;
+  }
+  // The profile of a lathe that swells and narrows between its poles.
+  static std::vector<Vec3> LatheProfile() {
+    return {{0, -2, 0}, {1.2f, -1.9f, 0}, {1.8f, -1, 0}, {1, 1, 0}, {0, 2, 0}};
   }
 
   // A whole left-button gesture on a listener: press, moves, release at the last point.

@@ -94,6 +94,29 @@ TEST(GeometryBuffer, RefusesToWritePastItsCapacity) {
   EXPECT_EQ(none.AddQuad(0, 1, 2, 3), -1);
 }
 
+TEST(GeometryBuffer, GrowKeepsWhatIsThereAndMakesRoomByHalfAtLeast) {
+  GeometryBuffer g;
+  g.Allocate(2, 1);
+  ASSERT_TRUE(g.AddVertex(Vertex(1, 2, 3)));
+  ASSERT_TRUE(g.AddTriangle({{0, 0, 0}, 3}));
+  struct Case {
+    int vertices, triangles;       // asked for
+    int vertexRoom, triangleRoom;  // given
+  } cases[] = {{1, 1, 2, 1}, {3, 1, 3, 1}, {4, 5, 4, 5}, {5, 6, 6, 7}, {100, 7, 100, 7}};
+  for (const Case& c : cases) {
+    g.Grow(c.vertices, c.triangles);
+    EXPECT_EQ(g.GetVertexCapacity(), c.vertexRoom) << c.vertices;
+    EXPECT_EQ(g.GetTriangleCapacity(), c.triangleRoom) << c.triangles;
+    ASSERT_EQ(g.GetVertexCount(), 1);
+    EXPECT_EQ(g.Vertices()[0].position, (Vec3{1, 2, 3}));
+    ASSERT_EQ(g.GetTriangleCount(), 1);
+    EXPECT_EQ(g.Triangles()[0].edgeMask, 3);
+  }
+  ASSERT_TRUE(g.AddTriangle({{0, 0, 0}, 1}));
+  g.SetCounts(1, 7);
+  for (const GeometryTriangle& t : g.Triangles().subspan(2)) EXPECT_EQ(t.edgeMask, 0) << "new room is zeroed";
+}
+
 TEST(GeometryBuffer, ClearKeepsArraysButEmptiesCounts) {
   GeometryBuffer g = Square();
   g.Clear();
@@ -216,7 +239,8 @@ TEST(GeometryBuffer, IntersectRayFindsTheNearestHitAheadOnly) {
   GeometryBuffer g;
   g.Allocate(8, 4);
   for (float z : {0.0f, 4.0f})
-    for (const Vec3& p : {Vec3{0, 0, z}, Vec3{1, 0, z}, Vec3{0, 1, z}, Vec3{1, 1, z}}) g.AddVertex(Vertex(p.x, p.y, p.z));
+    for (const Vec3& p : {Vec3{0, 0, z}, Vec3{1, 0, z}, Vec3{0, 1, z}, Vec3{1, 1, z}})
+      g.AddVertex(Vertex(p.x, p.y, p.z));
   g.AddQuad(0, 1, 2, 3);
   g.AddQuad(4, 5, 6, 7);
   struct Case {
@@ -224,10 +248,11 @@ TEST(GeometryBuffer, IntersectRayFindsTheNearestHitAheadOnly) {
     bool hit;
     float z, distance;
   };
-  for (const Case& t : {Case{{{0.25f, 0.25f, -2}, {0, 0, 1}}, true, 0, 2}, Case{{{0.25f, 0.25f, 9}, {0, 0, -1}}, true, 4, 5},
-                        // From between the squares looking down +z, the one behind is ignored.
-                        Case{{{0.75f, 0.5f, 1}, {0, 0, 1}}, true, 4, 3}, Case{{{0.5f, 0.5f, 5}, {0, 0, 1}}, false, 0, 0},
-                        Case{{{3, 3, -1}, {0, 0, 1}}, false, 0, 0}}) {
+  for (const Case& t :
+       {Case{{{0.25f, 0.25f, -2}, {0, 0, 1}}, true, 0, 2}, Case{{{0.25f, 0.25f, 9}, {0, 0, -1}}, true, 4, 5},
+        // From between the squares looking down +z, the one behind is ignored.
+        Case{{{0.75f, 0.5f, 1}, {0, 0, 1}}, true, 4, 3}, Case{{{0.5f, 0.5f, 5}, {0, 0, 1}}, false, 0, 0},
+        Case{{{3, 3, -1}, {0, 0, 1}}, false, 0, 0}}) {
     GeometryHit hit;
     ASSERT_EQ(g.IntersectRay(t.ray, hit), t.hit);
     if (!t.hit) continue;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -21,29 +20,15 @@
 #include "tests/modelling/item_document_helpers.h"
 #include "tests/support/fake_texture_names.h"
 #include "tests/support/recording_device_helpers.h"
+#include "tests/support/mesh_point_helpers.h"
 
 namespace {
-
-std::unique_ptr<LatheItem> Sphere() {
-  std::vector<Vec3> profile;
-  for (int i = 0; i < 40; ++i) {
-    const float t = -1.5707964f + 3.1415927f * static_cast<float>(i) / 39;
-    profile.push_back({std::cos(t), std::sin(t), 0});
-  }
-  Curve curve;
-  curve.SetPoints(profile);
-  auto lathe = std::make_unique<LatheItem>();
-  EditCurve::SetStrokeSmoothing(false);
-  lathe->AddCurve(EditCurve(curve, {0, 0, 1}));
-  EditCurve::SetStrokeSmoothing(true);
-  return lathe;
-}
 
 class MeshPointVerbs : public ::testing::Test {
  protected:
   void SetUp() override {
     SetCurrentScene(&scene);
-    item = static_cast<MultiLineItem*>(scene.AddObject(Sphere()));
+    item = static_cast<MultiLineItem*>(scene.AddObject(SphereLathe()));
   }
   void TearDown() override { SetCurrentScene(nullptr); }
 
@@ -133,17 +118,23 @@ TEST_F(MeshPointVerbs, ASymmetricalItemDrawsItsMirroredCopyFirst) {
   EXPECT_EQ(g_currentTransforms.world, platform::MatrixIdentity());
 }
 
+// Shown, the points are lifted at the rebuild; hidden, when the next point is added.
 TEST_F(MeshPointVerbs, ARebuildLiftsThePointsOntoTheChangedSurface) {
-  AddSquare();
-  Send("SetTMF", "3,1");
-  const Vec3 before = item->GetMeshPoints()->Geometry().Vertices()[4].position;
-  item->GetMesh()->SetResolution(64);
-  item->SetChanged(true);
-  item->Rebuild();
-  Vec3 expected, normal;
-  item->Surface().EvaluateAt(0.5f, 0.5f, expected, normal, false);
-  EXPECT_EQ(item->GetMeshPoints()->Geometry().Vertices()[4].position, expected);
-  EXPECT_NE(before, expected);
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "hidden");
+    item = static_cast<MultiLineItem*>(scene.AddObject(SphereLathe()));
+    AddSquare();
+    Send("SetTMF", shown ? "3,1" : "3,0");
+    const Vec3 before = item->GetMeshPoints()->Geometry().Vertices()[4].position;
+    item->GetMesh()->SetResolution(64);
+    item->SetChanged(true);
+    item->Rebuild();
+    if (!shown) Send("AddMeshPoint", "0.3,0.7");
+    Vec3 expected, normal;
+    item->Surface().EvaluateAt(0.5f, 0.5f, expected, normal, false);
+    EXPECT_EQ(item->GetMeshPoints()->Geometry().Vertices()[4].position, expected);
+    EXPECT_NE(before, expected);
+  }
 }
 
 TEST_F(MeshPointVerbs, RelaxingFromTheItemKeepsTheCornersAndSurvivesDeletion) {
@@ -207,7 +198,7 @@ class LinkedMaterial : public ::testing::Test {
   }
 
   MultiLineItem* AddSphere(const std::string& name, int base, const Colour& colour, const std::string& bumpName) {
-    auto item = Sphere();
+    auto item = SphereLathe();
     item->SetName(name);
     SurfaceObject& surface = *item->GetMesh();
     for (int k = 0; k < TextureSlots::kSlotCount; ++k) {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fake_texture_names.h"
+#include "draw/view_axes.h"
 #include "modelling/scene_object.h"
 #include "platform/math/vector.h"
+#include "tests/support/fake_texture_names.h"
 #include "tests/support/recording_device_helpers.h"
-#include "draw/view_axes.h"
 
 using namespace platform;
 
@@ -348,17 +348,27 @@ TEST_F(ObjectRenderTest, DisplacementMovesOnlyForAMapOfItsOwnOrWhenPassesAreAske
     float amount;
     bool moves;
   };
+  // Shipped defaults are known by name and place, in any case and with either separator; the maps of a
+  // document saved where "default" is part of the path are its own.
   const Case cases[] = {
-      {"maps/defaultkelpa.jpg", 0, 0.5f, false}, {"maps/defaultkelpa.jpg", 2, 0.5f, true},
-      {"maps/mine.jpg", 0, 0.5f, true},          {"?0,Clone?maps/defaultkelpa.jpg.BMP", 0, -0.3f, true},
-      {"maps/mine.jpg", 3, 0.5f, true},          {"maps/mine.jpg", 0, 0.0f, false},
+      {"maps/defaultkelpa.jpg", 0, 0.5f, false},
+      {"MAPS\\DefaultKelpa.JPG", 0, 0.5f, false},
+      {"maps/default.jpg", 0, 0.5f, false},
+      {"maps/defaultkelpa.jpg", 2, 0.5f, true},
+      {"maps/mine.jpg", 0, 0.5f, true},
+      {"?0,Clone?maps/defaultkelpa.jpg.BMP", 0, -0.3f, true},
+      {"maps/mine.jpg", 3, 0.5f, true},
+      {"maps/mine.jpg", 0, 0.0f, false},
+      {"/home/me/defaults/pot_i1.BMP", 0, 0.5f, true},
+      {"/home/me/default_i2.BMP", 0, 0.5f, true},
+      {"objects\\defaultkelpa.jpg", 0, 0.5f, true},
   };
   for (const Case& c : cases) {
     PutMap(kIndexBase + 4, c.map, 255);
     BuildQuad({0, 0, -1});
     object.SetPassCount(c.passCount);
     object.SetProperty(0, c.amount);
-    object.ApplyDisplacement();
+    object.ApplyDisplacement(object.GetTextureSlots());
     // A full-height map moves every vertex by amount x (height - 0.5) along its normal, in however many passes.
     const float z = object.Geometry().Vertices()[0].position.z;
     EXPECT_NEAR(z, c.moves ? -c.amount * 0.5f : 0.0f, 1e-6f) << c.map << " " << c.passCount;

@@ -373,21 +373,23 @@ class ScriptedDialogs : public platform::DialogHost {
 TEST_F(SceneObjectTest, ChoosingAColourOrMapAndCancelling) {
   ScriptedDialogs dialogs;
   SceneObject object;
-  EXPECT_FALSE(object.ChooseColour(1));
+  EXPECT_EQ(object.ChooseColour(1), std::nullopt);
   EXPECT_EQ(dialogs.lastColour.r, 178);
-  EXPECT_EQ(object.GetColour(1), (Colour{0.7f, 0.7f, 0.7f, 1}));
   dialogs.colour = platform::RgbColour{255, 0, 51};
-  object.Geometry().Allocate(0, 0);
-  ASSERT_TRUE(object.ChooseColour(0));
-  EXPECT_EQ(object.GetColour(0), (Colour{1, 0, 0.2f, 1}));
-  EXPECT_FALSE(object.ChooseColour(0));
-  EXPECT_FALSE(object.ChooseColour(2));
+  EXPECT_EQ(object.ChooseColour(0), dialogs.colour);
+  // The choice is only asked for: the colour stays until it is set.
+  EXPECT_EQ(object.GetColour(0), SceneObject().GetColour(0));
+  object.SetColour(0, {1, 0, 0.2f, 1});
+  EXPECT_EQ(object.ChooseColour(0), std::nullopt) << "the same colour again";
+  EXPECT_EQ(object.ChooseColour(2), std::nullopt);
   const int before = object.GetTextureIndex(3);
-  EXPECT_FALSE(object.ChooseTexture(3));
+  EXPECT_EQ(object.ChooseTexture(3), std::nullopt);
   EXPECT_EQ(object.GetTextureIndex(3), before);
   EXPECT_EQ(dialogs.lastRequest.initialPath, "maps\\white.jpg");
   dialogs.file = "maps/stone.jpg";
-  ASSERT_TRUE(object.ChooseTexture(3));
+  EXPECT_EQ(object.ChooseTexture(3), dialogs.file);
+  EXPECT_EQ(object.GetTextureIndex(3), before);
+  object.LoadTexture(3, "maps/stone.jpg");
   EXPECT_EQ(table.GetFileName(object.GetTextureIndex(3)), "maps/stone.jpg");
   // The choice is remembered for the kind: the next dialog starts there and new objects take it.
   EXPECT_EQ(g_settings[3], "maps/stone.jpg");

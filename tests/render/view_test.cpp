@@ -306,12 +306,24 @@ TEST_F(ViewTest, CameraViewFollowsTheMarkers) {
   struct Case {
     const char* name;
     std::map<std::string, Vec3> markers;
-    Vec3 eye, lookAt;
+    Vec3 eye, lookAt, up;
   };
   const Case cases[] = {
-      {"no markers", {}, {0, 0, -20}, {0, 0, 1}},
-      {"camera and target", {{"CAMERA", {5, 0, 0}}, {"LOOKAT", {0, 0, 0}}}, {5, 0, 0}, {0, 0, 0}},
-      {"target on the camera falls back", {{"CAMERA", {1, 2, 3}}, {"LOOKAT", {1, 2, 3}}}, {0, 0, -20}, {0, 0, 1}},
+      {"no markers", {}, {0, 0, -20}, {0, 0, 1}, {0, 1, 0}},
+      {"camera and target", {{"CAMERA", {5, 0, 0}}, {"LOOKAT", {0, 0, 0}}}, {5, 0, 0}, {0, 0, 0}, {0, 1, 0}},
+      {"target on the camera falls back",
+       {{"CAMERA", {1, 2, 3}}, {"LOOKAT", {1, 2, 3}}},
+       {0, 0, -20},
+       {0, 0, 1},
+       {0, 1, 0}},
+      // A plan view takes the Top view's up, and a view from below the Bottom view's.
+      {"straight down", {{"CAMERA", {1, 10, 2}}, {"LOOKAT", {1, 0, 2}}}, {1, 10, 2}, {1, 0, 2}, {0, 0, 1}},
+      {"straight up", {{"CAMERA", {0, -4, 0}}, {"LOOKAT", {0, 6, 0}}}, {0, -4, 0}, {0, 6, 0}, {0, 0, -1}},
+      {"all but straight down",
+       {{"CAMERA", {0, 10, -0.1f}}, {"LOOKAT", {0, 0, 0}}},
+       {0, 10, -0.1f},
+       {0, 0, 0},
+       Normalize(Vec3{0, 0.01f, 1})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,9 +331,11 @@ TEST_F(ViewTest, CameraViewFollowsTheMarkers) {
     auto view = Make<CameraView>(View::kCamera);
     view->SetupCamera(*device);
     ExpectVecNear(g_viewAxes.direction, Normalize(c.lookAt - c.eye));
+    ExpectVecNear(g_viewAxes.up, c.up, 1e-3f);
     const Matrix& v = device->CurrentState().Transform(TransformKind::View);
     ExpectVecNear(TransformCoord(c.eye, v), {0, 0, 0}, 1e-3f);
-    EXPECT_TRUE(std::isfinite(v.m[0][0]));
+    ExpectVecNear(TransformCoord(c.lookAt, v), {0, 0, Length(c.lookAt - c.eye)}, 1e-3f);
+    EXPECT_TRUE(MatrixInverse(v).has_value());
   }
 }
 

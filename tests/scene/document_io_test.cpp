@@ -197,8 +197,7 @@ TEST_F(DocumentIoTest, FailedSaveLeavesThePreviousFileAndSaysWhy) {
     FileSizeLimit limit(before.size() / 2);
     const DocumentWriteResult failed = SaveDocumentFile(scene_.Items(), target);
     EXPECT_FALSE(failed.saved);
-    EXPECT_NE(failed.error.find(target.string()), std::string::npos) << failed.error;
-    EXPECT_NE(failed.error.find(std::strerror(EFBIG)), std::string::npos) << failed.error;
+    EXPECT_EQ(failed.error, std::strerror(EFBIG)) << "the system's reason; the caller names the file";
     EXPECT_EQ(FileBytes(target), before);
     EXPECT_FALSE(scene_.SaveDocument(target));
     EXPECT_EQ(FileBytes(target), before);

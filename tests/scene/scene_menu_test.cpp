@@ -8,6 +8,8 @@ class SceneMenuTest : public SceneFixture {
  protected:
   void SetUp() override {
     SceneFixture::SetUp();
+    // Menu items send their lines to the scene by name.
+    scene_.RegisterSelf();
     DrawStroke();
     scene_.HandleCommand("Create", "Lathe");
     lathe_ = scene_.Items().GetSelected();

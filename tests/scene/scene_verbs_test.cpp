@@ -1,5 +1,8 @@
 // The verbs of the command target "Scene".
 #include "core/command_router.h"
+#include "gui/tool_manager.h"
+#include "modelling/vertex_distance.h"
+#include "platform/host/virtual_keys.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace {
@@ -15,7 +18,8 @@ TEST_F(SceneVerbsTest, CreatingFromTheScratchCurveNeedsTwoPointsAndPushesAnUndoS
     const char* kind;
     uint32_t classId;
     bool flipped;
-  } cases[] = {{"Lathe", item_class::kLathe, true}, {"Line", item_class::kLine, false}, {"Loft", item_class::kLoft, false}};
+  } cases[] = {
+      {"Lathe", item_class::kLathe, true}, {"Line", item_class::kLine, false}, {"Loft", item_class::kLoft, false}};
   for (const auto& c : cases) {
     DrawStroke();
     scene_.HandleCommand("Create", c.kind);
@@ -61,7 +65,9 @@ TEST_F(SceneVerbsTest, LayerVerbsTakeTheNumberModulo32) {
     const char* verb;
     const char* argument;
     uint32_t mask;
-  } steps[] = {{"HideLayer", "33", 0xFFFFFFFD}, {"HideLayer", "0", 0xFFFFFFFC}, {"ShowLayer", "65", 0xFFFFFFFE},
+  } steps[] = {{"HideLayer", "33", 0xFFFFFFFD},
+               {"HideLayer", "0", 0xFFFFFFFC},
+               {"ShowLayer", "65", 0xFFFFFFFE},
                {"ShowLayer", "32", 0xFFFFFFFF}};
   for (const auto& step : steps) {
     scene_.HandleCommand(step.verb, step.argument);
@@ -143,6 +149,36 @@ TEST_F(SceneVerbsTest, DescriptionFollowsTheCreateModeWithoutSelection) {
   EXPECT_EQ(scene_.LayoutMode(), 2);
   scene_.MaterialEditor();
   EXPECT_EQ(scene_.LayoutMode(), 0);
+}
+
+// The weights of a widget drag on a quad mesh come from the brush family its preparing line names; a bare
+// "Prepare" takes the current tool's, whatever keys are held.
+TEST_F(SceneVerbsTest, WidgetPreparationTakesTheBrushItsLineNames) {
+  DrawStroke();
+  scene_.HandleCommand("Create", "Lathe");
+  scene_.HandleCommand("Mesh", "Convert");
+  scene_.Painter().HandleCommand("SetWidgitMoveBrush", "1,4,0.1");
+  scene_.Painter().HandleCommand("SetWidgitRotateBrush", "0.5,8,0.9");
+  scene_.HandleCommand("SetWidgitParams", "0,1000");
+  auto weights = [this](const std::string& prepare) {
+    scene_.HandleCommand("Widgit", prepare);
+    std::vector<float> w;
+    for (const VertexDistance& record : scene_.Items().VertexDistances().records) w.push_back(record.weight);
+    scene_.HandleCommand("Widgit", "CleanUp");
+    return w;
+  };
+  const std::vector<float> moving = weights("PrepareMove"), turning = weights("PrepareRotate");
+  ASSERT_FALSE(moving.empty());
+  ASSERT_NE(moving, turning);
+  ToolManager& tools = scene_.Interface().Tools();
+  tools.SetCurrentTool(tools::kWidgetRotate);
+  EXPECT_EQ(weights("Prepare"), turning);
+  // Ctrl turns the widget tool into the rotating one for a drag, but not for a line.
+  tools.SetCurrentTool(tools::kWidgetMove);
+  scene_.Input().OnKeyDown(platform::vk::kControl);
+  ASSERT_EQ(tools.CurrentToolState(), tools::kWidgetRotate);
+  EXPECT_EQ(weights("Prepare"), moving);
+  scene_.Input().OnKeyUp(platform::vk::kControl);
 }
 
 }  // namespace

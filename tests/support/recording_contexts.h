@@ -132,6 +132,16 @@ class CountingPlaybackFrames : public PlaybackFrames {
   int requestedChecks = 0;
 };
 
+// The state lines a recording opens with, from a field; the generator restarts are counted.
+class RecordingScriptSession : public ScriptSession {
+ public:
+  std::vector<std::string> StateLines() override { return stateLines; }
+  void RestartRandomNumbers() override { ++restarts; }
+
+  std::vector<std::string> stateLines;
+  int restarts = 0;
+};
+
 // The program the application runs, logging each step it is asked for.
 class RecordingAppClient : public AppClient {
  public:

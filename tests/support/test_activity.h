@@ -60,6 +60,10 @@ class TestActivity : public Activity {
   CommandTarget* ResolveIndirect(IndirectTarget kind) override { return kind == indirectKind ? indirect : nullptr; }
   CommandTarget* FindViewByName(std::string_view) override { return nullptr; }
 
+  // ScriptSession.
+  std::vector<std::string> StateLines() override { return stateLines; }
+  void RestartRandomNumbers() override { ++randomRestarts; }
+
   std::array<bool, 8> hiddenPanels{};
   bool panelsHidden = false;
   bool hasOwner = false;
@@ -69,6 +73,8 @@ class TestActivity : public Activity {
   StreamItem* selectedObject = nullptr;
   IndirectTarget indirectKind = IndirectTarget::SelectedObject;
   CommandTarget* indirect = nullptr;
+  std::vector<std::string> stateLines;
+  int randomRestarts = 0;
 };
 
 }  // namespace test_support

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "tests/thumbnail/document_writer_fixture.h"
 
 namespace {
@@ -170,8 +173,10 @@ TEST(KelpaFileDoc, ReportsFilesThatCannotBeOpened) {
   TempFolder folder;
   KelpaFileDoc document;
   EXPECT_EQ(document.ReadFile(folder.path() / "missing.klp"), State::Unreadable);
-  EXPECT_NE(document.Error().find("missing.klp"), std::string::npos);
+  // The caller names the file; the reason says why.
+  EXPECT_EQ(document.Error(), std::string("cannot be read: ") + std::strerror(ENOENT));
   EXPECT_EQ(document.ReadFile(folder.path()), State::Unreadable);
+  EXPECT_EQ(document.Error(), "cannot be read: it is not a regular file");
 }
 
 }  // namespace

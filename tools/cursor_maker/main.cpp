@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     const fs::path path = folder / ("cursor_" + std::to_string(art.id) + ".bmp");
     const platform::Image image = Render(art.strokes);
     const Status result = platform::WriteBmpFile(path, platform::ViewOf(image), platform::BmpDepth::Bits32);
-    if (!result) std::cerr << result.reason() << "\n";
+    if (!result) std::cerr << path.string() << ": " << result.reason() << "\n";
     ok = ok && result.ok();
   }
   return ok ? 0 : 1;

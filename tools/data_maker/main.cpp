@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 bool WriteBmp(const fs::path& path, const platform::Image& image) {
   const Status result = platform::WriteBmpFile(path, platform::ViewOf(image), platform::BmpDepth::Bits24);
-  if (!result) std::cerr << result.reason() << "\n";
+  if (!result) std::cerr << path.string() << ": " << result.reason() << "\n";
   return result.ok();
 }
 

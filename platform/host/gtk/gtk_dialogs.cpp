@@ -40,9 +40,18 @@ class GtkProgress : public ProgressDialog {
     gtk_box_pack_start(GTK_BOX(content), bar_, FALSE, FALSE, 6);
     cancel_ = gtk_dialog_add_button(GTK_DIALOG(dialog_), "Cancel", GTK_RESPONSE_CANCEL);
     close_ = gtk_dialog_add_button(GTK_DIALOG(dialog_), "Close", GTK_RESPONSE_CLOSE);
-    g_signal_connect(
-        dialog_, "response",
-        G_CALLBACK(+[](GtkDialog*, int, gpointer self) { static_cast<GtkProgress*>(self)->cancelled_ = true; }), this);
+    g_signal_connect(dialog_, "response", G_CALLBACK(+[](GtkDialog*, int response, gpointer self) {
+                       if (response != GTK_RESPONSE_DELETE_EVENT) static_cast<GtkProgress*>(self)->cancelled_ = true;
+                     }),
+                     this);
+    // Escape and the window manager's close come as a delete event: they act as Close does while it is
+    // enabled, and never destroy the window, which the owner still uses until the job has stopped.
+    g_signal_connect(dialog_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                       auto* progress = static_cast<GtkProgress*>(self);
+                       if (progress->closeEnabled_) progress->cancelled_ = true;
+                       return TRUE;
+                     }),
+                     this);
     gtk_window_set_default_size(GTK_WINDOW(dialog_), 360, -1);
     gtk_widget_show_all(dialog_);
   }
@@ -52,7 +61,10 @@ class GtkProgress : public ProgressDialog {
     gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(bar_), std::clamp(percent, 0, 100) / 100.0);
   }
   void EnableCancel(bool enabled) override { gtk_widget_set_sensitive(cancel_, enabled); }
-  void EnableClose(bool enabled) override { gtk_widget_set_sensitive(close_, enabled); }
+  void EnableClose(bool enabled) override {
+    closeEnabled_ = enabled;
+    gtk_widget_set_sensitive(close_, enabled);
+  }
   bool CancelRequested() const override { return cancelled_; }
 
  private:
@@ -61,6 +73,7 @@ class GtkProgress : public ProgressDialog {
   GtkWidget* bar_ = nullptr;
   GtkWidget* cancel_ = nullptr;
   GtkWidget* close_ = nullptr;
+  bool closeEnabled_ = true;
   bool cancelled_ = false;
 };
 

@@ -403,6 +403,8 @@ void GtkHost::SetTitle(const std::string& title) {
 }
 
 void GtkHost::SetIcon(const std::filesystem::path& image) {
+  // Every window of the program, its dialogs and the About box's logo among them, shows it.
+  gtk_window_set_default_icon_from_file(image.c_str(), nullptr);
   gtk_window_set_icon_from_file(GTK_WINDOW(widgets_->window), image.c_str(), nullptr);
 }
 
@@ -554,11 +556,19 @@ Point GtkHost::RenderAreaToScreen(Point client) const {
   return {x + client.x, y + client.y};
 }
 
-void GtkHost::OpenHelp(const std::filesystem::path& document) {
-  if (!std::filesystem::exists(document)) return;
-  gchar* uri = g_filename_to_uri(document.c_str(), nullptr, nullptr);
-  if (uri) gtk_show_uri_on_window(GTK_WINDOW(widgets_->window), uri, GDK_CURRENT_TIME, nullptr);
+bool GtkHost::OpenHelp(const std::filesystem::path& document, std::string& error) {
+  GError* failure = nullptr;
+  gchar* uri = g_filename_to_uri(document.c_str(), nullptr, &failure);
+  // Launched here rather than through the window, whose launch runs on later and drops its failure: no
+  // handler for the document's type, or one that needs a terminal the desktop lacks, fails at once.
+  GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gtk_widget_get_display(widgets_->window));
+  gdk_app_launch_context_set_timestamp(context, GDK_CURRENT_TIME);
+  const bool shown = uri && g_app_info_launch_default_for_uri(uri, G_APP_LAUNCH_CONTEXT(context), &failure);
+  if (!shown) error = failure ? failure->message : "the desktop did not show it";
+  if (failure) g_error_free(failure);
+  g_object_unref(context);
   g_free(uri);
+  return shown;
 }
 
 void GtkHost::InvalidateRenderArea() { gtk_widget_queue_draw(widgets_->area); }

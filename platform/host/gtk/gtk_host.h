@@ -48,7 +48,7 @@ class GtkHost : public Host {
   RenderSurface* Surface() override;
   DeviceResult CreateDevice(const PresentParameters& params) override;
   DialogHost& Dialogs() override { return *dialogs_; }
-  void OpenHelp(const std::filesystem::path& document) override;
+  bool OpenHelp(const std::filesystem::path& document, std::string& error) override;
 
   // Whether the menu bar is built and showing (tests).
   bool HasMenuBar() const;

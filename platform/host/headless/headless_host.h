@@ -90,7 +90,11 @@ class HeadlessHost : public Host {
 
   DialogHost& Dialogs() override { return dialogs_; }
   // No viewer without a display: the request is logged.
-  void OpenHelp(const std::filesystem::path& document) override { log_ << "help: " << document.string() << std::endl; }
+  // No desktop to show it: the document is named instead.
+  bool OpenHelp(const std::filesystem::path& document, std::string&) override {
+    log_ << "help: " << document.string() << std::endl;
+    return true;
+  }
   const MenuTable& MenuBar() const { return menus_; }
 
  private:

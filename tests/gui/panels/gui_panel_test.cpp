@@ -109,4 +109,27 @@ TEST_F(GUIPanelTest, LayoutStacksEachDockedColumnAndShrinksTheArea) {
   EXPECT_EQ(floating.Layout(placement), 0);
 }
 
+TEST_F(GUIPanelTest, ASmallerWindowKeepsAFloatingPanelInsideAndADockedOneOnItsSide) {
+  GUIPanel floating("Floating", {600, 500, 700, 560}), docked("Docked", {600, 500, 700, 560}),
+      wide("Wide", {50, 10, 450, 40});
+  docked.SetFlags(GUIPanel::kDockRight);
+  struct Case {
+    GUIPanel* panel;
+    platform::Size client;
+    Rect laidOut;
+  };
+  const Case cases[] = {
+      {&floating, {800, 600}, {600, 500, 700, 560}},
+      {&floating, {400, 300}, {300, 284, 400, 344}},
+      {&floating, {800, 600}, {300, 284, 400, 344}},  // it stays where the smaller window left it
+      {&docked, {400, 300}, {300, 0, 400, 60}},
+      {&wide, {300, 200}, {0, 10, 400, 40}},  // wider than the window: its left edge shows
+  };
+  for (const Case& c : cases) {
+    PanelPlacement placement{{0, 0, c.client.width, c.client.height}, c.client};
+    c.panel->Layout(placement);
+    EXPECT_EQ(c.panel->GetRect(), c.laidOut) << c.panel->Name() << " in " << c.client.width;
+  }
+}
+
 }  // namespace

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "draw/text_painter.h"
 #include "gui/widgets/activity_menu.h"
 #include "gui/widgets/panel_fields.h"
 #include "gui/widgets/tool_buttons.h"
+#include "gui/widgets/value_slider.h"
+#include "modelling/surface_items.h"
 #include "platform/gfx/null/recording_device.h"
 #include "tests/gui/widget_fixture.h"
 
@@ -99,6 +102,85 @@ TEST_F(PanelKindsTest, CaptionsFollowTheBrushAndTheMaterialTitle) {
   EXPECT_EQ(Captions(material).front(), "Materials");
   material.Render(*device);
   EXPECT_EQ(Captions(material).front(), "Current Material");
+}
+
+// A text a panel draws: where, and whose it is.
+struct DrawnText {
+  const GUIElement* owner;
+  std::string text;
+  platform::Rect box;  // absolute
+};
+
+// The captions' and the menus' header texts as the font sets them: they start a caption indent right of
+// their element and a pixel above it.
+std::vector<DrawnText> TextsOf(const GUIElement& panel) {
+  std::vector<DrawnText> texts;
+  for (const auto& child : panel.Children()) {
+    if (child->IsHidden()) continue;
+    std::string text;
+    if (const auto* label = dynamic_cast<const GUILabel*>(child.get()))
+      text = label->Caption();
+    else if (const auto* menu = dynamic_cast<const ActivityMenu*>(child.get()))
+      text = menu->GetLabel();
+    if (text.empty()) continue;
+    const platform::Rect r = child->GetRect();
+    const int left = r.left + GUISkin::kCaptionIndent, top = r.top - 1;
+    texts.push_back(
+        {child.get(), text, {left, top, left + g_textPainter.TextWidth(text), top + g_textPainter.LineHeight()}});
+  }
+  return texts;
+}
+
+bool Overlap(const platform::Rect& a, const platform::Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+TEST_F(PanelKindsTest, EveryTextEndsBeforeWhatFollowsIt) {
+  // The longest texts: every brush family and colour type, the brush at its largest, and a lathe of the
+  // highest resolution, whose face count has six digits.
+  EditItem* lathe = SelectNewItem(std::make_unique<LatheItem>(), {LatheProfile()});
+  lathe->SetResolutionSlider(1);
+  painting.record = {1, 32, 0.5f};
+  auto device = platform::CreateRecordingDevice({kClientWidth, kClientHeight});
+  g_redraw.frame = redraw::kAll;
+  for (const int family : {0, 1, 2, 3, 6}) {
+    for (int colourType = 0; colourType < 4; ++colourType) {
+      painting.mode = family;
+      painting.colourType = colourType;
+      for (int n = 0; n < gui.PanelCount(); ++n) {
+        GUIPanel& panel = *gui.GetPanel(n);
+        panel.SetHidden(false);
+        gui.LayoutPanels(nullptr);
+        panel.Render(*device);
+        SCOPED_TRACE(panel.Name() + ", brush family " + std::to_string(family) + ", colour type " +
+                     std::to_string(colourType));
+        const platform::Rect p = panel.GetRect();
+        // Texts stay clear of each other, of the panel's edge and of every widget that is not a text.
+        const std::vector<DrawnText> texts = TextsOf(panel);
+        for (const DrawnText& text : texts) {
+          EXPECT_LE(text.box.right, p.right - 2) << text.text << " reaches the panel's edge";
+          for (const DrawnText& other : texts)
+            if (&other != &text) EXPECT_FALSE(Overlap(text.box, other.box)) << text.text << " runs into " << other.text;
+          for (const auto& child : panel.Children())
+            if (!child->IsHidden() && !dynamic_cast<const GUILabel*>(child.get()) &&
+                !dynamic_cast<const ActivityMenu*>(child.get()))
+              EXPECT_FALSE(Overlap(text.box, child->GetRect())) << text.text << " runs into " << child->GetTypeName();
+        }
+        for (const auto& child : panel.Children()) {
+          const auto* slider = dynamic_cast<const ValueSlider*>(child.get());
+          if (!slider || slider->NumberBoxWidth() == 0) continue;
+          SCOPED_TRACE(slider->GetTypeName());
+          const int box = slider->GetRect().right - 4 - slider->NumberBoxWidth();
+          EXPECT_LE(g_textPainter.TextWidth(slider->NumberText()) + 4, slider->NumberBoxWidth())
+              << slider->NumberText();
+          // The handle is drawn 4 pixels either side of its place, which is at most 4 short of the track's end.
+          EXPECT_LE(slider->Track().right, box) << "the handle at the maximum stops short of the box";
+        }
+      }
+    }
+  }
+  const auto* resolution = WidgetsOf<ResolutionSlider>(*gui.GetPanel(1)).front();
+  EXPECT_EQ(resolution->NumberText().size(), 6u) << "six digits shown";
 }
 
 TEST_F(PanelKindsTest, LayersAndGroupsPanelsCarryTheirLists) {

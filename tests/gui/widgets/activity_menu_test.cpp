@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "draw/text_painter.h"
 #include "gui/widgets/panel_menus.h"
 #include "gui/widgets/view_header.h"
 #include "gui/widgets/view_header_menus.h"
@@ -114,7 +115,18 @@ TEST_F(ActivityMenuTest, ViewChoiceSwapsItsViewWithTheChosenOne) {
   ASSERT_NE(choice, nullptr);
   EXPECT_EQ(choice->GetTypeName(), "Viewport Type");
   EXPECT_EQ(choice->GetEntryLabel(3), "Back");
-  EXPECT_EQ(choice->GetRect().left, perspective.GetRect().right - 52) << "anchored to the view's right edge";
+  // The three choice menus make one column whose labels, drawn with the font's own widths, end inside the
+  // view's border.
+  const int right = perspective.GetRect().right;
+  for (const ViewportTypeChoice& c : kViewportTypeChoices) {
+    SCOPED_TRACE(c.label);
+    auto* menu =
+        FindMenu<ViewportTypeMenu>(perspective, [&](const ViewportTypeMenu& m) { return m.GetLabel() == c.label; });
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetRect().left, choice->GetRect().left);
+    EXPECT_LE(menu->GetRect().left + GUISkin::kCaptionIndent + g_textPainter.TextWidth(c.label), right - 1);
+    EXPECT_GE(menu->GetRect().left, right - 80) << "still at the view's right edge";
+  }
   Choose(*choice, EntryPoint(*choice, 3));
   std::vector<int> visible;
   for (View* view : gui.VisibleViews()) visible.push_back(gui.GetViewIndex(view));
@@ -149,7 +161,9 @@ TEST_F(ActivityMenuTest, ContextMenusFollowTheToolContextAndOnlyPaintShowsInMapV
   }
   auto* file = FindMenu<ContextMenu>(perspective, [](const ContextMenu& m) { return m.Kind() == MenuContext::File; });
   const platform::Rect view = perspective.GetRect(), r = file->GetRect();
-  EXPECT_EQ(r, (platform::Rect{view.right - 6 * 4 - 20, view.bottom - 16, view.right - 20, view.bottom}));
+  // Right-anchored, its left edge where the header text "File" needs it.
+  EXPECT_EQ(r, (platform::Rect{view.right - 20 - GUISkin::kCaptionIndent - g_textPainter.TextWidth("File"),
+                               view.bottom - 16, view.right - 20, view.bottom}));
 }
 
 TEST_F(ActivityMenuTest, ViewMenuAddressesItsViewAndDisablesBackgroundsInMapViews) {

@@ -1,6 +1,8 @@
 // The layer grid and the group tree list: reading the scene and the lines they send.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "gui/widgets/group_tree_list.h"
 #include "gui/widgets/layer_grid.h"
 #include "tests/gui/widget_fixture.h"
@@ -151,8 +153,34 @@ TEST_F(GroupTreeListTest, ScrollStaysAboveMinusTwoAndSnapsToRows) {
   list->OnMouseUp({20, 0});
   EXPECT_EQ(list->Scroll(), 0);
   list->OnMouseWheel(-1, Row(0));
-  EXPECT_EQ(list->Scroll(), 14) << "a notch towards the user moves the list down a row";
-  EXPECT_EQ(list->RowAt(Row(0)), 1u);
+  EXPECT_EQ(list->Scroll(), 0) << "all five rows show: there is nothing to scroll";
+}
+
+TEST_F(GroupTreeListTest, TheWheelScrollsARowANotchBetweenTheFirstAndTheLastRow) {
+  // 20 rows; 12 show whole in the 186-pixel list above its 12-pixel fade.
+  for (int i = 0; i < 15; ++i) Add(std::make_unique<HelperGroup>(), -1);
+  context.items.RebuildGroupTree();
+  ASSERT_EQ(list->Rows().size(), 20u);
+  struct Case {
+    float notches;
+    int scroll;
+  };
+  const Case cases[] = {
+      {-1, 14},          // a notch towards the user moves the list down a row
+      {3, 0},            // no blank rows above the first
+      {-100, 8 * 14},    // nor an empty list below the last
+      {-1, 8 * 14},      //
+      {1, 7 * 14},       //
+      {NAN, 7 * 14},     //
+      {-1e30f, 8 * 14},  //
+      {1e30f, 0},        //
+  };
+  for (const Case& c : cases) {
+    list->OnMouseWheel(c.notches, Row(0));
+    EXPECT_EQ(list->Scroll(), c.scroll) << c.notches;
+  }
+  list->OnMouseWheel(-100, Row(0));
+  EXPECT_EQ(list->RowAt(Row(11)), 19u) << "the last row shows last";
 }
 
 }  // namespace

@@ -4,16 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "core/command_text.h"
 #include "gui/widgets/hls_colour.h"
 #include "gui/widgets/value_area.h"
+#include "modelling/surface_items.h"
 #include "tests/gui/widget_fixture.h"
 
 namespace {
 
 using platform::Point;
 using SliderTest = test_support::WidgetTest;
+
+// The resolution a slider value sent with three significant digits gives: the object truncates s * s * 252 + 4.
+int SentResolution(float value) {
+  const float sent = std::stof(FloatToString(value, 3));
+  return int(std::trunc(double(sent) * sent * 252 + 4));
+}
 
 TEST_F(SliderTest, TypedBrushValuesComeBackAsTheirDisplayedNumber) {
   BrushSlider size(context, nullptr, {47, 50, 154, 68}, BrushSlider::Part::Size);
@@ -78,9 +87,44 @@ TEST_F(SliderTest, TypedFaceCountsLandOnTheirResolution) {
        {Case{2048, 32}, Case{2 * 100 * 100, 100}, Case{2 * 256 * 256, 256}, Case{8, 4}, Case{0, 4}, Case{-50, 4}}) {
     const float value = resolution.FromDisplay(c.faces);
     ASSERT_TRUE(std::isfinite(value)) << c.faces;
-    // The value is sent with three significant digits; the object truncates s * s * 252 + 4.
-    const float sent = std::stof(FloatToString(value, 3));
-    EXPECT_EQ(int(std::trunc(double(sent) * sent * 252 + 4)), c.resolution) << c.faces;
+    EXPECT_EQ(SentResolution(value), c.resolution) << c.faces;
+  }
+}
+
+TEST_F(SliderTest, EveryKindsShownFaceCountComesBackAsItsResolution) {
+  struct Case {
+    const char* kind;
+    std::function<std::unique_ptr<MultiLineItem>()> make;
+    std::vector<std::vector<Vec3>> curves;
+  };
+  const Case cases[] = {
+      {"lathe", [] { return std::make_unique<LatheItem>(); }, {LatheProfile()}},
+      {"line", [] { return std::make_unique<LineItem>(); }, {{{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 2, 0}}}},
+      {"loft",
+       [] { return std::make_unique<LoftItem>(); },
+       {{{0, 0, 0}, {0, 0, 5}}, {{-1, 0, 0}, {1, 0, 0}}, {{-1, 1, 5}, {1, -1, 5}}}},
+  };
+  ResolutionSlider slider(context, nullptr, {78, 182, 154, 198});
+  for (const Case& c : cases) {
+    EditItem* item = SelectNewItem(c.make(), c.curves);
+    // The object's face count at a resolution, which it then keeps.
+    auto facesAt = [&](int resolution) {
+      item->SetResolutionSlider(std::sqrt((float(resolution) - 3.5f) / 252));
+      EXPECT_EQ(item->GetMesh()->GetResolution(), resolution);
+      return item->GetFaceCount();
+    };
+    for (const int resolution : {4, 7, 32, 101, 256}) {
+      SCOPED_TRACE(std::string(c.kind) + " at resolution " + std::to_string(resolution));
+      // Another resolution's count, typed: the grid's rounding leaves it at most one step off.
+      std::vector<std::pair<int, int>> others;
+      for (const int other : {resolution / 2, resolution + 9})
+        if (other >= 4 && other <= 256) others.push_back({other, facesAt(other)});
+      const int faces = facesAt(resolution);
+      EXPECT_EQ(slider.ToDisplay(slider.GetValue()), float(faces));
+      EXPECT_EQ(SentResolution(slider.FromDisplay(float(faces))), resolution) << "OK on the shown count keeps it";
+      for (const auto& [other, otherFaces] : others)
+        EXPECT_NEAR(SentResolution(slider.FromDisplay(float(otherFaces))), other, 1) << otherFaces << " faces";
+    }
   }
 }
 

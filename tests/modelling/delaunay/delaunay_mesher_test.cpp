@@ -189,6 +189,31 @@ TEST(DelaunayMesherTest, EachInsertionSaysWhyAPointWasRefused) {
   EXPECT_EQ(mesher.VertexCount(), 5);
 }
 
+// The fan an insertion reports holds every triangle it changed, each with the new point as a corner.
+TEST(DelaunayMesherTest, TheFanIsExactlyWhatAnInsertionChanged) {
+  for (const auto& [name, points] : {std::pair{"random", Random(300, 6)}, std::pair{"grid", Grid(12)},
+                                     std::pair{"repeated", Repeated(Random(40, 7), 2)}}) {
+    SCOPED_TRACE(name);
+    DelaunayMesher mesher;
+    ASSERT_TRUE(mesher.Begin(kMeshPointEnclosure[0], kMeshPointEnclosure[1], kMeshPointEnclosure[2]));
+    for (const Point2& p : points) {
+      const std::vector<DelaunayMesher::Triangle> before(mesher.Triangles().begin(), mesher.Triangles().end());
+      if (mesher.Insert(p) != DelaunayMesher::Insertion::Inserted) continue;
+      const auto newest = static_cast<int32_t>(mesher.VertexCount() - 1);
+      const std::set<int32_t> fan(mesher.Fan().begin(), mesher.Fan().end());
+      ASSERT_EQ(fan.size(), mesher.Fan().size());
+      ASSERT_EQ(mesher.Triangles().size(), before.size() + 2);
+      for (size_t t = 0; t < mesher.Triangles().size(); ++t) {
+        const DelaunayMesher::Triangle& now = mesher.Triangles()[t];
+        if (fan.contains(static_cast<int32_t>(t)))
+          ASSERT_NE(std::ranges::find(now.vertex, newest), now.vertex.end()) << t;
+        else
+          ASSERT_EQ(now.vertex, before[t].vertex) << t;
+      }
+    }
+  }
+}
+
 TEST(DelaunayMesherTest, ThreePointsGiveOneTriangleAwayFromTheEnclosure) {
   DelaunayMesher mesher;
   ASSERT_TRUE(mesher.Begin(kMeshPointEnclosure[0], kMeshPointEnclosure[1], kMeshPointEnclosure[2]));

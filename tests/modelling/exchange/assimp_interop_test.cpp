@@ -125,7 +125,7 @@ TEST_F(AssimpInterop, ReadsEveryExportWithTheVertexAndFaceCountsWritten) {
     ASSERT_TRUE(ExportScene(scene, folder_ / name, format).ok());
     EXPECT_EQ(TheirCounts(folder_ / name), OurCounts(parts));
   }
-  const Status text = WriteExportFile(folder_ / "text.x", ExportSceneX(scene, XFormat::Text));
+  const Status text = WriteExportFile(folder_ / "text.x", ExportSceneX(scene, XFormat::Text).value());
   ASSERT_TRUE(text.ok()) << text.reason();
   EXPECT_EQ(TheirCounts(folder_ / "text.x"), OurCounts(byMaterial)) << "the text form";
 }

@@ -54,13 +54,13 @@ TEST_F(Export3ds, TheUnitQuadIsWrittenByteForByte) {
   for (int k = 0; k < 4; ++k) expected.F32(0).F32(0);  // "vt 0 0" is read as (0, 1), written as (u, 1 - v)
   expected.Chunk(0x4120, 38).U16(2).U16(2).U16(1).U16(0).U16(0).U16(3).U16(2).U16(0).U16(0);
   expected.Chunk(0x4150, 14).U32(1).U32(1);
-  EXPECT_EQ(ExportScene3ds(scene), expected.out);
+  EXPECT_EQ(ExportScene3ds(scene).value(), expected.out);
 }
 
 TEST_F(Export3ds, APointBecomesScaledRaisedAndSwappedAndTheMirrorCopyIsReflected) {
   EditMesh& mesh = AddMesh("v 1 2 3\nv 0 0 0\nv 0 1 0\nf 1 2 3\n", "Tri");
   mesh.SetFlag1(true);
-  const std::string bytes = ExportScene3ds(scene);
+  const std::string bytes = ExportScene3ds(scene).value();
   // Main 6 + version 10 + editor 6 + mesh version 10 + scale 10, then the object chunk.
   size_t at = 42;
   for (const auto& [name, x] : {std::pair{"Tri0", 100.0f}, std::pair{"Tri1", -100.0f}}) {
@@ -79,7 +79,7 @@ TEST_F(Export3ds, APointBecomesScaledRaisedAndSwappedAndTheMirrorCopyIsReflected
 TEST_F(Export3ds, NamesWithTheirCounterAreCutToTenCharacters) {
   AddMesh(exchange_test::kUnitQuad, "ABCDEFGHIJKLMN");
   AddMesh(exchange_test::kUnitQuad, "Short");
-  const std::string bytes = ExportScene3ds(scene);
+  const std::string bytes = ExportScene3ds(scene).value();
   EXPECT_NE(bytes.find(std::string("ABCDEFGHIJ\0", 11)), std::string::npos);
   EXPECT_EQ(bytes.find("ABCDEFGHIJK"), std::string::npos);
   EXPECT_NE(bytes.find(std::string("Short1\0", 7)), std::string::npos);
@@ -115,7 +115,7 @@ TEST_F(Export3ds, AnObjectBeyondSixteenBitCountsIsSplitIntoObjectsThatFit) {
   }
   AddMesh(strip, "Strip");
   AddMesh(fan, "Fan");
-  const std::vector<std::pair<int, int>> counts = ObjectCounts(ExportScene3ds(scene));
+  const std::vector<std::pair<int, int>> counts = ObjectCounts(ExportScene3ds(scene).value());
   int stripTriangles = 0, fanTriangles = 0;
   ASSERT_GE(counts.size(), 4u);
   for (size_t i = 0; i < counts.size(); ++i) {

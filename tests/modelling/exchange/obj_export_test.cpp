@@ -27,7 +27,7 @@ std::vector<std::string> LinesStartingWith(const std::string& text, const std::s
 TEST_F(ObjExport, TheSecondObjectsIndicesRunOnFromTheFirstAndLinesEndWithLineFeedsOnly) {
   AddMesh(exchange_test::kCube, "First");
   AddMesh(exchange_test::kCube, "Second");
-  const std::string text = ExportSceneObj(scene);
+  const std::string text = ExportSceneObj(scene).value();
   EXPECT_EQ(text.find('\r'), std::string::npos);
   EXPECT_EQ(LinesStartingWith(text, "o "), (std::vector<std::string>{"o First", "o Second"}));
   const std::vector<std::string> faces = LinesStartingWith(text, "f ");
@@ -41,7 +41,7 @@ TEST_F(ObjExport, TheSecondObjectsIndicesRunOnFromTheFirstAndLinesEndWithLineFee
 TEST_F(ObjExport, AMirroredItemAddsAReflectedObjectWithReversedWindingAndUnnamedItemsAreNoName) {
   EditMesh& mesh = AddMesh("v 1 2 3\nv 2 2 3\nv 1 3 3\nf 1 2 3\n", "");
   mesh.SetFlag1(true);
-  const std::string text = ExportSceneObj(scene);
+  const std::string text = ExportSceneObj(scene).value();
   EXPECT_EQ(LinesStartingWith(text, "o "), (std::vector<std::string>{"o NoName", "o NoName"}));
   EXPECT_EQ(LinesStartingWith(text, "v ")[3], "v -1. 2. 3.");
   EXPECT_EQ(LinesStartingWith(text, "f "), (std::vector<std::string>{"f 1/1 2/2 3/3", "f 5/5 4/4 6/6"}));
@@ -54,14 +54,15 @@ TEST_F(ObjExport, EveryItemWithASurfaceTakesPartHiddenOrNotAndOthersWriteNothing
   offLayer.SetLayer(3);
   scene.SetLayerMask(~(1u << 3));
   scene.AddObject(std::make_unique<HelperGroup>());
-  EXPECT_EQ(LinesStartingWith(ExportSceneObj(scene), "o "), (std::vector<std::string>{"o Hidden", "o OffLayer"}));
+  EXPECT_EQ(LinesStartingWith(ExportSceneObj(scene).value(), "o "),
+            (std::vector<std::string>{"o Hidden", "o OffLayer"}));
 }
 
 TEST_F(ObjExport, ReadingTheExportBackGivesEveryPositionAndTriangleExactly) {
   const EditMesh& original =
       AddMesh("v 0.1 -2.5e-7 123456.789\nv 1e-30 3.3333333 -0.7\nv 7 8 9\nv 1 2 3\nf 1 2 3 4\n", "Odd");
   GeometryBuffer read;
-  const Result<ObjImportReport> report = ImportObj(read, ExportSceneObj(scene));
+  const Result<ObjImportReport> report = ImportObj(read, ExportSceneObj(scene).value());
   ASSERT_TRUE(report.ok()) << report.reason();
   const GeometryBuffer& written = original.Surface().Geometry();
   ASSERT_EQ(read.GetVertexCount(), written.GetVertexCount());

@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,6 +118,38 @@ TEST(ObjText, ResolveIndexCountsFromOneForwardsAndFromTheLastBackwards) {
       {1, 0, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ObjText::ResolveIndex(c.index, c.count), c.element) << c.index;
+}
+
+// Keeps every line it is handed; refuses the line "stop".
+struct LineRecorder {
+  std::vector<std::string> lines;
+  Status ReadLine(std::string_view line, int number) {
+    lines.push_back(std::to_string(number) + ":" + std::string(line));
+    return line == "stop" ? Status::Error("refused") : Status::Ok();
+  }
+};
+
+TEST(ObjText, ReadObjLinesHandsOverEachLineWithoutAByteOrderMark) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+    bool ok;
+  } cases[] = {
+      {"v 1 2 3\nf 1 1 1\n", {"1:v 1 2 3", "2:f 1 1 1"}, true},
+      {"\xEF\xBB\xBFv 1 2 3\nf 1 1 1", {"1:v 1 2 3", "2:f 1 1 1"}, true},
+      {"\xEF\xBB\xBF", {}, true},
+      // Only the file's start can hold the mark; elsewhere it is text of the line.
+      {"v 1 2 3\n\xEF\xBB\xBFv 4 5 6", {"1:v 1 2 3", "2:\xEF\xBB\xBFv 4 5 6"}, true},
+      {"\xEF\xBBv", {"1:\xEF\xBBv"}, true},
+      {"a\nstop\nb", {"1:a", "2:stop"}, false},
+  };
+  for (const Case& c : cases) {
+    LineRecorder reader;
+    int count = -1;
+    EXPECT_EQ(ReadObjLines(reader, c.text, count).ok(), c.ok) << c.text;
+    EXPECT_EQ(reader.lines, c.lines) << c.text;
+    EXPECT_EQ(count, static_cast<int>(c.lines.size())) << c.text;
+  }
 }
 
 }  // namespace

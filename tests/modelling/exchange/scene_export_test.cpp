@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "modelling/exchange/export_file.h"
+#include "modelling/exchange/export_parts.h"
 #include "tests/modelling/exchange/exchange_scenes.h"
 
 namespace {
@@ -47,15 +50,51 @@ TEST_F(ExportFile, EachFormatIsWrittenToItsFile) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "s.obj.exporting"));
 }
 
+TEST_F(ExportFile, WithoutATriangleToWriteNothingIsWrittenAndWhatWasThereStays) {
+  // Each row adds to the scene of the rows before it; the X export takes the visible objects only.
+  struct Case {
+    const char* added;
+    const char* objText;  // none: nothing is added
+    bool hidden;
+    bool objAnd3ds, x;  // whether a file is written
+  } cases[] = {
+      {"nothing", nullptr, false, false, false},
+      {"points without faces", "v 0 0 0\nv 1 0 0\nv 1 1 0\n", false, false, false},
+      {"a hidden quad", exchange_test::kUnitQuad, true, true, false},
+      {"a visible quad", exchange_test::kUnitQuad, false, true, true},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    if (c.objText) AddMesh(c.objText, "Mesh").SetFlag(item_flags::kExcluded, c.hidden);
+    for (const auto& [extension, format, written] :
+         {std::tuple{".obj", ExportFormat::Obj, c.objAnd3ds}, std::tuple{".3ds", ExportFormat::ThreeDs, c.objAnd3ds},
+          std::tuple{".x", ExportFormat::X, c.x}}) {
+      SCOPED_TRACE(std::string(c.added) + ", " + extension);
+      const std::filesystem::path kept = folder_ / (std::to_string(row) + extension);
+      const std::filesystem::path fresh = folder_ / (std::to_string(row) + "fresh" + extension);
+      std::ofstream(kept) << "before";
+      const Status over = ExportScene(scene, kept, format), beside = ExportScene(scene, fresh, format);
+      EXPECT_EQ(over.ok(), written) << over.reason();
+      EXPECT_EQ(std::filesystem::exists(fresh), written);
+      if (written) continue;
+      EXPECT_EQ(over.reason(), kNothingToExport);
+      EXPECT_EQ(beside.reason(), kNothingToExport);
+      EXPECT_EQ(Read(kept), "before");
+    }
+    ++row;
+  }
+}
+
 TEST_F(ExportFile, AFileThatCannotBeMadeOrReplacedIsReportedAndWhatWasThereStays) {
   const Status noFolder = WriteExportFile(folder_ / "missing" / "a.obj", "o A\n");
   ASSERT_FALSE(noFolder.ok());
-  EXPECT_NE(noFolder.reason().find((folder_ / "missing" / "a.obj").string()), std::string::npos) << noFolder.reason();
+  // The reason is the system's; the caller names the file.
+  EXPECT_EQ(noFolder.reason(), std::strerror(ENOENT));
   // A folder in the way of the file cannot be replaced by it.
   std::filesystem::create_directories(folder_ / "taken.obj" / "inside");
   const Status taken = WriteExportFile(folder_ / "taken.obj", "o A\n");
   ASSERT_FALSE(taken.ok());
-  EXPECT_NE(taken.reason().find("cannot replace"), std::string::npos) << taken.reason();
+  EXPECT_EQ(taken.reason(), std::strerror(EISDIR));
   EXPECT_TRUE(std::filesystem::exists(folder_ / "taken.obj" / "inside"));
   EXPECT_FALSE(std::filesystem::exists(folder_ / "taken.obj.exporting"));
   std::ofstream(folder_ / "kept.obj") << "before";

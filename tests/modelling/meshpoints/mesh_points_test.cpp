@@ -20,29 +20,12 @@
 #include "platform/math/run_time_rand.h"
 #include "platform/math/vector.h"
 #include "tests/modelling/stored_part_helpers.h"
+#include "tests/support/mesh_point_helpers.h"
 #include "tests/support/recording_device_helpers.h"
 
 namespace {
 
 using platform::RecordedDraw;
-
-// A sphere of radius 1: a half-circle profile revolved.
-std::unique_ptr<LatheItem> Sphere() {
-  std::vector<Vec3> profile;
-  for (int i = 0; i < 60; ++i) {
-    const float t = -1.5707964f + 3.1415927f * static_cast<float>(i) / 59;
-    profile.push_back({std::cos(t), std::sin(t), 0});
-  }
-  profile.front() = {0, -1, 0};
-  profile.back() = {0, 1, 0};
-  Curve curve;
-  curve.SetPoints(profile);
-  auto lathe = std::make_unique<LatheItem>();
-  EditCurve::SetStrokeSmoothing(false);
-  lathe->AddCurve(EditCurve(curve, {0, 0, 1}));
-  EditCurve::SetStrokeSmoothing(true);
-  return lathe;
-}
 
 // Twice the signed area of a face in (u, v).
 float FaceTurn(const MeshPoints& mesh, const GeometryTriangle& t) {
@@ -70,7 +53,7 @@ class MeshPointsTest : public ::testing::Test {
     for (auto [u, v] : uv) mesh.AddMeshPoint(u, v);
   }
 
-  std::unique_ptr<LatheItem> lathe = Sphere();
+  std::unique_ptr<LatheItem> lathe = SphereLathe();
   const SurfaceObject& surface = lathe->Surface();
   MeshPoints mesh;
 };
@@ -241,6 +224,64 @@ TEST_F(MeshPointsTest, DeletingDownToTwoPointsLeavesNoFaceToRelax) {
   mesh.BuildFaces(surface);
   for (const GeometryTriangle& t : mesh.Geometry().Triangles())
     for (int32_t i : t.index) EXPECT_LT(static_cast<size_t>(i), mesh.Points().size());
+}
+
+TEST_F(MeshPointsTest, PointsAddedOneAtATimeMeshAsAllAtOnceTiesIncluded) {
+  using Points = std::vector<std::pair<float, float>>;
+  Points grid, random, circle;
+  // A grid ties four points on a circle in every cell: which diagonal each cell takes depends on the order.
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; j < 8; ++j)
+      grid.push_back({0.1f + 0.1f * static_cast<float>((i * 3) % 8), 0.1f + 0.1f * static_cast<float>(j)});
+  platform::SeedRand(9);
+  for (int i = 0; i < 150; ++i)
+    random.push_back({static_cast<float>(platform::Rand()) / 32767, static_cast<float>(platform::Rand()) / 32767});
+  for (int i = 0; i < 24; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / 24;
+    circle.push_back({0.5f + 0.4f * std::cos(a), 0.5f + 0.4f * std::sin(a)});
+  }
+  circle.push_back({0.5f, 0.5f});
+  Points repeated = random;
+  repeated.insert(repeated.begin() + 40, random.begin(), random.begin() + 40);
+  Points lineFirst;
+  for (int i = 0; i < 20; ++i) lineFirst.push_back({0.05f * static_cast<float>(i), 0.5f});
+  lineFirst.insert(lineFirst.end(), {{0.5f, 0.9f}, {0.3f, 0.1f}, {0.7f, 0.2f}});
+  const std::pair<const char*, Points> sets[] = {{"grid", grid},
+                                                 {"random", random},
+                                                 {"circle and centre", circle},
+                                                 {"repeated", repeated},
+                                                 {"a line first", lineFirst}};
+  struct Shape {
+    bool flipped, folded;
+  };
+  for (const Shape& shape : {Shape{false, false}, Shape{true, false}, Shape{false, true}}) {
+    lathe->SetFlag20(shape.flipped);
+    lathe->SetFlag2(shape.folded);
+    lathe->SetChanged(true);
+    lathe->Rebuild();
+    for (const auto& [name, points] : sets) {
+      SCOPED_TRACE(std::string(name) + (shape.flipped ? ", flipped" : "") + (shape.folded ? ", folded" : ""));
+      MeshPoints oneByOne;
+      for (size_t i = 0; i < points.size(); ++i) {
+        oneByOne.AddMeshPoint(points[i].first, points[i].second);
+        // Halfway, the newest point moves a little: everything is triangulated afresh once, then added to.
+        if (i == points.size() / 2) oneByOne.MoveMeshPoint(points[i].first + 0.01f, points[i].second);
+        oneByOne.Triangulate(lathe->Surface());
+      }
+      MeshPoints atOnce(oneByOne.Points());
+      atOnce.Triangulate(lathe->Surface());
+      ASSERT_EQ(oneByOne.GetFaceCount(), atOnce.GetFaceCount());
+      EXPECT_EQ(SortedFaces(oneByOne.Geometry()), SortedFaces(atOnce.Geometry()));
+      ExpectSoundFaces(oneByOne, shape.flipped ? 1.0f : -1.0f);
+      ASSERT_EQ(oneByOne.Geometry().GetVertexCount(), atOnce.Geometry().GetVertexCount());
+      for (int i = 0; i < atOnce.Geometry().GetVertexCount(); ++i) {
+        const GeometryVertex &a = oneByOne.Geometry().Vertices()[i], &b = atOnce.Geometry().Vertices()[i];
+        ASSERT_EQ(a.position, b.position) << i;
+        ASSERT_EQ(a.normal, b.normal) << i;
+        ASSERT_EQ(std::pair(a.u2, a.v2), std::pair(b.u2, b.v2)) << i;
+      }
+    }
+  }
 }
 
 // Golden body of five points: count, zero, then u, v and the word of each.

@@ -33,6 +33,8 @@ TEST(ConvertedBuilder, TrianglesSplitFromAQuadBecomeTheQuadAgain) {
       {"a pair sharing the other side", {{0, 2, 1}, {1, 2, 3}}, {{0, 2, 1, 1}, {1, 2, 3, 3}}},
       {"a pair after a lone one", {{4, 5, 2}, {0, 2, 1}, {3, 1, 2}}, {{4, 5, 2, 2}, {0, 2, 3, 1}}},
       {"a triangle naming no vertex", {{0, 2, 9}, {0, 2, 1}}, {{0, 2, 1, 1}}},
+      {"a triangle naming a vertex twice", {{0, 0, 2}, {0, 2, 1}, {1, 3, 1}}, {{0, 2, 1, 1}}},
+      {"a triangle and itself turned over", {{0, 2, 1}, {0, 1, 2}}, {{0, 2, 1, 1}, {0, 1, 2, 2}}},
   };
   for (const Case& c : cases) {
     const QMeshTables t = BuildTablesFromConverted(Square(6), c.triangles);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "tests/modelling/qmesh/qmesh_test_support.h"
 
@@ -95,6 +97,34 @@ TEST(ObjBuilder, ReadsRelativeIndicesCommentsAndStrayBlanks) {
   }
 }
 
+TEST(ObjBuilder, ItemsRepeatingTheirNeighbourAreDroppedAndFoldedFacesSkipped) {
+  struct Case {
+    const char* face;
+    std::vector<std::array<int32_t, 4>> faces;  // beside the quad 2 5 6 3 read after it
+  };
+  const Case cases[] = {
+      {"f 1 1 2 3", {{0, 1, 2, 2}}},
+      {"f 1 2 2 3", {{0, 1, 2, 2}}},
+      {"f 1 2 3 1", {{0, 1, 2, 2}}},
+      {"f 1 2 3 3 3 4 4", {{0, 1, 2, 3}}},
+      {"f 1 2 1", {}},
+      {"f 1 1 1", {}},
+      {"f 1 2 1 2", {}},
+      {"f 1 2 1 3", {}},
+      {"f 1 2 3 1 4", {{0, 1, 2, 2}}},
+      {"f 1/1 1/2 2/2 3/3", {{0, 1, 2, 2}}},
+  };
+  for (const Case& c : cases) {
+    const QMeshTables t = Built(std::string("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 2 1 0\n") +
+                                "vt 0 0\nvt 1 0\nvt 1 1\n" + c.face + "\nf 2 5 6 3\n");
+    ASSERT_EQ(t.FaceCount(), static_cast<int32_t>(c.faces.size()) + 1) << c.face;
+    for (size_t f = 0; f < c.faces.size(); ++f)
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(t.Faces()[f].vertex[k], c.faces[f][static_cast<size_t>(k)]) << c.face;
+    ExpectFace(t.Faces().back(), {1, 4, 5, 2});
+    EXPECT_TRUE(Sound(t)) << c.face;
+  }
+}
+
 TEST(ObjBuilder, RefusesIndicesThatNameNothingAndTextWithoutFaces) {
   struct Case {
     const char* text;
@@ -103,6 +133,7 @@ TEST(ObjBuilder, RefusesIndicesThatNameNothingAndTextWithoutFaces) {
   const Case cases[] = {
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n", "line 4: vertex index \"0\""},
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2\n", "no face"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 2 1\n", "no face"},
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99\n", "line 4: vertex index \"99\" names none of the 3 vertices"},
       {"vt 0 0\nvt 1 1\nvt 0 1\n", "no face"},
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/2 3\n", "line 5: texture index \"2\" names none of the 1"},

@@ -153,6 +153,34 @@ TEST(QMeshBody, DamagedBodiesAreRefusedWithTheReason) {
   }
 }
 
+TEST(QMeshBody, FacesNamingAVertexTwiceLoseTheRepeatedCorners) {
+  // Earlier versions stored such faces from OBJ faces like "f 1 1 2 3"; the body itself is sound.
+  struct Case {
+    const char* what;
+    QMeshFace stored;
+    std::vector<QMeshFace> read;
+  };
+  const Case cases[] = {
+      {"a quad repeating its first vertex", {{0, 0, 1, 2}, {0, 0, 1, 2}, 0}, {{{0, 1, 2, 2}, {0, 1, 2, 2}, 0}}},
+      {"a quad repeating its last against its first",
+       {{0, 1, 2, 0}, {0, 1, 2, 0}, 0},
+       {{{0, 1, 2, 2}, {0, 1, 2, 2}, 0}}},
+      {"a triangle of two vertices", {{0, 1, 0, 0}, {0, 1, 0, 0}, 0}, {}},
+      {"a quad folded onto itself", {{0, 1, 0, 2}, {0, 1, 0, 2}, 0}, {}},
+      {"a sound triangle", {{0, 1, 2, 2}, {0, 1, 2, 2}, 0}, {{{0, 1, 2, 2}, {0, 1, 2, 2}, 0}}},
+  };
+  for (const Case& c : cases) {
+    QMeshTables stored = Triangle();
+    stored.MutableFaces()[0] = c.stored;
+    // An edge from a vertex to itself joins nothing and is dropped as well.
+    stored.AddEdge(1, 1);
+    const QMeshBody read = ReadBytes(BodyBytes(0, stored));
+    EXPECT_EQ(read.tables.Faces(), c.read) << c.what;
+    EXPECT_EQ(read.tables.EdgeCount(), 3) << c.what;
+    EXPECT_TRUE(Sound(read.tables)) << c.what;
+  }
+}
+
 TEST(QMeshBody, AnEdgeStoredBackwardsIsTurned) {
   std::vector<std::byte> bytes = BodyBytes(0, Triangle());
   // The first edge (0, 1) stored as (1, 0).

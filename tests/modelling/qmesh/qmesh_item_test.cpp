@@ -10,8 +10,8 @@
 #include "platform/gfx/null/recording_device.h"
 #include "platform/math/matrix.h"
 #include "tests/modelling/item_document_helpers.h"
-#include "tests/support/recording_contexts.h"
 #include "tests/modelling/qmesh/qmesh_test_support.h"
+#include "tests/support/recording_contexts.h"
 
 namespace {
 
@@ -182,6 +182,18 @@ TEST_F(QMeshItem, ALatheConvertsKeepingItsVerticesNumbersAndProperties) {
   // A surface of fewer than three vertices or no face converts to nothing.
   LatheItem empty;
   EXPECT_EQ(ConvertToMesh(empty), nullptr);
+}
+
+TEST_F(QMeshItem, AConvertedLatheKeepsItsSymmetricalFlagAlone) {
+  for (const uint32_t flags : {0u, item_flags::kSymmetrical, item_flags::kSymmetrical | item_flags::kLocalMirror}) {
+    auto lathe = Lathe(16);
+    lathe->SetFlags(flags);
+    const std::unique_ptr<QMesh> mesh = ConvertToMesh(*lathe);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetFlags() & (item_flags::kSymmetrical | item_flags::kLocalMirror),
+              flags & item_flags::kSymmetrical)
+        << flags;
+  }
 }
 
 TEST_F(QMeshItem, ConvertingTheSelectionPutsTheMeshInItsPlace) {

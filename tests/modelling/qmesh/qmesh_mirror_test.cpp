@@ -43,6 +43,39 @@ TEST(QMeshMirror, ClosedMeshOnlyGainsItsCopyAndEmptyMeshNothing) {
   EXPECT_EQ(CountsOf(empty), (Counts{0, 0, 0}));
 }
 
+TEST(QMeshMirror, TheSizeIsKnownBeforeTheExtrusion) {
+  QMeshTables open = qmesh_test::Grid(3, 2);
+  // A loose edge and a dangling vertex are copied, but joined to nothing.
+  open.AddVertex(Vec3{9, 9, 9});
+  open.AddEdge(0, open.VertexCount() - 1);
+  struct Case {
+    const char* what;
+    QMeshTables tables;
+  } cases[] = {{"lone quad", LoneQuad(1)}, {"grid", open}, {"cube", qmesh_test::Cube()}, {"empty", QMeshTables()}};
+  for (Case& c : cases) {
+    const QMeshSize predicted = MirrorExtrudedSize(c.tables);
+    MirrorExtrudeTables(c.tables);
+    EXPECT_EQ((Counts{static_cast<int32_t>(predicted.vertices), static_cast<int32_t>(predicted.edges),
+                      static_cast<int32_t>(predicted.faces)}),
+              CountsOf(c.tables))
+        << c.what;
+  }
+}
+
+TEST(QMeshMirror, FacesMeetingAtAVertexAloneGetWallsMeetingAlongOneEdge) {
+  QMeshTables t;
+  for (const Vec3& p : {Vec3{0, 0, 1}, Vec3{1, 0, 1}, Vec3{1, 1, 1}, Vec3{-1, 0, 1}, Vec3{-1, -1, 1}}) t.AddVertex(p);
+  t.AddFace({{0, 1, 2, 2}, {}, 0});
+  t.AddFace({{0, 3, 4, 4}, {}, 0});
+  t.ResetCorners();
+  t.RebuildEdges();
+  MirrorExtrudeTables(t);
+  // Each triangle's three sides get a wall; the four walls at vertex 0 share the edge to its mirror.
+  EXPECT_EQ(CountsOf(t), (Counts{10, 6 * 2 + 5, 2 * 2 + 6}));
+  EXPECT_TRUE(CheckInvariants(t, FacesPerEdge::Any).ok());
+  EXPECT_NE(CheckInvariants(t).reason().find("has 4 faces"), std::string::npos);
+}
+
 TEST(QMeshMirror, OrientationsTellEachEdgesFaceDirections) {
   QMeshTables t = LoneQuad();
   t.AddVertex(Vec3{5, 5, 5});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "tests/modelling/qmesh/qmesh_test_support.h"
 
@@ -24,7 +25,7 @@ void ExpectNear(const Vec3& a, const Vec3& b) {
 
 TEST(QMeshSubdivision, CubeOnceAndTwiceStaysClosedWithItsCornersPulledIn) {
   QMeshTables t = Cube();
-  const SubdivisionSize predicted = SubdividedSize(t);
+  const QMeshSize predicted = SubdividedSize(t);
   SubdivideTables(t);
   EXPECT_EQ(CountsOf(t), (Counts{26, 48, 24}));
   EXPECT_EQ(predicted.vertices, 26);
@@ -64,7 +65,7 @@ TEST(QMeshSubdivision, QuadTriangleAndLooseEdgeSplitAsTheirShapesSay) {
                              {"loose edge", loose, {3, 2, 0}}};
   for (SmallCase c : cases) {
     SCOPED_TRACE(c.name);
-    const SubdivisionSize predicted = SubdividedSize(c.tables);
+    const QMeshSize predicted = SubdividedSize(c.tables);
     SubdivideTables(c.tables);
     EXPECT_EQ(CountsOf(c.tables), c.after);
     EXPECT_EQ((Counts{static_cast<int32_t>(predicted.vertices), static_cast<int32_t>(predicted.edges),
@@ -116,6 +117,61 @@ TEST(QMeshSubdivision, NewFacesKeepTheirChartAndNewCornersInterpolateTheFace) {
   }
 }
 
+TEST(QMeshSubdivision, AnEdgePointIsSharedAcrossItsEdgeOnlyWhereTheCoordinatesAgree) {
+  // Two quads on the edge 1-4; the right one has corners of its own there, as an imported seam has.
+  struct Case {
+    const char* what;
+    float rightU;  // the u of the right quad's corners on the shared edge; the left one's is 1
+    int32_t cornersOnEdgePoint;
+  };
+  const Case cases[] = {{"one corner each side", 1, 1}, {"a seam", 0, 2}};
+  for (const Case& c : cases) {
+    QMeshTables t = qmesh_test::Grid(2, 1);
+    for (int k = 0; k < 6; ++k) t.SetCornerUV(k, static_cast<float>(k % 3 == 1), static_cast<float>(k / 3));
+    QMeshFace& right = t.MutableFaces()[1];
+    for (int k : {0, 1}) {
+      QMeshCorner own = t.Corners()[static_cast<size_t>(right.corner[k])];
+      own.u = c.rightU;
+      right.corner[k] = t.AddCorner(own);
+    }
+    const int32_t edge = t.FindEdge(1, 4), n = t.VertexCount();
+    SubdivideTables(t);
+    ASSERT_TRUE(Sound(t)) << c.what;
+    const int32_t edgePoint = n + edge;
+    std::set<int32_t> corners;
+    for (size_t f = 0; f < t.Faces().size(); ++f)
+      for (int k = 0; k < 4; ++k) {
+        if (t.Faces()[f].vertex[k] != edgePoint) continue;
+        const QMeshCorner& corner = t.Corners()[static_cast<size_t>(t.Faces()[f].corner[k])];
+        corners.insert(t.Faces()[f].corner[k]);
+        // The first four faces are cut from the left quad.
+        EXPECT_EQ(corner.u, f < 4 ? 1 : c.rightU) << c.what << " face " << f;
+        EXPECT_EQ(corner.v, 0.5f) << c.what << " face " << f;
+      }
+    EXPECT_EQ(static_cast<int32_t>(corners.size()), c.cornersOnEdgePoint) << c.what;
+  }
+}
+
+TEST(QMeshSubdivision, FacesThatNamedAVertexTwiceInTheirOBJSubdivideSoundly) {
+  Result<QMeshTables> built =
+      BuildTablesFromObj("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 2 1 0\nf 1 1 2 3\nf 2 5 6 3\n");
+  ASSERT_TRUE(built.ok()) << built.reason();
+  QMeshTables& t = built.value();
+  SubdivideTables(t);
+  EXPECT_EQ(CountsOf(t), (Counts{6 + 6 + 1, 2 * 6 + 4 + 3, 8}));
+  EXPECT_TRUE(Sound(t));
+}
+
+TEST(QMeshSubdivision, ATriangleLyingOnAnotherMakesNoEdgeTwice) {
+  // An OBJ may hold one face twice.
+  Result<QMeshTables> built = BuildTablesFromObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 2 3\nf 3 2 1\n");
+  ASSERT_TRUE(built.ok()) << built.reason();
+  QMeshTables& t = built.value();
+  SubdivideTables(t);
+  EXPECT_EQ(CountsOf(t), (Counts{6, 9, 12}));
+  EXPECT_TRUE(CheckInvariants(t, FacesPerEdge::Any).ok()) << CheckInvariants(t, FacesPerEdge::Any).reason();
+}
+
 TEST(QMeshSubdivision, SidesWithoutAnEdgeGetOneFirst) {
   QMeshTables t;
   for (const Vec3& p : {Vec3{0, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 1, 1}, Vec3{0, 0, 1}}) t.AddVertex(p);
@@ -126,19 +182,6 @@ TEST(QMeshSubdivision, SidesWithoutAnEdgeGetOneFirst) {
   SubdivideTables(t);
   EXPECT_EQ(CountsOf(t), (Counts{9, 12, 4}));
   EXPECT_TRUE(Sound(t));
-}
-
-}  // namespace
-
-namespace {
-
-TEST(QMeshSubdivision, StepsAboveTheEdgeLimitAreRefusedWithTheirSize) {
-  EXPECT_TRUE(CheckSubdivisionSize({1, kMaxSubdividedEdges, 1}).ok());
-  const Status refused = CheckSubdivisionSize({1, kMaxSubdividedEdges + 1, 1});
-  ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.reason(),
-            "Subdividing would give this mesh 8000001 edges, more than the 8000000 a quad mesh may have.\n"
-            "The mesh is unchanged.");
 }
 
 }  // namespace

@@ -281,6 +281,13 @@ TEST(QMeshTables, TheInvariantCheckerNamesEachOffence) {
       {"vertex out of range", [](QMeshTables& t) { t.MutableEdges()[0].higher = 40; }, "names vertex 40 of 9"},
       {"bad mapping type", [](QMeshTables& t) { t.MutableCharts()[0].type = static_cast<MappingType>(9); },
        "mapping type 9"},
+      {"vertex named twice",
+       [](QMeshTables& t) {
+         QMeshFace& f = t.MutableFaces()[0];
+         f.vertex[1] = f.vertex[0];
+         f.corner[1] = f.corner[0];
+       },
+       "names a vertex twice"},
   };
   for (const Case& c : cases) {
     QMeshTables t = Grid(2, 2);

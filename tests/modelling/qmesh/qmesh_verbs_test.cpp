@@ -2,6 +2,8 @@
 // with their undo steps, pulling onto surfaces, smoothing and deleting.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "core/command_router.h"
 #include "core/undo_manager.h"
 #include "modelling/qmesh/qmesh.h"
@@ -109,13 +111,30 @@ TEST_F(QMeshVerbs, FacesBetweenPickedEdgesFaceTheViewer) {
   EXPECT_NE(mesh->Tables().FindEdge(1, 3), -1);
   EXPECT_EQ(mesh->Tables().FindEdge(0, 3), -1);
   EXPECT_GT(mesh->Tables().Vertices()[0].normal.y, 0.99f);
+  // The quad used the picks up: repeated, it adds nothing.
+  EXPECT_EQ(mesh->GetFirstEdge(), -1);
+  Send("AddQ", "Face");
+  EXPECT_EQ(mesh->Tables().FaceCount(), 1);
+  // The same edges picked again: the face is there already.
+  Send("SetFirstEdge", "0.5,0,0");
+  Send("QFace", "0.5,0,1");
+  Send("AddQ", "Face");
+  EXPECT_EQ(mesh->Tables().FaceCount(), 1);
   // Sharing a vertex: a triangle.
+  Send("SetFirstEdge", "0.5,0,0");
   Send("QFace", "0,0,-0.5");
   Send("AddQ", "Face");
   ASSERT_EQ(mesh->Tables().FaceCount(), 2);
   EXPECT_TRUE(mesh->Tables().Faces()[1].IsTriangle());
   EXPECT_TRUE(Sound(mesh->Tables()));
   // Edge 0-1 has a face on either side now: a third is refused.
+  QMeshVertex far;
+  far.position = {1, 0, -1};
+  far.normal = {0, 1, 0};
+  mesh->Tables().AddEdge(1, mesh->Tables().AddVertex(far));
+  Send("SetFirstEdge", "0.5,0,0");
+  Send("QFace", "1,0,-0.5");
+  ASSERT_EQ(mesh->GetSecondEdge(), mesh->Tables().FindEdge(1, 5));
   Send("AddQ", "Face");
   EXPECT_EQ(mesh->Tables().FaceCount(), 2);
 }
@@ -147,13 +166,28 @@ TEST_F(QMeshVerbs, DrawnCurveInEdgeModeExtrudesTheEdgesOntoIt) {
   EXPECT_EQ(mesh->Tables().Vertices()[5].position, (Vec3{0, 3, 1}));
 }
 
-TEST_F(QMeshVerbs, MeshOperationsTakeTheirUndoStepsAndUndoPutsThemBack) {
+// An undo ring reached through the router, as the operations ask for their steps, with `selected` as the
+// selected object.
+struct RoutedUndo {
+  explicit RoutedUndo(StreamItem* selected) {
+    context.selected = selected;
+    router.RegisterTarget("UndoManager", &undo);
+    g_pCommandRouter = &router;
+  }
+  ~RoutedUndo() { g_pCommandRouter = nullptr; }
+  std::string NewestLabel() const {
+    const UndoStep* step = undo.StepAt(undo.Head());
+    return step ? step->Label() : "";
+  }
+
   test_support::RecordingUndoContext context;
-  UndoManager undo(context);
+  UndoManager undo{context};
   CommandRouter router;
-  router.RegisterTarget("UndoManager", &undo);
-  g_pCommandRouter = &router;
-  context.selected = mesh;
+};
+
+TEST_F(QMeshVerbs, MeshOperationsTakeTheirUndoStepsAndUndoPutsThemBack) {
+  RoutedUndo routed(mesh);
+  UndoManager& undo = routed.undo;
   mesh->Tables() = qmesh_test::Cube();
   mesh->Rebuild();
   struct Step {
@@ -175,7 +209,31 @@ TEST_F(QMeshVerbs, MeshOperationsTakeTheirUndoStepsAndUndoPutsThemBack) {
     EXPECT_EQ(CountsOf(mesh->Tables()), before) << step.operation;
     Send("Mesh", step.operation);
   }
-  g_pCommandRouter = nullptr;
+}
+
+TEST_F(QMeshVerbs, AttachingAndMergingTakeAnUndoStepOnlyWhenTheyAct) {
+  RoutedUndo routed(mesh);
+  mesh->Tables() = LoneQuad();
+  mesh->Rebuild();
+  // Alone, there is nothing to attach and nothing to merge: no step.
+  Send("Mesh", "AttachChildren");
+  std::ostringstream log;
+  ASSERT_TRUE(mesh->MetaMergeChildren(12, log).reason().starts_with("Meta-Merge takes at most"));
+  EXPECT_EQ(routed.undo.Count(), 0);
+  auto child = std::make_unique<QMesh>();
+  child->Tables() = qmesh_test::Cube();
+  child->Rebuild();
+  child->SetParentNumber(mesh->GetItemNumber());
+  scene.AddObject(std::move(child));
+  scene.RebuildGroupTree();
+  Send("Mesh", "AttachChildren");
+  EXPECT_EQ(routed.NewestLabel(), "AttachChildren");
+  routed.undo.Undo();
+  EXPECT_EQ(CountsOf(mesh->Tables()), (Counts{4, 4, 1}));
+  ASSERT_TRUE(mesh->MetaMergeChildren(1, log).ok());
+  EXPECT_EQ(routed.NewestLabel(), "MetaMerge");
+  routed.undo.Undo();
+  EXPECT_EQ(CountsOf(mesh->Tables()), (Counts{4, 4, 1}));
 }
 
 TEST_F(QMeshVerbs, AttachChildrenAppendsTheQuadMeshesUnderIt) {

@@ -59,6 +59,35 @@ TEST_F(DocumentPathTest, ExactSpellingWinsOverOtherCase) {
   EXPECT_EQ(ResolveDocumentPath("maps\\White.jpg", base_), base_ / "maps" / "WHITE.jpg");
 }
 
+// Playback hands paths over without their blanks; the files keep theirs.
+TEST_F(DocumentPathTest, PlayedPathsFindTheFileWhoseNameHasBlanks) {
+  std::filesystem::create_directories(base_ / "my maps");
+  std::ofstream(base_ / "my maps" / "Old Stone.jpg") << "x";
+  std::ofstream(base_ / "maps" / "a\tb.jpg") << "x";
+  const std::filesystem::path stone = base_ / "my maps" / "Old Stone.jpg";
+  const struct {
+    const char* text;
+    std::filesystem::path played;  // what ResolvePlayedPath gives
+    std::string existing;          // what ExistingFileName gives
+  } cases[] = {
+      {"mymaps\\OldStone.jpg", stone, stone.string()},
+      {"MYMAPS/oldstone.JPG", stone, stone.string()},
+      {"my maps/Old Stone.jpg", stone, "my maps/Old Stone.jpg"},
+      {"maps\\ab.jpg", base_ / "maps" / "a\tb.jpg", (base_ / "maps" / "a\tb.jpg").string()},
+      {"maps\\white.jpg", base_ / "maps" / "white.jpg", "maps\\white.jpg"},
+      {"mymaps\\nostone.jpg", base_ / "my maps" / "nostone.jpg", "mymaps\\nostone.jpg"},
+      {"nofolder\\OldStone.jpg", base_ / "nofolder" / "OldStone.jpg", "nofolder\\OldStone.jpg"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ResolvePlayedPath(c.text, base_), c.played) << c.text;
+    EXPECT_EQ(ExistingFileName(c.text, base_), c.existing) << c.text;
+  }
+  // A stored document path is not looked up without its blanks.
+  EXPECT_EQ(ResolveDocumentPath("mymaps\\OldStone.jpg", base_), base_ / "mymaps" / "OldStone.jpg");
+  // A native path played without its blanks.
+  EXPECT_EQ(ExistingFileName((base_ / "mymaps" / "OldStone.jpg").string(), "/elsewhere"), stone.string());
+}
+
 TEST_F(DocumentPathTest, StoredFormIsRelativeWithBackslashesBelowTheBase) {
   EXPECT_EQ(ToStoredPath(base_ / "Objects" / "Default.KLP", base_), "Objects\\Default.KLP");
   EXPECT_EQ(ToStoredPath(base_ / "maps" / ".." / "x.txt", base_), "x.txt");

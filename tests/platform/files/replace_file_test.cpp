@@ -115,7 +115,7 @@ TEST_F(ReplaceFileTest, WritesThroughSymbolicLinksAndKeepsThem) {
   fs::create_symlink("loop_a", folder_ / "loop_b");
   const ::Status looped = Write(folder_ / "loop_a", "x");
   EXPECT_FALSE(looped);
-  EXPECT_NE(looped.reason().find("loop_a"), std::string::npos) << looped.reason();
+  EXPECT_EQ(looped.reason(), std::strerror(ELOOP));
 }
 
 TEST_F(ReplaceFileTest, RefusesWhatItMayNotReplaceAndLosesNothing) {
@@ -127,15 +127,15 @@ TEST_F(ReplaceFileTest, RefusesWhatItMayNotReplaceAndLosesNothing) {
     fs::path path;
     const char* why;
   } cases[] = {
-      {readOnly, "read-only"},
+      {readOnly, "the file is read-only"},
       {folder_ / "folder.klp", std::strerror(EISDIR)},
       {folder_ / "missing" / "doc.klp", std::strerror(ENOENT)},
   };
   for (const auto& c : cases) {
     const ::Status refused = Write(c.path, "new");
     ASSERT_FALSE(refused) << c.path;
-    EXPECT_NE(refused.reason().find(c.path.string()), std::string::npos) << refused.reason();
-    EXPECT_NE(refused.reason().find(c.why), std::string::npos) << refused.reason();
+    // The reason alone: the caller names the file.
+    EXPECT_EQ(refused.reason(), c.why) << c.path;
   }
   EXPECT_EQ(Read(readOnly), "kept");
   EXPECT_EQ(Mode(readOnly), 0444u);
@@ -155,14 +155,13 @@ TEST_F(ReplaceFileTest, AFailedWriteKeepsTheOldFileAndRemovesItsTemporary) {
   Put(path, "old");
   const ::Status failed = ReplaceFile(path, FailingContents());
   ASSERT_FALSE(failed);
-  EXPECT_NE(failed.reason().find("the model could not be written"), std::string::npos) << failed.reason();
+  EXPECT_EQ(failed.reason(), "the model could not be written");
   {
     // A disk that fills up part way.
     FileSizeLimit limit(4096);
     const ::Status full = Write(path, std::string(100000, 'z'));
     ASSERT_FALSE(full);
-    EXPECT_NE(full.reason().find(path.string()), std::string::npos) << full.reason();
-    EXPECT_NE(full.reason().find(std::strerror(EFBIG)), std::string::npos) << full.reason();
+    EXPECT_EQ(full.reason(), std::strerror(EFBIG));
   }
   EXPECT_EQ(Read(path), "old");
   EXPECT_EQ(Names(), std::set<std::string>{"doc.klp"});

@@ -73,6 +73,22 @@ TEST(DialogsTest, FormValuesAreReadWithinTheirKindAndRange) {
       {number, "inf", 0, numberRange},
       {number, "0.5x", 0, numberRange},
       {number, "", 0, numberRange},
+      // One reading for both kinds of box: a sign may lead, and only one.
+      {whole, "+8", 8, ""},
+      {number, "+5", 5, ""},
+      {whole, " -0 ", 0, ""},
+      {number, "-0", 0, ""},
+      {number, ".5", 0.5, ""},
+      {number, "5.", 5, ""},
+      {number, "+-5", 0, numberRange},
+      {whole, "-+5", 0, "Please enter an integer."},
+      {whole, "++8", 0, "Please enter an integer."},
+      {number, "+ 5", 0, numberRange},
+      {number, "+inf", 0, numberRange},
+      {number, "0x10", 0, numberRange},
+      {number, "1e400", 0, numberRange},
+      {whole, "1e2", 0, "Please enter an integer."},
+      {whole, "8.", 0, "Please enter an integer."},
   };
   for (const auto& c : cases) {
     const FormValueResult result = ParseFormValue(c.field, c.text);

@@ -1,6 +1,6 @@
 // The GTK form and progress dialogs under a private Xvfb, pressed as a user would press them: a form takes a
 // typed number on OK, keeps its values on Cancel and stays up while a number is out of range; a job's texts
-// reach the progress dialog through the main loop and its Cancel button stops the job.
+// reach the progress dialog through the main loop, and its Cancel, Escape or close stops the job.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -152,36 +152,91 @@ TEST_F(GtkDialogsTest, FormWithStaticLineRefusesOutOfRangeAndTakesTheNextOk) {
   EXPECT_EQ(form.fields[2].value, 3);
 }
 
-// Posts a text, then works until the dialog cancels it.
+// Posts a text, then works until the dialog cancels it or, given a limit, until that much time has passed.
 class WorkUntilCancelled : public ProgressJob {
  public:
+  explicit WorkUntilCancelled(std::chrono::milliseconds limit = std::chrono::minutes(1)) : limit_(limit) {}
   int Run(ProgressChannel& channel) override {
     channel.SetText("Working..", 10);
-    while (!channel.IsCancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    stopped = true;
+    const auto start = std::chrono::steady_clock::now();
+    while (!channel.IsCancelled() && std::chrono::steady_clock::now() - start < limit_)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stopped = channel.IsCancelled();
     return 1;
   }
   void Refresh() override {}
   std::atomic<bool> stopped = false;
+
+ private:
+  std::chrono::milliseconds limit_;
 };
 
-TEST_F(GtkDialogsTest, ProgressDialogShowsTheJobsTextAndItsCancelStopsTheJob) {
-  WorkUntilCancelled job;
-  // Cancel is pressed once the job's text shows, or after half a minute without it.
-  bool sawText = false;
-  const auto start = std::chrono::steady_clock::now();
-  WhenShown("Rendering...", [&sawText, start](GtkDialog* dialog) {
-    const char* text = gtk_label_get_text(GTK_LABEL(FindWidget(GTK_WIDGET(dialog), GTK_TYPE_LABEL)));
-    sawText = text && std::string(text) == "Working..";
-    if (!sawText && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) return false;
-    gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
-    return true;
-  });
-  CProgressDlg dialog(*host_, job, "Rendering...", true);
-  EXPECT_EQ(dialog.DoModal(), CProgressDlg::kTerminated);
-  EXPECT_TRUE(sawText);
-  EXPECT_TRUE(job.stopped);
-  EXPECT_EQ(ShownDialog("Rendering..."), nullptr);
+// Counts the warnings and criticals GLib, GDK and GTK report while it lives (a destroyed widget in use
+// shows as such).
+class GtkComplaints {
+ public:
+  GtkComplaints() {
+    for (const char* domain : kDomains)
+      handlers_.push_back(g_log_set_handler(
+          domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
+          [](const gchar* domain, GLogLevelFlags, const gchar* message, gpointer self) {
+            static_cast<GtkComplaints*>(self)->heard += std::string(domain) + ": " + message + "\n";
+          },
+          this));
+  }
+  ~GtkComplaints() {
+    for (size_t i = 0; i < handlers_.size(); ++i) g_log_remove_handler(kDomains[i], handlers_[i]);
+  }
+  GtkComplaints(const GtkComplaints&) = delete;
+  GtkComplaints& operator=(const GtkComplaints&) = delete;
+
+  std::string heard;
+
+ private:
+  static constexpr const char* kDomains[] = {"GLib", "GLib-GObject", "Gdk", "Gtk"};
+  std::vector<guint> handlers_;
+};
+
+// Cancel, Escape and the window manager's close each stop the job and end the dialog with the termination
+// result, and nothing uses the dialog's widgets once they are gone. With cancelling not allowed, Escape and
+// the close do nothing and the job ends by itself.
+TEST_F(GtkDialogsTest, ProgressDialogShowsTheJobsTextAndCancelEscapeOrCloseStopTheJob) {
+  struct Case {
+    const char* way;
+    void (*press)(GtkDialog*);
+    bool cancelAllowed;
+    int result;
+  } cases[] = {
+      {"Cancel", [](GtkDialog* d) { gtk_dialog_response(d, GTK_RESPONSE_CANCEL); }, true, CProgressDlg::kTerminated},
+      {"Escape", [](GtkDialog* d) { gtk_bindings_activate(G_OBJECT(d), GDK_KEY_Escape, GdkModifierType{}); }, true,
+       CProgressDlg::kTerminated},
+      {"close", [](GtkDialog* d) { gtk_window_close(GTK_WINDOW(d)); }, true, CProgressDlg::kTerminated},
+      {"Escape, not allowed",
+       [](GtkDialog* d) { gtk_bindings_activate(G_OBJECT(d), GDK_KEY_Escape, GdkModifierType{}); }, false,
+       CProgressDlg::kSucceeded},
+      {"close, not allowed", [](GtkDialog* d) { gtk_window_close(GTK_WINDOW(d)); }, false, CProgressDlg::kSucceeded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    WorkUntilCancelled job(c.cancelAllowed ? std::chrono::minutes(1) : std::chrono::milliseconds(500));
+    const GtkComplaints complaints;
+    // Pressed once the job's text shows, or after half a minute without it.
+    bool sawText = false;
+    const auto start = std::chrono::steady_clock::now();
+    WhenShown("Rendering...", [&sawText, start, &c](GtkDialog* dialog) {
+      const char* text = gtk_label_get_text(GTK_LABEL(FindWidget(GTK_WIDGET(dialog), GTK_TYPE_LABEL)));
+      sawText = text && std::string(text) == "Working..";
+      if (!sawText && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) return false;
+      c.press(dialog);
+      return true;
+    });
+    CProgressDlg dialog(*host_, job, "Rendering...", c.cancelAllowed);
+    EXPECT_EQ(dialog.DoModal(), c.result);
+    EXPECT_TRUE(sawText);
+    EXPECT_EQ(job.stopped, c.cancelAllowed);
+    EXPECT_EQ(ShownDialog("Rendering..."), nullptr);
+    EXPECT_EQ(complaints.heard, "");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/image/bmp_writer.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -108,7 +110,7 @@ TEST_F(BmpFileTest, FailedWriteReportsAndLeavesNothing) {
   const std::filesystem::path path = folder_ / "missing-folder" / "map.bmp";
   const Status result = WriteBmpFile(path, ViewOf(fixtures::TestPicture(3, 3, false)), BmpDepth::Bits24);
   EXPECT_FALSE(result.ok());
-  EXPECT_NE(result.reason().find("map.bmp"), std::string::npos) << result.reason();
+  EXPECT_EQ(result.reason(), std::strerror(ENOENT)) << "the system's reason; the caller names the file";
   EXPECT_FALSE(std::filesystem::exists(path));
 
   const Status empty = WriteBmpFile(folder_ / "empty.bmp", PixelView{}, BmpDepth::Bits24);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "core/command_text.h"
 #include "core/redraw.h"
@@ -283,7 +284,7 @@ TEST_F(PaintBoxTest, TheDropperTakesTheTexelsColour) {
 TEST_F(PaintBoxTest, ASavedDocumentNamesEachPaintedMapOnceAndANewPaintingNext) {
   const std::filesystem::path document = folder_ / "scene.klp";
   Stroke({"0.5,0.5"});
-  ASSERT_TRUE(box_.AddImageFile(document).ok());
+  ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
   const std::filesystem::path first = folder_ / "scene_i1.BMP";
   EXPECT_TRUE(std::filesystem::exists(first));
   EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), first.string());
@@ -292,19 +293,36 @@ TEST_F(PaintBoxTest, ASavedDocumentNamesEachPaintedMapOnceAndANewPaintingNext) {
   EXPECT_EQ(read.decoded->image.pixels, Texels(kBaseColour));
 
   // Nothing painted since: nothing is written.
-  ASSERT_TRUE(box_.AddImageFile(document).ok());
+  ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
   EXPECT_FALSE(std::filesystem::exists(folder_ / "scene_i2.BMP"));
   // Painted again: the next free number, as the first file is there.
   Stroke({"0.2,0.2"});
   EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), std::string("?").append(first.string()));
-  ASSERT_TRUE(box_.AddImageFile(document).ok());
+  ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
   EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), (folder_ / "scene_i2.BMP").string());
+}
+
+TEST_F(PaintBoxTest, ASavedDocumentWritesOnlyTheMapsOfItsOwnObjects) {
+  const std::filesystem::path document = folder_ / "scene.klp";
+  Stroke({"0.5,0.5"});
+  const int gone = Slot(kBaseColour);
+  items_.DeleteAllObjects();
+  ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "scene_i1.BMP")) << "the painted object is gone";
+  EXPECT_TRUE(table_->GetFileName(gone).starts_with('?'));
+
+  items_.SetSelected(items_.AddObject(MakeLathe()));
+  Stroke({"0.2,0.2"});
+  ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
+  EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), (folder_ / "scene_i1.BMP").string());
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "scene_i2.BMP"));
+  EXPECT_TRUE(table_->GetFileName(gone).starts_with('?'));
 }
 
 TEST_F(PaintBoxTest, AMapThatCannotBeWrittenKeepsItsPaintedName) {
   Stroke({"0.5,0.5"});
   const std::string painted = table_->GetFileName(Slot(kBaseColour));
-  const Status saved = box_.AddImageFile(folder_ / "no such folder" / "scene.klp");
+  const Status saved = box_.AddImageFile(items_, folder_ / "no such folder" / "scene.klp");
   EXPECT_FALSE(saved.ok());
   EXPECT_NE(saved.reason().find("scene_i1.BMP"), std::string::npos) << saved.reason();
   EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), painted);
@@ -335,12 +353,153 @@ TEST_F(PaintBoxTest, LoadTexturePutsTheFileInTheActiveKindsSlotOrItsDefault) {
   EXPECT_EQ(table_->GetFileName(Slot(0)), table_->NormaliseName(g_settings[4]));
 }
 
+// Playback removes the blanks of a line; the file keeps them.
+TEST_F(PaintBoxTest, LoadTextureFindsAPlayedPathAndReportsAMapThatCannotBeLoaded) {
+  ScriptedDialogHost dialogs;
+  DialogHostScope scope(&dialogs);
+  std::filesystem::create_directories(folder_ / "my maps");
+  std::ofstream(folder_ / "my maps" / "old stone.jpg") << "x";
+  Send("LoadTexture", (folder_ / "mymaps" / "oldstone.jpg").string());
+  EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), (folder_ / "my maps" / "old stone.jpg").string());
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  Send("LoadTexture", "missing map.jpg");
+  EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), table_->NormaliseName(g_settings[3]));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_NE(dialogs.messages[0].find("\"missing map.jpg\" could not be loaded"), std::string::npos)
+      << dialogs.messages[0];
+  EXPECT_NE(dialogs.messages[0].find("Base Colour"), std::string::npos) << dialogs.messages[0];
+}
+
+// The lines a recording opens with give a fresh paint box this one's brushes, map kind and colours.
+TEST_F(PaintBoxTest, StateLinesGiveAnotherPaintBoxTheSameSettings) {
+  Send("SetPaintBrush", "0.25,12.5,0.125");
+  Send("SetSmoothBrush", "0.5,3,0.75");
+  Send("SetWidgitMoveBrush", "0.3,9,0.2");
+  Send("SetWidgitRotateBrush", "0.7,4,0.9");
+  Send("SetWarpBrush", "0.45,20,0.35");
+  Send("SetActiveTexture", "5");
+  Send("SetActiveColour", UIntToString(0x80123456));
+  Send("SetActiveColourType", "1");
+  PaintBox fresh(*this);
+  for (const std::string& line : box_.StateLines()) {
+    ASSERT_TRUE(line.starts_with("!PaintBox:")) << line;
+    fresh.Dispatch(line.substr(std::string_view("!PaintBox:").size()));
+  }
+  for (int family = 0; family < PaintBox::kFamilyCount; ++family)
+    EXPECT_EQ(fresh.GetIndexedVec3(family), box_.GetIndexedVec3(family)) << family;
+  EXPECT_EQ(fresh.ActiveMapKind(), 5);
+  EXPECT_EQ(fresh.PaintColour(), box_.PaintColour());
+  EXPECT_EQ(fresh.ActiveColourType(), 1);
+  EXPECT_EQ(broughtKinds_, (std::vector<int>{5})) << "the kind is restored without bringing its view in again";
+}
+
 TEST_F(PaintBoxTest, WithoutASelectedObjectEveryActionDoesNothing) {
   items_.Deselect();
   for (const char* verb : {"Fill", "Children", "ApplyToParent"}) Send(verb, "Paint");
   Stroke({"0.5,0.5", "0.6,0.6"});
   EXPECT_FALSE(box_.LockTexture());
   EXPECT_EQ(undo_.Count(), 0);
+}
+
+// Strokes whose dabs reach no texel of the map (beside it, or ending where they started outside it) copy
+// nothing, rename nothing and push no undo step; one that reaches the map later copies it and pushes one.
+TEST_F(PaintBoxTest, OnlyAStrokeThatReachesTheMapMakesItPaintedWithOneUndoStep) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> points;
+    bool paints;
+  };
+  const Case cases[] = {
+      {"no point", {}, false},
+      {"a click beside the map", {"-0.3,0.5"}, false},
+      {"a stroke beside the map", {"-0.3,0.2", "-0.3,0.5", "-0.3,0.8"}, false},
+      {"a stroke below the map", {"0.2,1.3", "0.8,1.3"}, false},
+      {"a stroke from beside onto the map", {"-0.3,0.5", "-0.2,0.5", "0.5,0.5"}, true},
+      {"a click on the map", {"0.5,0.5"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    undo_.Clear();
+    Send("SetActiveTexture", "0");
+    Send("LoadTexture", (folder_ / (std::string(c.name) + ".jpg")).string());
+    const int slot = Slot(0);
+    const std::string name = table_->GetFileName(slot);
+    const int steps = undo_.Count();
+    Send("START", "Paint");
+    for (const char* point : c.points) Send("Paint", point);
+    Send("END", "Paint");
+    EXPECT_EQ(undo_.Count(), steps + (c.paints ? 1 : 0));
+    EXPECT_EQ(Slot(0) != slot, c.paints);
+    EXPECT_EQ(table_->GetFileName(slot), name);
+    EXPECT_EQ(Texels(0) != std::vector<uint32_t>(kMapSide * kMapSide, kWhite), c.paints);
+  }
+}
+
+TEST_F(PaintBoxTest, UndoAfterASaveMarksTheMapPaintedSoTheNextSaveWritesWhatIsShown) {
+  const std::filesystem::path document = folder_ / "scene.klp";
+  Stroke({"0.5,0.5"});
+  ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
+  undo_.Undo();
+  EXPECT_TRUE(table_->GetFileName(Slot(kBaseColour)).starts_with("?"));
+  ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
+  const std::filesystem::path second = folder_ / "scene_i2.BMP";
+  EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), second.string());
+  platform::ImageDecodeResult read = platform::LoadImageFile(second);
+  ASSERT_TRUE(read) << read.error;
+  EXPECT_EQ(read.decoded->image.pixels, std::vector<uint32_t>(kMapSide * kMapSide, kWhite));
+}
+
+// The selected lathe names "Clay" as its material: strokes, fills and loads go into Clay's maps, which it
+// is drawn with; its own stay as they were.
+TEST_F(PaintBoxTest, AnObjectThatNamesAnotherIsPaintedInThatObjectsMaps) {
+  EditItem* pot = items_.GetSelected();
+  EditItem* clay = items_.AddObject(MakeLathe());
+  clay->SetName("Clay");
+  pot->SetMaterialName("Clay");
+  const int own = Slot(kBaseColour);
+  const int clays = clay->GetMesh()->GetTextureIndex(kBaseColour);
+  Stroke({"0.5,0.5"});
+  EXPECT_EQ(Slot(kBaseColour), own);
+  EXPECT_NE(clay->GetMesh()->GetTextureIndex(kBaseColour), clays);
+  EXPECT_TRUE(table_->GetFileName(clay->GetMesh()->GetTextureIndex(kBaseColour)).starts_with("?"));
+  Send("LoadTexture", (folder_ / "stone.jpg").string());
+  EXPECT_EQ(Slot(kBaseColour), own);
+  EXPECT_EQ(table_->GetFileName(clay->GetMesh()->GetTextureIndex(kBaseColour)), (folder_ / "stone.jpg").string());
+}
+
+// Clay's Kelpa Map shapes Clay and Pot, which names it as its material: a fill reshapes both, and with
+// neither selected, undoing it gives both the shape they had before.
+TEST_F(PaintBoxTest, UndoOfAKelpaMapEditReshapesEveryObjectItShapes) {
+  EditItem* clay = items_.GetSelected();
+  clay->SetName("Clay");
+  EditItem* pot = items_.AddObject(MakeLathe());
+  pot->SetMaterialName("Clay");
+  const std::vector<EditItem*> objects = {clay, pot};
+  for (EditItem* item : objects) item->HandleCommand("SetKelpaDisplacement", "0.5");
+  const auto shapes = [&] {
+    std::vector<std::vector<float>> coordinates;
+    for (EditItem* item : objects) {
+      coordinates.emplace_back();
+      for (const GeometryVertex& v : item->GetMesh()->Geometry().Vertices())
+        coordinates.back().insert(coordinates.back().end(), {v.position.x, v.position.y, v.position.z});
+    }
+    return coordinates;
+  };
+  Send("SetActiveTexture", UIntToString(kKelpaMap));
+  Send("SetActiveColour", UIntToString(0xFFFFFFFF));
+  Send("Fill", "Paint");  // white: a painted map of its own, which shapes both
+  const std::vector<std::vector<float>> before = shapes();
+  Send("SetActiveColour", UIntToString(0xFF000000));
+  Send("Fill", "Paint");
+  const std::vector<std::vector<float>> filled = shapes();
+  items_.Deselect();
+  undo_.Undo();
+  const std::vector<std::vector<float>> undone = shapes();
+  for (size_t i = 0; i < objects.size(); ++i) {
+    EXPECT_NE(filled[i], before[i]) << objects[i]->GetName();
+    EXPECT_EQ(undone[i], before[i]) << objects[i]->GetName();
+  }
 }
 
 }  // namespace

@@ -15,7 +15,19 @@ void ExpectNear(const Vec3& a, const Vec3& b) {
 }
 
 // Looking along +z from (0, 0, -5); p = 2 makes the plane at distance 1 half a unit high.
-ImagePlane Plane() { return ImagePlane::FromView(platform::MatrixLookAtLH({0, 0, -5}, {0, 0, 0}, {0, 1, 0}), 2); }
+ImagePlane Plane() {
+  return ImagePlane::FromView(platform::MatrixLookAtLH({0, 0, -5}, {0, 0, 0}, {0, 1, 0}), 2).value();
+}
+
+TEST(ImagePlaneTest, AViewMatrixWithoutAnInverseGivesNoPlane) {
+  // An up direction along the view leaves the look-at matrix without a side axis.
+  for (const platform::Matrix& view :
+       {platform::MatrixLookAtLH({0, 10, 0}, {0, 0, 0}, {0, 1, 0}), platform::Matrix{{}}}) {
+    const Result<ImagePlane> plane = ImagePlane::FromView(view, 2);
+    EXPECT_FALSE(plane.ok());
+    EXPECT_EQ(plane.reason(), "the camera's view matrix has no inverse");
+  }
+}
 
 TEST(ImagePlaneTest, CornerAndEdgesComeFromTheViewAxes) {
   const ImagePlane plane = Plane();

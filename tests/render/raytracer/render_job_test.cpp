@@ -138,4 +138,16 @@ TEST_F(RenderJobTest, CancelStopsWithinATenthOfASecondAndKeepsWhatWasWritten) {
   EXPECT_EQ(std::count(texels.end() - kSize, texels.end(), kUntouched), kSize);
 }
 
+TEST_F(RenderJobTest, ACameraThatCannotBePlacedFailsTheJobAndWritesNothing) {
+  RenderScene scene = Scene(true);
+  scene.camera->view = platform::Matrix{{}};  // no inverse
+  const auto texture = FilledTexture(24, 24, kUntouched);
+  EXPECT_EQ(Run(*texture, std::move(scene)), CProgressDlg::kFailed);
+  EXPECT_NE(diagnostics.str().find("Nothing was rendered: the camera's view matrix has no inverse\n"),
+            std::string::npos)
+      << diagnostics.str();
+  const std::vector<uint32_t> texels = Texels(*texture);
+  EXPECT_EQ(std::ranges::count(texels, kUntouched), static_cast<std::ptrdiff_t>(texels.size()));
+}
+
 }  // namespace

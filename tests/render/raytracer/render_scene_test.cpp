@@ -81,7 +81,7 @@ TEST_F(RenderSceneTest, CameraViewFrameLooksFromItsPlacement) {
   const RenderScene copy = GatherRenderScene(scene, options, views, false);
   ASSERT_TRUE(copy.camera);
   const CameraView::Placement place = views.camera.Place();
-  const ImagePlane plane = ImagePlane::FromView(copy.camera->view, copy.camera->p);
+  const ImagePlane plane = ImagePlane::FromView(copy.camera->view, copy.camera->p).value();
   EXPECT_NEAR(plane.eye.z, place.eye.z, 1e-4f);
   EXPECT_NEAR(copy.camera->p, 1 / std::tan(place.fieldOfView / 2), 1e-3f);
   // Looking at the look-at point through the middle of the plane.
