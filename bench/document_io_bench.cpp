@@ -68,7 +68,8 @@ void BM_OpenDocumentOf1000Lathes(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenDocumentOf1000Lathes)->Unit(benchmark::kMillisecond);
 
-// Each iteration saves the document; the counter is its time over writing the same bytes.
+// Each iteration saves the document; the counter is its time over writing the same bytes. A save flushes
+// the file and then its folder to the disk; run under eatmydata to see the ratio without those flushes.
 void BM_SaveDocumentOf1000Lathes(benchmark::State& state) {
   SceneItems items;
   OpenDocumentFile(items, Document());

@@ -139,7 +139,11 @@ uint32_t D3DAppFramework::DisplayErrorMsg(uint32_t code, ErrorKind kind) {
     text += SwitchingText(adapters_.empty() ? std::string("none") : adapters_[currentAdapter_].description);
   }
   if (platform::DialogHost* dialogs = platform::GetDialogHost()) {
-    dialogs->ShowMessage(text, windowTitle_, platform::MessageButtons::Ok, icon);
+    // Whether the renderer is switched depends on the machine alone, so that box is a notice.
+    if (kind == ErrorKind::Switching)
+      dialogs->ShowNotice(text, windowTitle_);
+    else
+      dialogs->ShowMessage(text, windowTitle_, platform::MessageButtons::Ok, icon);
   } else {
     std::cerr << text << std::endl;
   }

@@ -5,12 +5,39 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 
 #include "core/archive_error.h"
+#include "core/write_behind_file.h"
+#include "platform/files/replace_file.h"
 
 namespace {
+
 constexpr size_t kStreamBufferSize = 1 << 16;
-}
+
+class ContentsOnStream : public platform::StreamContents {
+ public:
+  explicit ContentsOnStream(const FileContents& contents) : contents_(contents) {}
+
+  Status WriteTo(std::FILE* stream) const override {
+    try {
+      std::unique_ptr<DiskFile> file = DiskFile::Borrow(stream);
+      // Writers patch lengths a little behind where they write; in the window that costs no seek on disk.
+      WriteBehindFile behind(*file);
+      contents_.WriteTo(behind);
+      behind.Flush();
+      file->Close();
+      return Status::Ok();
+    } catch (const std::exception& failure) {
+      return Status::Error(failure.what());
+    }
+  }
+
+ private:
+  const FileContents& contents_;
+};
+
+}  // namespace
 
 std::unique_ptr<DiskFile> DiskFile::Open(const std::filesystem::path& path, Mode mode, std::string* error) {
   std::FILE* stream = std::fopen(path.c_str(), mode == Mode::Read ? "rb" : "w+b");
@@ -31,7 +58,11 @@ std::unique_ptr<DiskFile> DiskFile::Open(const std::filesystem::path& path, Mode
     length = static_cast<uint64_t>(std::ftell(stream));
     std::fseek(stream, 0, SEEK_SET);
   }
-  return std::unique_ptr<DiskFile>(new DiskFile(stream, length));
+  return std::unique_ptr<DiskFile>(new DiskFile(stream, length, true));
+}
+
+std::unique_ptr<DiskFile> DiskFile::Borrow(std::FILE* stream) {
+  return std::unique_ptr<DiskFile>(new DiskFile(stream, 0, false));
 }
 
 std::optional<std::vector<std::byte>> DiskFile::ReadWhole(const std::filesystem::path& path, std::string* error) {
@@ -47,10 +78,10 @@ std::optional<std::vector<std::byte>> DiskFile::ReadWhole(const std::filesystem:
   return bytes;
 }
 
-DiskFile::DiskFile(std::FILE* stream, uint64_t length) : stream_(stream), length_(length) {}
+DiskFile::DiskFile(std::FILE* stream, uint64_t length, bool owned) : stream_(stream), owned_(owned), length_(length) {}
 
 DiskFile::~DiskFile() {
-  if (stream_) std::fclose(stream_);
+  if (stream_ && owned_) std::fclose(stream_);
 }
 
 // The reason alone: whoever reports the failure names the file and what was being done with it.
@@ -94,7 +125,11 @@ void DiskFile::Write(std::span<const std::byte> data) {
 
 void DiskFile::Close() {
   if (!stream_) return;
-  const int result = std::fclose(stream_);
+  const int result = owned_ ? std::fclose(stream_) : std::fflush(stream_);
   stream_ = nullptr;
   if (result != 0) throw ArchiveError(ArchiveError::Kind::Io, std::strerror(errno));
+}
+
+Status ReplaceFileWith(const std::filesystem::path& path, const FileContents& contents) {
+  return platform::ReplaceFile(path, ContentsOnStream(contents));
 }

@@ -128,7 +128,9 @@ bool CKelpaApp::OnIdle(long) {
     return false;
   }
   if (router_ && router_->IsPlaying()) {
-    g_keepIdling = router_->PlayNextLine();
+    // The pass that finds the script's end takes one more, which draws what the script asked for; a paused
+    // script waits for input.
+    g_keepIdling = router_->PlayNextLine() || !router_->IsPlaying();
     return g_keepIdling;
   }
   g_keepIdling = false;

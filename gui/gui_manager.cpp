@@ -437,15 +437,15 @@ void GUIManager::SaveScreenshot(platform::Device& device) {
     request.overwritePrompt = true;
     request.hideReadOnly = true;
     if (const std::optional<std::string> path = dialogs->ChooseFile(request)) {
-      if (const platform::WriteResult written = WriteScreenshot(device, *path); !written.ok)
-        dialogs->ShowMessage("The view was not saved to " + *path + ": " + written.error + ".", kProductName,
+      if (const Status written = WriteScreenshot(device, *path); !written)
+        dialogs->ShowMessage("The view was not saved to " + *path + ": " + written.reason() + ".", kProductName,
                              platform::MessageButtons::Ok, platform::MessageIcon::Error);
     }
   }
   SetRedrawFlags(redraw::kAll);
 }
 
-platform::WriteResult GUIManager::WriteScreenshot(platform::Device& device, const std::filesystem::path& path) {
+Status GUIManager::WriteScreenshot(platform::Device& device, const std::filesystem::path& path) {
   using namespace platform::ClearFlag;
   uint32_t width = 16, height = 16;
   {

@@ -19,7 +19,7 @@
 #include "gui/panels/gui_panel.h"
 #include "platform/gfx/device.h"
 #include "platform/host/host.h"
-#include "platform/image/replace_file.h"
+#include "platform/status.h"
 #include "render/view.h"
 
 // Command target "GUIManager". One instance, built by the activity and published through
@@ -124,7 +124,7 @@ class GUIManager : public CommandTarget {
   // Asks for a file, then writes the perspective view at twice the back-buffer size.
   void SaveScreenshot(platform::Device& device);
   // The four half-pixel passes and the file; when the file cannot be written, why not.
-  platform::WriteResult WriteScreenshot(platform::Device& device, const std::filesystem::path& path);
+  Status WriteScreenshot(platform::Device& device, const std::filesystem::path& path);
 
  private:
   // Panels in the order they are asked for the mouse: last to first, floating ones first.

@@ -12,7 +12,6 @@
 #include "core/disk_file.h"
 #include "core/image_serializable.h"
 #include "core/memory_file.h"
-#include "core/replacing_write.h"
 #include "modelling/edit_item.h"
 #include "modelling/scene_items.h"
 
@@ -35,11 +34,11 @@ class WrittenBy : public FileContents {
   Writer write_;
 };
 
-// Fills a temporary file beside `path` with `write` and moves it over `path` only when all of it was written.
+// Replaces the file at `path` with what `write` writes, whole or not at all.
 template <typename Writer>
 DocumentWriteResult WriteReplacing(const std::filesystem::path& path, Writer write) {
-  std::string error = ReplaceFileWith(path, WrittenBy<Writer>(std::move(write)));
-  return {error.empty(), std::move(error)};
+  const Status written = ReplaceFileWith(path, WrittenBy<Writer>(std::move(write)));
+  return {written.ok(), written.ok() ? std::string() : written.reason()};
 }
 
 // The whole file in memory: a document is read in many small chunk bodies, each followed by a seek to

@@ -66,8 +66,8 @@ DocumentReadResult ReadFlatDocument(SceneItems& items, File& file);
 // Files on disk. A document opens as chunked when it starts with the magic, else as the flat format.
 DocumentReadResult OpenDocumentFile(SceneItems& items, const std::filesystem::path& path);
 DocumentReadResult ReadOldFormatFile(SceneItems& items, const std::filesystem::path& path);
-// Both writers fill a temporary file beside the target and rename it over the target only once it
-// was written completely, so a failed save leaves the previous file as it was.
+// Both writers replace the file whole (platform/files/replace_file.h): a failed or interrupted save leaves
+// the previous file as it was.
 DocumentWriteResult SaveDocumentFile(const SceneItems& items, const std::filesystem::path& path);
 DocumentWriteResult SaveOldFormatFile(const SceneItems& items, const std::filesystem::path& path);
 

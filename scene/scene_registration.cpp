@@ -1,8 +1,9 @@
 // The scene's start-up registration of the document type and the thumbnail extractor.
+#include <optional>
 #include <string>
 
-#include "core/registry_key.h"
 #include "platform/com/extractor_class_id.h"
+#include "platform/settings/settings_key.h"
 #include "scene/scene.h"
 
 namespace {
@@ -16,40 +17,44 @@ constexpr const char* kExtractorShellKey = ".klp\\Shellex\\{BB2E617C-0920-11d1-9
 constexpr const char* kThumbnailModule = "libKelpaThumbWiz.so";
 constexpr const char* kProgramName = "kelpa";
 
-void Write(const std::string& key, const char* name, const std::string& text) {
-  RegistryKey(platform::SettingsRoot::ClassesRoot, key, true).WriteString(name, text.c_str());
+void Write(platform::SettingsBatch& batch, const std::string& key, const char* name, const std::string& text) {
+  if (std::optional<platform::SettingsKey> opened = platform::SettingsKey::Create(batch, key))
+    opened->WriteString(name, text);
 }
 
 }  // namespace
 
+// The keys are written as one batch: one write of the file, none when they already hold these values.
 void Scene::RegisterDocumentType() {
+  platform::SettingsBatch batch(platform::SettingsRoot::ClassesRoot);
   const std::string folder = programFolder_.string();
   const std::string classId = kKelpaFileExtractorClassIdText;
   const std::string classKey = "CLSID\\" + classId;
-  Write(kProgId, "", kExtractorName);
-  Write(kProgId, "CLSID", classId);
-  Write(kIndependentProgId, "", kExtractorName);
-  Write(kIndependentProgId, "CLSID", classId);
-  Write(kIndependentProgId, "CurVer", kProgId);
-  Write(classKey, "", kExtractorName);
-  Write(classKey + "\\ProgID", "", kProgId);
-  Write(classKey + "\\VersionIndependentProgID", "", kIndependentProgId);
-  Write(classKey + "\\Programmable", "", "");
-  Write(classKey + "\\InprocServer32", "", (programFolder_ / kThumbnailModule).string());
-  Write(classKey + "\\InprocServer32", "ThreadingModel", "Apartment");
-  Write(classKey + "\\TypeLib", "", kKelpaThumbWizTypeLibraryIdText);
-  Write(kExtractorShellKey, "", classId);
-  Write(".klp", "", kDocumentType);
-  Write(kDocumentType, "", kDocumentTypeName);
+  Write(batch, kProgId, "", kExtractorName);
+  Write(batch, kProgId, "CLSID", classId);
+  Write(batch, kIndependentProgId, "", kExtractorName);
+  Write(batch, kIndependentProgId, "CLSID", classId);
+  Write(batch, kIndependentProgId, "CurVer", kProgId);
+  Write(batch, classKey, "", kExtractorName);
+  Write(batch, classKey + "\\ProgID", "", kProgId);
+  Write(batch, classKey + "\\VersionIndependentProgID", "", kIndependentProgId);
+  Write(batch, classKey + "\\Programmable", "", "");
+  Write(batch, classKey + "\\InprocServer32", "", (programFolder_ / kThumbnailModule).string());
+  Write(batch, classKey + "\\InprocServer32", "ThreadingModel", "Apartment");
+  Write(batch, classKey + "\\TypeLib", "", kKelpaThumbWizTypeLibraryIdText);
+  Write(batch, kExtractorShellKey, "", classId);
+  Write(batch, ".klp", "", kDocumentType);
+  Write(batch, kDocumentType, "", kDocumentTypeName);
 
-  RegistryKey documentType(platform::SettingsRoot::ClassesRoot, kDocumentType, true);
-  const std::string basePath = documentType.ReadString("BasePath", nullptr);
+  const std::optional<platform::SettingsKey> documentType = platform::SettingsKey::Open(batch, kDocumentType);
+  const std::string basePath = documentType ? documentType->ReadString("BasePath").value_or("") : "";
   if (basePath.size() > 1) {
     programFolder_ = basePath;
-    return;
+  } else {
+    Write(batch, kDocumentType, "BasePath", folder);
+    const std::string program = (programFolder_ / kProgramName).string();
+    Write(batch, std::string(kDocumentType) + "\\DefaultIcon", "", program);
+    Write(batch, std::string(kDocumentType) + "\\shell\\open\\command", "", program + " %1");
   }
-  documentType.WriteString("BasePath", folder.c_str());
-  const std::string program = (programFolder_ / kProgramName).string();
-  Write(std::string(kDocumentType) + "\\DefaultIcon", "", program);
-  Write(std::string(kDocumentType) + "\\shell\\open\\command", "", program + " %1");
+  batch.Commit();
 }

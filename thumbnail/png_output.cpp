@@ -1,14 +1,13 @@
-// PNG output through libpng's simplified writer, into a temporary file renamed into place.
+// PNG output through libpng's simplified writer, replacing the file whole.
 #include "thumbnail/png_output.h"
 
 #include <png.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/files/replace_file.h"
 
 namespace thumbnail {
 
@@ -24,18 +23,27 @@ std::vector<std::uint8_t> ToRgb(std::span<const std::uint8_t> bgrx) {
   return rgb;
 }
 
-Status WriteToStream(std::FILE* stream, const std::vector<std::uint8_t>& rgb, PictureSize size) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(size.width);
-  image.height = static_cast<png_uint_32>(size.height);
-  image.format = PNG_FORMAT_RGB;
-  const int written = png_image_write_to_stdio(&image, stream, 0, rgb.data(), 0, nullptr);
-  const std::string message = image.message;
-  png_image_free(&image);
-  if (!written) return Status::Error("cannot encode the PNG: " + message);
-  return Status::Ok();
-}
+class PngContents : public platform::StreamContents {
+ public:
+  PngContents(const std::vector<std::uint8_t>& rgb, PictureSize size) : rgb_(rgb), size_(size) {}
+
+  ::Status WriteTo(std::FILE* stream) const override {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(size_.width);
+    image.height = static_cast<png_uint_32>(size_.height);
+    image.format = PNG_FORMAT_RGB;
+    const int written = png_image_write_to_stdio(&image, stream, 0, rgb_.data(), 0, nullptr);
+    const std::string message = image.message;
+    png_image_free(&image);
+    if (!written) return ::Status::Error("cannot encode the PNG: " + message);
+    return ::Status::Ok();
+  }
+
+ private:
+  const std::vector<std::uint8_t>& rgb_;
+  PictureSize size_;
+};
 
 }  // namespace
 
@@ -45,23 +53,8 @@ Status WritePngFile(const std::filesystem::path& path, std::span<const std::uint
     return Status::Error("the picture's size does not match its pixels");
   }
   const std::vector<std::uint8_t> rgb = ToRgb(pixels);
-  // The reasons name no file: the caller names the one it asked for.
-  const auto failed = [](const char* what) { return Status::Error(std::string(what) + ": " + std::strerror(errno)); };
-  std::string temporary = path.string() + ".XXXXXX";
-  const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) return failed("cannot be written");
-  std::FILE* stream = fdopen(descriptor, "wb");
-  if (!stream) {
-    const Status refused = failed("cannot be written");
-    close(descriptor);
-    std::remove(temporary.c_str());
-    return refused;
-  }
-  Status status = WriteToStream(stream, rgb, size);
-  if (std::fclose(stream) != 0 && status) status = failed("cannot be written");
-  if (status && std::rename(temporary.c_str(), path.c_str()) != 0) status = failed("cannot be replaced");
-  if (!status) std::remove(temporary.c_str());
-  return status;
+  const ::Status written = platform::ReplaceFile(path, PngContents(rgb, size));
+  return written ? Status::Ok() : Status::Error(written.reason());
 }
 
 }  // namespace thumbnail

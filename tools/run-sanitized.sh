@@ -10,9 +10,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 CC=clang CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKELPA_SANITIZE=ON -DKELPA_FUZZ=ON -DKELPA_BENCH=OFF
 cmake --build build/sanitize
-# The window-click tests wait on a real X server's timing, which the instrumented program misses under load;
-# they run in the plain build of the README's test command.
-ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)" -E 'GtkWindowScreenshotTest\.ClickOn'
+ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)"
 
 shopt -s nullglob
 pids=()

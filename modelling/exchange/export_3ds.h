@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "modelling/exchange/byte_sink.h"
-#include "modelling/qmesh/status.h"
 #include "modelling/surface_object.h"
+#include "platform/status.h"
 
 class SceneItems;
 

@@ -2,11 +2,9 @@
 #include "modelling/exchange/export_file.h"
 
 #include <span>
-#include <string>
 
-#include "core/replacing_write.h"
+#include "platform/files/replace_file.h"
 
 Status WriteExportFile(const std::filesystem::path& path, std::string_view bytes) {
-  const std::string error = ReplaceFileWith(path, std::as_bytes(std::span(bytes.data(), bytes.size())));
-  return error.empty() ? Status::Ok() : Status::Error(error);
+  return platform::ReplaceFile(path, std::as_bytes(std::span(bytes.data(), bytes.size())));
 }

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "modelling/qmesh/status.h"
+#include "platform/status.h"
 
-// Writes `bytes` to a temporary file beside `path` and moves it over `path` only when all of it was
-// written; on failure the reason names the path and whatever was at `path` is left as it was.
+// Replaces the file at `path` with `bytes`, whole or not at all (platform/files/replace_file.h); on failure
+// the reason names the path and whatever was at `path` is left as it was.
 Status WriteExportFile(const std::filesystem::path& path, std::string_view bytes);

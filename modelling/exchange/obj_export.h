@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "modelling/qmesh/status.h"
 #include "modelling/surface_object.h"
+#include "platform/status.h"
 
 class SceneItems;
 

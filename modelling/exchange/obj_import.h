@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "modelling/geometry_buffer.h"
-#include "modelling/qmesh/status.h"
+#include "platform/status.h"
 
 // What one import read, for the diagnostics.
 struct ObjImportReport {

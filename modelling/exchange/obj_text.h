@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/vec3.h"
-#include "modelling/qmesh/status.h"
+#include "platform/status.h"
 
 // One "a/b/c" item of a face: position, texture and normal index as written (0 = absent; negative ones
 // count back from the last element defined).

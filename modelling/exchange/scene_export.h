@@ -6,7 +6,7 @@
 #include <string>
 
 #include "modelling/exchange/x_writer.h"
-#include "modelling/qmesh/status.h"
+#include "platform/status.h"
 
 class SceneItems;
 

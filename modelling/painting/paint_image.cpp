@@ -132,9 +132,9 @@ std::optional<std::string> PaintImage::SaveBMPWithDialog() {
   const std::optional<std::string> chosen = dialogs->ChooseFile(request);
   if (!chosen) return std::nullopt;
   g_settings[kLastImageSetting] = *chosen;
-  const platform::WriteResult written = WriteTextureBmp(*texture_, *chosen);
-  if (written.ok) return chosen;
-  dialogs->ShowMessage("The image was not saved to " + *chosen + ": " + written.error + ".", kProductName,
+  const Status written = WriteTextureBmp(*texture_, *chosen);
+  if (written) return chosen;
+  dialogs->ShowMessage("The image was not saved to " + *chosen + ": " + written.reason() + ".", kProductName,
                        platform::MessageButtons::Ok, platform::MessageIcon::Error);
   return std::nullopt;
 }

@@ -5,17 +5,17 @@
 
 #include "platform/image/bmp_writer.h"
 
-platform::WriteResult WriteTextureBmp(platform::Texture& texture, const std::filesystem::path& path) {
+Status WriteTextureBmp(platform::Texture& texture, const std::filesystem::path& path) {
   platform::SurfaceDesc desc{};
   platform::LockedRect locked{};
   if (platform::Failed(texture.GetLevelDesc(0, &desc)) || desc.format != platform::Format::A8R8G8B8)
-    return {false, "the map is not a 32-bit image"};
+    return Status::Error("the map is not a 32-bit image");
   if (platform::Failed(texture.LockRect(0, &locked, nullptr, platform::Lock::ReadOnly)))
-    return {false, "the map cannot be read"};
+    return Status::Error("the map cannot be read");
   const size_t pitch = static_cast<size_t>(locked.pitch) / 4;
   const platform::PixelView view{desc.width, desc.height, pitch,
                                  std::span(static_cast<const uint32_t*>(locked.bits), pitch * desc.height)};
-  platform::WriteResult result = platform::WriteBmpFile(path, view, platform::BmpDepth::KeepAlpha);
+  Status result = platform::WriteBmpFile(path, view, platform::BmpDepth::KeepAlpha);
   texture.UnlockRect(0);
   return result;
 }

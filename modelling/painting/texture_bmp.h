@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "platform/gfx/device.h"
-#include "platform/image/replace_file.h"
+#include "platform/status.h"
 
 // 24-bit when every texel is opaque, else 32-bit, so no alpha is lost; the file appears only once it was
 // written whole. Fails when the texture cannot be read or the file cannot be written.
-platform::WriteResult WriteTextureBmp(platform::Texture& texture, const std::filesystem::path& path);
+Status WriteTextureBmp(platform::Texture& texture, const std::filesystem::path& path);
 
 // The name a painted map is saved under: `name` up to its last "." followed by ".BMP" (".BMP" appended
 // when the file part has no ".").

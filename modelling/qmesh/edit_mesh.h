@@ -8,7 +8,7 @@
 
 #include "modelling/multi_line_item.h"
 #include "modelling/qmesh/mesh_surface.h"
-#include "modelling/qmesh/status.h"
+#include "platform/status.h"
 
 class EditMesh : public MultiLineItem {
  public:

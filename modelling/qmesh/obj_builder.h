@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "modelling/qmesh/qmesh_tables.h"
-#include "modelling/qmesh/status.h"
+#include "platform/status.h"
 
 // Indices are 1-based; negative ones count back from the last element defined so far. "#" starts a
 // comment anywhere. An item that names the vertex of the item before it (the last against the first too)

@@ -15,9 +15,9 @@
 #include "modelling/qmesh/mesh_view_options.h"
 #include "modelling/qmesh/nearest_vertex_grid.h"
 #include "modelling/qmesh/qmesh_tables.h"
-#include "modelling/qmesh/status.h"
 #include "modelling/qmesh/vertex_normals.h"
 #include "modelling/vertex_distance.h"
+#include "platform/status.h"
 
 class Curve;
 class LineBatch;

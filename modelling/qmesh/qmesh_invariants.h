@@ -3,7 +3,7 @@
 #pragma once
 
 #include "modelling/qmesh/qmesh_tables.h"
-#include "modelling/qmesh/status.h"
+#include "platform/status.h"
 
 // Every index names an existing element, face corners belong to the face's vertex at the same position,
 // there is a chart and every chart has a known mapping type. The reason names the first offence.

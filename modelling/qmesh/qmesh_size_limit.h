@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "modelling/qmesh/status.h"
+#include "platform/status.h"
 
 struct QMeshSize {
   int64_t vertices = 0;

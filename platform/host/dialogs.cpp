@@ -53,6 +53,10 @@ std::optional<TypedNumber> ReadTypedNumber(std::string_view text) {
 DialogHost* GetDialogHost() { return g_dialogHost; }
 void SetDialogHost(DialogHost* host) { g_dialogHost = host; }
 
+void DialogHost::ShowNotice(const std::string& text, const std::string& caption) {
+  ShowMessage(text, caption, MessageButtons::Ok, MessageIcon::Warning);
+}
+
 void DialogHost::ShowAbout(const std::string& product, const std::string& versionText) {
   ShowMessage(product + "\n" + versionText, "About " + product, MessageButtons::Ok, MessageIcon::Information);
 }

@@ -92,6 +92,9 @@ class DialogHost {
   virtual ~DialogHost() = default;
   virtual DialogAnswer ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons,
                                    MessageIcon icon) = 0;
+  // A warning about the machine rather than the user's work, with an OK button. A host that plays answers
+  // shows it without taking one, so the same answers serve machines that show it and machines that do not.
+  virtual void ShowNotice(const std::string& text, const std::string& caption);
   // Empty when the user cancels.
   virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
   virtual std::optional<RgbColour> ChooseColour(RgbColour initial) = 0;

@@ -2,6 +2,9 @@
 #include "platform/image/bmp_writer.h"
 
 #include <algorithm>
+#include <span>
+
+#include "platform/files/replace_file.h"
 
 namespace platform {
 
@@ -65,10 +68,10 @@ std::vector<std::uint8_t> EncodeBmp(const PixelView& view, BmpDepth depth) {
   return out;
 }
 
-WriteResult WriteBmpFile(const std::filesystem::path& path, const PixelView& view, BmpDepth depth) {
+::Status WriteBmpFile(const std::filesystem::path& path, const PixelView& view, BmpDepth depth) {
   const std::vector<std::uint8_t> bytes = EncodeBmp(view, depth);
-  if (bytes.empty()) return {false, "there is no image to write"};
-  return WriteFileReplacing(path, bytes);
+  if (bytes.empty()) return ::Status::Error("there is no image to write");
+  return ReplaceFile(path, std::as_bytes(std::span(bytes)));
 }
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/image/image.h"
-#include "platform/image/replace_file.h"
+#include "platform/status.h"
 
 namespace platform {
 
@@ -20,8 +20,7 @@ enum class BmpDepth {
 // Empty when the view is inconsistent (pitch below width, too few pixels, empty size).
 std::vector<std::uint8_t> EncodeBmp(const PixelView& view, BmpDepth depth);
 
-// Writes beside the target and renames over it only once every byte is written, so a failed write
-// never leaves a partial file in place of a good one.
-WriteResult WriteBmpFile(const std::filesystem::path& path, const PixelView& view, BmpDepth depth);
+// Replaces the file whole (platform/files/replace_file.h), so a failed write never leaves a partial file.
+::Status WriteBmpFile(const std::filesystem::path& path, const PixelView& view, BmpDepth depth);
 
 }  // namespace platform

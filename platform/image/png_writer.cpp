@@ -4,6 +4,9 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <span>
+
+#include "platform/files/replace_file.h"
 
 namespace platform {
 
@@ -55,10 +58,10 @@ std::vector<std::uint8_t> EncodePng(const PixelView& view) {
   return out;
 }
 
-WriteResult WritePngFile(const std::filesystem::path& path, const PixelView& view) {
+::Status WritePngFile(const std::filesystem::path& path, const PixelView& view) {
   const std::vector<std::uint8_t> bytes = EncodePng(view);
-  if (bytes.empty()) return {false, "there is no image to write"};
-  return WriteFileReplacing(path, bytes);
+  if (bytes.empty()) return ::Status::Error("there is no image to write");
+  return ReplaceFile(path, std::as_bytes(std::span(bytes)));
 }
 
 }  // namespace platform

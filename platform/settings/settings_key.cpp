@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <span>
+
+#include "platform/files/replace_file.h"
 
 namespace platform {
 namespace {
@@ -106,11 +109,19 @@ const char* RootFileName(SettingsRoot root) {
   return "user.ini";
 }
 
-// One root's file, loaded for one operation.
-class RootFile {
+bool IsBelow(std::string_view group, std::string_view ancestor) {
+  return group.size() > ancestor.size() && group[ancestor.size()] == '\\' &&
+         EqualNoCase(group.substr(0, ancestor.size()), ancestor);
+}
+
+}  // namespace
+
+// One root's file, loaded for one operation or one batch.
+class SettingsFile {
  public:
-  explicit RootFile(SettingsRoot root) : path_(SettingsFolder() / RootFileName(root)), file_(g_key_file_new()) {
+  explicit SettingsFile(SettingsRoot root) : path_(SettingsFolder() / RootFileName(root)), file_(g_key_file_new()) {
     g_key_file_load_from_file(file_.get(), path_.c_str(), G_KEY_FILE_KEEP_COMMENTS, nullptr);
+    stored_ = Text();
   }
 
   std::vector<std::string> Groups() const {
@@ -165,22 +176,44 @@ class RootFile {
 
   void RemoveGroup(const std::string& group) { g_key_file_remove_group(file_.get(), group.c_str(), nullptr); }
 
-  bool Save() const {
+  // Writes the file when its text changed since it was loaded or last saved.
+  bool Save() {
+    const std::string text = Text();
+    if (text == stored_) return true;
     std::error_code error;
     std::filesystem::create_directories(path_.parent_path(), error);
-    if (error) return false;
-    return g_key_file_save_to_file(file_.get(), path_.c_str(), nullptr);
+    if (error || !ReplaceFile(path_, std::as_bytes(std::span(text.data(), text.size())))) return false;
+    stored_ = text;
+    return true;
   }
 
  private:
+  std::string Text() const {
+    gsize length = 0;
+    const GText text(g_key_file_to_data(file_.get(), &length, nullptr));
+    return text ? std::string(text.get(), length) : std::string();
+  }
+
   std::filesystem::path path_;
   KeyFilePtr file_;
+  std::string stored_;  // the text on disk as far as this copy knows
 };
 
-bool IsBelow(std::string_view group, std::string_view ancestor) {
-  return group.size() > ancestor.size() && group[ancestor.size()] == '\\' &&
-         EqualNoCase(group.substr(0, ancestor.size()), ancestor);
-}
+namespace {
+
+// The root's file for one operation: a batch's copy, or one loaded now and stored by Store().
+class FileAccess {
+ public:
+  FileAccess(SettingsRoot root, SettingsBatch* batch)
+      : loaded_(batch ? nullptr : std::make_unique<SettingsFile>(root)), file_(batch ? batch->File() : *loaded_) {}
+  SettingsFile* operator->() { return &file_; }
+  // A batch stores its changes when it is committed.
+  bool Store() { return !loaded_ || loaded_->Save(); }
+
+ private:
+  std::unique_ptr<SettingsFile> loaded_;
+  SettingsFile& file_;
+};
 
 }  // namespace
 
@@ -189,21 +222,44 @@ std::filesystem::path SettingsFolder() {
   return std::filesystem::path(g_get_user_config_dir()) / "kelpa";
 }
 
+SettingsBatch::SettingsBatch(SettingsRoot root) : root_(root), file_(std::make_unique<SettingsFile>(root)) {}
+
+SettingsBatch::~SettingsBatch() = default;
+
+bool SettingsBatch::Commit() { return file_->Save(); }
+
 std::optional<SettingsKey> SettingsKey::Open(SettingsRoot root, std::string_view path) {
+  return OpenIn(root, nullptr, path);
+}
+
+std::optional<SettingsKey> SettingsKey::Open(SettingsBatch& batch, std::string_view path) {
+  return OpenIn(batch.Root(), &batch, path);
+}
+
+std::optional<SettingsKey> SettingsKey::OpenIn(SettingsRoot root, SettingsBatch* batch, std::string_view path) {
   const std::string wanted = NormalisePath(path);
   if (wanted.empty()) return std::nullopt;
-  const std::optional<std::string> group = RootFile(root).FindGroup(wanted);
+  const std::optional<std::string> group = FileAccess(root, batch)->FindGroup(wanted);
   if (!group) return std::nullopt;
-  return SettingsKey(root, *group);
+  return SettingsKey(root, *group, batch);
 }
 
 std::optional<SettingsKey> SettingsKey::Create(SettingsRoot root, std::string_view path, bool* created) {
+  return CreateIn(root, nullptr, path, created);
+}
+
+std::optional<SettingsKey> SettingsKey::Create(SettingsBatch& batch, std::string_view path, bool* created) {
+  return CreateIn(batch.Root(), &batch, path, created);
+}
+
+std::optional<SettingsKey> SettingsKey::CreateIn(SettingsRoot root, SettingsBatch* batch, std::string_view path,
+                                                 bool* created) {
   const std::string wanted = NormalisePath(path);
   if (wanted.empty()) return std::nullopt;
-  RootFile file(root);
-  if (const std::optional<std::string> group = file.FindGroup(wanted)) {
+  FileAccess file(root, batch);
+  if (const std::optional<std::string> group = file->FindGroup(wanted)) {
     if (created) *created = false;
-    return SettingsKey(root, *group);
+    return SettingsKey(root, *group, batch);
   }
   // Ancestors keep the spelling they already have; new components take the caller's.
   std::string resolved;
@@ -212,35 +268,39 @@ std::optional<SettingsKey> SettingsKey::Create(SettingsRoot root, std::string_vi
     std::size_t end = wanted.find('\\', start);
     if (end == std::string::npos) end = wanted.size();
     const std::string prefix = wanted.substr(0, end);
-    const std::optional<std::string> existing = file.FindGroup(prefix);
+    const std::optional<std::string> existing = file->FindGroup(prefix);
     const std::string component = wanted.substr(start, end - start);
     resolved = existing ? *existing : (resolved.empty() ? component : resolved + '\\' + component);
-    if (!existing) file.AddGroup(resolved);
+    if (!existing) file->AddGroup(resolved);
     start = end + 1;
   }
-  if (!file.Save()) return std::nullopt;
+  if (!file.Store()) return std::nullopt;
   if (created) *created = true;
-  return SettingsKey(root, resolved);
+  return SettingsKey(root, resolved, batch);
 }
 
-bool SettingsKey::Delete(SettingsRoot root, std::string_view path) {
+bool SettingsKey::Delete(SettingsRoot root, std::string_view path) { return DeleteIn(root, nullptr, path); }
+
+bool SettingsKey::Delete(SettingsBatch& batch, std::string_view path) { return DeleteIn(batch.Root(), &batch, path); }
+
+bool SettingsKey::DeleteIn(SettingsRoot root, SettingsBatch* batch, std::string_view path) {
   const std::string wanted = NormalisePath(path);
   if (wanted.empty()) return false;
-  RootFile file(root);
-  const std::optional<std::string> group = file.FindGroup(wanted);
+  FileAccess file(root, batch);
+  const std::optional<std::string> group = file->FindGroup(wanted);
   if (!group) return false;
-  for (const std::string& other : file.Groups()) {
-    if (IsBelow(other, *group)) file.RemoveGroup(other);
+  for (const std::string& other : file->Groups()) {
+    if (IsBelow(other, *group)) file->RemoveGroup(other);
   }
-  file.RemoveGroup(*group);
-  return file.Save();
+  file->RemoveGroup(*group);
+  return file.Store();
 }
 
 std::optional<std::uint32_t> SettingsKey::ReadDword(std::string_view name) const {
-  RootFile file(root_);
-  const std::optional<std::string> entry = file.FindEntry(path_, name);
+  FileAccess file(root_, batch_);
+  const std::optional<std::string> entry = file->FindEntry(path_, name);
   if (!entry) return std::nullopt;
-  const std::optional<std::string> text = file.Get(path_, *entry);
+  const std::optional<std::string> text = file->Get(path_, *entry);
   if (!text || !text->starts_with(kDwordPrefix)) return std::nullopt;
   const std::string digits = text->substr(kDwordPrefix.size());
   if (digits.empty() || digits.size() > 8) return std::nullopt;
@@ -251,47 +311,43 @@ std::optional<std::uint32_t> SettingsKey::ReadDword(std::string_view name) const
 }
 
 std::optional<std::string> SettingsKey::ReadString(std::string_view name) const {
-  RootFile file(root_);
-  const std::optional<std::string> entry = file.FindEntry(path_, name);
+  FileAccess file(root_, batch_);
+  const std::optional<std::string> entry = file->FindEntry(path_, name);
   if (!entry) return std::nullopt;
-  std::optional<std::string> text = file.Get(path_, *entry);
+  std::optional<std::string> text = file->Get(path_, *entry);
   if (!text || !text->starts_with(kStringPrefix)) return std::nullopt;
   return text->substr(kStringPrefix.size());
 }
 
-namespace {
-
-bool WriteValue(SettingsRoot root, const std::string& path, std::string_view name, const std::string& stored) {
-  RootFile file(root);
-  if (!file.FindGroup(path)) return false;
-  const std::string entry = file.FindEntry(path, name).value_or(EncodeValueName(name));
-  file.Set(path, entry, stored);
-  return file.Save();
+bool SettingsKey::WriteValue(std::string_view name, const std::string& stored) {
+  FileAccess file(root_, batch_);
+  if (!file->FindGroup(path_)) return false;
+  const std::string entry = file->FindEntry(path_, name).value_or(EncodeValueName(name));
+  file->Set(path_, entry, stored);
+  return file.Store();
 }
-
-}  // namespace
 
 bool SettingsKey::WriteDword(std::string_view name, std::uint32_t value) {
   char digits[9];
   g_snprintf(digits, sizeof digits, "%08x", value);
-  return WriteValue(root_, path_, name, std::string(kDwordPrefix) + digits);
+  return WriteValue(name, std::string(kDwordPrefix) + digits);
 }
 
 bool SettingsKey::WriteString(std::string_view name, std::string_view text) {
-  return WriteValue(root_, path_, name, std::string(kStringPrefix) + std::string(text));
+  return WriteValue(name, std::string(kStringPrefix) + std::string(text));
 }
 
 bool SettingsKey::DeleteValue(std::string_view name) {
-  RootFile file(root_);
-  const std::optional<std::string> entry = file.FindEntry(path_, name);
+  FileAccess file(root_, batch_);
+  const std::optional<std::string> entry = file->FindEntry(path_, name);
   if (!entry) return false;
-  file.RemoveEntry(path_, *entry);
-  return file.Save();
+  file->RemoveEntry(path_, *entry);
+  return file.Store();
 }
 
 std::vector<std::string> SettingsKey::SubKeys() const {
   std::vector<std::string> out;
-  for (const std::string& group : RootFile(root_).Groups()) {
+  for (const std::string& group : FileAccess(root_, batch_)->Groups()) {
     if (!IsBelow(group, path_)) continue;
     const std::string rest = group.substr(path_.size() + 1);
     if (rest.find('\\') == std::string::npos) out.push_back(rest);
@@ -301,7 +357,7 @@ std::vector<std::string> SettingsKey::SubKeys() const {
 
 std::vector<std::string> SettingsKey::ValueNames() const {
   std::vector<std::string> out;
-  for (const std::string& entry : RootFile(root_).Entries(path_)) out.push_back(DecodeValueName(entry));
+  for (const std::string& entry : FileAccess(root_, batch_)->Entries(path_)) out.push_back(DecodeValueName(entry));
   return out;
 }
 

@@ -104,10 +104,10 @@ void PaintBox::ChooseImageFile(bool save) {
   if (!chosen) return;
   g_settings[kLastImageSetting] = *chosen;
   // The slot takes the file's name only once the file holds the whole map.
-  if (const platform::WriteResult written = WriteTextureBmp(*texture, *chosen); written.ok)
+  if (const Status written = WriteTextureBmp(*texture, *chosen))
     g_textureNames->Rename(slot, *chosen);
   else
-    Report("The image was not saved to " + *chosen + ": " + written.error + "; the painting is kept.");
+    Report("The image was not saved to " + *chosen + ": " + written.reason() + "; the painting is kept.");
   AddRedrawFlags(redraw::kPanels);
 }
 
@@ -121,11 +121,11 @@ Status PaintBox::AddImageFile(const SceneItems& document, const std::filesystem:
     platform::Texture* texture = g_textureNames->GetTexture(slot);
     if (!texture || !g_textureNames->GetFileName(slot).starts_with('?')) continue;
     const std::filesystem::path name = NextFreeName(base, counter);
-    if (const platform::WriteResult written = WriteTextureBmp(*texture, name); written.ok)
+    if (const Status written = WriteTextureBmp(*texture, name))
       g_textureNames->Rename(slot, name.string());
     else
       failures += (failures.empty() ? "" : "; ") + ("the painted map " + name.string() + " cannot be written: ") +
-                  written.error;
+                  written.reason();
   }
   if (failures.empty()) return Status::Ok();
   return Status::Error(failures);

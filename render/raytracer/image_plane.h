@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "core/vec3.h"
-#include "modelling/qmesh/status.h"
 #include "modelling/raycast/random_mt.h"
 #include "modelling/raycast/ray_target.h"
 #include "platform/math/types.h"
+#include "platform/status.h"
 
 // The numbers of new rays, counted on from every earlier render, so the mailboxes of a kept scene never see a
 // number come round again.

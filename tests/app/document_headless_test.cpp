@@ -111,4 +111,39 @@ TEST_F(DocumentHeadlessTest, CancelledSaveAtExitKeepsTheProgramOpen) {
       << result.errors;
 }
 
+TEST_F(DocumentHeadlessTest, SavingToALinkKeepsTheLinkAndWritesTheFileItNames) {
+  BuildModel();
+  std::filesystem::create_directories(folder_ / "real");
+  Write("real/target.klp", "the previous version");
+  std::filesystem::create_symlink("real/target.klp", folder_ / "linked.klp");
+  const Result saved = OpenAndSaveOnExit("model.klp", "linked.klp");
+  ASSERT_EQ(saved.status, 0) << saved.errors;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "linked.klp"));
+  EXPECT_EQ(std::filesystem::read_symlink(folder_ / "linked.klp"), "real/target.klp");
+  EXPECT_EQ(ItemTags("real/target.klp"), ItemTags("model.klp"));
+}
+
+TEST_F(DocumentHeadlessTest, AReadOnlyDocumentIsNotReplacedAndTheSaveSaysWhy) {
+  BuildModel();
+  Write("locked.klp", "the previous version");
+  std::filesystem::permissions(folder_ / "locked.klp", std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::group_read |
+                                                           std::filesystem::perms::others_read);
+  const std::string answers = Write("locked_answers.txt", "file " + (folder_ / "locked.klp").string() + "\nno\n");
+  const std::string events = Write("locked_events.txt", "command !Scene:File:Save\nclose\n");
+  const Result result =
+      Run("--headless --answers '" + answers + "' --events '" + events + "' '" + (folder_ / "model.klp").string() + "'",
+          kNoLeakCheck);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(Occurrences(result.errors, "dialog: The document was not saved to " + (folder_ / "locked.klp").string() +
+                                           ": the file is read-only; the previous file is unchanged.\n"),
+            1u)
+      << result.errors;
+  const std::vector<char> bytes = Bytes("locked.klp");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the previous version");
+  EXPECT_EQ(
+      std::filesystem::status(folder_ / "locked.klp").permissions() & std::filesystem::perms::all,
+      std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+}
+
 }  // namespace

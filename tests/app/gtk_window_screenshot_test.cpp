@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -29,6 +30,7 @@
 #include "tests/support/private_x_server.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -99,7 +101,6 @@ struct Box {
   std::uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;  // right and bottom exclusive
   bool Empty() const { return left >= right || top >= bottom; }
   std::size_t Area() const { return Empty() ? 0 : std::size_t{right - left} * (bottom - top); }
-  std::pair<int, int> Centre() const { return {int(left + right) / 2, int(top + bottom) / 2}; }
   void Add(std::uint32_t x, std::uint32_t y) {
     left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
   }
@@ -181,83 +182,26 @@ ScreenSummary Summarise(const Screen& screen) {
   return summary;
 }
 
-// Presses and releases a key as a keyboard on the server would: the window under the pointer takes it.
-void PressKey(const std::string& display, KeySym keySym) {
+// Long enough only to stop a hung program; every wait ends on what it waits for.
+constexpr auto kHangGuard = std::chrono::seconds(300);
+constexpr auto kPoll = std::chrono::milliseconds(100);
+
+// Presses and releases a key as a keyboard on the server would, Alt held with it when `withAlt`. `focus`, when
+// given, gets the keyboard first, as a window manager gives it to a new dialog; else the key goes where the
+// keyboard is (an open menu holds it).
+void PressKey(const std::string& display, KeySym keySym, std::optional<Window> focus = std::nullopt,
+              bool withAlt = false) {
   Display* connection = XOpenDisplay(display.c_str());
   if (!connection) return;
-  const KeyCode key = XKeysymToKeycode(connection, keySym);
+  if (focus) XSetInputFocus(connection, *focus, RevertToPointerRoot, CurrentTime);
+  const KeyCode alt = XKeysymToKeycode(connection, XK_Alt_L), key = XKeysymToKeycode(connection, keySym);
+  if (withAlt) XTestFakeKeyEvent(connection, alt, True, CurrentTime);
   XTestFakeKeyEvent(connection, key, True, CurrentTime);
   XTestFakeKeyEvent(connection, key, False, CurrentTime);
+  if (withAlt) XTestFakeKeyEvent(connection, alt, False, CurrentTime);
   XFlush(connection);
   XCloseDisplay(connection);
 }
-
-// Return: the program's renderer notice (a modal box with only OK) takes it while it is up.
-void PressReturn(const std::string& display) { PressKey(display, XK_Return); }
-
-// Where the server shows the top-level window of this title; none while there is no such window in view.
-std::optional<Box> WindowTitled(const std::string& display, const std::string& title) {
-  Display* connection = XOpenDisplay(display.c_str());
-  if (!connection) return std::nullopt;
-  const Window root = DefaultRootWindow(connection);
-  Window rootReturn = 0, parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  std::optional<Box> found;
-  if (XQueryTree(connection, root, &rootReturn, &parent, &children, &count)) {
-    for (unsigned int i = 0; i < count && !found; ++i) {
-      char* name = nullptr;
-      XWindowAttributes attributes;
-      if (XFetchName(connection, children[i], &name) && name && title == name &&
-          XGetWindowAttributes(connection, children[i], &attributes) && attributes.map_state == IsViewable) {
-        Box box;
-        box.Add(static_cast<std::uint32_t>(std::max(attributes.x, 0)),
-                static_cast<std::uint32_t>(std::max(attributes.y, 0)));
-        box.Add(static_cast<std::uint32_t>(std::max(attributes.x + attributes.width - 1, 0)),
-                static_cast<std::uint32_t>(std::max(attributes.y + attributes.height - 1, 0)));
-        found = box;
-      }
-      if (name) XFree(name);
-    }
-    if (children) XFree(children);
-  }
-  XCloseDisplay(connection);
-  return found;
-}
-
-// Moves the pointer to a screen point, as a mouse on the server would.
-void MoveTo(const std::string& display, int x, int y) {
-  Display* connection = XOpenDisplay(display.c_str());
-  if (!connection) return;
-  XTestFakeMotionEvent(connection, -1, x, y, CurrentTime);
-  XFlush(connection);
-  XCloseDisplay(connection);
-}
-
-// Takes a render's options as they stand, called every 50 ms or so while the render is on its way: Return
-// answers the renderer's notice until "Render Options" shows, then goes to the options with the pointer over
-// them. Nothing is pressed once they are taken or the progress dialog shows, so its Cancel is left alone.
-class RenderOptionsTaker {
- public:
-  explicit RenderOptionsTaker(std::string display) : display_(std::move(display)) {}
-  void Step() {
-    if (WindowTitled(display_, "Rendering...")) taken_ = true;
-    if (std::chrono::steady_clock::now() - pressed_ < std::chrono::milliseconds(300)) return;
-    const std::optional<Box> options = WindowTitled(display_, "Render Options");
-    if (!options && taken_) return;
-    pressed_ = std::chrono::steady_clock::now();
-    if (options) {
-      const auto [x, y] = options->Centre();
-      MoveTo(display_, x, y);
-      taken_ = true;
-    }
-    PressReturn(display_);
-  }
-
- private:
-  std::string display_;
-  bool taken_ = false;
-  std::chrono::steady_clock::time_point pressed_;
-};
 
 // A left click at a screen point, as a mouse on the server would make it.
 void ClickAt(const std::string& display, int x, int y) {
@@ -269,6 +213,103 @@ void ClickAt(const std::string& display, int x, int y) {
   XFlush(connection);
   XCloseDisplay(connection);
 }
+
+// The program's windows on the private server, told by the server's map, unmap and destroy events: a window
+// is up from its map until it is unmapped or destroyed. Its modal dialogs are answered as they show.
+// (Modeless ones, such as the playback control, take clicks on the window as they come.)
+class ShownWindows {
+ public:
+  explicit ShownWindows(const std::string& display) : connection_(XOpenDisplay(display.c_str())) {
+    if (!connection_) return;
+    // A window can go between its event and the question about it; such errors are no failure here.
+    XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+    stateAtom_ = XInternAtom(connection_, "_NET_WM_STATE", False);
+    modalAtom_ = XInternAtom(connection_, "_NET_WM_STATE_MODAL", False);
+    XSelectInput(connection_, DefaultRootWindow(connection_), SubstructureNotifyMask);
+    XSync(connection_, False);
+  }
+  ~ShownWindows() {
+    if (connection_) XCloseDisplay(connection_);
+  }
+  ShownWindows(const ShownWindows&) = delete;
+  ShownWindows& operator=(const ShownWindows&) = delete;
+
+  bool Watching() const { return connection_ != nullptr; }
+
+  // Takes in the events that arrived.
+  void TakeEvents() {
+    while (connection_ && XPending(connection_)) {
+      XEvent event;
+      XNextEvent(connection_, &event);
+      if (event.type == MapNotify) Add(event.xmap.window, event.xmap.override_redirect);
+      if (event.type == UnmapNotify) up_.erase(event.xunmap.window);
+      if (event.type == DestroyNotify) up_.erase(event.xdestroywindow.window);
+    }
+  }
+
+  // Takes in the events and answers them: a modal dialog that is up gets Return (its OK) unless its title is
+  // `leftAlone`. Whether a modal dialog is still up.
+  bool AnswerUp(const std::string& display, const std::string& leftAlone = "") {
+    TakeEvents();
+    const auto newest = std::find_if(up_.rbegin(), up_.rend(), [](const auto& up) { return up.second.modal; });
+    if (newest == up_.rend()) return false;
+    if (newest->second.title != leftAlone) PressKey(display, XK_Return, newest->first);
+    return true;
+  }
+
+  // The newest window up with this title, modal or not, as of the events taken in.
+  std::optional<Window> Up(const std::string& title, bool modal) const {
+    for (auto up = up_.rbegin(); up != up_.rend(); ++up)
+      if (up->second.title == title && up->second.modal == modal) return up->first;
+    return std::nullopt;
+  }
+  // Whether a pop-up (a menu or a tip, which no window manager handles) is up.
+  bool PopUpUp() const {
+    return std::any_of(up_.begin(), up_.end(), [](const auto& up) { return up.second.popUp; });
+  }
+  // The titles of every window that showed (pop-ups aside), however briefly.
+  const std::set<std::string>& TitlesShown() const { return titles_; }
+
+ private:
+  struct Shown {
+    std::string title;
+    bool modal = false;
+    bool popUp = false;
+  };
+
+  void Add(Window window, bool popUp) {
+    Shown shown{Title(window), IsModal(window), popUp};
+    if (!popUp) titles_.insert(shown.title);
+    up_[window] = std::move(shown);
+  }
+
+  std::string Title(Window window) {
+    char* name = nullptr;
+    if (!XFetchName(connection_, window, &name) || !name) return {};
+    std::string title = name;
+    XFree(name);
+    return title;
+  }
+
+  bool IsModal(Window window) {
+    constexpr long kMostStates = 16;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(connection_, window, stateAtom_, 0, kMostStates, False, XA_ATOM, &type,
+                                         &format, &count, &after, &data) == Success;
+    const Atom* states = reinterpret_cast<const Atom*>(data);
+    const bool modal = read && data && format == 32 && std::find(states, states + count, modalAtom_) != states + count;
+    if (data) XFree(data);
+    return modal;
+  }
+
+  ::Display* connection_;
+  Atom stateAtom_ = 0, modalAtom_ = 0;
+  std::map<Window, Shown> up_;  // the newest last, as window ids grow
+  std::set<std::string> titles_;
+};
 
 // A top-level window of the server: its title, where it is on the screen, and whether it carries an icon.
 struct TopLevel {
@@ -330,55 +371,18 @@ std::optional<TopLevel> Titled(const std::string& display, const std::string& ti
   return std::nullopt;
 }
 
-// Keys as a keyboard on the server would press them; "alt" holds Alt for the key after it.
-void PressKeys(const std::string& display, const std::vector<std::string>& keys) {
-  Display* connection = XOpenDisplay(display.c_str());
-  if (!connection) return;
-  const KeyCode alt = XKeysymToKeycode(connection, XK_Alt_L);
-  bool withAlt = false;
-  for (const std::string& key : keys) {
-    if (key == "alt") {
-      withAlt = true;
-      continue;
-    }
-    const KeyCode code = XKeysymToKeycode(connection, XStringToKeysym(key.c_str()));
-    if (withAlt) XTestFakeKeyEvent(connection, alt, True, CurrentTime);
-    XTestFakeKeyEvent(connection, code, True, CurrentTime);
-    XTestFakeKeyEvent(connection, code, False, CurrentTime);
-    if (withAlt) XTestFakeKeyEvent(connection, alt, False, CurrentTime);
-    withAlt = false;
-    XFlush(connection);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  XCloseDisplay(connection);
-}
-
 // Asks a window to close as a window manager would (its close button).
-void AskToClose(const std::string& display, const std::string& title) {
+void AskToClose(const std::string& display, Window window) {
   Display* connection = XOpenDisplay(display.c_str());
   if (!connection) return;
-  const Window root = DefaultRootWindow(connection);
-  Window rootReturn = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(connection, root, &rootReturn, &parent, &children, &count)) {
-    for (unsigned i = 0; i < count; ++i) {
-      char* name = nullptr;
-      if (!XFetchName(connection, children[i], &name) || !name) continue;
-      const bool match = title == name;
-      XFree(name);
-      if (!match) continue;
-      XEvent event{};
-      event.xclient.type = ClientMessage;
-      event.xclient.window = children[i];
-      event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
-      event.xclient.format = 32;
-      event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
-      event.xclient.data.l[1] = CurrentTime;
-      XSendEvent(connection, children[i], False, NoEventMask, &event);
-    }
-    XFree(children);
-  }
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(connection, window, False, NoEventMask, &event);
   XFlush(connection);
   XCloseDisplay(connection);
 }
@@ -426,8 +430,9 @@ class GtkWindowScreenshotTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  // Starts the program with nothing to play, waits for its four views, clicks once at the point `where`
-  // places by the views' box, then waits until `changed` holds of the screen; whether it did.
+  // Starts the program with nothing to play, answers the dialogs it shows at start-up, waits for its four
+  // views, clicks once at the point `where` places by the views' box, then waits until `changed` holds of
+  // the screen; whether it did.
   bool RunClick(const std::function<std::pair<int, int>(const Box&)>& where,
                 const std::function<bool(const Screen&, const ScreenSummary&, const ScreenSummary&)>& changed,
                 std::string& failure) {
@@ -436,46 +441,42 @@ class GtkWindowScreenshotTest : public ::testing::Test {
       failure = "Xvfb did not start";
       return false;
     }
+    ShownWindows windows(server.Display());
+    if (!windows.Watching()) {
+      failure = "cannot watch the private server's windows";
+      return false;
+    }
     const fs::path script = folder_ / "nothing.txt";
     std::ofstream(script) << "SetListener:Scene\n";
     program_ = StartProgram(server.Display(), script);
     const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
     std::optional<ScreenSummary> before;
-    std::chrono::steady_clock::time_point clicked;
     bool done = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
     while (std::chrono::steady_clock::now() < deadline && !done) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      std::this_thread::sleep_for(kPoll);
       if (waitpid(program_, nullptr, WNOHANG) == program_) {
         program_ = -1;
         failure = "the program ended by itself:\n" + ProgramOutput();
         return false;
       }
+      // A modal dialog (the software renderer's notice) takes no click: it is answered, and a click made
+      // before it showed is made again once the views take it.
+      if (windows.AnswerUp(server.Display())) {
+        before.reset();
+        continue;
+      }
       const std::optional<Screen> screen = ReadXwd(screenFile);
       if (!screen) continue;
       const ScreenSummary summary = Summarise(*screen);
-      if (summary.views.Empty()) {
-        // Before the views show, a software renderer's notice may be waiting for its OK.
-        if (!summary.window.Empty()) PressReturn(server.Display());
-        continue;
-      }
       if (!before) {
-        if (!summary.borderRow || !summary.borderColumn) continue;
+        if (summary.views.Empty() || !summary.borderRow || !summary.borderColumn) continue;
         before = summary;
         const auto [x, y] = where(summary.views);
         ClickAt(server.Display(), x, y);
-        clicked = std::chrono::steady_clock::now();
         continue;
       }
       done = changed(*screen, *before, summary);
-      // On a slow machine the renderer's notice can still be open over the views and take the click: it is
-      // answered and the click made again.
-      if (!done && std::chrono::steady_clock::now() - clicked > std::chrono::seconds(10)) {
-        PressReturn(server.Display());
-        const auto [x, y] = where(before->views);
-        ClickAt(server.Display(), x, y);
-        clicked = std::chrono::steady_clock::now();
-      }
     }
     StopChild(program_);
     if (!before)
@@ -483,6 +484,19 @@ class GtkWindowScreenshotTest : public ::testing::Test {
     else if (!done)
       failure = "the click changed nothing that was looked for";
     return done;
+  }
+
+  // Takes in the server's events until `done` holds; false when the program ends first or hangs.
+  bool WaitFor(ShownWindows& windows, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    while (std::chrono::steady_clock::now() < deadline) {
+      windows.TakeEvents();
+      if (done()) return true;
+      if (program_ > 0 && waitpid(program_, nullptr, WNOHANG) == program_) program_ = -1;
+      if (program_ < 0) return false;
+      std::this_thread::sleep_for(kPoll);
+    }
+    return false;
   }
 
   fs::path folder_;
@@ -494,6 +508,8 @@ TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
   test_support::PrivateXServer server;
   // Xvfb keeps its screen as an XWD file in the -fbdir folder.
   ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
+  ShownWindows windows(server.Display());
+  ASSERT_TRUE(windows.Watching());
   const fs::path script = folder_ / "demo.txt";
   fs::copy_file(fs::path(KELPA_SOURCE_DIR) / "data" / "demo.txt", script, fs::copy_options::overwrite_existing);
   program_ = StartProgram(server.Display(), script);
@@ -504,19 +520,19 @@ TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
   std::optional<Screen> screen;
   ScreenSummary summary;
   bool exited = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
   while (std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(kPoll);
     if (waitpid(program_, nullptr, WNOHANG) == program_) {
       program_ = -1;
       exited = true;
     }
+    // The software renderer's notice waits for its OK.
+    windows.AnswerUp(server.Display());
     if (std::optional<Screen> latest = ReadXwd(screenFile)) {
       screen = std::move(latest);
       summary = Summarise(*screen);
       if (summary.ShowsLitViews()) break;
-      // Before the views show, a software renderer's notice may be waiting for its OK.
-      if (summary.views.Empty() && !summary.window.Empty()) PressReturn(server.Display());
     }
     if (exited) break;
   }
@@ -526,7 +542,7 @@ TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
 
   const fs::path png = folder_ / "gtk_window.png";
   const platform::PixelView view{screen->width, screen->height, screen->width, screen->pixels};
-  EXPECT_TRUE(platform::WritePngFile(png, view).ok);
+  EXPECT_TRUE(platform::WritePngFile(png, view).ok());
   std::cout << "screenshot: " << png.string() << std::endl;
 
   // The window (menu bar included) covers part of the black root, and the views lie inside it below the bar.
@@ -585,6 +601,8 @@ TEST_F(GtkWindowScreenshotTest, APaintedMapShowsInTheWindow) {
   if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
   test_support::PrivateXServer server;
   ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
+  ShownWindows windows(server.Display());
+  ASSERT_TRUE(windows.Watching());
   const fs::path script = folder_ / "painted.txt";
   std::ofstream(script) << "ScriptSpeed:0\nSetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\n"
                            "AddPoint:1.2,-1.9,0\nAddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\n"
@@ -595,20 +613,19 @@ TEST_F(GtkWindowScreenshotTest, APaintedMapShowsInTheWindow) {
 
   const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
   std::size_t red = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
   while (std::chrono::steady_clock::now() < deadline && red < 2000) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(kPoll);
     if (waitpid(program_, nullptr, WNOHANG) == program_) {
       program_ = -1;
       break;
     }
+    windows.AnswerUp(server.Display());
     const std::optional<Screen> screen = ReadXwd(screenFile);
     if (!screen) continue;
     red = static_cast<std::size_t>(std::count_if(screen->pixels.begin(), screen->pixels.end(), [](std::uint32_t p) {
       return (p >> 16 & 0xFF) > 150 && (p >> 8 & 0xFF) < 80 && (p & 0xFF) < 80;
     }));
-    const ScreenSummary summary = Summarise(*screen);
-    if (summary.views.Empty() && !summary.window.Empty()) PressReturn(server.Display());
   }
   StopChild(program_);
   EXPECT_GE(red, 2000u) << ProgramOutput();
@@ -618,6 +635,8 @@ TEST_F(GtkWindowScreenshotTest, RaytraceRunsUnderItsProgressDialogToTheEnd) {
   if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
   test_support::PrivateXServer server;
   ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
+  ShownWindows windows(server.Display());
+  ASSERT_TRUE(windows.Watching());
   const fs::path script = folder_ / "raytrace.txt";
   std::ofstream(script) << "ScriptSpeed:0\nSetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\n"
                            "AddPoint:1.2,-1.9,0\nAddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\n"
@@ -625,17 +644,18 @@ TEST_F(GtkWindowScreenshotTest, RaytraceRunsUnderItsProgressDialogToTheEnd) {
   program_ = StartProgram(server.Display(), script);
   ASSERT_GT(program_, 0);
 
-  RenderOptionsTaker options(server.Display());
+  // Return answers the renderer's notice and then takes the render options as they are; the progress dialog
+  // is left alone, so its Cancel is never pressed.
   std::string output;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
   while (std::chrono::steady_clock::now() < deadline && output.find("Rays: ") == std::string::npos) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(kPoll);
     if (waitpid(program_, nullptr, WNOHANG) == program_) {
       program_ = -1;
       break;
     }
     output = ProgramOutput();
-    options.Step();
+    windows.AnswerUp(server.Display(), "Rendering...");
   }
   StopChild(program_);
   EXPECT_NE(output.find("Render ... "), std::string::npos) << output;
@@ -648,76 +668,66 @@ TEST_F(GtkWindowScreenshotTest, WindowsAndBoxesCarryTheProgramsNameAndIcon) {
   if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
   test_support::PrivateXServer server;
   ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
+  const std::string display = server.Display();
+  ShownWindows windows(display);
+  ASSERT_TRUE(windows.Watching());
   const fs::path script = folder_ / "nothing.txt";
   std::ofstream(script) << "SetListener:Scene\n";
-  program_ = StartProgram(server.Display(), script);
+  program_ = StartProgram(display, script);
   ASSERT_GT(program_, 0);
   const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
-  const std::string display = server.Display();
 
-  // Waits until `done` holds of the shown windows and the screen; false when the time runs out.
-  std::set<std::string> titles;
-  auto waitFor = [&](const std::function<bool(const Screen&)>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      if (program_ > 0 && waitpid(program_, nullptr, WNOHANG) == program_) program_ = -1;
-      if (program_ < 0) return false;
-      for (const TopLevel& window : TopLevels(display)) titles.insert(window.title);
-      const std::optional<Screen> screen = ReadXwd(screenFile);
-      if (screen && done(*screen)) return true;
-    }
-    return false;
-  };
-
-  // The window with its views; a software renderer's notice before it is answered.
-  ASSERT_TRUE(waitFor([&](const Screen& screen) {
-    const ScreenSummary summary = Summarise(screen);
-    if (!summary.views.Empty()) return true;
-    if (!summary.window.Empty()) PressReturn(display);
-    return false;
+  // The window with its views, once a software renderer's notice is answered.
+  ASSERT_TRUE(WaitFor(windows, [&] {
+    if (windows.AnswerUp(display)) return false;
+    const std::optional<Screen> screen = ReadXwd(screenFile);
+    return screen && !Summarise(*screen).views.Empty();
   })) << ProgramOutput();
+  const std::optional<Window> mainWindow = windows.Up("Kelpa", false);
+  ASSERT_TRUE(mainWindow.has_value());
   const std::optional<TopLevel> main = Titled(display, "Kelpa");
   ASSERT_TRUE(main.has_value());
   EXPECT_TRUE(main->hasIcon) << "the window has the program's icon";
 
-  // Help > About Kelpa..., by its mnemonics, with the pointer over the window.
-  ClickAt(display, int(main->box.left + main->box.right) / 2, int(main->box.bottom) - 40);
-  PressKeys(display, {"alt", "h", "a"});
-  std::optional<TopLevel> about;
-  ASSERT_TRUE(waitFor([&](const Screen&) { return (about = Titled(display, "About Kelpa")).has_value(); }));
+  // Help > About Kelpa..., by its mnemonics: Alt+H on the window opens the menu, A in the menu takes the item.
+  PressKey(display, XK_h, mainWindow, true);
+  ASSERT_TRUE(WaitFor(windows, [&] { return windows.PopUpUp(); })) << "Alt+H opened no menu";
+  PressKey(display, XK_a);
+  ASSERT_TRUE(WaitFor(windows, [&] { return windows.Up("About Kelpa", true).has_value(); }));
+  const std::optional<TopLevel> about = Titled(display, "About Kelpa");
+  ASSERT_TRUE(about.has_value());
   // The logo is the icon: its teal fills a good part of the box, where a missing image would be a small
   // grey placeholder.
   auto icon = platform::LoadImageFile(fs::path(KELPA_SOURCE_DIR) / "data" / "icons" / "kelpa-256.png");
   ASSERT_TRUE(icon) << icon.error;
   const std::uint32_t teal = icon.decoded->image.At(128, 20) & 0xFFFFFFu;
   std::size_t logo = 0;
-  ASSERT_TRUE(waitFor([&](const Screen& screen) {
-    logo = 0;
-    for (std::uint32_t y = about->box.top; y < std::min(about->box.bottom, screen.height); ++y)
-      for (std::uint32_t x = about->box.left; x < std::min(about->box.right, screen.width); ++x) {
-        const std::uint32_t p = screen.At(x, y);
-        logo += std::abs(int(p >> 16 & 0xFF) - int(teal >> 16)) < 12 &&
-                std::abs(int(p >> 8 & 0xFF) - int(teal >> 8 & 0xFF)) < 12 &&
-                std::abs(int(p & 0xFF) - int(teal & 0xFF)) < 12;
-      }
-    return logo > 2000;
-  })) << logo
-      << " pixels of the icon's teal in the About box";
-  PressKeys(display, {"Escape"});
+  ASSERT_TRUE(WaitFor(windows,
+                      [&] {
+                        const std::optional<Screen> screen = ReadXwd(screenFile);
+                        if (!screen) return false;
+                        logo = 0;
+                        for (std::uint32_t y = about->box.top; y < std::min(about->box.bottom, screen->height); ++y)
+                          for (std::uint32_t x = about->box.left; x < std::min(about->box.right, screen->width); ++x) {
+                            const std::uint32_t p = screen->At(x, y);
+                            logo += std::abs(int(p >> 16 & 0xFF) - int(teal >> 16)) < 12 &&
+                                    std::abs(int(p >> 8 & 0xFF) - int(teal >> 8 & 0xFF)) < 12 &&
+                                    std::abs(int(p & 0xFF) - int(teal & 0xFF)) < 12;
+                          }
+                        return logo > 2000;
+                      }))
+      << logo << " pixels of the icon's teal in the About box";
+  PressKey(display, XK_Escape, windows.Up("About Kelpa", true));
+  EXPECT_TRUE(WaitFor(windows, [&] { return !windows.Up("About Kelpa", true); })) << "Escape left the About box up";
 
   // Closing the window asks first, in a box titled with the program's name.
-  AskToClose(display, "Kelpa");
-  std::size_t boxes = 0;
-  EXPECT_TRUE(waitFor([&](const Screen&) {
-    boxes = 0;
-    for (const TopLevel& window : TopLevels(display))
-      boxes += window.title == "Kelpa" && window.box.Area() < main->box.Area();
-    return boxes > 0;
-  })) << "no exit prompt titled Kelpa";
+  AskToClose(display, *mainWindow);
+  EXPECT_TRUE(WaitFor(windows, [&] { return windows.Up("Kelpa", true).has_value(); })) << "no exit prompt titled Kelpa";
   StopChild(program_);
-  // The renderer's notice, the window, the About box and the exit prompt: none was titled otherwise.
-  for (const std::string& title : titles) EXPECT_TRUE(title == "Kelpa" || title == "About Kelpa") << title;
+  // The renderer's notice, the window, the playback control while the start-up script plays, the About box
+  // and the exit prompt: none was titled otherwise.
+  const std::set<std::string> accepted = {"Kelpa", "Playback Control", "About Kelpa"};
+  for (const std::string& title : windows.TitlesShown()) EXPECT_TRUE(accepted.contains(title)) << title;
 }
 
 // Escape on "Rendering..." acts as its Cancel: the job stops short and the dialog goes, and the program
@@ -726,6 +736,9 @@ TEST_F(GtkWindowScreenshotTest, EscapeStopsARunningRenderWithoutAComplaintFromGt
   if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
   test_support::PrivateXServer server;
   ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  const std::string display = server.Display();
+  ShownWindows windows(display);
+  ASSERT_TRUE(windows.Watching());
   // Ten lathes at the finest resolution: building their ray-cast scene keeps the job running for a while.
   // Only a texture view shows meanwhile, so the window draws none of their triangles.
   std::ostringstream script;
@@ -737,40 +750,33 @@ TEST_F(GtkWindowScreenshotTest, EscapeStopsARunningRenderWithoutAComplaintFromGt
   script << "SetListener:PaintBox\nRaytrace:Default\n";
   const fs::path scriptFile = folder_ / "escape.txt";
   std::ofstream(scriptFile) << script.str();
-  program_ = StartProgram(server.Display(), scriptFile);
+  program_ = StartProgram(display, scriptFile);
   ASSERT_GT(program_, 0);
 
-  // Escape goes to the progress dialog with the pointer over it.
-  enum class Stage { Starting, Escaped, Ended } stage = Stage::Starting;
-  RenderOptionsTaker options(server.Display());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (std::chrono::steady_clock::now() < deadline && stage != Stage::Ended) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (waitpid(program_, nullptr, WNOHANG) == program_) {
-      program_ = -1;
-      break;
-    }
-    const std::optional<Box> progress = WindowTitled(server.Display(), "Rendering...");
-    if (stage == Stage::Escaped) {
-      if (!progress && ProgramOutput().find("Rays: ") != std::string::npos) stage = Stage::Ended;
-      continue;
-    }
-    if (!progress) {
-      options.Step();
-      continue;
-    }
-    const auto [x, y] = progress->Centre();
-    MoveTo(server.Display(), x, y);
-    PressKey(server.Display(), XK_Escape);
-    stage = Stage::Escaped;
-  }
-  // Time for anything the program would still say about the dialog's widgets.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Return answers the renderer's notice and takes the render options as they are; Escape goes to the
+  // progress dialog once it shows.
+  ASSERT_TRUE(WaitFor(windows,
+                      [&] {
+                        windows.AnswerUp(display, "Rendering...");
+                        return windows.Up("Rendering...", true).has_value();
+                      }))
+      << "the progress dialog never showed:\n"
+      << ProgramOutput();
+  PressKey(display, XK_Escape, windows.Up("Rendering...", true));
+  const bool ended = WaitFor(windows, [&] {
+    return !windows.Up("Rendering...", true) && ProgramOutput().find("Rays: ") != std::string::npos;
+  });
+  // The program answers a later request, the window manager's close, so all it would still say about the
+  // dialog's widgets is said by then.
+  const std::optional<Window> mainWindow = windows.Up("Kelpa", false);
+  if (mainWindow) AskToClose(display, *mainWindow);
+  const bool asked = mainWindow && WaitFor(windows, [&] { return windows.Up("Kelpa", true).has_value(); });
   const bool running = program_ > 0 && waitpid(program_, nullptr, WNOHANG) == 0;
   StopChild(program_);
   const std::string output = ProgramOutput();
   ASSERT_TRUE(running) << "the program ended by itself:\n" << output;
-  ASSERT_EQ(stage, Stage::Ended) << "the progress dialog never showed, or never went after Escape:\n" << output;
+  ASSERT_TRUE(ended) << "the progress dialog never went after Escape:\n" << output;
+  ASSERT_TRUE(asked) << "the program took no request after the render:\n" << output;
   EXPECT_EQ(output.find("\nRender ... "), std::string::npos) << "the render ran to its end:\n" << output;
   for (const char* complaint : {"-WARNING **", "-CRITICAL **"})
     EXPECT_EQ(output.find(complaint), std::string::npos) << output;

@@ -1,5 +1,8 @@
 // End-to-end runs of `kelpa --headless` with scripts, answers and events: what it prints to
 // standard error and its exit status.
+#include <sys/stat.h>
+
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -30,6 +33,34 @@ TEST_F(KelpaHeadlessTest, SoftwareRendererNoticeNamesOpenGLAndTheDriversRenderer
   EXPECT_NE(result.rendererNotice.find("OpenGL"), std::string::npos) << result.rendererNotice;
   EXPECT_NE(result.rendererNotice.find("the driver\\nreports ("), std::string::npos) << result.rendererNotice;
   EXPECT_EQ(result.rendererNotice.find("Direct3D"), std::string::npos) << result.rendererNotice;
+}
+
+// The notice shows on some machines only, so it takes no answer: a first "ok" goes to the form it was meant for.
+TEST_F(KelpaHeadlessTest, TheRendererNoticeTakesNoAnswer) {
+  const Result result = Run("--headless --size 320x240 --answers '" + Write("answers.txt", "ok\n") + "' --events '" +
+                            Write("events.txt", std::string(kLatheEvents) + "menu 33002\n") + "'");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_NE(result.errors.find("dialog: Render Options: "), std::string::npos) << result.errors;
+  EXPECT_NE(result.errors.find("dialog: Done!"), std::string::npos) << result.errors;
+  EXPECT_EQ(result.errors.find("no answer left"), std::string::npos) << result.errors;
+}
+
+// The start-up registration writes the settings once, and not at all when they already hold it.
+TEST_F(KelpaHeadlessTest, StartingAgainLeavesTheSettingsFileUntouched) {
+  const std::filesystem::path classes = folder_ / "config" / "classes.ini";
+  ASSERT_EQ(Run("--headless").status, 0);
+  std::ifstream in(classes);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_NE(text.find("BasePath"), std::string::npos) << text;
+  EXPECT_NE(text.find("ThumbKelpa.Extractor"), std::string::npos) << text;
+  struct stat before {};
+  ASSERT_EQ(stat(classes.c_str(), &before), 0);
+  ASSERT_EQ(Run("--headless").status, 0);
+  struct stat after {};
+  ASSERT_EQ(stat(classes.c_str(), &after), 0);
+  // A replacing write gives the name a new file.
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 TEST_F(KelpaHeadlessTest, RunsScriptsAnswersAndEvents) {

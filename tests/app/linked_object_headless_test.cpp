@@ -70,7 +70,7 @@ TEST_F(LinkedObjectHeadlessTest, TheExportNamesTheLinkedLathesImageMapForTheLath
 // Clay's when it names Clay as its material, its own white one otherwise.
 TEST_F(LinkedObjectHeadlessTest, TheMapButtonShowsTheLinkedLathesMap) {
   const std::vector<uint32_t> red(16 * 16, 0xFFFF0000u);
-  ASSERT_TRUE(platform::WritePngFile(folder_ / "red.png", platform::PixelView{16, 16, 16, red}).ok);
+  ASSERT_TRUE(platform::WritePngFile(folder_ / "red.png", platform::PixelView{16, 16, 16, red}).ok());
   auto redOnButton = [&](const std::string& material) {
     const std::string events = ClayAndPot(material, "menu 32803\n", "command !?SelectedObject:SetTexture:3,0\n") +
                                "frame " + (folder_ / "frame.bmp").string() + "\nclose\n";
@@ -116,7 +116,7 @@ TEST_F(LinkedObjectHeadlessTest, PaintingALatheThatNamesAnotherPaintsTheMapItIsD
 // Clay's when it names Clay as its material, its own otherwise.
 TEST_F(LinkedObjectHeadlessTest, TheMapViewShowsTheLinkedLathesMap) {
   const std::vector<uint32_t> red(16 * 16, 0xFFFF0000u);
-  ASSERT_TRUE(platform::WritePngFile(folder_ / "red.png", platform::PixelView{16, 16, 16, red}).ok);
+  ASSERT_TRUE(platform::WritePngFile(folder_ / "red.png", platform::PixelView{16, 16, 16, red}).ok());
   auto redInMapView = [&](const std::string& material) {
     // Load Image Map... for Clay; Pot, which starts with the map last loaded, is given another of its own.
     const Result result = RunEvents(ClayAndPot(material, "menu 32803\n", "command !?SelectedObject:SetTexture:3,0\n") +

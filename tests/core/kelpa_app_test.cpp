@@ -146,10 +146,28 @@ TEST_F(ShellTest, PlayingScriptAdvancesOneLinePerPassAndPacesFrames) {
     received.push_back(target.received.size());
     draws.push_back(Draws() - before);
   }
-  // One line a pass; frames only through the pacing (every command from the second on).
-  EXPECT_EQ(received, (std::vector<std::size_t>{0, 1, 2, 3}));
-  EXPECT_EQ(draws, (std::vector<int>{0, 0, 1, 2}));
+  // One line a pass; frames only through the pacing (every command from the second on); the pass that finds
+  // the end asks for one more.
+  EXPECT_EQ(received, (std::vector<std::size_t>{0, 1, 2, 3, 3}));
+  EXPECT_EQ(draws, (std::vector<int>{0, 0, 1, 2, 2}));
   EXPECT_FALSE(router.IsPlaying());
+  std::filesystem::remove(script);
+}
+
+TEST_F(ShellTest, TheFrameAScriptLeftAskedForIsDrawnWhenItEnds) {
+  Build();
+  LoggingTarget target("Scene");
+  router.RegisterTarget("Scene", &target);
+  host->Run(*frame);
+  const std::filesystem::path script = WriteScript("ends.txt", "SetListener:Scene\nA:1\n");
+  ASSERT_TRUE(router.StartPlayback(script.string()));
+  app->RequestRender();
+  const int before = Draws();
+  for (int pass = 0; pass < 10 && app->OnIdle(); ++pass) {
+  }
+  EXPECT_FALSE(router.IsPlaying());
+  // Drawn without waiting for input.
+  EXPECT_EQ(Draws() - before, 1);
   std::filesystem::remove(script);
 }
 

@@ -1,14 +1,15 @@
 // The skin on the recording device: loading and palette, merged alpha, cell and frame geometry, states.
+#include "draw/gui_skin.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 
 #include "draw/device_render_state.h"
+#include "draw/text_painter.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/image/bmp_writer.h"
-#include "draw/gui_skin.h"
-#include "draw/text_painter.h"
 
 using namespace platform;
 
@@ -17,8 +18,9 @@ namespace {
 class SkinFiles {
  public:
   SkinFiles() {
-    folder = std::filesystem::temp_directory_path() / ("kelpa_skin_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = std::filesystem::temp_directory_path() /
+             ("kelpa_skin_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder);
   }
   ~SkinFiles() { std::filesystem::remove_all(folder); }
@@ -28,7 +30,7 @@ class SkinFiles {
     image.pixels.resize(size_t{width} * height);
     for (uint32_t y = 0; y < height; ++y)
       for (uint32_t x = 0; x < width; ++x) image.At(x, y) = texel(x, y);
-    ASSERT_TRUE(WriteBmpFile(folder / name, ViewOf(image), BmpDepth::Bits24).ok);
+    ASSERT_TRUE(WriteBmpFile(folder / name, ViewOf(image), BmpDepth::Bits24).ok());
   }
   std::filesystem::path folder;
 };
@@ -63,7 +65,7 @@ TEST_F(GuiSkinTest, PaletteComesFromTheFirstRowWithAlphaForcedOpaque) {
 TEST_F(GuiSkinTest, AlphaIsTheFirstByteOfTheAlphaImage) {
   LoadStandardSkin();
   LockedRect locked;
-  ASSERT_EQ(skin.Texture()->LockRect(0, &locked, nullptr, 0), Status::Ok);
+  ASSERT_EQ(skin.Texture()->LockRect(0, &locked, nullptr, 0), platform::Status::Ok);
   for (auto [x, y] : {std::pair{0u, 0u}, {5u, 9u}, {63u, 63u}}) {
     uint32_t texel;
     std::memcpy(&texel, static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4, 4);
@@ -105,7 +107,7 @@ TEST_F(GuiSkinTest, BadAlphaFileKeepsTheColourSkinUnlockedAndFails) {
     ASSERT_NE(skin.Texture(), nullptr);
     EXPECT_EQ(skin.Palette(0), 0xFFFF0000u);
     LockedRect locked;
-    ASSERT_EQ(skin.Texture()->LockRect(0, &locked, nullptr, 0), Status::Ok) << "left locked";
+    ASSERT_EQ(skin.Texture()->LockRect(0, &locked, nullptr, 0), platform::Status::Ok) << "left locked";
     skin.Texture()->UnlockRect(0);
   }
 }
@@ -164,8 +166,9 @@ TEST_F(GuiSkinTest, OpenEdgesDropThatSidesBorderTexels) {
     bool firstCorner;
     float expected;  // texel of that coordinate
   };
-  for (Case c : {Case{open_edge::kLeft, 0, true, true, 32 + third}, Case{open_edge::kRight, 2, true, false, 64 - third},
-                 Case{open_edge::kTop, 0, false, true, 32 + third}, Case{open_edge::kBottom, 6, false, false, 64 - third}}) {
+  for (Case c :
+       {Case{open_edge::kLeft, 0, true, true, 32 + third}, Case{open_edge::kRight, 2, true, false, 64 - third},
+        Case{open_edge::kTop, 0, false, true, 32 + third}, Case{open_edge::kBottom, 6, false, false, 64 - third}}) {
     device->ClearRecord();
     skin.DrawFrame(*device, 0, 0, 100, 60, {1, 1}, {32, 32}, c.edges);
     const SkinVertex& corner = Vertices(c.part)[c.firstCorner ? 0 : 3];
@@ -194,9 +197,15 @@ TEST_F(GuiSkinTest, PrimitivesSetTheirStatesAndRestoreDepthWrites) {
   };
   const Case cases[] = {
       {"FillRect", [](GUISkin& s, Device& d) { s.FillRect(d, 0, 0, 5, 5, 0xFF00FF00); }, false, false, false},
-      {"FillRectBlended", [](GUISkin& s, Device& d) { s.FillRectBlended(d, 0, 0, 5, 5, 0x80FF0000, 0x8000FF00); }, false, true, false},
-      {"FillRectGradient", [](GUISkin& s, Device& d) { s.FillRectGradient(d, 0, 0, 5, 5, 0x80FF0000, 0x8000FF00); }, false, true, false},
-      {"DrawCell", [](GUISkin& s, Device& d) { s.DrawCell(d, 0, 0, {1, 1}, {32, 32}); }, true, true, true},
+      {"FillRectBlended", [](GUISkin& s, Device& d) { s.FillRectBlended(d, 0, 0, 5, 5, 0x80FF0000, 0x8000FF00); },
+       false, true, false},
+      {"FillRectGradient", [](GUISkin& s, Device& d) { s.FillRectGradient(d, 0, 0, 5, 5, 0x80FF0000, 0x8000FF00); },
+       false, true, false},
+      {"DrawCell",
+       [](GUISkin& s, Device& d) {
+         s.DrawCell(d, 0, 0, {1, 1}, {32, 32});
+       },
+       true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,9 +251,9 @@ TEST_F(GuiSkinTest, DepthWritesGoThroughTheManagersGate) {
 
 TEST_F(GuiSkinTest, TextIsOutlinedInPaletteColoursAroundItsOrigin) {
   LoadStandardSkin();
-  const Status built = g_textPainter.RestoreDevice(*device);
-  if (built == Status::NotAvailable) GTEST_SKIP() << "no font file on this machine";
-  ASSERT_EQ(built, Status::Ok);
+  const platform::Status built = g_textPainter.RestoreDevice(*device);
+  if (built == platform::Status::NotAvailable) GTEST_SKIP() << "no font file on this machine";
+  ASSERT_EQ(built, platform::Status::Ok);
   struct Layer {
     float dx, dy;
     int colour;
@@ -257,9 +266,15 @@ TEST_F(GuiSkinTest, TextIsOutlinedInPaletteColoursAroundItsOrigin) {
   };
   const Case cases[] = {
       {"shadow", [](const GUISkin& s) { s.DrawShadowText("Ab", 20, 30); }, 0, 0, {{1, 1, 3}, {0, 0, 2}}},
-      {"caption", [](const GUISkin& s) { s.DrawCaption("Ab", 20, 30); }, 5, -1,
+      {"caption",
+       [](const GUISkin& s) { s.DrawCaption("Ab", 20, 30); },
+       5,
+       -1,
        {{1, 1, 9}, {-1, 1, 9}, {-1, -1, 12}, {1, -1, 12}, {0, 0, 8}}},
-      {"tool tip", [](const GUISkin& s) { s.DrawToolTipText("Ab", 20, 30); }, 1, -1,
+      {"tool tip",
+       [](const GUISkin& s) { s.DrawToolTipText("Ab", 20, 30); },
+       1,
+       -1,
        {{1, 1, 14}, {-1, 1, 14}, {-1, -1, 14}, {1, -1, 14}, {0, 0, 13}}},
   };
   for (const Case& c : cases) {

@@ -189,7 +189,7 @@ TEST(TextureTableFiles, LoadsImageFilesThroughTheDevice) {
   image.height = 3;
   image.pixels.assign(18, 0xFF336699);
   ASSERT_TRUE(
-      platform::WriteBmpFile(folder / "maps" / "blue.bmp", platform::ViewOf(image), platform::BmpDepth::Bits24).ok);
+      platform::WriteBmpFile(folder / "maps" / "blue.bmp", platform::ViewOf(image), platform::BmpDepth::Bits24).ok());
   platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({64, 64});
   TextureNameTable table(folder, DeviceTextureLoader());
   table.SetDevice(device.get());

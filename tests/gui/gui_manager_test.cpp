@@ -512,7 +512,7 @@ void ExpectScreenshotOfPasses(GUIManager& gui, StandInView& perspective, platfor
   const std::filesystem::path path = MakeTestFolder() / GUIManager::kScreenshotName;
   const GUIManager::Fractions before = gui.ViewFractions(0);
   perspective.contentDraws = 0;
-  ASSERT_TRUE(gui.WriteScreenshot(device, path).ok);
+  ASSERT_TRUE(gui.WriteScreenshot(device, path));
   EXPECT_EQ(gui.ViewFractions(0), before) << "the viewport comes back";
   EXPECT_EQ(perspective.contentDraws, 4);
 
@@ -554,7 +554,7 @@ TEST_F(GUIManagerTest, ScreenshotOnTheGlDevice) {
 
 TEST_F(GUIManagerTest, ScreenshotToAnUnwritablePlaceFails) {
   platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({4, 4});
-  EXPECT_FALSE(gui.WriteScreenshot(*device, MakeTestFolder() / "missing" / "Screenshot.BMP").ok);
+  EXPECT_FALSE(gui.WriteScreenshot(*device, MakeTestFolder() / "missing" / "Screenshot.BMP"));
 }
 
 TEST_F(GUIManagerTest, SaveScreenshotAsksForTheFileAndRedrawsEverything) {

@@ -90,9 +90,9 @@ class ViewPixelsTest : public ::testing::Test {
     view.Render(*device);
     device->EndScene();
     RefPtr<Surface> back;
-    EXPECT_EQ(device->GetBackBuffer(0, BackBufferType::Mono, back.Put()), Status::Ok);
+    EXPECT_EQ(device->GetBackBuffer(0, BackBufferType::Mono, back.Put()), platform::Status::Ok);
     LockedRect locked;
-    EXPECT_EQ(back->LockRect(&locked, nullptr, Lock::ReadOnly), Status::Ok);
+    EXPECT_EQ(back->LockRect(&locked, nullptr, Lock::ReadOnly), platform::Status::Ok);
     Image image;
     image.width = kWidth;
     image.height = kHeight;

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fake_texture_names.h"
 #include "draw/device_render_state.h"
-#include "tests/support/headless_gl_fixture.h"
-#include "tests/support/lathe_mesh.h"
+#include "draw/line_batch.h"
+#include "draw/view_axes.h"
+#include "draw/view_camera.h"
 #include "modelling/object_render.h"
 #include "modelling/scene_object.h"
 #include "platform/image/png_reader.h"
 #include "platform/image/png_writer.h"
-#include "draw/line_batch.h"
-#include "draw/view_axes.h"
-#include "draw/view_camera.h"
+#include "tests/support/fake_texture_names.h"
+#include "tests/support/headless_gl_fixture.h"
+#include "tests/support/lathe_mesh.h"
 
 using namespace platform;
 
@@ -82,7 +82,7 @@ class ScenePixelTest : public HeadlessGlTest {
 
   std::vector<uint32_t> DrawFrame(ViewCamera camera, int mode, const std::function<void(Device&)>& overlay = {}) {
     EXPECT_TRUE(camera.SetupTransforms());
-    EXPECT_EQ(device->BeginScene(), Status::Ok);
+    EXPECT_EQ(device->BeginScene(), platform::Status::Ok);
     camera.ApplyTransforms(*device);
     camera.PublishAxes();
     device->Clear(0, nullptr, ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil, kBackground, 1.0f, 0);
@@ -95,7 +95,7 @@ class ScenePixelTest : public HeadlessGlTest {
       object.Render(*device, p);
     }
     if (overlay) overlay(*device);
-    EXPECT_EQ(device->EndScene(), Status::Ok);
+    EXPECT_EQ(device->EndScene(), platform::Status::Ok);
     return ReadBack();
   }
 
@@ -104,7 +104,7 @@ class ScenePixelTest : public HeadlessGlTest {
     if (std::getenv("KELPA_UPDATE_REFERENCES")) {
       std::filesystem::create_directories(path.parent_path());
       PixelView view{kWidth, kHeight, kWidth, pixels};
-      ASSERT_TRUE(WritePngFile(path, view).ok) << path;
+      ASSERT_TRUE(WritePngFile(path, view).ok()) << path;
       return;
     }
     std::ifstream in(path, std::ios::binary);

@@ -8,6 +8,7 @@
 #include "core/little_endian.h"
 #include "modelling/surface_object.h"
 #include "tests/scene/scene_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/flat_document_bytes.h"
 
 namespace {
@@ -191,22 +192,24 @@ TEST_F(DocumentIoTest, FailedSaveLeavesThePreviousFileAndSaysWhy) {
   ASSERT_TRUE(SaveDocumentFile(scene_.Items(), target).saved);
   const std::vector<char> before = FileBytes(target);
 
-  scene_.Items().DeleteAllObjects();
-  // A folder where the temporary file would go makes the write fail.
-  std::filesystem::create_directory(folder_ / "model.klp.saving");
-  const DocumentWriteResult failed = SaveDocumentFile(scene_.Items(), target);
-  EXPECT_FALSE(failed.saved);
-  EXPECT_EQ(failed.error, std::strerror(EISDIR)) << "the system's reason; the caller names the file";
-  EXPECT_EQ(FileBytes(target), before);
-  EXPECT_FALSE(scene_.SaveDocument(target));
-  EXPECT_EQ(FileBytes(target), before);
+  {
+    // A disk that fills up part way through the save.
+    FileSizeLimit limit(before.size() / 2);
+    const DocumentWriteResult failed = SaveDocumentFile(scene_.Items(), target);
+    EXPECT_FALSE(failed.saved);
+    EXPECT_EQ(failed.error, std::strerror(EFBIG)) << "the system's reason; the caller names the file";
+    EXPECT_EQ(FileBytes(target), before);
+    EXPECT_FALSE(scene_.SaveDocument(target));
+    EXPECT_EQ(FileBytes(target), before);
+  }
 
-  // A target that cannot be replaced (a folder) keeps its place and leaves no temporary file behind.
-  std::filesystem::remove(folder_ / "model.klp.saving");
+  // A target that cannot be replaced (a folder) keeps its place.
   std::filesystem::create_directories(folder_ / "taken.klp" / "inside");
   EXPECT_FALSE(SaveDocumentFile(scene_.Items(), folder_ / "taken.klp").saved);
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "taken.klp" / "inside"));
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "taken.klp.saving"));
+  // No temporary file stays behind.
+  for (const auto& entry : std::filesystem::directory_iterator(folder_))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // The scene's paint box: keys and map views reach it, drags in the 3D and map views paint the selected
 // lathe's map, undo brings the map back, saved documents carry their painted maps, and sketching.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstring>
 
 #include "core/d3d_app_framework.h"
@@ -17,31 +15,11 @@
 #include "render/gui_frame.h"
 #include "render/texture_view.h"
 #include "tests/scene/scene_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
 constexpr int kBaseColour = 3;
-
-// No file grows past `bytes` while this lives, as on a full disk: writes fail instead of stopping the test.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) : previous_(std::signal(SIGXFSZ, SIG_IGN)) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int);
-};
 
 class ScenePaintingTest : public SceneFixture {
  protected:

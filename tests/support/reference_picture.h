@@ -18,7 +18,7 @@
 inline void ExpectMatchesReference(const platform::Image& image, const std::string& folder, const std::string& name) {
   const auto path = std::filesystem::path(KELPA_SOURCE_DIR) / folder / name;
   if (const char* update = std::getenv("KELPA_UPDATE_REFERENCES"); update && std::string(update) == "1") {
-    ASSERT_TRUE(platform::WritePngFile(path, platform::ViewOf(image)).ok);
+    ASSERT_TRUE(platform::WritePngFile(path, platform::ViewOf(image)).ok());
     return;
   }
   auto reference = platform::LoadImageFile(path);
@@ -34,6 +34,9 @@ inline void ExpectMatchesReference(const platform::Image& image, const std::stri
     differing += worst > 24;
   }
   EXPECT_LE(differing, image.pixels.size() / 100) << name << ": " << differing << " pixels differ";
-  if (differing > image.pixels.size() / 100)
-    platform::WritePngFile(std::filesystem::path(KELPA_BINARY_DIR) / ("actual_" + name), platform::ViewOf(image));
+  if (differing > image.pixels.size() / 100) {
+    EXPECT_TRUE(
+        platform::WritePngFile(std::filesystem::path(KELPA_BINARY_DIR) / ("actual_" + name), platform::ViewOf(image))
+            .ok());
+  }
 }

@@ -142,10 +142,9 @@ int main(int argc, char** argv) {
   for (const CursorArt& art : AllCursors()) {
     const fs::path path = folder / ("cursor_" + std::to_string(art.id) + ".bmp");
     const platform::Image image = Render(art.strokes);
-    const platform::WriteResult result =
-        platform::WriteBmpFile(path, platform::ViewOf(image), platform::BmpDepth::Bits32);
-    if (!result.ok) std::cerr << path << ": " << result.error << "\n";
-    ok = ok && result.ok;
+    const Status result = platform::WriteBmpFile(path, platform::ViewOf(image), platform::BmpDepth::Bits32);
+    if (!result) std::cerr << path.string() << ": " << result.reason() << "\n";
+    ok = ok && result.ok();
   }
   return ok ? 0 : 1;
 }

@@ -16,9 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 bool WriteBmp(const fs::path& path, const platform::Image& image) {
-  auto result = platform::WriteBmpFile(path, platform::ViewOf(image), platform::BmpDepth::Bits24);
-  if (!result.ok) std::cerr << path << ": " << result.error << "\n";
-  return result.ok;
+  const Status result = platform::WriteBmpFile(path, platform::ViewOf(image), platform::BmpDepth::Bits24);
+  if (!result) std::cerr << path.string() << ": " << result.reason() << "\n";
+  return result.ok();
 }
 
 bool WriteJpeg(const fs::path& path, const platform::Image& image, int quality) {

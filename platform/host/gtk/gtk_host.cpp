@@ -108,6 +108,12 @@ struct Callbacks {
     return TRUE;
   }
 
+  // The area's buffers were made anew and hold nothing: the render that follows must not take them for a
+  // frame the device presented.
+  static void Resize(GtkGLArea*, int, int, gpointer data) {
+    static_cast<GlAreaSurface*>(HostOf(data)->surface_.get())->ownDraw = false;
+  }
+
   static void SizeAllocate(GtkWidget*, GdkRectangle*, gpointer data) {
     GtkHost* host = HostOf(data);
     if (host->client_) host->client_->OnSize();
@@ -313,6 +319,7 @@ GtkHost::GtkHost(Size initialSize) : widgets_(std::make_unique<Widgets>()) {
 
   g_signal_connect(w.area, "realize", G_CALLBACK(Callbacks::Realize), this);
   g_signal_connect(w.area, "render", G_CALLBACK(Callbacks::Render), this);
+  g_signal_connect(w.area, "resize", G_CALLBACK(Callbacks::Resize), this);
   g_signal_connect(w.area, "size-allocate", G_CALLBACK(Callbacks::SizeAllocate), this);
   g_signal_connect(w.area, "motion-notify-event", G_CALLBACK(Callbacks::Motion), this);
   g_signal_connect(w.area, "button-press-event", G_CALLBACK(Callbacks::Button), this);

@@ -176,6 +176,8 @@ std::optional<std::string> HeadlessDialogs::EnterText(const std::string& title, 
   return text.substr(0, kMaxEnteredText);
 }
 
+void HeadlessDialogs::ShowNotice(const std::string& text, const std::string&) { Log(text); }
+
 void HeadlessDialogs::ShowAbout(const std::string& product, const std::string& versionText) {
   Log("About " + product + " " + versionText);
   TakeOptionalOk();

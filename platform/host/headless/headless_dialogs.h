@@ -28,6 +28,7 @@ class HeadlessDialogs : public DialogHost {
   // "fields" (the named boxes typed over first) or "cancel". A value out of range is logged as the form's
   // message and the next answer is taken.
   bool EditForm(FormRequest& form) override;
+  void ShowNotice(const std::string& text, const std::string& caption) override;
   void ShowAbout(const std::string& product, const std::string& versionText) override;
   // Logs the caption and then every status text. A "cancel at" answer next in line is taken when it opens.
   std::unique_ptr<ProgressDialog> OpenProgress(const std::string& caption) override;

@@ -83,7 +83,7 @@ void HeadlessHost::WriteFrame(const std::filesystem::path& path) {
   if (locked) {
     const size_t pitch = size_t(rect.pitch) / 4;
     const std::span pixels(static_cast<const uint32_t*>(rect.bits), pitch * desc.height);
-    written = WriteBmpFile(path, PixelView{desc.width, desc.height, pitch, pixels}, BmpDepth::Bits24).ok;
+    written = WriteBmpFile(path, PixelView{desc.width, desc.height, pitch, pixels}, BmpDepth::Bits24).ok();
     surface->UnlockRect();
   }
   if (!written) {

@@ -64,7 +64,7 @@ TEST_F(TextureBmpTest, OpaqueMapsAre24BitAndRowsArePaddedToFourBytes) {
   const Case cases[] = {{256, 256, 54 + 196608}, {6, 3, 54 + 20 * 3}};
   for (const Case& c : cases) {
     const std::filesystem::path path = folder_ / "map.bmp";
-    ASSERT_TRUE(WriteTextureBmp(*Make(c.width, c.height, 255), path).ok);
+    ASSERT_TRUE(WriteTextureBmp(*Make(c.width, c.height, 255), path).ok());
     const std::vector<char> bytes = Bytes(path);
     ASSERT_EQ(bytes.size(), c.fileSize) << c.width;
     EXPECT_EQ(bytes[28], 24);
@@ -78,7 +78,7 @@ TEST_F(TextureBmpTest, OpaqueMapsAre24BitAndRowsArePaddedToFourBytes) {
 
 TEST_F(TextureBmpTest, MapsWithAlphaKeepItIn32Bits) {
   const std::filesystem::path path = folder_ / "alpha.bmp";
-  ASSERT_TRUE(WriteTextureBmp(*Make(5, 4, 0x40), path).ok);
+  ASSERT_TRUE(WriteTextureBmp(*Make(5, 4, 0x40), path).ok());
   const std::vector<char> bytes = Bytes(path);
   EXPECT_EQ(bytes.size(), 54u + 5 * 4 * 4);
   EXPECT_EQ(bytes[28], 32);
@@ -91,15 +91,15 @@ TEST_F(TextureBmpTest, AFailedWriteLeavesThePreviousFile) {
   const std::filesystem::path path = folder_ / "kept.bmp";
   std::ofstream(path) << "previous";
   // A folder that is not there: nothing can be written beside the target either.
-  EXPECT_FALSE(WriteTextureBmp(*Make(4, 4, 255), folder_ / "gone" / "kept.bmp").ok);
-  const platform::WriteResult locked = [&] {
+  EXPECT_FALSE(WriteTextureBmp(*Make(4, 4, 255), folder_ / "gone" / "kept.bmp").ok());
+  const Status locked = [&] {
     platform::RefPtr<platform::Texture> texture = Make(4, 4, 255);
     platform::LockedRect rect;
     texture->LockRect(0, &rect, nullptr, 0);
     return WriteTextureBmp(*texture, path);
   }();
-  EXPECT_FALSE(locked.ok);
-  EXPECT_FALSE(locked.error.empty());
+  EXPECT_FALSE(locked.ok());
+  EXPECT_FALSE(locked.reason().empty());
   const std::vector<char> bytes = Bytes(path);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "previous");
 }

@@ -36,9 +36,9 @@ class TextureFromFileTest : public testing::Test {
 
   std::filesystem::path Write(const std::string& name, const Image& image) {
     const std::filesystem::path path = folder_ / name;
-    const WriteResult written = name.ends_with(".png") ? WritePngFile(path, ViewOf(image))
-                                                       : WriteBmpFile(path, ViewOf(image), BmpDepth::KeepAlpha);
-    EXPECT_TRUE(written.ok) << written.error;
+    const ::Status written = name.ends_with(".png") ? WritePngFile(path, ViewOf(image))
+                                                    : WriteBmpFile(path, ViewOf(image), BmpDepth::KeepAlpha);
+    EXPECT_TRUE(written.ok()) << written.reason();
     return path;
   }
 

@@ -98,8 +98,8 @@ TEST_F(BmpFileTest, WriteReplacesExistingFileCompletely) {
   const std::filesystem::path path = folder_ / "map.bmp";
   std::ofstream(path) << std::string(100000, 'x');
   const Image image = fixtures::TestPicture(3, 3, false);
-  const WriteResult result = WriteBmpFile(path, ViewOf(image), BmpDepth::KeepAlpha);
-  ASSERT_TRUE(result.ok) << result.error;
+  const Status result = WriteBmpFile(path, ViewOf(image), BmpDepth::KeepAlpha);
+  ASSERT_TRUE(result.ok()) << result.reason();
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> written{std::istreambuf_iterator<char>(in), {}};
   EXPECT_EQ(written, EncodeBmp(ViewOf(image), BmpDepth::KeepAlpha));
@@ -108,13 +108,13 @@ TEST_F(BmpFileTest, WriteReplacesExistingFileCompletely) {
 
 TEST_F(BmpFileTest, FailedWriteReportsAndLeavesNothing) {
   const std::filesystem::path path = folder_ / "missing-folder" / "map.bmp";
-  const WriteResult result = WriteBmpFile(path, ViewOf(fixtures::TestPicture(3, 3, false)), BmpDepth::Bits24);
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.error, std::strerror(ENOENT)) << "the system's reason; the caller names the file";
+  const Status result = WriteBmpFile(path, ViewOf(fixtures::TestPicture(3, 3, false)), BmpDepth::Bits24);
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.reason(), std::strerror(ENOENT)) << "the system's reason; the caller names the file";
   EXPECT_FALSE(std::filesystem::exists(path));
 
-  const WriteResult empty = WriteBmpFile(folder_ / "empty.bmp", PixelView{}, BmpDepth::Bits24);
-  EXPECT_FALSE(empty.ok);
+  const Status empty = WriteBmpFile(folder_ / "empty.bmp", PixelView{}, BmpDepth::Bits24);
+  EXPECT_FALSE(empty.ok());
   EXPECT_FALSE(std::filesystem::exists(folder_ / "empty.bmp"));
 }
 

@@ -54,7 +54,7 @@ TEST(ImageFile, LoadNamesTheFileInErrorsAndDecodesWhatIsThere) {
   EXPECT_NE(bad.error.find("broken.bmp: BMP: "), std::string::npos) << bad.error;
 
   const Image picture = fixtures::TestPicture(5, 5, true);
-  ASSERT_TRUE(WritePngFile(folder / "good.png", ViewOf(picture)).ok);
+  ASSERT_TRUE(WritePngFile(folder / "good.png", ViewOf(picture)).ok());
   const ImageDecodeResult good = LoadImageFile(folder / "good.png");
   ASSERT_TRUE(good) << good.error;
   ExpectSamePixels(good.decoded->image, picture);

@@ -2,6 +2,7 @@
 #include "platform/settings/settings_key.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -149,6 +150,54 @@ TEST_F(SettingsKeyTest, UnwritableFolderFailsWithoutLosingTheFile) {
   std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
   EXPECT_EQ(UserFileText(), before);
   EXPECT_EQ(key->ReadDword("kept"), 7u);
+}
+
+TEST_F(SettingsKeyTest, ABatchWritesItsChangesOnceWhenCommitted) {
+  {
+    SettingsBatch dropped(SettingsRoot::CurrentUser);
+    ASSERT_TRUE(SettingsKey::Create(dropped, "Gone"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "user.ini"));
+
+  SettingsBatch batch(SettingsRoot::CurrentUser);
+  auto key = SettingsKey::Create(batch, "App\\Window");
+  ASSERT_TRUE(key);
+  ASSERT_TRUE(key->WriteDword("width", 640));
+  ASSERT_TRUE(key->WriteString("title", "Kelpa"));
+  ASSERT_TRUE(key->DeleteValue("title"));
+  ASSERT_TRUE(SettingsKey::Create(batch, "App\\Recent"));
+  ASSERT_TRUE(SettingsKey::Delete(batch, "App\\Recent"));
+  // The batch reads its own changes; the file does not have them yet.
+  EXPECT_EQ(key->ReadDword("width"), 640u);
+  EXPECT_EQ(SettingsKey::Open(batch, "app")->SubKeys(), std::vector<std::string>{"Window"});
+  EXPECT_FALSE(SettingsKey::Open(SettingsRoot::CurrentUser, "App\\Window"));
+  ASSERT_TRUE(batch.Commit());
+  auto stored = SettingsKey::Open(SettingsRoot::CurrentUser, "App\\Window");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->ReadDword("width"), 640u);
+  EXPECT_EQ(stored->ValueNames(), std::vector<std::string>{"width"});
+  EXPECT_FALSE(SettingsKey::Open(SettingsRoot::CurrentUser, "App\\Recent"));
+}
+
+TEST_F(SettingsKeyTest, OnlyAChangeRewritesTheFile) {
+  const auto inode = [&] {
+    struct stat info {};
+    EXPECT_EQ(stat((folder_ / "user.ini").c_str(), &info), 0);
+    return info.st_ino;
+  };
+  auto key = SettingsKey::Create(SettingsRoot::CurrentUser, "K");
+  ASSERT_TRUE(key);
+  ASSERT_TRUE(key->WriteString("name", "same"));
+  const ino_t written = inode();
+  ASSERT_TRUE(key->WriteString("name", "same"));
+  ASSERT_TRUE(SettingsKey::Create(SettingsRoot::CurrentUser, "K"));
+  SettingsBatch batch(SettingsRoot::CurrentUser);
+  ASSERT_TRUE(SettingsKey::Open(batch, "K")->WriteString("name", "same"));
+  ASSERT_TRUE(batch.Commit());
+  EXPECT_EQ(inode(), written);
+  ASSERT_TRUE(key->WriteString("name", "other"));
+  EXPECT_NE(inode(), written);
+  EXPECT_EQ(key->ReadString("name"), "other");
 }
 
 TEST_F(SettingsKeyTest, MalformedStoredNumbersReadAsMissing) {

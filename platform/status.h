@@ -1,5 +1,5 @@
-// The outcome of reading outside data: success, or a reason saying what was wrong and where; Result adds
-// the value read.
+// The outcome of reading outside data or writing a file: success, or a reason saying what was wrong and
+// where; Result adds the value read.
 #pragma once
 
 #include <optional>
