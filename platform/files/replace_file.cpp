@@ -47,7 +47,10 @@ Result<fs::path> FollowLinks(const fs::path& path) {
 }
 
 std::string TemporaryPrefix(const fs::path& target) {
-  return "." + target.filename().string() + std::string(kTemporaryMark);
+  std::string prefix(1, '.');
+  prefix += target.filename().string();
+  prefix += kTemporaryMark;
+  return prefix;
 }
 
 // Creates a new, uniquely named temporary file beside `target` in `folder`; the descriptor, or -1 with errno set.

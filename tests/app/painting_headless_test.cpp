@@ -108,8 +108,9 @@ TEST_F(PaintingHeadlessTest, APaintedKelpaMapShapesTheLatheItWasSavedWithWhereve
     const std::vector<char> painted = reopenedFrame(c.document, "painted.bmp");
     ASSERT_FALSE(painted.empty());
     EXPECT_TRUE(painted != flat) << "the reopened lathe is displaced";
-    if (c.document != std::string(cases[0].document))
+    if (c.document != std::string(cases[0].document)) {
       EXPECT_TRUE(painted == reopenedFrame(cases[0].document, "plain.bmp")) << "as the one saved in plain/";
+    }
   }
 }
 

@@ -159,12 +159,17 @@ TEST_F(PanelKindsTest, EveryTextEndsBeforeWhatFollowsIt) {
         const std::vector<DrawnText> texts = TextsOf(panel);
         for (const DrawnText& text : texts) {
           EXPECT_LE(text.box.right, p.right - 2) << text.text << " reaches the panel's edge";
-          for (const DrawnText& other : texts)
-            if (&other != &text) EXPECT_FALSE(Overlap(text.box, other.box)) << text.text << " runs into " << other.text;
-          for (const auto& child : panel.Children())
+          for (const DrawnText& other : texts) {
+            if (&other != &text) {
+              EXPECT_FALSE(Overlap(text.box, other.box)) << text.text << " runs into " << other.text;
+            }
+          }
+          for (const auto& child : panel.Children()) {
             if (!child->IsHidden() && !dynamic_cast<const GUILabel*>(child.get()) &&
-                !dynamic_cast<const ActivityMenu*>(child.get()))
+                !dynamic_cast<const ActivityMenu*>(child.get())) {
               EXPECT_FALSE(Overlap(text.box, child->GetRect())) << text.text << " runs into " << child->GetTypeName();
+            }
+          }
         }
         for (const auto& child : panel.Children()) {
           const auto* slider = dynamic_cast<const ValueSlider*>(child.get());
