@@ -113,7 +113,7 @@ Status FontTexture::BuildAtlas(Device& device) {
 
 const FontTexture::Metrics& FontTexture::Measures() const {
   if (metrics_) return *metrics_;
-  metrics_.emplace();
+  metrics_ = Metrics{};
   const FontOpenResult opened = GlyphFont::Open(RequestFor(face_, height_, flags_, 1.0f));
   if (!opened) return *metrics_;
   metrics_->lineHeight = static_cast<float>(opened.font->LineHeight());
