@@ -286,6 +286,36 @@ TEST_F(ReplayHeadlessTest, AScriptPlayedTwiceInOneRunPaintsTheSameTheSecondTime)
   EXPECT_EQ(Bytes("doc_i1.BMP"), Bytes("recording/doc_i1.BMP"));
 }
 
+// Lines written with their target in front, as the guide shows them, play as the same lines after a
+// "SetListener" do, and the listener before them stays: the documents are the same, thumbnail (one view)
+// included.
+TEST_F(ReplayHeadlessTest, AddressedLinesInAScriptBuildWhatTheListenerFormBuilds) {
+  const std::string lathe =
+      "SetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\nAddPoint:1.4,-1.5,0\nAddPoint:1.0,1,0\n"
+      "AddPoint:0,2,0\nSetListener:Scene\nCreate:Lathe\n";
+  const std::string addressed = lathe +
+                                "!GUIManager:SetViewLayout:0\n!?SelectedObject:SetName:Vase\nCreate:Line\n"
+                                "!?SelectedObject:AddMeshPoint:0.1,0.1\n! ?SelectedObject : AddMeshPoint:0.5,0.2\n"
+                                "!Scene:SelectItem:1\n!Scene:Mesh:Convert\n";
+  const std::string listened = lathe +
+                               "SetListener:GUIManager\nSetViewLayout:0\nSetListener:?SelectedObject\nSetName:Vase\n"
+                               "SetListener:Scene\nCreate:Line\nSetListener:?SelectedObject\nAddMeshPoint:0.1,0.1\n"
+                               "AddMeshPoint:0.5,0.2\nSetListener:Scene\nSelectItem:1\nMesh:Convert\n";
+  for (const auto& [name, script] : {std::pair{"addressed", addressed}, std::pair{"listened", listened}}) {
+    const std::filesystem::path folder = folder_ / name;
+    std::filesystem::create_directories(folder);
+    const Result played = RunIn(
+        folder,
+        "--headless --size 800x600 --events '" + Write(std::string(name) + ".events", kSaveMenu) + "' --answers '" +
+            Write(std::string(name) + ".answers", "file " + (folder / "doc.klp").string() + "\n") + "' '" +
+            Write(std::string(name) + ".txt", script) + "'",
+        kNoLeakCheck);
+    ASSERT_EQ(played.status, 0) << played.errors;
+  }
+  EXPECT_EQ(ItemTags("addressed/doc.klp"), (std::vector<uint32_t>{0xED170008, kLine}));
+  EXPECT_EQ(Bytes("addressed/doc.klp"), Bytes("listened/doc.klp"));
+}
+
 // A map file that cannot be loaded, live or played, is reported with its path; the object keeps its default map.
 TEST_F(ReplayHeadlessTest, AMapThatCannotBeLoadedIsReportedLiveAndReplayed) {
   const Session s{.name = "MissingMap",
