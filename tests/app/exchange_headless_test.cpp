@@ -64,6 +64,21 @@ TEST_F(ExchangeHeadlessTest, ExportWritesTheFormatTheExtensionNames) {
   EXPECT_GT(Count(Read("scene.obj"), "\nf "), 10) << "the lathe's triangles";
 }
 
+// The mirror clone (L) is written as a second object with a name of its own, so a program that joins objects
+// of one name keeps the two apart.
+TEST_F(ExchangeHeadlessTest, AMirrorCloneIsExportedAsAnObjectOfItsOwnName) {
+  const Result result = RunWith("mouse move 100 200\nkey down 76\nkey up 76\nmenu 33000\nmenu 33000\n",
+                                "file " + Path("clone.obj") + "\nfile " + Path("clone.3ds") + "\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  const std::string obj = Read("clone.obj");
+  EXPECT_TRUE(obj.starts_with("o Lathe1\n")) << obj.substr(0, 40);
+  EXPECT_EQ(Count(obj, "\no "), 1);
+  EXPECT_EQ(Count(obj, "\no Lathe1_mirror\n"), 1);
+  const std::string threeDs = Read("clone.3ds");
+  EXPECT_EQ(Count(threeDs, std::string("Lathe10", 8)), 1);
+  EXPECT_EQ(Count(threeDs, std::string("Lathe11", 8)), 1);
+}
+
 TEST_F(ExchangeHeadlessTest, TheScenesFileExportVerbOpensTheSameDialog) {
   const Result result = RunWith("command !Scene:File:Export\n", "file " + Path("verb.obj") + "\n");
   EXPECT_EQ(result.status, 0) << result.errors;
