@@ -310,8 +310,13 @@ void CommandRouter::ExecuteScriptLine(std::string line) {
   } else {
     std::erase_if(line, IsBlank);
     if (line.empty()) return;
-    // Addressed lines stand between "startInstant" and "endInstant" and carry no block name.
-    if (listener_) Deliver(listener_, instantReturns_.empty() ? blockPrefix_ + line : line);
+    if (line.starts_with('!')) {
+      // Recordings spell an addressed line out; one written by hand reaches its target as it does live.
+      SendCommand(line);
+    } else if (listener_) {
+      // Addressed lines stand between "startInstant" and "endInstant" and carry no block name.
+      Deliver(listener_, instantReturns_.empty() ? blockPrefix_ + line : line);
+    }
     PaceFrames();
   }
 }

@@ -3,18 +3,16 @@
 
 #include "core/archive.h"
 #include "modelling/curve_draw_context.h"
+#include "modelling/default_names.h"
 #include "modelling/scene_items.h"
 
-namespace {
-int g_groups_made = 0;
-int g_merge_groups_made = 0;
-}  // namespace
+HelperGroup::HelperGroup() : made_(CountNewItem(NamedKind::Group)) {}
 
-HelperGroup::HelperGroup() : made_(++g_groups_made) {}
+std::string HelperGroup::GetName() const {
+  return name_ ? *name_ : std::string(DefaultNameWord(NamedKind::Group)) + std::to_string(made_);
+}
 
-std::string HelperGroup::GetName() const { return name_ ? *name_ : "Group" + std::to_string(made_); }
-
-MergeGroup::MergeGroup() { SetName("Merge Group" + std::to_string(++g_merge_groups_made)); }
+MergeGroup::MergeGroup() { SetName(NextDefaultName(NamedKind::MergeGroup)); }
 
 void HelperGroup::Save(File& file) const {
   MarkStoredParts(item_flags::kFlatName);

@@ -3,13 +3,10 @@
 
 #include <cmath>
 
+#include "modelling/default_names.h"
 #include "platform/math/vector.h"
 
 namespace {
-
-int g_lathes_made = 0;
-int g_lines_made = 0;
-int g_lofts_made = 0;
 
 // A new default item whose surface is a copy of the source's, then the source item copied in.
 template <typename Item, typename Surface>
@@ -22,13 +19,13 @@ std::unique_ptr<EditItem> CloneItem(const Item& source) {
 
 }  // namespace
 
-LatheItem::LatheItem() : LatheItem(FromFlatDocument{}) { SetName("Lathe" + std::to_string(++g_lathes_made)); }
+LatheItem::LatheItem() : LatheItem(FromFlatDocument{}) { SetName(NextDefaultName(NamedKind::Lathe)); }
 LatheItem::LatheItem(FromFlatDocument) : MultiLineItem(std::make_unique<LatheSurface>()) {}
 
-LineItem::LineItem() : LineItem(FromFlatDocument{}) { SetName("Line" + std::to_string(++g_lines_made)); }
+LineItem::LineItem() : LineItem(FromFlatDocument{}) { SetName(NextDefaultName(NamedKind::Line)); }
 LineItem::LineItem(FromFlatDocument) : MultiLineItem(std::make_unique<LineSurface>()) {}
 
-LoftItem::LoftItem() : LoftItem(FromFlatDocument{}) { SetName("Loft" + std::to_string(++g_lofts_made)); }
+LoftItem::LoftItem() : LoftItem(FromFlatDocument{}) { SetName(NextDefaultName(NamedKind::Loft)); }
 LoftItem::LoftItem(FromFlatDocument) : MultiLineItem(std::make_unique<LoftSurface>()) {}
 
 std::unique_ptr<EditItem> LatheItem::Clone() const { return CloneItem<LatheItem, LatheSurface>(*this); }

@@ -1,6 +1,7 @@
 // The verbs of the command target "Scene": creating, selecting, grouping, deleting, clipboard, layers, files.
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "core/command_router.h"
 #include "core/command_text.h"
@@ -9,6 +10,7 @@
 #include "core/redraw.h"
 #include "gui/tool_table.h"
 #include "modelling/brush_record.h"
+#include "modelling/default_names.h"
 #include "modelling/edit_item.h"
 #include "modelling/helper_group.h"
 #include "modelling/qmesh/mesh_conversion.h"
@@ -186,6 +188,11 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
     AddNewGroup(ParseBool(text));
   } else if (verb == "ImportObj") {
     ImportObjVerb(text);
+  } else if (verb == "SetNameCount") {
+    // "Lathe,3": the next lathe made is Lathe4.
+    const TextSplit split = SplitAtFirst(text, ',');
+    if (const std::optional<NamedKind> kind = NamedKindOfWord(split.left))
+      SetItemsCounted(*kind, ParseIntPair(split.right).second);
   } else if (verb == "SetDrawOption") {
     const auto [index, value] = ParseIntPair(text);
     ApplyDrawOption(index, value != 0);

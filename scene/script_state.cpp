@@ -3,6 +3,7 @@
 #include "core/activity_options.h"
 #include "core/command_text.h"
 #include "gui/tool_table.h"
+#include "modelling/default_names.h"
 #include "modelling/raycast/random_mt.h"
 #include "platform/math/run_time_rand.h"
 #include "scene/scene.h"
@@ -21,6 +22,10 @@ std::vector<std::string> Scene::StateLines() {
   lines.push_back("!Scene:WarpStart:0,0,0");
   lines.push_back("!Scene:WarpSize:" + FloatToString(WarpSize(), kExactDigits) + ",0,0");
   lines.push_back("!Scene:Warp:SizeStop");
+  // Default names count on from what the program made before: a replay names its items as this run did.
+  for (NamedKind kind : kNamedKinds)
+    lines.push_back("!Scene:SetNameCount:" + std::string(DefaultNameWord(kind)) + "," +
+                    IntToString(ItemsCounted(kind)));
   for (int option = 0; option < drawing_option::kCount; ++option) {
     if (drawing_option::ChangesVerbs(option))
       lines.push_back(DrawOptionLine(option, g_activityOptions.DrawingOption(option)));

@@ -38,6 +38,10 @@ void ExportObj(const MeshArrays& arrays, std::string_view name, ObjBases& bases,
   bases.texture += static_cast<int64_t>(arrays.vertices.size());
 }
 
+std::string ObjObjectName(const ExportPart& part) {
+  return part.mirrored ? part.Name() + std::string(kMirrorCopySuffix) : part.Name();
+}
+
 Result<std::string> ExportSceneObj(const SceneItems& items) {
   std::string out;
   ObjBases bases;
@@ -45,7 +49,7 @@ Result<std::string> ExportSceneObj(const SceneItems& items) {
   for (const ExportPart& part : AllParts(items)) {
     const MeshArrays arrays = part.Arrays();
     triangles += arrays.faces.size();
-    ExportObj(arrays, part.Name(), bases, out);
+    ExportObj(arrays, ObjObjectName(part), bases, out);
   }
   if (triangles == 0) return Status::Error(kNothingToExport);
   return out;

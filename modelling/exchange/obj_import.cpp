@@ -54,12 +54,14 @@ class ObjReader {
 Status ObjReader::ReadLine(std::string_view line, int number) {
   line = ObjText::Content(line);
   const std::string_view word = ObjText::PopWord(line);
-  if (word == "v") {
-    positions_.push_back(ObjText::ReadVec3(line));
-  } else if (word == "vn") {
-    normals_.push_back(ObjText::ReadVec3(line));
+  if (word == "v" || word == "vn") {
+    const Result<Vec3> read = ObjText::ReadVec3(line, number);
+    if (!read) return Status::Error(read.reason());
+    (word == "v" ? positions_ : normals_).push_back(read.value());
   } else if (word == "vt") {
-    uvs_.push_back(ObjText::ReadVec2(line));
+    const Result<ObjUV> read = ObjText::ReadVec2(line, number);
+    if (!read) return Status::Error(read.reason());
+    uvs_.push_back(read.value());
   } else if (word == "f") {
     return ReadFace(line, number);
   } else if (line.size() > 1) {

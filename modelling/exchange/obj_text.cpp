@@ -2,9 +2,11 @@
 #include "modelling/exchange/obj_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -26,8 +28,18 @@ std::string_view SplitToken(std::string_view& line) {
   return token;
 }
 
-std::string_view WithoutPlus(std::string_view text) {
-  return !text.empty() && text.front() == '+' ? text.substr(1) : text;
+// Fills `values` from the line's next tokens; see ReadVec3.
+Status ReadNumbers(std::string_view& line, int number, std::span<float> values) {
+  for (float& value : values) {
+    std::string_view token = TrimStart(line);
+    token = SplitToken(token);
+    const std::optional<float> read = ObjText::PopFloat(line);
+    if (!read)
+      return Status::Error("line " + std::to_string(number) + ": \"" + std::string(token) +
+                           "\" is not a finite number");
+    value = *read;
+  }
+  return Status::Ok();
 }
 
 // A signed decimal integer up to the first character that cannot continue it; saturating at 32 bits.
@@ -63,24 +75,34 @@ std::string_view PopWord(std::string_view& line) {
   return word;
 }
 
-float PopFloat(std::string_view& line) {
+std::optional<float> PopFloat(std::string_view& line) {
   line = TrimStart(line);
-  const std::string_view token = WithoutPlus(SplitToken(line));
-  float value = 0;
+  std::string_view token = SplitToken(line);
+  if (token.empty()) return 0.0f;
+  // The reader takes no plus sign of its own; a second sign after it is no number.
+  if (token.front() == '+') {
+    token.remove_prefix(1);
+    if (token.starts_with('-')) return std::nullopt;
+  }
+  double value = 0;
   const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-  (void)end;
-  return error == std::errc() && std::isfinite(value) ? value : 0.0f;
+  // The comparison is false for NaN too; a double beyond the float range has no float to become.
+  if (error != std::errc() || end != token.data() + token.size() ||
+      !(std::abs(value) <= std::numeric_limits<float>::max()))
+    return std::nullopt;
+  return static_cast<float>(value);
 }
 
-Vec3 ReadVec3(std::string_view& line) {
-  const float x = PopFloat(line);
-  const float y = PopFloat(line);
-  return {x, y, PopFloat(line)};
+Result<Vec3> ReadVec3(std::string_view& line, int number) {
+  std::array<float, 3> v{};
+  if (Status read = ReadNumbers(line, number, v); !read) return read;
+  return Vec3{v[0], v[1], v[2]};
 }
 
-ObjUV ReadVec2(std::string_view& line) {
-  const float u = PopFloat(line);
-  return {u, PopFloat(line)};
+Result<ObjUV> ReadVec2(std::string_view& line, int number) {
+  std::array<float, 2> uv{};
+  if (Status read = ReadNumbers(line, number, uv); !read) return read;
+  return ObjUV{uv[0], uv[1]};
 }
 
 std::string_view PopNumberToken(std::string_view& line) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "core/vec3.h"
@@ -32,11 +33,13 @@ std::string_view Content(std::string_view line);
 // on. Without one: the empty word, the line unchanged.
 std::string_view PopWord(std::string_view& line);
 
-// The number at the start of the first blank-separated token, which the line loses; 0 when the token
-// starts with no decimal number, and for one that is not finite or out of float range.
-float PopFloat(std::string_view& line);
-Vec3 ReadVec3(std::string_view& line);
-ObjUV ReadVec2(std::string_view& line);
+// The first blank-separated token as a decimal number, which the line loses; 0 when the line has no token.
+// None when the token is not a number as a whole, or one that is not finite or beyond the float range.
+std::optional<float> PopFloat(std::string_view& line);
+// The three numbers of a "v" or "vn" line and the two of a "vt" line, in order; a number the line lacks is 0
+// and what follows them is left. A token that is no number refuses the line, named by its `number`.
+Result<Vec3> ReadVec3(std::string_view& line, int number);
+Result<ObjUV> ReadVec2(std::string_view& line, int number);
 
 // The first blank-separated token, which the line loses with the blanks after it.
 std::string_view PopNumberToken(std::string_view& line);

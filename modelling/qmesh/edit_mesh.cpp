@@ -4,18 +4,11 @@
 #include <iostream>
 
 #include "core/ray.h"
+#include "modelling/default_names.h"
 #include "modelling/exchange/obj_import.h"
 #include "platform/math/vector.h"
 
-namespace {
-
-int g_editMeshesMade = 0;
-
-}  // namespace
-
-EditMesh::EditMesh() : MultiLineItem(std::make_unique<MeshSurface>()) {
-  SetName("Mesh" + std::to_string(++g_editMeshesMade));
-}
+EditMesh::EditMesh() : MultiLineItem(std::make_unique<MeshSurface>()) { SetName(NextDefaultName(NamedKind::Mesh)); }
 
 void EditMesh::WriteChildren(File& file) const {
   WriteChunk(Mesh(), file);

@@ -56,16 +56,21 @@ class ObjReader {
 Status ObjReader::ReadLine(std::string_view line, int number) {
   line = ObjText::Content(line);
   const std::string_view keyword = ObjText::PopWord(line);
-  if (keyword == "v") {
+  if (keyword == "v" || keyword == "vn") {
+    // Normals are computed at the rebuild; a file's are read only to be checked.
+    const Result<Vec3> read = ObjText::ReadVec3(line, number);
+    if (!read) return Status::Error(read.reason());
+    if (keyword == "vn") return Status::Ok();
     QMeshVertex v;
-    v.position = ObjText::ReadVec3(line);
+    v.position = read.value();
     v.displayPosition = v.position;
     v.normal = {};
     tables_.AddVertex(v);
   } else if (keyword == "vt") {
-    const ObjUV uv = ObjText::ReadVec2(line);
+    const Result<ObjUV> read = ObjText::ReadVec2(line, number);
+    if (!read) return Status::Error(read.reason());
     // Owned by the first vertex a face gives it.
-    tables_.AddCorner({uv.u, uv.v, -1, 0, 0});
+    tables_.AddCorner({read.value().u, read.value().v, -1, 0, 0});
   } else if (keyword == "f") {
     return ReadFace(line, number);
   }

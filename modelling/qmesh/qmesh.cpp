@@ -6,6 +6,7 @@
 
 #include "core/archive.h"
 #include "core/redraw.h"
+#include "modelling/default_names.h"
 #include "modelling/qmesh/converted_builder.h"
 #include "modelling/qmesh/obj_builder.h"
 #include "modelling/qmesh/qmesh_body.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-int g_qmeshesMade = 0;
-
 Vec3 TransformPoint(const Vec3& p, const platform::Matrix& m) {
   const platform::Vector4 r = platform::Transform(p, m);
   return {r.x, r.y, r.z};
@@ -24,7 +23,7 @@ Vec3 TransformPoint(const Vec3& p, const platform::Matrix& m) {
 
 }  // namespace
 
-QMesh::QMesh() { SetName("QMesh" + std::to_string(++g_qmeshesMade)); }
+QMesh::QMesh() { SetName(NextDefaultName(NamedKind::QMesh)); }
 
 QMesh::~QMesh() = default;
 

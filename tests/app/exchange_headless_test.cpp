@@ -64,6 +64,21 @@ TEST_F(ExchangeHeadlessTest, ExportWritesTheFormatTheExtensionNames) {
   EXPECT_GT(Count(Read("scene.obj"), "\nf "), 10) << "the lathe's triangles";
 }
 
+// The mirror clone (L) is written as a second object with a name of its own, so a program that joins objects
+// of one name keeps the two apart.
+TEST_F(ExchangeHeadlessTest, AMirrorCloneIsExportedAsAnObjectOfItsOwnName) {
+  const Result result = RunWith("mouse move 100 200\nkey down 76\nkey up 76\nmenu 33000\nmenu 33000\n",
+                                "file " + Path("clone.obj") + "\nfile " + Path("clone.3ds") + "\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  const std::string obj = Read("clone.obj");
+  EXPECT_TRUE(obj.starts_with("o Lathe1\n")) << obj.substr(0, 40);
+  EXPECT_EQ(Count(obj, "\no "), 1);
+  EXPECT_EQ(Count(obj, "\no Lathe1_mirror\n"), 1);
+  const std::string threeDs = Read("clone.3ds");
+  EXPECT_EQ(Count(threeDs, std::string("Lathe10", 8)), 1);
+  EXPECT_EQ(Count(threeDs, std::string("Lathe11", 8)), 1);
+}
+
 TEST_F(ExchangeHeadlessTest, TheScenesFileExportVerbOpensTheSameDialog) {
   const Result result = RunWith("command !Scene:File:Export\n", "file " + Path("verb.obj") + "\n");
   EXPECT_EQ(result.status, 0) << result.errors;
@@ -149,6 +164,32 @@ TEST_F(ExchangeHeadlessTest, AFileThatCannotBeImportedIsReportedAndAddsNothing) 
                                 ": No such file or directory.\n"),
             std::string::npos)
       << missing.errors;
+}
+
+// A point, texture or normal line with a number that cannot be read, or is not finite, refuses the file like
+// a bad index: it is named with its line, and nothing is imported.
+TEST_F(ExchangeHeadlessTest, ANumberThatCannotBeReadIsReportedWithItsLineAndAddsNothing) {
+  const struct {
+    const char* text;
+    const char* said;
+  } cases[] = {
+      {"v 0 0 x\nv 1 0 0\nv 1 1 0\nf 1 2 3\n", "line 1: \"x\" is not a finite number"},
+      {"v 0 0 0\nv 1 inf 0\nv 1 1 0\nf 1 2 3\n", "line 2: \"inf\" is not a finite number"},
+      {"v 0 0 0\nv 1 0 0\nv 1 1 1e40\nf 1 2 3\n", "line 3: \"1e40\" is not a finite number"},
+      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0.5 nan\nf 1/1 2/1 3/1\n", "line 4: \"nan\" is not a finite number"},
+      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nvn 0 0 1z\nf 1 2 3\n", "line 4: \"1z\" is not a finite number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Write("bad.obj", c.text);
+    const Result bad =
+        RunWith("menu 32973\nmenu 33000\n", "file " + Path("bad.obj") + "\nfile " + Path("after.obj") + "\n", false);
+    EXPECT_EQ(bad.status, 0) << bad.errors;
+    EXPECT_NE(bad.errors.find("dialog: Nothing was imported from " + Path("bad.obj") + ": " + c.said + ".\n"),
+              std::string::npos)
+        << bad.errors;
+    EXPECT_NE(bad.errors.find("dialog: There is nothing to export."), std::string::npos) << "the scene stayed empty";
+  }
 }
 
 }  // namespace

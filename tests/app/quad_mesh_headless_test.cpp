@@ -37,10 +37,10 @@ class QuadMeshHeadlessTest : public KelpaRunFixture {
   };
 
   // Runs the events and saves the document at the end; what the saved document holds.
-  Saved RunAndSave(const std::string& events, const std::string& answers = "") {
+  Saved RunAndSave(const std::string& events, const std::string& answers = "", const std::string& size = "320x240") {
     const std::filesystem::path saved = folder_ / "saved.klp";
     std::filesystem::remove(saved);
-    last_ = Run("--headless --size 320x240 --events '" + Write("events.txt", events + "menu 32847\nclose\n") +
+    last_ = Run("--headless --size " + size + " --events '" + Write("events.txt", events + "menu 32847\nclose\n") +
                 "' --answers '" + Write("answers.txt", answers + "file " + saved.string() + "\nno\n") + "'");
     EXPECT_EQ(last_.status, 0) << last_.errors;
     Saved result;
@@ -142,6 +142,46 @@ TEST_F(QuadMeshHeadlessTest, PickedEdgeLoopIsExtrudedByKeys) {
   EXPECT_EQ(loop.faces, converted.faces) << "interior edges are copied without faces";
 }
 
+// No tool picks a quad mesh's points or edges: the Select tool picks the mesh, and a click on it while it is
+// selected lets go of it. Script lines pick an edge; with it the mesh stays selected under a Select click, and
+// Delete removes the edge with the faces on it, or after * (edges to points) its two ends with theirs.
+TEST_F(QuadMeshHeadlessTest, ScriptLinesPickEdgesAndPointsAndTheSelectToolPicksTheMesh) {
+  Write("cube.obj",
+        "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
+        "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n");
+  const std::string import = "command !GUIManager:HidePanels:1\nmenu 32973\nkey down 69\nkey up 69\n";
+  // At 640 x 480 without panels the Front view is the bottom left one, its centre (160, 360), 59 pixels a unit:
+  // the cube's corner (1, 1) is here.
+  const std::string clickCorner = "mouse move 219 301\nmouse down left 219 301\nmouse up left 219 301\nstate 32911\n";
+  // The edge from (1, -1, 1) to (1, 1, 1), looked at from in front.
+  const std::string pickEdge =
+      "command !?SelectedObject:SetRayOrigin:0,0,10\ncommand !?SelectedObject:SetFirstEdge:1,0,1\n";
+  const std::string deleteKey = "key down 46\nkey up 46\n", edgesToPoints = "key down 106\nkey up 106\n";
+  const std::string selected = "state 32911: enabled", none = "state 32911: disabled";
+  struct Case {
+    const char* what;
+    std::string events;
+    std::vector<std::string> states;
+    Counts counts;
+  } cases[] = {
+      {"click, click", clickCorner + clickCorner + deleteKey, {selected, none}, {8, 12, 6}},
+      {"edge, click, Delete", clickCorner + pickEdge + clickCorner + deleteKey, {selected, selected}, {8, 11, 4}},
+      {"edge, *, Delete", clickCorner + pickEdge + edgesToPoints + deleteKey, {selected}, {6, 7, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Saved saved = RunAndSave(import + c.events, "file " + (folder_ / "cube.obj").string() + "\n", "640x480");
+    EXPECT_EQ(saved.CountsOf(0), c.counts);
+    size_t at = 0;
+    for (const std::string& state : c.states) {
+      at = last_.errors.find(state, at);
+      ASSERT_NE(at, std::string::npos) << state << " in order in\n" << last_.errors;
+      ++at;
+    }
+    EXPECT_EQ(last_.errors.find("Delete Selected Model?"), std::string::npos) << "Delete asks nothing";
+  }
+}
+
 TEST_F(QuadMeshHeadlessTest, WarpStrokeMovesOnlyVerticesNearItsDabs) {
   const Saved before = RunAndSave(BallMesh());
   const std::string stroke =
@@ -178,6 +218,25 @@ TEST_F(QuadMeshHeadlessTest, MetaMergeAsksForDivisionsAndRefusesTooManyOrCancell
   EXPECT_NE(last_.errors.find("Gather  ... "), std::string::npos);
   EXPECT_NE(last_.errors.find("dialog: Meta-Merge takes at most 9 divisions"), std::string::npos) << last_.errors;
   EXPECT_EQ(merged.CountsOf(0), RunAndSave(BallMesh()).CountsOf(0)) << "the source stays";
+}
+
+// Only the divisions shape the merged mesh: any target face count the box takes gives the same mesh. A number
+// outside a box's range is refused and the dialog asks again.
+TEST_F(QuadMeshHeadlessTest, MetaMergeTakesOnlyTheDivisionsAndItsBoxesRefuseNumbersOutsideTheirRanges) {
+  const std::string group = BallMesh() +
+                            "command !Scene:Create:QMesh\ncommand !Scene:SelectItem:1\ncommand !Scene:SetParent:2\n"
+                            "command !Scene:SelectItem:2\nmenu 33003\n";
+  const Counts merged = RunAndSave(group, "text 20000,2\n").CountsOf(1);
+  EXPECT_GT(merged.faces, 0);
+  for (const char* target : {"6", "500", "124000"}) {
+    EXPECT_EQ(RunAndSave(group, "text " + std::string(target) + ",2\n").CountsOf(1), merged) << target;
+  }
+  EXPECT_EQ(RunAndSave(group, "text 5,2\ntext 6,13\ntext 6,0\ntext 6,2\n").CountsOf(1), merged);
+  const size_t faces = last_.errors.find("dialog: Please enter an integer between 6 and 124000.\n");
+  const size_t divisions = last_.errors.find("dialog: Please enter an integer between 1 and 12.\n", faces);
+  EXPECT_NE(divisions, std::string::npos) << last_.errors;
+  EXPECT_NE(last_.errors.find("dialog: Please enter an integer between 1 and 12.\n", divisions + 1), std::string::npos)
+      << last_.errors;
 }
 
 TEST_F(QuadMeshHeadlessTest, ImportedFacesThatNameAVertexTwiceSubdivideSaveAndReopenWhole) {

@@ -125,6 +125,22 @@ class ReplayHeadlessTest : public DocumentRunFixture {
     return {{std::istreambuf_iterator<char>(in), {}}, recorded, replayed};
   }
 
+  // Plays the recorded script at start-up and again by Play Script in the same run, which saves doc.klp (the
+  // replay's files are removed first).
+  void ReplayTwiceInOneRun() {
+    for (const std::string& file : DocumentFiles(folder_)) std::filesystem::remove(folder_ / file);
+    const std::filesystem::path twice = folder_ / "twice";
+    std::filesystem::create_directories(twice);
+    const std::string script = (folder_ / "recording" / "session.txt").string();
+    const std::string answers = Write("twice.answers", "file " + script + "\nfile " + Path("doc.klp") + "\n");
+    const Result played =
+        RunIn(twice,
+              "--headless --size 800x600 --events '" + Write("twice.events", "menu 32961\nmenu 32847\n") +
+                  "' --answers '" + answers + "' '" + script + "'",
+              kNoLeakCheck);
+    ASSERT_EQ(played.status, 0) << played.errors;
+  }
+
   // The document and the painted maps named after it in `folder`.
   static std::vector<std::string> DocumentFiles(const std::filesystem::path& folder) {
     std::vector<std::string> files;
@@ -268,22 +284,62 @@ TEST_F(ReplayHeadlessTest, AScriptPlayedTwiceInOneRunPaintsTheSameTheSecondTime)
                             "command !PaintBox:SetActiveColour:4278255360\n" + kTypedStroke,
                   .maps = 1,
                   .before = "command !PaintBox:SetActiveColour:4278190335\n"};
-  const std::string script = RecordAndReplay(s).script;
+  RecordAndReplay(s);
   ExpectTheRecordedDocument(s);
-  for (const std::string& file : DocumentFiles(folder_)) std::filesystem::remove(folder_ / file);
-
-  const std::filesystem::path twice = folder_ / "twice";
-  std::filesystem::create_directories(twice);
-  const std::string answers = Write(
-      "twice.answers", "file " + (folder_ / "recording" / "session.txt").string() + "\nfile " + Path("doc.klp") + "\n");
-  const Result played =
-      RunIn(twice,
-            "--headless --size 800x600 --events '" + Write("twice.events", "menu 32961\nmenu 32847\n") +
-                "' --answers '" + answers + "' '" + (folder_ / "recording" / "session.txt").string() + "'",
-            kNoLeakCheck);
-  ASSERT_EQ(played.status, 0) << played.errors;
+  ReplayTwiceInOneRun();
   EXPECT_EQ(DocumentFiles(folder_), (std::vector<std::string>{"doc.klp", "doc_i1.BMP"}));
   EXPECT_EQ(Bytes("doc_i1.BMP"), Bytes("recording/doc_i1.BMP"));
+}
+
+// Default names count what the run made before the recording started, though New cleared it; the replay in a
+// fresh run and the one played again in the same run (Play Script clears the model too) name the items as the
+// recording did.
+TEST_F(ReplayHeadlessTest, AReplayNamesItsItemsAsTheRecordingDid) {
+  const std::string meshInGroup =
+      std::string(kTypedLathe) + "command !Scene:Mesh:Convert\ncommand !Scene:Create:Group\n";
+  const Session s{.name = "DefaultNames",
+                  .feature = "a lathe converted and grouped, and a lathe, after one of each was made and cleared",
+                  .events = meshInGroup + kTypedLathe,
+                  .items = 3,
+                  .before = meshInGroup + "command !Scene:File:Clear\n",
+                  .beforeAnswers = "yes\n"};
+  RecordAndReplay(s);
+  const std::vector<char> items = ItemBytes("recording/doc.klp");
+  for (const std::string name : {"QMesh2", "Group2", "Lathe3"})
+    EXPECT_NE(std::search(items.begin(), items.end(), name.begin(), name.end()), items.end()) << name;
+  ExpectTheRecordedDocument(s);
+  ReplayTwiceInOneRun();
+  ExpectTheRecordedDocument(s);
+}
+
+// Lines written with their target in front, as the guide shows them, play as the same lines after a
+// "SetListener" do, and the listener before them stays: the documents are the same, thumbnail (one view)
+// included.
+TEST_F(ReplayHeadlessTest, AddressedLinesInAScriptBuildWhatTheListenerFormBuilds) {
+  const std::string lathe =
+      "SetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\nAddPoint:1.4,-1.5,0\nAddPoint:1.0,1,0\n"
+      "AddPoint:0,2,0\nSetListener:Scene\nCreate:Lathe\n";
+  const std::string addressed = lathe +
+                                "!GUIManager:SetViewLayout:0\n!?SelectedObject:SetName:Vase\nCreate:Line\n"
+                                "!?SelectedObject:AddMeshPoint:0.1,0.1\n! ?SelectedObject : AddMeshPoint:0.5,0.2\n"
+                                "!Scene:SelectItem:1\n!Scene:Mesh:Convert\n";
+  const std::string listened = lathe +
+                               "SetListener:GUIManager\nSetViewLayout:0\nSetListener:?SelectedObject\nSetName:Vase\n"
+                               "SetListener:Scene\nCreate:Line\nSetListener:?SelectedObject\nAddMeshPoint:0.1,0.1\n"
+                               "AddMeshPoint:0.5,0.2\nSetListener:Scene\nSelectItem:1\nMesh:Convert\n";
+  for (const auto& [name, script] : {std::pair{"addressed", addressed}, std::pair{"listened", listened}}) {
+    const std::filesystem::path folder = folder_ / name;
+    std::filesystem::create_directories(folder);
+    const Result played = RunIn(
+        folder,
+        "--headless --size 800x600 --events '" + Write(std::string(name) + ".events", kSaveMenu) + "' --answers '" +
+            Write(std::string(name) + ".answers", "file " + (folder / "doc.klp").string() + "\n") + "' '" +
+            Write(std::string(name) + ".txt", script) + "'",
+        kNoLeakCheck);
+    ASSERT_EQ(played.status, 0) << played.errors;
+  }
+  EXPECT_EQ(ItemTags("addressed/doc.klp"), (std::vector<uint32_t>{0xED170008, kLine}));
+  EXPECT_EQ(Bytes("addressed/doc.klp"), Bytes("listened/doc.klp"));
 }
 
 // A map file that cannot be loaded, live or played, is reported with its path; the object keeps its default map.

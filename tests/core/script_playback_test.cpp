@@ -95,6 +95,34 @@ TEST_F(ScriptPlaybackTest, NestedInstantSectionsRestoreInOrder) {
   EXPECT_EQ(scene.received, (Received{{"B", "2"}, {"C", "3"}}));
 }
 
+// A line beginning with "!" goes to its own target for that line only, inside a block too, and loses its
+// blanks like every played line; a target nobody registered leaves the line to the current listener.
+TEST_F(ScriptPlaybackTest, AddressedLinesReachTheirTargetAndTheListenerStays) {
+  struct Case {
+    const char* script;
+    Received scene, gui;
+  };
+  const Case cases[] = {
+      {"SetListener:Scene\n!GUIManager:SetViewLayout:0\nCreate:Lathe\n",
+       {{"Create", "Lathe"}},
+       {{"SetViewLayout", "0"}}},
+      {"SetListener:Scene\n ! GUIManager : Set Name: My Vase\n", {}, {{"SetName", "MyVase"}}},
+      {"SetListener:Scene\nSTART:Drag\n1,2\n!GUIManager:SetTool:tMove\n3,4\nEND:Drag\n",
+       {{"START", "Drag"}, {"Drag", "1,2"}, {"Drag", "3,4"}, {"END", "Drag"}},
+       {{"SetTool", "tMove"}}},
+      {"SetListener:Scene\n!Nobody:Create:Line\n!NoColon\n", {{"Create", "Line"}, {"", "!NoColon"}}, {}},
+      {"!GUIManager:SetViewLayout:3\nCreate:Loft\n", {}, {{"SetViewLayout", "3"}}},
+  };
+  for (const Case& c : cases) {
+    scene.received.clear();
+    gui.received.clear();
+    router.ClearListener();
+    Play(c.script);
+    EXPECT_EQ(scene.received, c.scene) << c.script;
+    EXPECT_EQ(gui.received, c.gui) << c.script;
+  }
+}
+
 TEST_F(ScriptPlaybackTest, RecordedSessionReplaysTheSameDeliveries) {
   const std::string recordPath = (folder / "recorded.txt").string();
   router.StartRecording(recordPath);

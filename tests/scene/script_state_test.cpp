@@ -6,6 +6,7 @@
 #include "core/command_map.h"
 #include "core/command_router.h"
 #include "gui/tool_manager.h"
+#include "modelling/default_names.h"
 #include "modelling/raycast/random_mt.h"
 #include "platform/math/run_time_rand.h"
 #include "tests/core/command_test_doubles.h"
@@ -54,6 +55,45 @@ TEST_F(ScriptStateTest, StateLinesRestoreTheToolTheExactWarpSizeAndThePickOption
   EXPECT_FALSE(scene_.WarpSizing());
   EXPECT_TRUE(g_activityOptions.DrawingOption(drawing_option::kHideInterior));
   EXPECT_FALSE(g_activityOptions.DrawingOption(drawing_option::kFastEdit));
+}
+
+// The state lines carry the counts default names are made from: items made after them are named as the
+// items made right after the lines were taken.
+TEST_F(ScriptStateTest, StateLinesRestoreTheCountsOfDefaultNames) {
+  DrawStroke();
+  scene_.HandleCommand("Create", "Lathe");
+  const std::vector<std::string> lines = scene_.StateLines();
+  const std::string nextLathe = "Lathe" + std::to_string(ItemsCounted(NamedKind::Lathe) + 1);
+  const std::string nextGroup = "Group" + std::to_string(ItemsCounted(NamedKind::Group) + 1);
+  DrawStroke();
+  scene_.HandleCommand("Create", "Lathe");
+  scene_.HandleCommand("Create", "Group");
+
+  for (const std::string& line : lines) scene_.Router().SendCommand(line);
+  DrawStroke();
+  scene_.HandleCommand("Create", "Lathe");
+  EXPECT_EQ(scene_.Items().GetSelected()->GetName(), nextLathe);
+  scene_.HandleCommand("Create", "Group");
+  EXPECT_EQ(scene_.Items().GetSelected()->GetName(), nextGroup);
+}
+
+// "SetNameCount" takes a kind's word with its blank (as a state line is written) or without (as it is
+// played); a negative count is 0 and an unknown word changes nothing.
+TEST_F(ScriptStateTest, SetNameCountSetsTheCountOfTheKindNamed) {
+  SetItemsCounted(NamedKind::Lathe, 2);
+  const struct {
+    const char* arguments;
+    NamedKind kind;
+    int count;
+  } cases[] = {{"Merge Group,4", NamedKind::MergeGroup, 4},
+               {"MergeGroup,7", NamedKind::MergeGroup, 7},
+               {"QMesh,-3", NamedKind::QMesh, 0},
+               {"lathe,9", NamedKind::Lathe, 2},
+               {"9", NamedKind::Lathe, 2}};
+  for (const auto& c : cases) {
+    scene_.HandleCommand("SetNameCount", c.arguments);
+    EXPECT_EQ(ItemsCounted(c.kind), c.count) << c.arguments;
+  }
 }
 
 TEST_F(ScriptStateTest, RestartingTheGeneratorsStartsTheirSequencesOver) {

@@ -13,6 +13,7 @@
 #include "modelling/exchange/export_file.h"
 #include "modelling/exchange/export_parts.h"
 #include "modelling/exchange/mesh_optimiser.h"
+#include "modelling/exchange/obj_export.h"
 #include "modelling/exchange/scene_export.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/surface_items.h"
@@ -100,7 +101,7 @@ Counts TheirCounts(const std::filesystem::path& path) {
 TEST_F(AssimpInterop, ReadsEveryExportWithTheVertexAndFaceCountsWritten) {
   std::vector<std::pair<std::string, MeshArrays>> byName, byObject, byMaterial;
   for (const ExportPart& part : AllParts(scene)) {
-    byName.emplace_back(part.Name(), part.Arrays());
+    byName.emplace_back(ObjObjectName(part), part.Arrays());
     byObject.emplace_back(std::to_string(byObject.size()), part.Arrays());
   }
   MeshOptimiser optimiser;

@@ -38,13 +38,18 @@ TEST_F(ObjExport, TheSecondObjectsIndicesRunOnFromTheFirstAndLinesEndWithLineFee
   EXPECT_EQ(LinesStartingWith(text, "vt ").size(), 16u);
 }
 
-TEST_F(ObjExport, AMirroredItemAddsAReflectedObjectWithReversedWindingAndUnnamedItemsAreNoName) {
+TEST_F(ObjExport, AMirroredItemAddsAReflectedObjectOfItsOwnNameWithReversedWindingAndUnnamedItemsAreNoName) {
   EditMesh& mesh = AddMesh("v 1 2 3\nv 2 2 3\nv 1 3 3\nf 1 2 3\n", "");
   mesh.SetFlag1(true);
+  AddMesh(exchange_test::kUnitQuad, "Vase").SetFlag1(true);
   const std::string text = ExportSceneObj(scene).value();
-  EXPECT_EQ(LinesStartingWith(text, "o "), (std::vector<std::string>{"o NoName", "o NoName"}));
+  EXPECT_EQ(LinesStartingWith(text, "o "),
+            (std::vector<std::string>{"o NoName", "o NoName_mirror", "o Vase", "o Vase_mirror"}));
   EXPECT_EQ(LinesStartingWith(text, "v ")[3], "v -1. 2. 3.");
-  EXPECT_EQ(LinesStartingWith(text, "f "), (std::vector<std::string>{"f 1/1 2/2 3/3", "f 5/5 4/4 6/6"}));
+  const std::vector<std::string> faces = LinesStartingWith(text, "f ");
+  ASSERT_GE(faces.size(), 2u);
+  EXPECT_EQ(faces[0], "f 1/1 2/2 3/3");
+  EXPECT_EQ(faces[1], "f 5/5 4/4 6/6");
 }
 
 TEST_F(ObjExport, EveryItemWithASurfaceTakesPartHiddenOrNotAndOthersWriteNothing) {

@@ -112,7 +112,7 @@ TEST(ObjImport, FacesOfFewerThanThreeItemsAreSkipped) {
   EXPECT_EQ(report.corners, 3) << "the skipped faces made no corners";
 }
 
-TEST(ObjImport, AnIndexNamingNothingRefusesTheTextWithItsLineAndLeavesTheBufferAlone) {
+TEST(ObjImport, AnIndexNamingNothingOrANumberThatCannotBeReadRefusesTheTextWithItsLineAndLeavesTheBufferAlone) {
   struct Case {
     std::string face;
     std::string reason;
@@ -123,6 +123,9 @@ TEST(ObjImport, AnIndexNamingNothingRefusesTheTextWithItsLineAndLeavesTheBufferA
       {"f 1//2 2 3", "line 5: normal index 2 names none of the 0 defined so far"},
       {"f -5 1 2", "line 5: position index -5 names none of the 4 defined so far"},
       {"f 99999999999 1 2", "line 5: position index 2147483647 names none of the 4 defined so far"},
+      {"v 0 0 x", "line 5: \"x\" is not a finite number"},
+      {"vt 0.5 nan", "line 5: \"nan\" is not a finite number"},
+      {"vn 0 1e40 0", "line 5: \"1e40\" is not a finite number"},
   };
   for (const Case& c : cases) {
     GeometryBuffer buffer;

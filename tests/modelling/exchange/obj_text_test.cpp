@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,39 +32,54 @@ TEST(ObjText, PopWordSplitsAtTheFirstBlankOrTabAndKeepsTheBlank) {
 
 struct FloatCase {
   std::string line;
-  float value;
+  std::optional<float> value;  // none: the token is no number
   std::string rest;
 };
 
-TEST(ObjText, PopFloatReadsTheLeadingNumberOfTheFirstTokenAndDropsTheToken) {
+TEST(ObjText, PopFloatReadsTheFirstTokenAsAWholeFiniteNumberAndDropsIt) {
   const FloatCase cases[] = {
       {"  1.5 2", 1.5f, " 2"},
       {"-2e1", -20, ""},
       {"+3.25 x", 3.25f, " x"},
       {"1. 0", 1, " 0"},
       {"5.e-002", 0.05f, ""},
-      {"7abc 1", 7, " 1"},  // the conversion stops where the number does
-      {"abc 1", 0, " 1"},
-      {"nan 1", 0, " 1"},  // nothing non-finite gets in
-      {"inf", 0, ""},
-      {"1e999", 0, ""},
-      {"", 0, ""},
+      {"1e-50", 0, ""},  // too small for a float: 0
+      {"", 0, ""},       // no token: a number the line lacks
+      {"7abc 1", std::nullopt, " 1"},
+      {"abc 1", std::nullopt, " 1"},
+      {"x", std::nullopt, ""},
+      {"1.#QNAN", std::nullopt, ""},
+      {"+-1", std::nullopt, ""},
+      {"nan 1", std::nullopt, " 1"},
+      {"inf", std::nullopt, ""},
+      {"1e40", std::nullopt, ""},
+      {"1e999", std::nullopt, ""},
   };
   for (const FloatCase& c : cases) {
     std::string_view line = c.line;
-    EXPECT_FLOAT_EQ(ObjText::PopFloat(line), c.value) << c.line;
+    EXPECT_EQ(ObjText::PopFloat(line), c.value) << c.line;
     EXPECT_EQ(line, c.rest) << c.line;
   }
 }
 
 TEST(ObjText, ReadVec3AndReadVec2TakeTheirNumbersInOrderAndMissingOnesAreZero) {
   std::string_view line = " 1 -2\t3.5 9";
-  EXPECT_EQ(ObjText::ReadVec3(line), (Vec3{1, -2, 3.5f}));
+  const Result<Vec3> xyz = ObjText::ReadVec3(line, 1);
+  ASSERT_TRUE(xyz.ok());
+  EXPECT_EQ(xyz.value(), (Vec3{1, -2, 3.5f}));
   EXPECT_EQ(line, " 9");
   std::string_view shortLine = " 0.25";
-  const ObjUV uv = ObjText::ReadVec2(shortLine);
-  EXPECT_EQ(uv.u, 0.25f);
-  EXPECT_EQ(uv.v, 0);
+  const Result<ObjUV> uv = ObjText::ReadVec2(shortLine, 1);
+  ASSERT_TRUE(uv.ok());
+  EXPECT_EQ(uv.value().u, 0.25f);
+  EXPECT_EQ(uv.value().v, 0);
+}
+
+TEST(ObjText, ReadVec3AndReadVec2RefuseALineWithATokenThatIsNoNumber) {
+  std::string_view xyz = "0 0 x";
+  EXPECT_EQ(ObjText::ReadVec3(xyz, 7).reason(), "line 7: \"x\" is not a finite number");
+  std::string_view uv = "nan 0.5";
+  EXPECT_EQ(ObjText::ReadVec2(uv, 12).reason(), "line 12: \"nan\" is not a finite number");
 }
 
 struct TripleCase {

@@ -125,7 +125,7 @@ TEST(ObjBuilder, ItemsRepeatingTheirNeighbourAreDroppedAndFoldedFacesSkipped) {
   }
 }
 
-TEST(ObjBuilder, RefusesIndicesThatNameNothingAndTextWithoutFaces) {
+TEST(ObjBuilder, RefusesIndicesThatNameNothingNumbersThatCannotBeReadAndTextWithoutFaces) {
   struct Case {
     const char* text;
     const char* reason;
@@ -140,6 +140,11 @@ TEST(ObjBuilder, RefusesIndicesThatNameNothingAndTextWithoutFaces) {
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -4 1 2\n", "vertex index \"-4\""},
       {"f 1 2 3\nv 0 0 0\nv 1 0 0\nv 0 1 0\n", "line 1"},
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 x 2\n", "vertex index \"x\""},
+      {"v nan 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "line 1: \"nan\" is not a finite number"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 x\nf 1 2 3\n", "line 3: \"x\" is not a finite number"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 1e40\nf 1 2 3\n", "line 3: \"1e40\""},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt -inf 2\nf 1/1 2/1 3/1\n", "line 4: \"-inf\""},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 -nan\nf 1 2 3\n", "line 4: \"-nan\""},
       {"", "no face"},
       {"\x7f\x45LF\x02\x01\x01\nf \xff\xfe\x01 2 3\n", "line 2: vertex index"},
   };
@@ -148,13 +153,6 @@ TEST(ObjBuilder, RefusesIndicesThatNameNothingAndTextWithoutFaces) {
     ASSERT_FALSE(built.ok()) << c.text;
     EXPECT_NE(built.reason().find(c.reason), std::string::npos) << c.text << ": " << built.reason();
   }
-}
-
-TEST(ObjBuilder, NumbersThatAreNotFiniteReadAsZero) {
-  const QMeshTables t = Built("v nan inf 1e40\nv 1 0 0\nv 0 1 0\nvt -inf 2\nf 1/1 2/1 3/1\n");
-  EXPECT_EQ(t.Vertices()[0].position, (Vec3{0, 0, 0}));
-  EXPECT_EQ(t.Corners()[t.Faces()[0].corner[0]].u, 0);
-  EXPECT_EQ(t.Corners()[t.Faces()[0].corner[0]].v, 2);
 }
 
 }  // namespace
