@@ -40,7 +40,8 @@ inline std::unique_ptr<LatheItem> SphereLathe(bool folded = false) {
 // its winding kept, sorted.
 inline std::vector<std::array<int32_t, 3>> SortedFaces(const MeshPoints& mesh) {
   std::vector<std::array<int32_t, 3>> faces = mesh.GetMeshArrays(0, false).faces;
-  for (std::array<int32_t, 3>& face : faces) std::ranges::rotate(face, std::ranges::min_element(face));
+  for (std::array<int32_t, 3>& face : faces)
+    std::rotate(face.begin(), std::min_element(face.begin(), face.end()), face.end());
   std::ranges::sort(faces);
   return faces;
 }
