@@ -136,7 +136,7 @@ class MeshPoints : public StreamItem {
   GeometryBuffer geometry_;
   GeometryBuffer mirrored_;
   const SurfaceObject* surface_ = nullptr;  // not owned: the owning item's surface
-  // One (u, v, 0) record per vertex, for drawing the points.
+  // One (u, v, 0) record per vertex of the first set, for drawing the points.
   platform::RefPtr<platform::VertexBuffer> positions_;
   int positionCount_ = 0;
   std::vector<MeshPoint> points_;
