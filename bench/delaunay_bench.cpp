@@ -60,15 +60,9 @@ double SecondsAtOnce(const std::vector<Point2>& points, const SurfaceObject& sur
   return best;
 }
 
-// The sphere, folded when the second argument is 1: every point then has a mirror-image vertex too, and the
-// mirror images stand after all the points, so each point added moves them all up one place.
-std::unique_ptr<LatheItem> SphereOf(const benchmark::State& state) {
-  auto lathe = SphereLathe();
-  lathe->SetFlag2(state.range(1) != 0);
-  lathe->SetChanged(true);
-  lathe->Rebuild();
-  return lathe;
-}
+// The sphere, folded when the second argument is 1: every point then has a mirror-image vertex and every
+// face a mirror-image face too.
+std::unique_ptr<LatheItem> SphereOf(const benchmark::State& state) { return SphereLathe(state.range(1) != 0); }
 
 void BM_MeshPointsAtOnce(benchmark::State& state) {
   const std::vector<Point2>& points = RandomPoints(static_cast<int>(state.range(0)));

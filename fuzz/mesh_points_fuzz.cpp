@@ -1,7 +1,7 @@
-// Reads arbitrary bytes as a stored mesh-points body, triangulates and relaxes what was read on a sphere
-// and saves it again, then adds some of the points again one at a time: no crash, no unbounded allocation,
-// no face naming a missing point, a body read whole saves back to the same bytes, and the points added one
-// at a time mesh as the same points all at once.
+// Reads arbitrary bytes as a stored mesh-points body and saves it again, then on a sphere and on a folded
+// one triangulates and relaxes what was read and adds some of the points again one at a time: no crash, no
+// unbounded allocation, no face naming a missing point, a body read whole saves back to the same bytes, and
+// the points added one at a time mesh (both halves of a folded surface) as the same points all at once.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,18 +20,24 @@ namespace {
 // Points added one at a time, each followed by a triangulation.
 constexpr size_t kAddedAgain = 12;
 
-const SurfaceObject& SphereSurface() {
-  static const std::unique_ptr<LatheItem> lathe = SphereLathe();
-  return lathe->Surface();
+const SurfaceObject& SphereSurface(bool folded) {
+  static const std::unique_ptr<LatheItem> plain = SphereLathe(), foldedOne = SphereLathe(true);
+  return (folded ? foldedOne : plain)->Surface();
 }
 
-// Faces name vertices, and the vertices are the points (twice on a folded surface).
-void CheckFaces(const MeshPoints& mesh) {
-  const auto vertices = static_cast<size_t>(mesh.Geometry().GetVertexCount());
-  if (vertices != 0 && vertices != mesh.Points().size() && vertices != 2 * mesh.Points().size()) __builtin_trap();
-  for (const GeometryTriangle& t : mesh.Geometry().Triangles())
-    for (int32_t i : t.index)
-      if (i < 0 || static_cast<size_t>(i) >= vertices) __builtin_trap();
+// Faces name vertices of their own half; the first set's vertices are the points, and on a folded surface
+// the mirrored half has as many vertices and faces (none otherwise).
+void CheckFaces(const MeshPoints& mesh, bool folded) {
+  const GeometryBuffer &first = mesh.Geometry(), &mirror = mesh.MirroredGeometry();
+  const auto vertices = static_cast<size_t>(first.GetVertexCount());
+  if (vertices != 0 && vertices != mesh.Points().size()) __builtin_trap();
+  if (mirror.GetVertexCount() != (folded ? first.GetVertexCount() : 0) ||
+      mirror.GetTriangleCount() != (folded ? first.GetTriangleCount() : 0))
+    __builtin_trap();
+  for (const GeometryBuffer* half : {&first, &mirror})
+    for (const GeometryTriangle& t : half->Triangles())
+      for (int32_t i : t.index)
+        if (i < 0 || i >= half->GetVertexCount()) __builtin_trap();
 }
 
 }  // namespace
@@ -62,23 +68,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (asRead && saved.bytes() != chunk) __builtin_trap();
   }
 
-  platform::SeedRand(1);
-  mesh.Triangulate(SphereSurface());
-  CheckFaces(mesh);
-  for (int step = 0; step < 3; ++step) {
-    mesh.Relax();
-    CheckFaces(mesh);
-  }
+  for (const bool folded : {false, true}) {
+    const SurfaceObject& surface = SphereSurface(folded);
+    MeshPoints meshed(mesh.Points());
+    platform::SeedRand(1);
+    meshed.Triangulate(surface);
+    CheckFaces(meshed, folded);
+    for (int step = 0; step < 3; ++step) {
+      meshed.Relax();
+      CheckFaces(meshed, folded);
+    }
 
-  // The first points again, reflected across the square's diagonal, added one at a time.
-  const size_t relaxed = mesh.Points().size();
-  for (size_t i = 0; i < std::min(relaxed, kAddedAgain); ++i) {
-    mesh.AddMeshPoint(mesh.Points()[i].v, mesh.Points()[i].u);
-    mesh.Triangulate(SphereSurface());
-    CheckFaces(mesh);
+    // The first points again, reflected across the square's diagonal, added one at a time.
+    const size_t relaxed = meshed.Points().size();
+    for (size_t i = 0; i < std::min(relaxed, kAddedAgain); ++i) {
+      meshed.AddMeshPoint(meshed.Points()[i].v, meshed.Points()[i].u);
+      meshed.Triangulate(surface);
+      CheckFaces(meshed, folded);
+    }
+    MeshPoints atOnce(meshed.Points());
+    atOnce.Triangulate(surface);
+    if (SortedFaces(meshed) != SortedFaces(atOnce) || ExportedVertexBits(meshed) != ExportedVertexBits(atOnce))
+      __builtin_trap();
   }
-  MeshPoints atOnce(mesh.Points());
-  atOnce.Triangulate(SphereSurface());
-  if (SortedFaces(mesh.Geometry()) != SortedFaces(atOnce.Geometry())) __builtin_trap();
   return 0;
 }

@@ -313,17 +313,17 @@ void MultiLineItem::Render(platform::Device& device, const ObjectPass& pass, boo
 
 int MultiLineItem::GetTriangleCount() const {
   EnsureCurrent();
-  return (IsMeshPointMode() ? meshPoints_->Geometry() : surface_->Geometry()).GetTriangleCount();
+  return IsMeshPointMode() ? meshPoints_->GetTriangleCount() : surface_->Geometry().GetTriangleCount();
 }
 
 int MultiLineItem::GetFaceCount() const {
   EnsureCurrent();
-  return IsMeshPointMode() ? meshPoints_->Geometry().GetTriangleCount() : surface_->CountFaces();
+  return IsMeshPointMode() ? meshPoints_->GetTriangleCount() : surface_->CountFaces();
 }
 
 int MultiLineItem::GetVertexCount() const {
   EnsureCurrent();
-  return (IsMeshPointMode() ? meshPoints_->Geometry() : surface_->Geometry()).GetVertexCount();
+  return IsMeshPointMode() ? meshPoints_->GetVertexCount() : surface_->Geometry().GetVertexCount();
 }
 
 MeshArrays MultiLineItem::GetMeshArrays(int index_base, bool mirrored) const {

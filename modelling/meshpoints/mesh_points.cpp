@@ -90,7 +90,7 @@ void MeshPoints::ClearFaces() {
   mesher_.Clear();
   pointOfVertex_.clear();
   geometry_.Clear();
-  faceCount_ = 0;
+  mirrored_.Clear();
   meshedPoints_ = 0;
   faceOfTriangle_.clear();
   triangleOfFace_.clear();
@@ -148,53 +148,44 @@ std::optional<GeometryTriangle> MeshPoints::FaceOf(const DelaunayMesher::Triangl
 }
 
 void MeshPoints::AddFace(int32_t triangle, const GeometryTriangle& face) {
-  geometry_.AddTriangle(face);
-  faceOfTriangle_[static_cast<size_t>(triangle)] = faceCount_++;
+  faceOfTriangle_[static_cast<size_t>(triangle)] = GetFaceCount();
   triangleOfFace_.push_back(triangle);
+  ForEachHalf([&face](GeometryBuffer& half, bool mirrorImage) {
+    half.AddTriangle(mirrorImage ? GeometryTriangle{{face.index[1], face.index[0], face.index[2]}} : face);
+  });
 }
 
 void MeshPoints::RemoveFace(int32_t face) {
-  // The last face takes its place.
-  const int32_t last = faceCount_ - 1;
+  // The last face takes its place, in both halves alike.
+  const int32_t last = GetFaceCount() - 1;
   faceOfTriangle_[static_cast<size_t>(triangleOfFace_[static_cast<size_t>(face)])] = -1;
   if (face != last) {
-    geometry_.Triangles()[static_cast<size_t>(face)] = geometry_.Triangles()[static_cast<size_t>(last)];
     triangleOfFace_[static_cast<size_t>(face)] = triangleOfFace_[static_cast<size_t>(last)];
     faceOfTriangle_[static_cast<size_t>(triangleOfFace_[static_cast<size_t>(face)])] = face;
   }
   triangleOfFace_.pop_back();
-  faceCount_ = last;
-  geometry_.SetCounts(geometry_.GetVertexCount(), faceCount_);
-}
-
-void MeshPoints::MirrorFaces(int count) {
-  for (int i = 0; i < faceCount_; ++i) {
-    const GeometryTriangle& f = geometry_.Triangles()[static_cast<size_t>(i)];
-    geometry_.AddTriangle({{f.index[1] + count, f.index[0] + count, f.index[2] + count}});
-  }
+  ForEachHalf([face, last](GeometryBuffer& half, bool) {
+    half.Triangles()[static_cast<size_t>(face)] = half.Triangles()[static_cast<size_t>(last)];
+    half.SetCounts(half.GetVertexCount(), last);
+  });
 }
 
 void MeshPoints::LiftNewestPoint(bool inserted) {
   const auto n = static_cast<int>(meshedPoints_);  // the newest point; as many are lifted already
   const MeshPoint& point = points_[meshedPoints_];
   const std::span<const int32_t> fan = inserted ? mesher_.Fan() : std::span<const int32_t>{};
-  const int faceRoom = faceCount_ + static_cast<int>(fan.size());
-  // The mirrored half is made again once the first set is: its vertices move up one place to make room.
-  geometry_.Grow(liftedFolded_ ? 2 * n + 2 : n + 1, liftedFolded_ ? 2 * faceRoom : faceRoom);
-  geometry_.SetCounts(liftedFolded_ ? 2 * n + 2 : n + 1, faceCount_);
-  const std::span<GeometryVertex> vertices = geometry_.Vertices();
-  if (liftedFolded_) {
-    std::copy_backward(vertices.begin() + n, vertices.begin() + 2 * n, vertices.begin() + 2 * n + 1);
-    vertices[static_cast<size_t>(2 * n + 1)] = Lift(point, true);
-  }
-  vertices[static_cast<size_t>(n)] = Lift(point, false);
+  const int faceRoom = GetFaceCount() + static_cast<int>(fan.size());
+  ForEachHalf([&](GeometryBuffer& half, bool mirrorImage) {
+    half.Grow(n + 1, faceRoom);
+    half.SetCounts(n + 1, half.GetTriangleCount());
+    half.Vertices()[static_cast<size_t>(n)] = Lift(point, mirrorImage);
+  });
   faceOfTriangle_.resize(static_cast<size_t>(mesher_.TriangleCount()), -1);
   for (int32_t triangle : fan)
     if (const int32_t face = faceOfTriangle_[static_cast<size_t>(triangle)]; face >= 0) RemoveFace(face);
   for (int32_t triangle : fan)
     if (const std::optional<GeometryTriangle> face = FaceOf(mesher_.Triangles()[static_cast<size_t>(triangle)]))
       AddFace(triangle, *face);
-  if (liftedFolded_) MirrorFaces(n + 1);
 }
 
 void MeshPoints::BuildFaces(const SurfaceObject& surface) {
@@ -204,17 +195,16 @@ void MeshPoints::BuildFaces(const SurfaceObject& surface) {
   liftedFlipped_ = surface.IsFlipped();
   const int n = static_cast<int>(points_.size());
   const int triangles = mesher_.TriangleCount();
-  geometry_.Allocate(liftedFolded_ ? 2 * n : n, liftedFolded_ ? 2 * triangles : std::max(triangles, 1));
-  for (const MeshPoint& p : points_) geometry_.AddVertex(Lift(p, false));
-  if (liftedFolded_)
-    for (const MeshPoint& p : points_) geometry_.AddVertex(Lift(p, true));
-  faceCount_ = 0;
+  mirrored_.Clear();
+  ForEachHalf([&](GeometryBuffer& half, bool mirrorImage) {
+    half.Allocate(n, std::max(triangles, 1));
+    for (const MeshPoint& p : points_) half.AddVertex(Lift(p, mirrorImage));
+  });
   faceOfTriangle_.assign(static_cast<size_t>(triangles), -1);
   triangleOfFace_.clear();
   for (int32_t t = 0; t < triangles; ++t)
     if (const std::optional<GeometryTriangle> face = FaceOf(mesher_.Triangles()[static_cast<size_t>(t)]))
       AddFace(t, *face);
-  if (liftedFolded_) MirrorFaces(n);
   // Points lifted that the mesher does not hold yet: the next triangulation starts afresh.
   if (meshedPoints_ != points_.size()) meshedPoints_ = 0;
 }
@@ -251,7 +241,7 @@ void MeshPoints::Relax() {
     p.dv *= 0.9f;
   }
   bool inserted = false;
-  for (int i = 0; i < faceCount_; ++i) {
+  for (int i = 0; i < GetFaceCount(); ++i) {
     const GeometryTriangle face = geometry_.Triangles()[static_cast<size_t>(i)];
     if (std::ranges::any_of(face.index, [n](int32_t k) { return k < 0 || static_cast<size_t>(k) >= n; })) continue;
     std::array<Vec3, 3> position;
@@ -288,13 +278,18 @@ void MeshPoints::Relax() {
 
 MeshArrays MeshPoints::GetMeshArrays(int index_base, bool mirrored) const {
   MeshArrays out;
-  for (const GeometryTriangle& t : geometry_.Triangles()) {
-    std::array<int32_t, 3> f{t.index[0] + index_base, t.index[1] + index_base, t.index[2] + index_base};
-    if (mirrored) std::swap(f[0], f[1]);
-    out.faces.push_back(f);
-  }
   MirrorPlane plane;
   if (surface_) plane = {surface_->GetMirrorPoint(), surface_->GetMirrorNormal()};
-  AppendMeshVertices(geometry_, mirrored ? &plane : nullptr, out.vertices);
+  int base = index_base;
+  for (const GeometryBuffer* half : {&geometry_, &mirrored_}) {
+    for (const GeometryTriangle& t : half->Triangles()) {
+      std::array<int32_t, 3> f{t.index[0] + base, t.index[1] + base, t.index[2] + base};
+      if (mirrored) std::swap(f[0], f[1]);
+      out.faces.push_back(f);
+    }
+    base += half->GetVertexCount();
+  }
+  for (const GeometryBuffer* half : {&geometry_, &mirrored_})
+    AppendMeshVertices(*half, mirrored ? &plane : nullptr, out.vertices);
   return out;
 }

@@ -58,8 +58,8 @@ class MeshPoints : public StreamItem {
   // added at the end, just those are inserted into it and lifted, at about the cost of the triangles they
   // make: the triangles are the same as triangulating all the points again would give.
   void Triangulate(const SurfaceObject& surface);
-  // Links the surface and lifts the triangulation onto it: vertex i is point i on the surface (and, on a
-  // folded surface, vertex n + i its mirror image with the faces wound the other way).
+  // Links the surface and lifts the triangulation onto it: vertex i is point i on the surface, and on a
+  // folded surface vertex i of the mirrored half is its mirror image.
   void BuildFaces(const SurfaceObject& surface);
   // The linked surface took a shape the points were not lifted onto: the next triangulation lifts them all.
   void SurfaceReshaped() { meshedPoints_ = 0; }
@@ -67,7 +67,10 @@ class MeshPoints : public StreamItem {
   void Relax();
 
   // Positions as points by m, normals as directions by n when given; the device copy is refilled.
-  void TransformVertices(const platform::Matrix& m, const platform::Matrix* n) { geometry_.Transform(m, n); }
+  void TransformVertices(const platform::Matrix& m, const platform::Matrix* n) {
+    geometry_.Transform(m, n);
+    mirrored_.Transform(m, n);
+  }
   // Refills the device buffers with the slots' colours when needed, then draws the faces in the pass
   // of the linked surface's blend mode with the mesh-point look; with `overlay` also their wires and points.
   void Draw(platform::Device& device, const ObjectPass& pass, bool overlay);
@@ -75,9 +78,17 @@ class MeshPoints : public StreamItem {
   std::span<const MeshPoint> Points() const { return points_; }
   int GetSelected() const { return selected_; }
   // Faces of the first (unmirrored) set.
-  int GetFaceCount() const { return faceCount_; }
+  int GetFaceCount() const { return geometry_.GetTriangleCount(); }
+  // The first set: vertex i is point i on the surface.
   const GeometryBuffer& Geometry() const { return geometry_; }
-  // Every triangle and vertex, reflected about the linked surface's mirror plane when asked.
+  // On a folded surface the first set's mirror image, vertex for vertex and face for face, each face wound
+  // the other way; empty otherwise. Kept apart so that adding a point appends to both and moves nothing.
+  const GeometryBuffer& MirroredGeometry() const { return mirrored_; }
+  // Both halves, as they are drawn and exported.
+  int GetVertexCount() const { return geometry_.GetVertexCount() + mirrored_.GetVertexCount(); }
+  int GetTriangleCount() const { return geometry_.GetTriangleCount() + mirrored_.GetTriangleCount(); }
+  // Every triangle and vertex, the mirrored half's after the first set's, reflected about the linked
+  // surface's mirror plane when asked.
   MeshArrays GetMeshArrays(int index_base, bool mirrored) const;
 
  private:
@@ -94,18 +105,25 @@ class MeshPoints : public StreamItem {
   // The face a mesher triangle gives, wound as the linked surface wants; none for a triangle that touches
   // the enclosing corners or names a point since removed.
   std::optional<GeometryTriangle> FaceOf(const DelaunayMesher::Triangle& t) const;
-  // Faces of the first set, kept beside the mesher triangle each comes from.
+  // The halves in use, each with whether it is the mirror image: the first set, and on a folded surface the
+  // mirrored half.
+  template <typename F>
+  void ForEachHalf(F&& f) {
+    f(geometry_, false);
+    if (liftedFolded_) f(mirrored_, true);
+  }
+  // Faces of the first set (and their mirror images), kept beside the mesher triangle each comes from.
   void AddFace(int32_t triangle, const GeometryTriangle& face);
   void RemoveFace(int32_t face);
-  // Appends the mirrored copy of the first set, over the vertices from `count` on.
-  void MirrorFaces(int count);
   // Applies one edge's spring to both ends; may split it with a new point.
   void PullEdge(size_t from, size_t to, const Vec3& fromPosition, const Vec3& toPosition, bool& inserted);
   void ClearFaces();
 
   // Drawing (mesh_points_render.cpp).
   bool Upload(platform::Device& device, const TextureSlots& slots);
-  void BindBuffers(platform::Device& device);
+  void SetFaceState(platform::Device& device);
+  // Draws every face of both halves, each from its own device buffers.
+  void DrawFaces(platform::Device& device) const;
   // The maps and colours drawn with, and the object whose light orientations turn them.
   struct MeshPointLook {
     const TextureSlots& slots;
@@ -116,11 +134,11 @@ class MeshPoints : public StreamItem {
   void DrawPoints(platform::Device& device);
 
   GeometryBuffer geometry_;
+  GeometryBuffer mirrored_;
   const SurfaceObject* surface_ = nullptr;  // not owned: the owning item's surface
-  // One (u, v, 0) record per vertex, for drawing the points.
+  // One (u, v, 0) record per vertex of the first set, for drawing the points.
   platform::RefPtr<platform::VertexBuffer> positions_;
   int positionCount_ = 0;
-  int faceCount_ = 0;
   std::vector<MeshPoint> points_;
   int selected_ = -1;
   DelaunayMesher mesher_;
@@ -131,7 +149,7 @@ class MeshPoints : public StreamItem {
   size_t meshedPoints_ = 0;
   bool liftedFolded_ = false;
   bool liftedFlipped_ = false;
-  // Per mesher triangle, its face in the first set (-1 for none); per face, its mesher triangle.
+  // Per mesher triangle, its face in each half (-1 for none); per face, its mesher triangle.
   std::vector<int32_t> faceOfTriangle_;
   std::vector<int32_t> triangleOfFace_;
 };

@@ -51,20 +51,30 @@ bool MeshPoints::Upload(Device& device, const TextureSlots& slots) {
     bytes += sizeof position;
   }
   positions_->Unlock();
-  // Last, since it ends the pending refill: any failure above is retried at the next draw.
-  return geometry_.Upload(device, DeviceColour(slots.GetColour(0)), DeviceColour(slots.GetColour(1)));
+  const uint32_t diffuse = DeviceColour(slots.GetColour(0)), specular = DeviceColour(slots.GetColour(1));
+  if (mirrored_.GetTriangleCount() > 0 && !mirrored_.Upload(device, diffuse, specular)) return false;
+  // The first set last, since its refill stands for both halves: any failure above is retried at the next draw.
+  return geometry_.Upload(device, diffuse, specular);
 }
 
-void MeshPoints::BindBuffers(Device& device) {
+void MeshPoints::SetFaceState(Device& device) {
   SetAlphaTestedBlend(device);
   ApplyMaterialBlend(device, surface_->GetRenderFlags());
   device.SetVertexShader(kSurfaceVertexFormat);
-  device.SetStreamSource(0, geometry_.GetDeviceVertexBuffer(), kSurfaceVertexStride);
-  device.SetIndices(geometry_.GetDeviceIndexBuffer(), 0);
+}
+
+void MeshPoints::DrawFaces(Device& device) const {
+  for (const GeometryBuffer* half : {&geometry_, &mirrored_}) {
+    if (half->GetTriangleCount() == 0) continue;
+    device.SetStreamSource(0, half->GetDeviceVertexBuffer(), kSurfaceVertexStride);
+    device.SetIndices(half->GetDeviceIndexBuffer(), 0);
+    device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(half->GetVertexCount()), 0,
+                                static_cast<uint32_t>(half->GetTriangleCount()));
+  }
 }
 
 void MeshPoints::Draw(Device& device, const ObjectPass& pass, bool overlay) {
-  if (!surface_ || faceCount_ == 0) return;
+  if (!surface_ || GetFaceCount() == 0) return;
   // The look of the surface's linked object: its maps, colours and light orientations.
   const SceneObject& linked = LinkedObjectOf(*surface_);
   const TextureSlots& slots = pass.slots ? *pass.slots : linked.GetTextureSlots();
@@ -78,25 +88,21 @@ void MeshPoints::Draw(Device& device, const ObjectPass& pass, bool overlay) {
 
 void MeshPoints::DrawPasses(Device& device, const ObjectPass& pass, const MeshPointLook& look, bool mirroredCopy) {
   const TextureSlots& slots = look.slots;
-  const auto drawFaces = [&] {
-    device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(geometry_.GetVertexCount()), 0,
-                                static_cast<uint32_t>(geometry_.GetTriangleCount()));
-  };
   const float baseLight = look.object.GetProperty(object_property::kBaseLightOrientation);
   const float highlight = look.object.GetProperty(object_property::kHighlightOrientation);
-  BindBuffers(device);
+  SetFaceState(device);
   SetMirroredCulling(device, pass.face, mirroredCopy);
   LightingOff(device);
   StageLightmap(device, 0, MapTexture(slots, MapKind::BaseColour), pass.mirrorMaps);
   StageCameraNormalMap(device, 1, MapTexture(slots, MapKind::BaseLight), BuildHighlightMatrix(mirroredCopy, baseLight));
   StageModulateCurrent(device, 1);
   DisableStage(device, 2);
-  drawFaces();
+  DrawFaces(device);
   StageLightmapSpecular(device, 0, MapTexture(slots, MapKind::HighlightColour), pass.mirrorMaps);
   StageCameraNormalMap(device, 1, MapTexture(slots, MapKind::Highlight), BuildHighlightMatrix(mirroredCopy, highlight));
   StageModulateCurrent(device, 1);
   AddOnTop(device);
-  drawFaces();
+  DrawFaces(device);
   ResetStages(device, 2);
 }
 
@@ -113,8 +119,7 @@ void MeshPoints::DrawWireOverlay(Device& device, const ObjectPass& pass, bool mi
   device.SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
   device.SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
   device.SetMaterial(WhiteMaterial(0.2f));
-  device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(geometry_.GetVertexCount()), 0,
-                              static_cast<uint32_t>(geometry_.GetTriangleCount()));
+  DrawFaces(device);
   device.SetRenderState(RenderState::ColorVertex, 1u);
   LightingOff(device);
   device.SetRenderState(RenderState::FillMode, Fill::Solid);
@@ -136,7 +141,7 @@ void MeshPoints::DrawPoints(Device& device) {
   device.SetRenderState(RenderState::FillMode, Fill::Wireframe);
   device.SetRenderState(RenderState::CullMode, Cull::None);
   // The first set only: the mirrored one lies on the same (u, v) points.
-  device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, vertices, 0, static_cast<uint32_t>(faceCount_));
+  device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, vertices, 0, static_cast<uint32_t>(GetFaceCount()));
   device.DrawPrimitive(PrimitiveType::PointList, 0, vertices);
   device.SetRenderState(RenderState::FillMode, Fill::Solid);
 }

@@ -71,29 +71,43 @@ ObjMesh ReadObjMesh(const std::string& text) {
 }
 
 TEST_F(MeshPointsHeadlessTest, PointsAddedOneAtATimeMeshAsTheReopenedDocumentDoes) {
-  // A 7 x 7 grid in a scrambled order: four of its points share a circle in every cell.
-  std::string events = std::string(kLatheEvents) + "command !?SelectedObject:SetTMF:3,1\n";
-  for (int i = 0; i < 7; ++i)
-    for (int j = 0; j < 7; ++j)
-      events += "command !?SelectedObject:AddMeshPoint:" + std::to_string(0.1 + 0.13 * ((i * 5) % 7)) + "," +
-                std::to_string(0.1 + 0.13 * ((j * 3) % 7)) + "\n";
-  events += "menu 33000\nmenu 32847\nclose\n";
-  const std::string document = (folder_ / "points.klp").string();
-  const Result added = Run(
-      "--headless --size 320x240 --events '" + Write("added.txt", events) + "' --answers '" +
-      Write("added-answers.txt", "file " + (folder_ / "added.obj").string() + "\nfile " + document + "\nno\n") + "'");
-  ASSERT_EQ(added.status, 0) << added.errors;
-  const Result reopened = Run(
-      "--headless --size 320x240 --events '" + Write("reopened.txt", "menu 33000\nclose\n") + "' --answers '" +
-      Write("reopened-answers.txt", "file " + (folder_ / "reopened.obj").string() + "\nno\n") + "' '" + document + "'");
-  ASSERT_EQ(reopened.status, 0) << reopened.errors;
-  const ObjMesh one = ReadObjMesh(ReadBytes(folder_ / "added.obj")),
-                all = ReadObjMesh(ReadBytes(folder_ / "reopened.obj"));
-  ASSERT_EQ(one.vertices.size(), 49u);
-  EXPECT_EQ(one.vertices, all.vertices);
-  // The 36 cells of the grid, two faces each.
-  EXPECT_EQ(one.faces.size(), 72u);
-  EXPECT_EQ(one.faces, all.faces);
+  struct Case {
+    const char* name;
+    bool folded;  // each point then has a mirror image too, and each face one wound the other way
+  };
+  for (const Case& c : {Case{"plain", false}, Case{"folded", true}}) {
+    SCOPED_TRACE(c.name);
+    // A 7 x 7 grid in a scrambled order: four of its points share a circle in every cell.
+    std::string events = std::string(kLatheEvents) + "command !?SelectedObject:SetTMF:3,1\n";
+    if (c.folded) events += "command !?SelectedObject:LocalMirror:1\n";
+    for (int i = 0; i < 7; ++i)
+      for (int j = 0; j < 7; ++j)
+        events += "command !?SelectedObject:AddMeshPoint:" + std::to_string(0.1 + 0.13 * ((i * 5) % 7)) + "," +
+                  std::to_string(0.1 + 0.13 * ((j * 3) % 7)) + "\n";
+    events += "menu 33000\nmenu 32847\nclose\n";
+    const std::string name = c.name;
+    const std::string document = (folder_ / (name + ".klp")).string();
+    const Result added =
+        Run("--headless --size 320x240 --events '" + Write(name + "-added.txt", events) + "' --answers '" +
+            Write(name + "-added-answers.txt",
+                  "file " + (folder_ / (name + "-added.obj")).string() + "\nfile " + document + "\nno\n") +
+            "'");
+    ASSERT_EQ(added.status, 0) << added.errors;
+    const Result reopened =
+        Run("--headless --size 320x240 --events '" + Write(name + "-reopened.txt", "menu 33000\nclose\n") +
+            "' --answers '" +
+            Write(name + "-reopened-answers.txt", "file " + (folder_ / (name + "-reopened.obj")).string() + "\nno\n") +
+            "' '" + document + "'");
+    ASSERT_EQ(reopened.status, 0) << reopened.errors;
+    const ObjMesh one = ReadObjMesh(ReadBytes(folder_ / (name + "-added.obj"))),
+                  all = ReadObjMesh(ReadBytes(folder_ / (name + "-reopened.obj")));
+    const size_t halves = c.folded ? 2 : 1;
+    ASSERT_EQ(one.vertices.size(), 49 * halves);
+    EXPECT_EQ(one.vertices, all.vertices);
+    // The 36 cells of the grid, two faces each.
+    EXPECT_EQ(one.faces.size(), 72 * halves);
+    EXPECT_EQ(one.faces, all.faces);
+  }
 }
 
 }  // namespace

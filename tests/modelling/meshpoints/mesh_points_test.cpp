@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,30 @@ void ExpectSoundFaces(const MeshPoints& mesh, float expectedTurnSign) {
     for (int32_t i : t.index) ASSERT_LT(static_cast<size_t>(i), mesh.Points().size());
     EXPECT_GT(FaceTurn(mesh, t) * expectedTurnSign, 0.0f);
     for (size_t k = 0; k < 3; ++k) EXPECT_TRUE(edges.insert({t.index[k], t.index[(k + 1) % 3]}).second);
+  }
+}
+
+// As exported, a folded surface's mesh is the first set, then its mirror image: vertex n + i point i
+// evaluated mirrored, face F + i face i over those vertices wound the other way.
+void ExpectMirroredHalf(const MeshPoints& mesh, const SurfaceObject& surface) {
+  const size_t n = mesh.Points().size(), faces = static_cast<size_t>(mesh.GetFaceCount());
+  const MeshArrays arrays = mesh.GetMeshArrays(0, false);
+  ASSERT_EQ(arrays.vertices.size(), 2 * n);
+  ASSERT_EQ(arrays.faces.size(), 2 * faces);
+  EXPECT_EQ(mesh.GetVertexCount(), static_cast<int>(2 * n));
+  EXPECT_EQ(mesh.GetTriangleCount(), static_cast<int>(2 * faces));
+  const auto n32 = static_cast<int32_t>(n);
+  for (size_t i = 0; i < faces; ++i) {
+    const std::array<int32_t, 3>&first = arrays.faces[i], &second = arrays.faces[faces + i];
+    ASSERT_EQ(second, (std::array<int32_t, 3>{first[1] + n32, first[0] + n32, first[2] + n32})) << i;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    Vec3 position, normal;
+    surface.EvaluateAt(mesh.Points()[i].u, mesh.Points()[i].v, position, normal, true);
+    const MeshVertex& mirror = arrays.vertices[n + i];
+    ASSERT_EQ(mirror.position, position) << i;
+    ASSERT_EQ(mirror.normal, normal) << i;
+    ASSERT_EQ(std::pair(mirror.u, mirror.v), std::pair(mesh.Points()[i].u, mesh.Points()[i].v)) << i;
   }
 }
 
@@ -139,18 +164,10 @@ TEST_F(MeshPointsTest, FacesAreWoundByTheSurfaceAndAFoldedSurfaceAddsAMirroredHa
     ASSERT_GT(faces, 60);
     // The mesher's faces are counter-clockwise in (u, v); an unflipped surface turns them over.
     ExpectSoundFaces(points, c.flipped ? 1.0f : -1.0f);
-    ASSERT_EQ(points.Geometry().GetVertexCount(), c.folded ? 2 * n : n);
-    ASSERT_EQ(points.Geometry().GetTriangleCount(), c.folded ? 2 * faces : faces);
-    if (!c.folded) continue;
-    for (int i = 0; i < faces; ++i) {
-      const GeometryTriangle& first = points.Geometry().Triangles()[static_cast<size_t>(i)];
-      const GeometryTriangle& second = points.Geometry().Triangles()[static_cast<size_t>(faces + i)];
-      EXPECT_EQ((std::array<int32_t, 3>{second.index[0], second.index[1], second.index[2]}),
-                (std::array<int32_t, 3>{first.index[1] + n, first.index[0] + n, first.index[2] + n}));
-    }
-    Vec3 mirror, normal;
-    lathe->Surface().EvaluateAt(points.Points()[7].u, points.Points()[7].v, mirror, normal, true);
-    EXPECT_EQ(points.Geometry().Vertices()[n + 7].position, mirror);
+    ASSERT_EQ(points.Geometry().GetVertexCount(), n);
+    ASSERT_EQ(points.MirroredGeometry().GetVertexCount(), c.folded ? n : 0);
+    ASSERT_EQ(points.MirroredGeometry().GetTriangleCount(), c.folded ? faces : 0);
+    if (c.folded) ExpectMirroredHalf(points, lathe->Surface());
   }
 }
 
@@ -271,15 +288,11 @@ TEST_F(MeshPointsTest, PointsAddedOneAtATimeMeshAsAllAtOnceTiesIncluded) {
       MeshPoints atOnce(oneByOne.Points());
       atOnce.Triangulate(lathe->Surface());
       ASSERT_EQ(oneByOne.GetFaceCount(), atOnce.GetFaceCount());
-      EXPECT_EQ(SortedFaces(oneByOne.Geometry()), SortedFaces(atOnce.Geometry()));
+      // Both halves of a folded surface, as exported.
+      EXPECT_EQ(SortedFaces(oneByOne), SortedFaces(atOnce));
+      EXPECT_EQ(ExportedVertexBits(oneByOne), ExportedVertexBits(atOnce));
       ExpectSoundFaces(oneByOne, shape.flipped ? 1.0f : -1.0f);
-      ASSERT_EQ(oneByOne.Geometry().GetVertexCount(), atOnce.Geometry().GetVertexCount());
-      for (int i = 0; i < atOnce.Geometry().GetVertexCount(); ++i) {
-        const GeometryVertex &a = oneByOne.Geometry().Vertices()[i], &b = atOnce.Geometry().Vertices()[i];
-        ASSERT_EQ(a.position, b.position) << i;
-        ASSERT_EQ(a.normal, b.normal) << i;
-        ASSERT_EQ(std::pair(a.u2, a.v2), std::pair(b.u2, b.v2)) << i;
-      }
+      if (shape.folded) ExpectMirroredHalf(oneByOne, lathe->Surface());
     }
   }
 }
@@ -385,6 +398,17 @@ class MeshPointsDrawTest : public MeshPointsTest {
   platform::RefPtr<platform::RecordingDevice> device;
 };
 
+// The corners' positions of every triangle the draws give, in order.
+std::vector<std::array<Vec3, 3>> DrawnTriangles(std::span<const RecordedDraw> draws) {
+  std::vector<std::array<Vec3, 3>> triangles;
+  for (const RecordedDraw& d : draws)
+    for (size_t k = 0; k < d.primitiveCount; ++k) {
+      std::array<Vec3, 3>& t = triangles.emplace_back();
+      for (size_t j = 0; j < 3; ++j) std::memcpy(&t[j], d.vertices.data() + d.indices[3 * k + j] * d.stride, 12);
+    }
+  return triangles;
+}
+
 TEST_F(MeshPointsDrawTest, FacesDrawInTwoPassesAndTheOverlayAddsWiresAndPoints) {
   EXPECT_TRUE(Draw(true).empty());  // no surface, no faces
   Add({{0.1f, 0.1f}, {0.9f, 0.1f}, {0.5f, 0.9f}, {0.5f, 0.4f}});
@@ -411,6 +435,30 @@ TEST_F(MeshPointsDrawTest, FacesDrawInTwoPassesAndTheOverlayAddsWiresAndPoints) 
   EXPECT_EQ(first[0], 0.1f);
   EXPECT_EQ(first[1], 0.1f);
   EXPECT_EQ(first[2], 0.0f);
+}
+
+TEST_F(MeshPointsDrawTest, AFoldedSurfaceDrawsBothHalvesInEveryPassAsExported) {
+  const std::unique_ptr<LatheItem> folded = SphereLathe(true);
+  Add({{0.1f, 0.1f}, {0.9f, 0.1f}, {0.5f, 0.9f}});
+  mesh.Triangulate(folded->Surface());
+  Add({{0.5f, 0.4f}, {0.4f, 0.5f}});  // added into the triangulation as it stands
+  mesh.Triangulate(folded->Surface());
+  const MeshArrays arrays = mesh.GetMeshArrays(0, false);
+  std::vector<std::array<Vec3, 3>> exported;
+  for (const auto& f : arrays.faces)
+    exported.push_back({arrays.vertices[static_cast<size_t>(f[0])].position,
+                        arrays.vertices[static_cast<size_t>(f[1])].position,
+                        arrays.vertices[static_cast<size_t>(f[2])].position});
+  ASSERT_EQ(exported.size(), 10u);
+  const std::vector<RecordedDraw> draws = Draw(true);
+  // The two passes and the wires each draw the first set, then its mirror image; then the points' own wires
+  // and the points, once each.
+  ASSERT_EQ(draws.size(), 8u);
+  for (size_t pass = 0; pass < 3; ++pass)
+    EXPECT_EQ(DrawnTriangles(std::span(draws).subspan(2 * pass, 2)), exported) << pass;
+  EXPECT_EQ(draws[6].primitiveCount, 5u);
+  EXPECT_EQ(draws[7].type, platform::PrimitiveType::PointList);
+  EXPECT_EQ(draws[7].primitiveCount, 5u);
 }
 
 }  // namespace
