@@ -36,6 +36,9 @@ class TextureNames {
     return std::ranges::equal(kept, wanted,
                               [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
   }
+  // Whether `name` finds the index: the name it is known under, or an earlier name of a painted copy that
+  // has since been saved under a file's name.
+  virtual bool Finds(int index, std::string_view name) const { return HoldsName(index, name); }
   // Whether the index holds a texture.
   virtual bool IsLoaded(int index) const = 0;
   // The texture of the index, or null; the table keeps the reference.

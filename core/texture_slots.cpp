@@ -66,7 +66,10 @@ void TextureSlots::SetTexture(int kind, int32_t index) {
 void TextureSlots::LoadStoredName(int kind, std::string name) {
   Slot& slot = slots_[Checked(kind)];
   slot.index = g_textureNames ? g_textureNames->AddName(name, TextureFallbackName(kind)) : 0;
-  slot.stored_name = std::move(name);
+  // A painted copy's name ("?...") only finds the copy: the name to store is the copy's own, which the next
+  // document save turns into the file it writes. Any other name is kept as it was read.
+  const bool paintedCopy = name.starts_with('?') && g_textureNames && g_textureNames->Finds(slot.index, name);
+  slot.stored_name = paintedCopy ? std::string() : std::move(name);
 }
 
 const std::string* TextureSlots::KeptName(int kind) const {

@@ -147,10 +147,18 @@ int TextureNameTable::Clone(int source) {
 void TextureNameTable::Rename(int index, std::string_view name) {
   if (index < 0 || index >= count_) return;
   Slot& s = slots_[static_cast<size_t>(index)];
-  // The old name leaves the map, so asking for it loads its file afresh instead of over the painting.
-  if (const auto it = names_.find(Key(s.name)); it != names_.end() && it->second == index) names_.erase(it);
+  // A file's name leaves the map, so asking for it loads its file afresh instead of over the painting. A
+  // painted copy's name names no file: undo steps and clipboard copies taken before a save still refer to
+  // the copy by it.
+  if (const auto it = names_.find(Key(s.name)); it != names_.end() && it->second == index && !s.name.starts_with('?'))
+    names_.erase(it);
   s.name = NormaliseName(name);
   names_[Key(s.name)] = index;
+}
+
+bool TextureNameTable::Finds(int index, std::string_view name) const {
+  const std::optional<int> found = Find(NormaliseName(name));
+  return found && *found == index;
 }
 
 std::string TextureNameTable::GetFileName(int index) const {

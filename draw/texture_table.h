@@ -46,8 +46,9 @@ class TextureNameTable : public TextureNames {
   // A new slot holding a paintable one-level copy of the source slot's file; 0 when that cannot be made.
   int Clone(int source) override;
   // The slot is found and saved under the new name only; the texture stays (a painted copy has no file
-  // to load it from).
+  // to load it from). A painted copy's earlier name still finds it.
   void Rename(int index, std::string_view name) override;
+  bool Finds(int index, std::string_view name) const override;
   // The tidy stored form: relative to the program folder with backslashes when the file lies below it,
   // "." and ".." resolved; clone names ("?...") and names never entered ("!...") as they are.
   std::string NormaliseName(std::string_view name) const override;

@@ -145,6 +145,23 @@ TEST_F(TextureTableTest, ClonesArePaintableOneLevelCopiesWithTheirOwnNames) {
   for (int bad : {-1, 3, 100}) EXPECT_EQ(table.Clone(bad), 0) << bad;
 }
 
+// A painted copy saved under a file's name is still found by its working name, which undo steps and
+// stored copies taken before the save hold; a file renamed away is not, so asking for it loads the file.
+TEST_F(TextureTableTest, APaintedCopyKeepsFindingItsEarlierNameAfterASave) {
+  const int source = table.AddName("maps\\stone.jpg", "");
+  const int copy = table.Clone(source);
+  const std::string working = table.GetFileName(copy);
+  table.Rename(copy, "/docs/pot_i1.BMP");
+  EXPECT_EQ(table.GetFileName(copy), "/docs/pot_i1.BMP");
+  EXPECT_TRUE(table.Finds(copy, working));
+  EXPECT_TRUE(table.Finds(copy, "/docs/pot_i1.BMP"));
+  EXPECT_EQ(table.AddName(working, "maps\\default.jpg"), copy);
+  EXPECT_EQ(table.GetFileName(copy), "/docs/pot_i1.BMP");
+  table.Rename(source, "/docs/stone.bmp");
+  EXPECT_FALSE(table.Finds(source, "maps\\stone.jpg"));
+  EXPECT_NE(table.AddName("maps\\stone.jpg", ""), source);
+}
+
 TEST_F(TextureTableTest, WithoutADeviceNothingLoads) {
   table.SetDevice(nullptr);
   EXPECT_EQ(table.AddName("maps\\stone.jpg", "maps\\default.jpg"), 0);
