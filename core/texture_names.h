@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
+
 namespace platform {
 class Texture;
 }
@@ -19,6 +21,13 @@ class TextureNames {
 
   virtual ~TextureNames() = default;
 
+  // The index of `name`, its file loaded (again, when already known) into its slot; when the file cannot be
+  // loaded, why, and the table as it was.
+  virtual Result<int> LoadMap(std::string_view name) {
+    const int index = AddName(name, "!");
+    if (HoldsName(index, name)) return index;
+    return Status::Error("the file cannot be loaded");
+  }
   // The index of `name`, loading it (again, when already known) into its slot; on failure the index of
   // `fallback`, or 0.
   virtual int AddName(std::string_view name, std::string_view fallback) = 0;

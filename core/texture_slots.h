@@ -54,6 +54,8 @@ class TextureSlots : public StreamItem {
   std::array<Colour, kColourCount> colours_{};
 };
 
+// "Detail Map" .. "Warp Map" for kinds 0 .. 8, "Null" for any other.
+std::string_view MapKindName(int kind);
 // The settings-table entry whose default file stands in for a missing map of this kind.
 int TextureSettingsSlot(int kind);
 // That entry's default file name ("maps\default.jpg" for the Detail Map).

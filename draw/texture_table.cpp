@@ -18,19 +18,24 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+// The reason a file could not be read, without the file's path in front: callers name the file themselves.
+std::string WithoutPath(const std::string& reason, const std::filesystem::path& path) {
+  const std::string prefix = path.string() + ": ";
+  return reason.starts_with(prefix) ? reason.substr(prefix.size()) : reason;
+}
+
 }  // namespace
 
 TextureFileLoader DeviceTextureLoader() {
-  return
-      [](platform::Device& device, const std::filesystem::path& path, uint32_t levels) -> std::optional<LoadedTexture> {
-        platform::TextureFromFileOptions options;
-        options.mipLevels = levels;
-        // Painting, raytracing and the bump builder all read 4-byte texels.
-        options.format = platform::Format::A8R8G8B8;
-        platform::TextureFromFileResult result = platform::CreateTextureFromFile(device, path, options);
-        if (!result) return std::nullopt;
-        return LoadedTexture{std::move(result.texture), result.info};
-      };
+  return [](platform::Device& device, const std::filesystem::path& path, uint32_t levels) -> Result<LoadedTexture> {
+    platform::TextureFromFileOptions options;
+    options.mipLevels = levels;
+    // Painting, raytracing and the bump builder all read 4-byte texels.
+    options.format = platform::Format::A8R8G8B8;
+    platform::TextureFromFileResult result = platform::CreateTextureFromFile(device, path, options);
+    if (!result) return Status::Error(WithoutPath(result.error, path));
+    return LoadedTexture{std::move(result.texture), result.info};
+  };
 }
 
 TextureNameTable::TextureNameTable(std::filesystem::path programFolder, TextureFileLoader loader)
@@ -60,60 +65,52 @@ int TextureNameTable::Fallback(std::string_view name, std::string_view fallback)
   return AddName(fallback, fallback);
 }
 
-std::optional<LoadedTexture> TextureNameTable::LoadFile(std::string_view name, uint32_t levels) {
+Result<LoadedTexture> TextureNameTable::LoadFile(std::string_view name, uint32_t levels) {
   // Clone names and names that are never entered name no file.
-  if (!device_ || !loader_ || name.empty() || name.front() == '?' || name.front() == '!') return std::nullopt;
-  std::optional<LoadedTexture> loaded = loader_(*device_, platform::ResolveDocumentPath(name, programFolder_), levels);
-  if (loaded && !loaded->texture) return std::nullopt;
-  return loaded;
+  if (name.starts_with('?')) return Status::Error("it is a painted map that was never saved");
+  if (!device_ || !loader_ || name.empty() || name.front() == '!')
+    return Status::Error("there is no image file to load");
+  return loader_(*device_, platform::ResolveDocumentPath(name, programFolder_), levels);
 }
 
-int TextureNameTable::AddName(std::string_view name, std::string_view fallback) {
+Result<int> TextureNameTable::LoadMap(std::string_view name) {
   const std::string normalised = NormaliseName(name);
+  const std::optional<int> found = Find(normalised);
+  // A painted copy is found by its name; its pixels are in no file.
+  if (found && normalised.starts_with('?')) return *found;
   // Looked up before the full-table test: a name already loaded is found even in a full table.
-  if (Find(normalised)) return Reload(normalised, fallback);
-  if (count_ == kCapacity) return Fallback(name, fallback);
-  if (normalised.starts_with('!')) return 0;
-  const int slot = count_++;
-  const std::string key = Key(normalised);
-  names_[key] = slot;
+  if (!found && count_ == kCapacity)
+    return Status::Error("no more than " + std::to_string(kCapacity) + " maps can be loaded at once");
+  // Loaded before any slot changes, so a file that cannot be read leaves the table as it was.
+  Result<LoadedTexture> loaded = LoadFile(normalised, 0);
+  if (!loaded) return Status::Error(loaded.reason());
+  const int slot = found ? *found : count_++;
   Slot& s = slots_[static_cast<size_t>(slot)];
-  s.texture.Reset();
-  std::optional<LoadedTexture> loaded = LoadFile(normalised, 0);
-  if (!loaded) {
-    --count_;
-    names_.erase(key);
-    return Fallback(name, fallback);
-  }
-  s.texture = std::move(loaded->texture);
-  s.info = loaded->info;
-  s.name = normalised;
+  s.texture = std::move(loaded.value().texture);
+  s.info = loaded.value().info;
   s.bump.Reset();
+  // A slot found again keeps the name it was first loaded under: items that point at it by index are saved
+  // under that name, which another spelling of the same file must not change.
+  if (!found) {
+    s.name = normalised;
+    names_[Key(normalised)] = slot;
+  }
   return slot;
 }
 
+int TextureNameTable::AddName(std::string_view name, std::string_view fallback) {
+  if (NormaliseName(name).starts_with('!')) return 0;
+  const Result<int> loaded = LoadMap(name);
+  return loaded ? loaded.value() : Fallback(name, fallback);
+}
+
 int TextureNameTable::LoadRelative(std::string_view name, std::string_view fallback) {
-  const std::string normalised = NormaliseName(name);
-  if (const std::optional<int> slot = Find(normalised)) return *slot;
-  if (count_ == kCapacity) return Fallback(name, fallback);
+  if (const std::optional<int> slot = Find(NormaliseName(name))) return *slot;
   return AddName(name, fallback);
 }
 
 int TextureNameTable::Reload(std::string_view name, std::string_view fallback) {
-  const std::string normalised = NormaliseName(name);
-  const std::optional<int> found = Find(normalised);
-  if (!found) return Fallback(name, fallback);
-  if (normalised.starts_with('?')) return *found;
-  Slot& s = slots_[static_cast<size_t>(*found)];
-  s.bump.Reset();
-  s.texture.Reset();
-  std::optional<LoadedTexture> loaded = LoadFile(normalised, 0);
-  if (!loaded) return Fallback(name, fallback);
-  s.texture = std::move(loaded->texture);
-  s.info = loaded->info;
-  // The slot keeps the name it was first loaded under: items that point at it by index are saved
-  // under that name, which another spelling of the same file must not change.
-  return *found;
+  return Find(NormaliseName(name)) ? AddName(name, fallback) : Fallback(name, fallback);
 }
 
 int TextureNameTable::Clone(int source) {
@@ -129,12 +126,12 @@ int TextureNameTable::Clone(int source) {
   names_[Key(name)] = slot;
   Slot& s = slots_[static_cast<size_t>(slot)];
   s.texture.Reset();
-  std::optional<LoadedTexture> loaded = LoadFile(sourceName, 1);
+  Result<LoadedTexture> loaded = LoadFile(sourceName, 1);
   if (!loaded) return 0;
-  s.texture = std::move(loaded->texture);
+  s.texture = std::move(loaded.value().texture);
   s.name = name;
   // The record describes the copy itself, so views sizing a quad by it never see a zero height.
-  s.info = loaded->info;
+  s.info = loaded.value().info;
   platform::SurfaceDesc desc;
   if (s.texture->GetLevelDesc(0, &desc) == platform::Status::Ok) {
     s.info.width = desc.width;

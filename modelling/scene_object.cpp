@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/app_commands.h"
 #include "core/archive.h"
 #include "core/archive_error.h"
 #include "core/kelpa_app.h"
@@ -338,12 +339,24 @@ std::optional<std::string> SceneObject::ChooseTexture(int kind) const {
   return host->ChooseFile(request);
 }
 
+bool SceneObject::LoadMapFile(int kind, const std::string& path) {
+  if (kind < 0 || kind >= kSlotCount || !g_textureNames) return false;
+  const Result<int> loaded = g_textureNames->LoadMap(path);
+  if (loaded) {
+    SetTextureIndex(kind, loaded.value());
+    return true;
+  }
+  if (platform::DialogHost* dialogs = platform::GetDialogHost())
+    dialogs->ShowMessage("The map was not loaded from " + path + ": " + loaded.reason() + "; the object's " +
+                             std::string(MapKindName(kind)) + " is unchanged.",
+                         kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
+  return false;
+}
+
 void SceneObject::LoadTexture(int kind, const std::string& path) {
-  if (kind < 0 || kind >= kSlotCount || !g_textureNames) return;
-  std::string& entry = SettingsEntry(kind);
+  if (!LoadMapFile(kind, path)) return;
   // Kept as documents store names: relative to the program folder with backslashes, tidied.
-  entry = g_textureNames->NormaliseName(path);
-  SetTextureIndex(kind, g_textureNames->AddName(entry, entry));
+  SettingsEntry(kind) = g_textureNames->NormaliseName(path);
 }
 
 std::optional<platform::RgbColour> SceneObject::ChooseColour(int i) const {

@@ -102,8 +102,11 @@ class SceneObject : public StreamItem {
   void ReloadMissingTextures();
   // Asks for a map file for slot `kind`, starting from the kind's settings entry; none when cancelled.
   std::optional<std::string> ChooseTexture(int kind) const;
-  // Loads the file into slot `kind`; the kind's settings entry takes its name, so the next dialog starts
-  // there and new objects take it.
+  // Loads the file into slot `kind`. A file that cannot be loaded leaves the slot as it was and is reported
+  // in one sentence that names it and says why; false then.
+  bool LoadMapFile(int kind, const std::string& path);
+  // As LoadMapFile; once loaded, the kind's settings entry takes its name, so the next dialog starts there
+  // and new objects take it.
   void LoadTexture(int kind, const std::string& path);
   // Asks for colour 0 or 1; none when cancelled or the colour is the same.
   std::optional<platform::RgbColour> ChooseColour(int i) const;

@@ -74,6 +74,43 @@ TEST_F(PaintingHeadlessTest, AFullDiskKeepsThePreviousMapFileAndDocument) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "kept_i2.BMP"));
 }
 
+// A stroke on the lathe, then a file that cannot be loaded chosen for its Base Colour, by the Image menu's Open
+// or by Load Image Map: the map stays as painted and is saved with the document, and one sentence names the
+// file and says why.
+TEST_F(PaintingHeadlessTest, AMapFileThatCannotBeLoadedLeavesThePaintedMapAsItWas) {
+  Write("trunc.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + "cut short");
+  Write("img.bmp", "a text, not an image");
+  Write("shape.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  std::filesystem::create_directories(folder_ / "folder.jpg");
+  struct Case {
+    const char* file;
+    const char* why;
+  };
+  const Case cases[] = {{"trunc.jpg", "JPEG"},
+                        {"missing.jpg", "No such file"},
+                        {"img.bmp", "unrecognised image format"},
+                        {"folder.jpg", "directory"},
+                        {"shape.obj", "unrecognised image format"}};
+  for (const char* load : {"menu 32950\n", "menu 32803\n"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(load) + c.file);
+      const Result run = RunEvents(kMakeLathe + kPaintBrush + DragEvents(kOverLathe) + load + kSaveDocument,
+                                   "file " + File(c.file) + "\nfile " + File("doc.klp") + "\n");
+      ASSERT_EQ(run.status, 0) << run.errors;
+      const std::string said = "dialog: The map was not loaded from " + File(c.file) + ": ";
+      const size_t at = run.errors.find(said);
+      ASSERT_NE(at, std::string::npos) << run.errors;
+      const std::string line = run.errors.substr(at, run.errors.find('\n', at) - at);
+      EXPECT_NE(line.find(c.why), std::string::npos) << line;
+      EXPECT_TRUE(line.ends_with("; the object's Base Colour is unchanged.")) << line;
+      EXPECT_EQ(run.errors.find(said, at + 1), std::string::npos) << "said once";
+      EXPECT_GT(RedTexels(folder_ / "doc_i1.BMP"), 100) << "the painted map was saved";
+      std::filesystem::remove(folder_ / "doc.klp");
+      std::filesystem::remove(folder_ / "doc_i1.BMP");
+    }
+  }
+}
+
 TEST_F(PaintingHeadlessTest, AFloodFillFromTheMenuShowsOnTheObjectAtOnce) {
   const Result run =
       RunEvents(kMakeLathe + "frame " + File("before.bmp") + "\nmenu 32947\nframe " + File("after.bmp") + "\n", "");

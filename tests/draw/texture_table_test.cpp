@@ -25,15 +25,16 @@ struct FakeFiles {
   std::vector<std::string> present;
 
   TextureFileLoader Loader() {
-    return [this](platform::Device& device, const fs::path& path, uint32_t levels) -> std::optional<LoadedTexture> {
+    return [this](platform::Device& device, const fs::path& path, uint32_t levels) -> Result<LoadedTexture> {
       const std::string relative = path.lexically_relative(folder).generic_string();
       ++loads[relative];
       levelsAsked.push_back(levels);
-      if (std::find(present.begin(), present.end(), relative) == present.end()) return std::nullopt;
+      if (std::find(present.begin(), present.end(), relative) == present.end())
+        return Status::Error("No such file or directory");
       LoadedTexture loaded;
       if (device.CreateTexture(8, 4, levels, 0, platform::Format::A8R8G8B8, platform::Pool::Managed,
                                loaded.texture.Put()) != platform::Status::Ok)
-        return std::nullopt;
+        return Status::Error("no texture");
       loaded.info.width = 8;
       loaded.info.height = 4;
       loaded.info.mipLevels = loaded.texture->GetLevelCount();
@@ -237,11 +238,10 @@ TEST(TextureTablePaths, FilesAreFoundWithoutRegardToCase) {
   fs::create_directories(folder / "Maps");
   std::ofstream(folder / "Maps" / "Stone.JPG") << "x";
   std::vector<fs::path> asked;
-  TextureNameTable table(folder,
-                         [&](platform::Device&, const fs::path& path, uint32_t) -> std::optional<LoadedTexture> {
-                           asked.push_back(path);
-                           return std::nullopt;
-                         });
+  TextureNameTable table(folder, [&](platform::Device&, const fs::path& path, uint32_t) -> Result<LoadedTexture> {
+    asked.push_back(path);
+    return Status::Error("not read");
+  });
   platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({64, 64});
   table.SetDevice(device.get());
   table.AddName("maps\\stone.jpg", "maps\\STONE.jpg");

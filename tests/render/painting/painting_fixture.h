@@ -131,13 +131,12 @@ class PaintingFixture : public ::testing::Test, public PaintBoxScene, public Und
   }
 
   // A file the made-up table can load: side length and fill colour; names starting "missing" fail.
-  std::optional<LoadedTexture> LoadMadeUpFile(platform::Device& device, const std::filesystem::path& path,
-                                              uint32_t levels) {
-    if (path.filename().string().starts_with("missing")) return std::nullopt;
+  Result<LoadedTexture> LoadMadeUpFile(platform::Device& device, const std::filesystem::path& path, uint32_t levels) {
+    if (path.filename().string().starts_with("missing")) return Status::Error("no such made-up file");
     platform::RefPtr<platform::Texture> texture;
     if (platform::Failed(device.CreateTexture(kMapSide, kMapSide, levels, 0, platform::Format::A8R8G8B8,
                                               platform::Pool::Managed, texture.Put())))
-      return std::nullopt;
+      return Status::Error("no such made-up file");
     for (uint32_t level = 0; level < texture->GetLevelCount(); ++level) {
       platform::LockedRect locked;
       platform::SurfaceDesc desc;
