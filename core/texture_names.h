@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/status.h"
 
@@ -45,9 +48,6 @@ class TextureNames {
     return std::ranges::equal(kept, wanted,
                               [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
   }
-  // Whether `name` finds the index: the name it is known under, or an earlier name of a painted copy that
-  // has since been saved under a file's name.
-  virtual bool Finds(int index, std::string_view name) const { return HoldsName(index, name); }
   // Whether the index holds a texture.
   virtual bool IsLoaded(int index) const = 0;
   // The texture of the index, or null; the table keeps the reference.
@@ -59,6 +59,39 @@ class TextureNames {
   virtual int Clone(int source) = 0;
   virtual void Rename(int index, std::string_view name) = 0;
   virtual void ReleaseBumpTexture(int index) = 0;
+
+  // A map a document names, as LoadMap. While a document is read (DocumentMapsScope), a name with no file
+  // where it says is looked for by its file name beside the document, so a document moved with its painted
+  // maps finds them; a map found nowhere is noted.
+  Result<int> LoadDocumentMap(std::string_view name);
+
+ protected:
+  // Whether a file lies where the name says; a painted copy's name says nowhere.
+  virtual bool FileExists(std::string_view /*name*/) const { return false; }
+
+ private:
+  friend class DocumentMapsScope;
+  struct DocumentMaps {
+    std::filesystem::path folder;
+    std::vector<std::string> missing;  // each once, in the order met
+  };
+  std::optional<DocumentMaps> document_;
+};
+
+// While it lives, the table knows the folder of the document being read (see LoadDocumentMap). Reads do
+// not nest.
+class DocumentMapsScope {
+ public:
+  // `table` may be null: nothing is then looked for or noted.
+  DocumentMapsScope(TextureNames* table, std::filesystem::path folder);
+  ~DocumentMapsScope();
+  DocumentMapsScope(const DocumentMapsScope&) = delete;
+  DocumentMapsScope& operator=(const DocumentMapsScope&) = delete;
+  // The names, as the document stores them, of the maps it names that were found nowhere.
+  std::vector<std::string> Missing() const;
+
+ private:
+  TextureNames* table_;
 };
 
 // Set by the render layer when its table is built; null before (and in code that runs without one).

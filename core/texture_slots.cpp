@@ -73,11 +73,14 @@ void TextureSlots::SetTexture(int kind, int32_t index) {
 
 void TextureSlots::LoadStoredName(int kind, std::string name) {
   Slot& slot = slots_[Checked(kind)];
-  slot.index = g_textureNames ? g_textureNames->AddName(name, TextureFallbackName(kind)) : 0;
-  // A painted copy's name ("?...") only finds the copy: the name to store is the copy's own, which the next
-  // document save turns into the file it writes. Any other name is kept as it was read.
-  const bool paintedCopy = name.starts_with('?') && g_textureNames && g_textureNames->Finds(slot.index, name);
-  slot.stored_name = paintedCopy ? std::string() : std::move(name);
+  const std::string_view fallback = TextureFallbackName(kind);
+  const Result<int> loaded = g_textureNames ? g_textureNames->LoadDocumentMap(name) : Result<int>(Status::Error(""));
+  slot.index = loaded ? loaded.value() : g_textureNames ? g_textureNames->AddName(fallback, fallback) : 0;
+  // The slot is saved under its own name when the map was found under another (beside a moved document),
+  // and for a painted copy, whose name follows the file a document save writes it to. Otherwise the name is
+  // kept as stored: its spelling, and a missing map's name rather than its fallback's.
+  const bool followsSlot = loaded && (name.starts_with('?') || !g_textureNames->HoldsName(loaded.value(), name));
+  slot.stored_name = followsSlot ? std::string() : std::move(name);
 }
 
 const std::string* TextureSlots::KeptName(int kind) const {

@@ -27,8 +27,9 @@ class TextureSlots : public StreamItem {
   void SetTexture(int kind, int32_t index);
   // Takes the other set's slot of this kind whole: index and remembered name, so a missing map stays named.
   void CopySlot(int kind, const TextureSlots& other) { slots_[Checked(kind)] = other.slots_[Checked(kind)]; }
-  // Enters a stored file name into the texture name table with the kind's fallback and remembers it; the
-  // name of a painted copy the table holds is not remembered, so the slot saves under the copy's own name.
+  // Enters a stored file name into the texture name table (LoadDocumentMap) and remembers it to be saved
+  // under; when it cannot be loaded, the slot shows the kind's fallback. A painted copy's name, and one
+  // whose map was found elsewhere, are not remembered: the slot saves under the table's name for it.
   void LoadStoredName(int kind, std::string name);
   // The name the slot is saved under: the remembered stored name, else the table's name for its index.
   std::string FileName(int kind) const;

@@ -153,9 +153,11 @@ void TextureNameTable::Rename(int index, std::string_view name) {
   names_[Key(s.name)] = index;
 }
 
-bool TextureNameTable::Finds(int index, std::string_view name) const {
-  const std::optional<int> found = Find(NormaliseName(name));
-  return found && *found == index;
+bool TextureNameTable::FileExists(std::string_view name) const {
+  const std::string normalised = NormaliseName(name);
+  if (normalised.empty() || normalised.starts_with('?') || normalised.starts_with('!')) return false;
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(platform::ResolveDocumentPath(normalised, programFolder_), ignored);
 }
 
 std::string TextureNameTable::GetFileName(int index) const {

@@ -51,7 +51,6 @@ class TextureNameTable : public TextureNames {
   // The slot is found and saved under the new name only; the texture stays (a painted copy has no file
   // to load it from). A painted copy's earlier name still finds it.
   void Rename(int index, std::string_view name) override;
-  bool Finds(int index, std::string_view name) const override;
   // The tidy stored form: relative to the program folder with backslashes when the file lies below it,
   // "." and ".." resolved; clone names ("?...") and names never entered ("!...") as they are.
   std::string NormaliseName(std::string_view name) const override;
@@ -67,6 +66,9 @@ class TextureNameTable : public TextureNames {
   // when the slot has no texture.
   platform::Texture* GetBumpTexture(int index) override;
   void ReleaseBumpTexture(int index) override;
+
+ protected:
+  bool FileExists(std::string_view name) const override;
 
  private:
   struct Slot {

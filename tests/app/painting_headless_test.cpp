@@ -111,6 +111,59 @@ TEST_F(PaintingHeadlessTest, AMapFileThatCannotBeLoadedLeavesThePaintedMapAsItWa
   }
 }
 
+// Two lathes painted and saved with their maps in a folder that is then moved: opened from its new place,
+// the document finds its maps beside it and saves them under that place. Copied without its maps, it opens
+// with one message naming both.
+TEST_F(PaintingHeadlessTest, AMovedDocumentFindsItsPaintedMapsBesideItAndNamesTheMissingOnesOnce) {
+  std::filesystem::create_directories(folder_ / "first");
+  const Result painted =
+      RunEvents(kMakeLathe + kMakeChildLathe + kPaintBrush + DragEvents(kOverLathe) + "command !Scene:SelectItem:2\n" +
+                    kShowBaseColourMap + DragEvents(kOverMap) + kSaveDocument,
+                "file " + File("first/doc.klp") + "\n");
+  ASSERT_EQ(painted.status, 0) << painted.errors;
+  ASSERT_TRUE(std::filesystem::exists(folder_ / "first" / "doc_i2.BMP")) << painted.errors;
+  std::filesystem::rename(folder_ / "first", folder_ / "moved");
+
+  std::string events, answers;
+  for (const char* item : {"1", "2"}) {
+    events +=
+        "command !Scene:SelectItem:" + std::string(item) + "\n" + kShowBaseColourMap + "command !PaintBox:File:Save\n";
+    answers += "file " + File(std::string("map") + item + ".bmp") + "\n";
+  }
+  // Saved before the maps are: saving a map names it by its new file.
+  const Result moved = RunEvents(kSaveDocument + events, "file " + File("moved/again.klp") + "\n" + answers,
+                                 "'" + File("moved/doc.klp") + "'");
+  ASSERT_EQ(moved.status, 0) << moved.errors;
+  EXPECT_EQ(moved.errors.find("could not be loaded"), std::string::npos) << moved.errors;
+  const std::vector<char> map1 = Bytes("moved/doc_i1.BMP"), map2 = Bytes("moved/doc_i2.BMP");
+  EXPECT_TRUE((Bytes("map1.bmp") == map1 && Bytes("map2.bmp") == map2) ||
+              (Bytes("map1.bmp") == map2 && Bytes("map2.bmp") == map1))
+      << "each lathe shows its painted map";
+  const std::vector<char> again = Bytes("moved/again.klp");
+  const std::string text(again.begin(), again.end());
+  EXPECT_NE(text.find(File("moved/doc_i1.BMP")), std::string::npos) << "saved under the new place";
+  EXPECT_EQ(text.find(File("first/")), std::string::npos);
+
+  std::filesystem::create_directories(folder_ / "alone");
+  std::filesystem::copy_file(folder_ / "moved" / "again.klp", folder_ / "alone" / "doc.klp");
+  std::filesystem::rename(folder_ / "moved", folder_ / "gone");
+  const Result alone = RunEvents("", "", "'" + File("alone/doc.klp") + "'");
+  ASSERT_EQ(alone.status, 0) << alone.errors;
+  const std::string said = "dialog: The maps " + File("moved/doc_i1.BMP") + " and " + File("moved/doc_i2.BMP") +
+                           " of " + File("alone/doc.klp") +
+                           " could not be loaded, from where the document says or from beside it; default maps "
+                           "stand in for them.\n";
+  const bool eitherOrder = alone.errors.find(said) != std::string::npos ||
+                           alone.errors.find("dialog: The maps " + File("moved/doc_i2.BMP") + " and " +
+                                             File("moved/doc_i1.BMP")) != std::string::npos;
+  EXPECT_TRUE(eitherOrder) << alone.errors;
+  size_t messages = 0;
+  for (size_t at = alone.errors.find("could not be loaded"); at != std::string::npos;
+       at = alone.errors.find("could not be loaded", at + 1))
+    ++messages;
+  EXPECT_EQ(messages, 1u) << alone.errors;
+}
+
 TEST_F(PaintingHeadlessTest, AFloodFillFromTheMenuShowsOnTheObjectAtOnce) {
   const Result run =
       RunEvents(kMakeLathe + "frame " + File("before.bmp") + "\nmenu 32947\nframe " + File("after.bmp") + "\n", "");

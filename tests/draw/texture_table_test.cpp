@@ -154,13 +154,14 @@ TEST_F(TextureTableTest, APaintedCopyKeepsFindingItsEarlierNameAfterASave) {
   const std::string working = table.GetFileName(copy);
   table.Rename(copy, "/docs/pot_i1.BMP");
   EXPECT_EQ(table.GetFileName(copy), "/docs/pot_i1.BMP");
-  EXPECT_TRUE(table.Finds(copy, working));
-  EXPECT_TRUE(table.Finds(copy, "/docs/pot_i1.BMP"));
-  EXPECT_EQ(table.AddName(working, "maps\\default.jpg"), copy);
+  const Result<int> found = table.LoadMap(working);
+  ASSERT_TRUE(found) << found.reason();
+  EXPECT_EQ(found.value(), copy);
   EXPECT_EQ(table.GetFileName(copy), "/docs/pot_i1.BMP");
   table.Rename(source, "/docs/stone.bmp");
-  EXPECT_FALSE(table.Finds(source, "maps\\stone.jpg"));
+  const int loads = files.loads["maps/stone.jpg"];
   EXPECT_NE(table.AddName("maps\\stone.jpg", ""), source);
+  EXPECT_EQ(files.loads["maps/stone.jpg"], loads + 1) << "the file is loaded afresh";
 }
 
 TEST_F(TextureTableTest, WithoutADeviceNothingLoads) {
