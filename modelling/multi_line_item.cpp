@@ -272,6 +272,12 @@ void MultiLineItem::Rebuild() {
   }
 }
 
+void MultiLineItem::FollowShapingMap() {
+  // An owed rebuild uses the maps as they are when it runs.
+  if (rebuild_deferred_) return;
+  if (!surface_->IsShapedBy(LinkedObject().GetTextureSlots())) Rebuild();
+}
+
 void MultiLineItem::ShowTriangleCount(const std::string& status) const {
   ShowHeldTitle("   Num Tris: " + std::to_string(surface_->Geometry().GetTriangleCount()) + status, kTitleHold);
 }

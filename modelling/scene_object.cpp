@@ -247,6 +247,7 @@ void SceneObject::CopyFrom(const SceneObject& other) {
   secondName_ = other.secondName_;
   foldWord_ = other.foldWord_;
   geometry_ = other.geometry_;
+  shapingMap_ = other.shapingMap_;
   CopyProperties(other);
 }
 

@@ -142,6 +142,9 @@ class SceneObject : public StreamItem {
   // with), or the image being painted, pushed along the normals in as many passes as the object asks for,
   // at least one for a map that is not a shipped default. True when vertices moved.
   bool ApplyDisplacement(const TextureSlots& maps, platform::Texture* painting = nullptr);
+  // Whether the display mesh was last displaced (or left flat) by the Kelpa Map these slots hold; true for a
+  // mesh that ApplyDisplacement never shaped (it is not shaped that way, so there is nothing to follow).
+  bool IsShapedBy(const TextureSlots& maps) const;
 
  private:
   // The values every stored form carries in this order.
@@ -167,4 +170,6 @@ class SceneObject : public StreamItem {
   std::array<float, kObjectPropertyCount> properties_{};
   int32_t foldWord_ = 0;
   TextureSlots textureSlots_;
+  // The texture index of the Kelpa Map the last displacement read; none before any.
+  std::optional<int32_t> shapingMap_;
 };
