@@ -10,9 +10,12 @@
 #include "core/app_commands.h"
 #include "core/archive.h"
 #include "core/archive_error.h"
+#include "core/command_text.h"
 #include "core/kelpa_app.h"
 #include "core/texture_names.h"
 #include "modelling/map_sampler.h"
+#include "platform/files/document_path.h"
+#include "platform/files/program_folder.h"
 #include "platform/host/dialogs.h"
 #include "platform/math/vector.h"
 
@@ -91,6 +94,18 @@ platform::RgbColour ToDialogColour(const Colour& c) {
 }  // namespace
 
 uint32_t DeviceColour(const Colour& c) { return c.Swizzle().ToPacked(); }
+
+const std::string& DefaultMapFile(int kind) { return SettingsEntry(kind); }
+
+MapFileArgument ParseMapFileArgument(const std::string& text) {
+  const TextSplit split = SplitAtFirst(text, ',');
+  return {static_cast<int>(ParseUInt(split.left)), platform::ExistingFileName(split.right, platform::ProgramFolder())};
+}
+
+void SetDefaultMapFile(int kind, const std::string& path) {
+  if (kind < 0 || kind >= kSlotCount || !g_textureNames || !g_textureNames->LoadMap(path)) return;
+  SettingsEntry(kind) = g_textureNames->NormaliseName(path);
+}
 
 SceneObject::SceneObject() {
   for (int kind = 0; kind < kSlotCount; ++kind) {

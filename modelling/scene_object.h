@@ -25,6 +25,21 @@ inline constexpr uint32_t DoubleSided = 0x4;
 inline constexpr uint32_t ShowMeshPoints = 0x8;  // the owner's mesh points are shown instead of the surface
 }  // namespace RenderFlag
 
+// The file new objects take for a map kind and the next Load dialog of it starts from: the kind's entry of
+// the settings table, which a Load of that kind's map sets.
+const std::string& DefaultMapFile(int kind);
+// Sets the entry, kept as documents store names; a file that cannot be loaded leaves it as it was.
+void SetDefaultMapFile(int kind, const std::string& path);
+// A "kind,path" argument of the map verbs: the path keeps every further comma, and a played path, which has
+// lost its blanks, names the file it was recorded with again.
+struct MapFileArgument {
+  int kind = 0;
+  std::string path;
+};
+MapFileArgument ParseMapFileArgument(const std::string& text);
+// The kinds whose entries are distinct (the others share one of theirs).
+inline constexpr int kDefaultMapKinds[] = {0, 1, 2, 3, 4};
+
 // A colour packed as vertex colours take it (both device colours are reordered first).
 uint32_t DeviceColour(const Colour& c);
 

@@ -4,6 +4,7 @@
 #include "core/command_text.h"
 #include "gui/tool_table.h"
 #include "modelling/raycast/random_mt.h"
+#include "modelling/scene_object.h"
 #include "platform/math/run_time_rand.h"
 #include "scene/scene.h"
 
@@ -21,6 +22,9 @@ std::vector<std::string> Scene::StateLines() {
   lines.push_back("!Scene:WarpStart:0,0,0");
   lines.push_back("!Scene:WarpSize:" + FloatToString(WarpSize(), kExactDigits) + ",0,0");
   lines.push_back("!Scene:Warp:SizeStop");
+  // The maps new objects start with, which a Load of a map sets.
+  for (const int kind : kDefaultMapKinds)
+    lines.push_back("!Scene:SetDefaultMap:" + IntToString(kind) + "," + DefaultMapFile(kind));
   for (int option = 0; option < drawing_option::kCount; ++option) {
     if (drawing_option::ChangesVerbs(option))
       lines.push_back(DrawOptionLine(option, g_activityOptions.DrawingOption(option)));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/image/image_file.h"
+#include "platform/image/png_writer.h"
 #include "tests/app/paint_run_fixture.h"
 #include "tests/support/recorded_session.h"
 
@@ -162,6 +163,34 @@ TEST_F(PaintingHeadlessTest, AMovedDocumentFindsItsPaintedMapsBesideItAndNamesTh
        at = alone.errors.find("could not be loaded", at + 1))
     ++messages;
   EXPECT_EQ(messages, 1u) << alone.errors;
+}
+
+// A map loaded with Load Image Map becomes the one new lathes start with. A recording that makes two lathes
+// and loads a map into the second starts with the maps new lathes take, so played twice in a row it makes
+// the same lathes both times: the first keeps the white map.
+TEST_F(PaintingHeadlessTest, ARecordingThatLoadsAMapPlaysBackTheSameEveryTime) {
+  const std::vector<uint32_t> red(16 * 16, 0xFFFF0000u);
+  ASSERT_TRUE(platform::WritePngFile(folder_ / "red.png", platform::PixelView{16, 16, 16, red}).ok());
+  const Result recorded = RunEvents("command !Scene:Script:Record\n" + kMakeLathe + kMakeChildLathe +
+                                        "command !Scene:SelectItem:2\nmenu 32803\ncommand !Scene:Script:Stop\n",
+                                    "file " + File("record.txt") + "\nfile " + File("red.png") + "\n");
+  ASSERT_EQ(recorded.status, 0) << recorded.errors;
+  const std::string play = "menu 32961\n" + kSaveDocument;
+  const Result played =
+      RunEvents(play + play, "file " + File("record.txt") + "\nfile " + File("first.klp") + "\nfile " +
+                                 File("record.txt") + "\nfile " + File("second.klp") + "\n");
+  ASSERT_EQ(played.status, 0) << played.errors;
+  // The lathes take new default names at each playback; their maps are what must not differ.
+  auto redMaps = [&](const std::string& name) {
+    const std::vector<char> bytes = Bytes(name);
+    const std::string text(bytes.begin(), bytes.end()), red = "red.png";
+    size_t count = 0;
+    for (size_t at = text.find(red); at != std::string::npos; at = text.find(red, at + 1)) ++count;
+    return count;
+  };
+  ASSERT_FALSE(Bytes("second.klp").empty()) << played.errors;
+  EXPECT_EQ(redMaps("first.klp"), 1u) << "only the second lathe's Base Colour";
+  EXPECT_EQ(redMaps("second.klp"), 1u) << "played again, the first lathe still starts white";
 }
 
 TEST_F(PaintingHeadlessTest, AFloodFillFromTheMenuShowsOnTheObjectAtOnce) {
