@@ -59,6 +59,9 @@ class TextureNames {
   virtual int Clone(int source) = 0;
   virtual void Rename(int index, std::string_view name) = 0;
   virtual void ReleaseBumpTexture(int index) = 0;
+  // The file a painted copy was made from or last saved to, while its pixels are still exactly that file's
+  // (every stroke since was undone); none otherwise.
+  virtual std::optional<std::string> UnchangedFile(int /*index*/) { return std::nullopt; }
 
   // A map a document names, as LoadMap. While a document is read (DocumentMapsScope), a name with no file
   // where it says is looked for by its file name beside the document, so a document moved with its painted

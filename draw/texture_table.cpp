@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "core/d3d_util.h"
 #include "platform/files/document_path.h"
@@ -22,6 +23,27 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 std::string WithoutPath(const std::string& reason, const std::filesystem::path& path) {
   const std::string prefix = path.string() + ": ";
   return reason.starts_with(prefix) ? reason.substr(prefix.size()) : reason;
+}
+
+// Whether two textures' first levels hold the same texels.
+bool SameLevelZero(platform::Texture& a, platform::Texture& b) {
+  platform::SurfaceDesc da{}, db{};
+  if (platform::Failed(a.GetLevelDesc(0, &da)) || platform::Failed(b.GetLevelDesc(0, &db)) || da.width != db.width ||
+      da.height != db.height || da.format != db.format || da.format != platform::Format::A8R8G8B8)
+    return false;
+  platform::LockedRect la{}, lb{};
+  if (platform::Failed(a.LockRect(0, &la, nullptr, platform::Lock::ReadOnly))) return false;
+  bool same = false;
+  if (platform::Succeeded(b.LockRect(0, &lb, nullptr, platform::Lock::ReadOnly))) {
+    same = true;
+    const size_t row = size_t{da.width} * 4;
+    for (uint32_t y = 0; same && y < da.height; ++y)
+      same = std::memcmp(static_cast<const std::byte*>(la.bits) + ptrdiff_t{la.pitch} * y,
+                         static_cast<const std::byte*>(lb.bits) + ptrdiff_t{lb.pitch} * y, row) == 0;
+    b.UnlockRect(0);
+  }
+  a.UnlockRect(0);
+  return same;
 }
 
 }  // namespace
@@ -89,6 +111,7 @@ Result<int> TextureNameTable::LoadMap(std::string_view name) {
   s.texture = std::move(loaded.value().texture);
   s.info = loaded.value().info;
   s.bump.Reset();
+  s.origin = normalised;
   // A slot found again keeps the name it was first loaded under: items that point at it by index are saved
   // under that name, which another spelling of the same file must not change.
   if (!found) {
@@ -130,6 +153,7 @@ int TextureNameTable::Clone(int source) {
   if (!loaded) return 0;
   s.texture = std::move(loaded.value().texture);
   s.name = name;
+  s.origin = sourceName;
   // The record describes the copy itself, so views sizing a quad by it never see a zero height.
   s.info = loaded.value().info;
   platform::SurfaceDesc desc;
@@ -149,8 +173,23 @@ void TextureNameTable::Rename(int index, std::string_view name) {
   // the copy by it.
   if (const auto it = names_.find(Key(s.name)); it != names_.end() && it->second == index && !s.name.starts_with('?'))
     names_.erase(it);
-  s.name = NormaliseName(name);
+  const std::string renamed = NormaliseName(name);
+  // The pixels are those of the file last named: the one they were loaded from or saved to.
+  if (!renamed.starts_with('?'))
+    s.origin = renamed;
+  else if (!s.name.starts_with('?'))
+    s.origin = s.name;
+  s.name = renamed;
   names_[Key(s.name)] = index;
+}
+
+std::optional<std::string> TextureNameTable::UnchangedFile(int index) {
+  if (index < 0 || index >= count_) return std::nullopt;
+  const Slot& s = slots_[static_cast<size_t>(index)];
+  if (!s.texture || s.origin.empty()) return std::nullopt;
+  const Result<LoadedTexture> file = LoadFile(s.origin, 1);
+  if (!file || !SameLevelZero(*s.texture, *file.value().texture)) return std::nullopt;
+  return s.origin;
 }
 
 bool TextureNameTable::FileExists(std::string_view name) const {

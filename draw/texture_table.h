@@ -51,6 +51,7 @@ class TextureNameTable : public TextureNames {
   // The slot is found and saved under the new name only; the texture stays (a painted copy has no file
   // to load it from). A painted copy's earlier name still finds it.
   void Rename(int index, std::string_view name) override;
+  std::optional<std::string> UnchangedFile(int index) override;
   // The tidy stored form: relative to the program folder with backslashes when the file lies below it,
   // "." and ".." resolved; clone names ("?...") and names never entered ("!...") as they are.
   std::string NormaliseName(std::string_view name) const override;
@@ -76,6 +77,8 @@ class TextureNameTable : public TextureNames {
     platform::RefPtr<platform::Texture> bump;
     std::string name;
     platform::ImageInfo info;
+    // The file whose pixels the slot was loaded with or last saved to.
+    std::string origin;
   };
 
   static bool IsSlot(int index) { return index >= 0 && index < kCapacity; }

@@ -110,6 +110,11 @@ Status PaintBox::AddImageFile(const SceneItems& document, const std::filesystem:
   for (const int slot : used) {
     platform::Texture* texture = g_textureNames->GetTexture(slot);
     if (!texture || !g_textureNames->GetFileName(slot).starts_with('?')) continue;
+    // A copy whose strokes were all undone is its file again: that file is named, and no copy written.
+    if (const std::optional<std::string> unchanged = g_textureNames->UnchangedFile(slot)) {
+      g_textureNames->Rename(slot, *unchanged);
+      continue;
+    }
     const std::filesystem::path name = NextFreeName(base, counter);
     if (const Status written = WriteTextureBmp(*texture, name))
       g_textureNames->Rename(slot, name.string());

@@ -111,6 +111,31 @@ TEST_F(PaintUndoHeadlessTest, UndoingAnotherStepAfterAStrokeKeepsThePaintedMapIn
   }
 }
 
+// Every stroke undone before the document is saved (the first time, or since the map was saved): the map is
+// its file again, so the save writes no copy and the document names that file.
+TEST_F(PaintUndoHeadlessTest, AMapWhoseStrokesWereAllUndoneIsSavedAsTheFileItCameFrom) {
+  const std::string stroke = DragEvents(kOverLathe);
+  const Result run =
+      RunEvents(kMakeLathe + kPaintBrush + stroke + kUndo + kSaveDocument + stroke + kSaveDocument + stroke + stroke +
+                    kUndo + kUndo + kSaveDocument,
+                "file " + File("undone.klp") + "\nfile " + File("painted.klp") + "\nfile " + File("again.klp") + "\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  auto text = [&](const std::string& name) {
+    const std::vector<char> bytes = Bytes(name);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "undone_i1.BMP"));
+  EXPECT_EQ(text("undone.klp").find("Clone?"), std::string::npos);
+  ASSERT_TRUE(std::filesystem::exists(folder_ / "painted_i1.BMP")) << run.errors;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "again_i1.BMP"));
+  EXPECT_NE(text("again.klp").find(File("painted_i1.BMP")), std::string::npos);
+  const Result reopened =
+      RunEvents("command !Scene:SelectItem:1\n" + kShowBaseColourMap + "command !PaintBox:File:Save\n",
+                "file " + File("reopened.bmp") + "\n", "'" + File("again.klp") + "'");
+  ASSERT_EQ(reopened.status, 0) << reopened.errors;
+  EXPECT_EQ(Bytes("reopened.bmp"), Bytes("painted_i1.BMP"));
+}
+
 // Lathe 1's Kelpa Map shapes it; with lathe 2 selected, undoing a flood fill of that map puts lathe 1's
 // shape back. (The map starts as a grey fill of its own, so the undone map still counts as painted.)
 TEST_F(PaintUndoHeadlessTest, UndoOfAKelpaMapEditReshapesTheObjectThatUsesItWhateverIsSelected) {
