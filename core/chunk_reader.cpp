@@ -15,16 +15,22 @@ constexpr uint32_t kHeaderSize = 16;
 constexpr int kMaxDepth = 64;
 
 // Reads the chunk whose header was just read, the file standing after that header. One that claims more
-// than `limit` (only the outermost can: children are checked against their parent first) is a document
-// cut short and keeps what lies before the cut.
-bool ReadChunkBody(StreamItem& item, const ChunkHeaderReader& header, File& file, uint64_t limit, int depth,
+// than `limit` is cut short by the end of the file (only the outermost can be otherwise: children are
+// checked against their parent first) and is read as far as the file goes; `inCut` says that its parent
+// already was, so the one cut is reported once.
+bool ReadChunkBody(StreamItem& item, const ChunkHeaderReader& header, File& file, uint64_t limit, bool inCut, int depth,
                    ChunkReadLog& log);
 
-void ReadChildrenAt(StreamItem& item, File& file, uint64_t chunk_end, int depth, ChunkReadLog& log) {
-  for (uint64_t position = file.Tell(); position < chunk_end; position = file.Tell()) {
+// Reading stops at the first damage found among the children: what was read before it is kept, nothing
+// after it is read. (A cut reported for the parent is read up to.)
+void ReadChildrenAt(StreamItem& item, File& file, uint64_t chunk_end, bool cut, int depth, ChunkReadLog& log) {
+  const size_t known = log.entries().size();
+  for (uint64_t position = file.Tell(); position < chunk_end && log.entries().size() == known; position = file.Tell()) {
+    // A header the end of the file cuts through is part of the one cut already reported.
+    if (cut && chunk_end - position < kHeaderSize) return;
     const auto child = ChunkHeaderReader::Read(file, chunk_end, log);
     if (!child) return;
-    if (child->ChunkEnd() > chunk_end) {
+    if (child->ChunkEnd() > chunk_end && !cut) {
       log.Add(child->tag, position,
               "total length " + std::to_string(child->total_length) + " reaches " +
                   std::to_string(child->ChunkEnd() - chunk_end) + " bytes past its parent's end");
@@ -35,18 +41,20 @@ void ReadChildrenAt(StreamItem& item, File& file, uint64_t chunk_end, int depth,
       return;
     }
     if (StreamItem* created = item.CreateChild(child->tag, child->tag2))
-      ReadChunkBody(*created, *child, file, child->ChunkEnd(), depth + 1, log);
-    file.Seek(child->ChunkEnd());
+      ReadChunkBody(*created, *child, file, chunk_end, cut, depth + 1, log);
+    file.Seek(std::min(child->ChunkEnd(), chunk_end));
   }
 }
 
-bool ReadChunkBody(StreamItem& item, const ChunkHeaderReader& header, File& file, uint64_t limit, int depth,
+bool ReadChunkBody(StreamItem& item, const ChunkHeaderReader& header, File& file, uint64_t limit, bool inCut, int depth,
                    ChunkReadLog& log) {
   uint64_t chunk_end = header.ChunkEnd();
-  if (chunk_end > limit) {
-    log.Add(header.tag, header.start,
-            "cut short: " + std::to_string(chunk_end - limit) + " of " + std::to_string(header.total_length) +
-                " bytes are missing");
+  const bool cut = chunk_end > limit;
+  if (cut) {
+    if (!inCut)
+      log.Add(header.tag, header.start,
+              "cut short: " + std::to_string(chunk_end - limit) + " of " + std::to_string(header.total_length) +
+                  " bytes are missing");
     chunk_end = limit;
   }
   const uint64_t body_end = std::min(header.BodyEnd(), chunk_end);
@@ -55,12 +63,13 @@ bool ReadChunkBody(StreamItem& item, const ChunkHeaderReader& header, File& file
     FileWindow body(file, body_end);
     item.Load(body);
   } catch (const ArchiveError& error) {
-    log.Add(header.tag, header.start, std::string("body: ") + error.what());
+    // A body the cut runs through is part of the one cut already reported.
+    if (!(cut && header.BodyEnd() > limit)) log.Add(header.tag, header.start, std::string("body: ") + error.what());
     body_read = false;
   }
   if (body_read) {
     file.Seek(body_end);
-    ReadChildrenAt(item, file, chunk_end, depth, log);
+    ReadChildrenAt(item, file, chunk_end, cut, depth, log);
   }
   file.Seek(chunk_end);
   return item.FinishLoad();
@@ -124,9 +133,9 @@ bool StreamItem::ReadChunk(StreamItem& item, File& file, ChunkReadLog& log) {
   const uint64_t limit = file.Length();
   const auto header = ChunkHeaderReader::Read(file, limit, log);
   if (!header) return false;
-  return ReadChunkBody(item, *header, file, limit, 0, log);
+  return ReadChunkBody(item, *header, file, limit, false, 0, log);
 }
 
 void StreamItem::ReadChildren(StreamItem& item, File& file, uint64_t chunk_end, ChunkReadLog& log) {
-  ReadChildrenAt(item, file, std::min(chunk_end, file.Length()), 0, log);
+  ReadChildrenAt(item, file, std::min(chunk_end, file.Length()), false, 0, log);
 }

@@ -18,7 +18,8 @@ struct ChunkDamage {
   std::string Describe() const;
 };
 
-// Collects the damage found while one document is read; reading goes on past damage where it can.
+// Collects the damage found while one document is read; reading stops at the first damage and keeps what
+// came before it.
 class ChunkReadLog {
  public:
   void Add(uint32_t tag, uint64_t offset, std::string reason);

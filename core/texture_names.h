@@ -3,8 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/status.h"
 
 namespace platform {
 class Texture;
@@ -19,6 +24,13 @@ class TextureNames {
 
   virtual ~TextureNames() = default;
 
+  // The index of `name`, its file loaded (again, when already known) into its slot; when the file cannot be
+  // loaded, why, and the table as it was.
+  virtual Result<int> LoadMap(std::string_view name) {
+    const int index = AddName(name, "!");
+    if (HoldsName(index, name)) return index;
+    return Status::Error("the file cannot be loaded");
+  }
   // The index of `name`, loading it (again, when already known) into its slot; on failure the index of
   // `fallback`, or 0.
   virtual int AddName(std::string_view name, std::string_view fallback) = 0;
@@ -47,6 +59,42 @@ class TextureNames {
   virtual int Clone(int source) = 0;
   virtual void Rename(int index, std::string_view name) = 0;
   virtual void ReleaseBumpTexture(int index) = 0;
+  // The file a painted copy was made from or last saved to, while its pixels are still exactly that file's
+  // (every stroke since was undone); none otherwise.
+  virtual std::optional<std::string> UnchangedFile(int /*index*/) { return std::nullopt; }
+
+  // A map a document names, as LoadMap. While a document is read (DocumentMapsScope), a name with no file
+  // where it says is looked for by its file name beside the document, so a document moved with its painted
+  // maps finds them; a map found nowhere is noted.
+  Result<int> LoadDocumentMap(std::string_view name);
+
+ protected:
+  // Whether a file lies where the name says; a painted copy's name says nowhere.
+  virtual bool FileExists(std::string_view /*name*/) const { return false; }
+
+ private:
+  friend class DocumentMapsScope;
+  struct DocumentMaps {
+    std::filesystem::path folder;
+    std::vector<std::string> missing;  // each once, in the order met
+  };
+  std::optional<DocumentMaps> document_;
+};
+
+// While it lives, the table knows the folder of the document being read (see LoadDocumentMap). Reads do
+// not nest.
+class DocumentMapsScope {
+ public:
+  // `table` may be null: nothing is then looked for or noted.
+  DocumentMapsScope(TextureNames* table, std::filesystem::path folder);
+  ~DocumentMapsScope();
+  DocumentMapsScope(const DocumentMapsScope&) = delete;
+  DocumentMapsScope& operator=(const DocumentMapsScope&) = delete;
+  // The names, as the document stores them, of the maps it names that were found nowhere.
+  std::vector<std::string> Missing() const;
+
+ private:
+  TextureNames* table_;
 };
 
 // Set by the render layer when its table is built; null before (and in code that runs without one).

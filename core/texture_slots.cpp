@@ -10,15 +10,19 @@
 
 namespace {
 
-// Per map kind: settings entry and its default file. The Warp Map shares the displacement maps' entry.
+// Per map kind: its name, settings entry and that entry's default file. The Warp Map shares the displacement
+// maps' entry.
 struct MapFallback {
+  std::string_view name;
   int settings_slot;
   std::string_view file;
 };
 constexpr MapFallback kFallbacks[TextureSlots::kSlotCount] = {
-    {4, "maps\\default.jpg"}, {1, "baselights\\default.jpg"}, {2, "highlights\\default.jpg"},
-    {3, "maps\\white.jpg"},   {5, "maps\\defaultkelpa.jpg"},  {5, "maps\\defaultkelpa.jpg"},
-    {3, "maps\\white.jpg"},   {3, "maps\\white.jpg"},         {5, "maps\\defaultkelpa.jpg"},
+    {"Detail Map", 4, "maps\\default.jpg"},      {"Base Light", 1, "baselights\\default.jpg"},
+    {"Highlight", 2, "highlights\\default.jpg"}, {"Base Colour", 3, "maps\\white.jpg"},
+    {"Kelpa Map", 5, "maps\\defaultkelpa.jpg"},  {"Bump Map", 5, "maps\\defaultkelpa.jpg"},
+    {"Highlight Colour", 3, "maps\\white.jpg"},  {"Shadow Map", 3, "maps\\white.jpg"},
+    {"Warp Map", 5, "maps\\defaultkelpa.jpg"},
 };
 
 constexpr uint32_t kEntryNumberBytes = 4;
@@ -29,6 +33,10 @@ constexpr uint32_t kColourEntryBytes = 4 + 16;
 int TextureSettingsSlot(int kind) {
   if (kind < 0 || kind >= TextureSlots::kSlotCount) throw std::out_of_range("map kind out of range");
   return kFallbacks[kind].settings_slot;
+}
+
+std::string_view MapKindName(int kind) {
+  return kind >= 0 && kind < TextureSlots::kSlotCount ? kFallbacks[kind].name : "Null";
 }
 
 std::string_view TextureFallbackName(int kind) {
@@ -65,8 +73,14 @@ void TextureSlots::SetTexture(int kind, int32_t index) {
 
 void TextureSlots::LoadStoredName(int kind, std::string name) {
   Slot& slot = slots_[Checked(kind)];
-  slot.index = g_textureNames ? g_textureNames->AddName(name, TextureFallbackName(kind)) : 0;
-  slot.stored_name = std::move(name);
+  const std::string_view fallback = TextureFallbackName(kind);
+  const Result<int> loaded = g_textureNames ? g_textureNames->LoadDocumentMap(name) : Result<int>(Status::Error(""));
+  slot.index = loaded ? loaded.value() : g_textureNames ? g_textureNames->AddName(fallback, fallback) : 0;
+  // The slot is saved under its own name when the map was found under another (beside a moved document),
+  // and for a painted copy, whose name follows the file a document save writes it to. Otherwise the name is
+  // kept as stored: its spelling, and a missing map's name rather than its fallback's.
+  const bool followsSlot = loaded && (name.starts_with('?') || !g_textureNames->HoldsName(loaded.value(), name));
+  slot.stored_name = followsSlot ? std::string() : std::move(name);
 }
 
 const std::string* TextureSlots::KeptName(int kind) const {

@@ -27,7 +27,9 @@ class TextureSlots : public StreamItem {
   void SetTexture(int kind, int32_t index);
   // Takes the other set's slot of this kind whole: index and remembered name, so a missing map stays named.
   void CopySlot(int kind, const TextureSlots& other) { slots_[Checked(kind)] = other.slots_[Checked(kind)]; }
-  // Enters a stored file name into the texture name table with the kind's fallback and remembers it.
+  // Enters a stored file name into the texture name table (LoadDocumentMap) and remembers it to be saved
+  // under; when it cannot be loaded, the slot shows the kind's fallback. A painted copy's name, and one
+  // whose map was found elsewhere, are not remembered: the slot saves under the table's name for it.
   void LoadStoredName(int kind, std::string name);
   // The name the slot is saved under: the remembered stored name, else the table's name for its index.
   std::string FileName(int kind) const;
@@ -53,6 +55,8 @@ class TextureSlots : public StreamItem {
   std::array<Colour, kColourCount> colours_{};
 };
 
+// "Detail Map" .. "Warp Map" for kinds 0 .. 8, "Null" for any other.
+std::string_view MapKindName(int kind);
 // The settings-table entry whose default file stands in for a missing map of this kind.
 int TextureSettingsSlot(int kind);
 // That entry's default file name ("maps\default.jpg" for the Detail Map).

@@ -20,9 +20,10 @@ struct LoadedTexture {
   platform::ImageInfo info;
 };
 
-// Loads an image file into a managed A8R8G8B8 texture with `levels` mip levels (0: the full chain).
+// Loads an image file into a managed A8R8G8B8 texture with `levels` mip levels (0: the full chain); when it
+// cannot, why.
 using TextureFileLoader =
-    std::function<std::optional<LoadedTexture>(platform::Device&, const std::filesystem::path&, uint32_t levels)>;
+    std::function<Result<LoadedTexture>(platform::Device&, const std::filesystem::path&, uint32_t levels)>;
 
 // The loader the program uses: the device's texture-from-file helper, everything decoded to A8R8G8B8.
 TextureFileLoader DeviceTextureLoader();
@@ -39,15 +40,18 @@ class TextureNameTable : public TextureNames {
   // The device textures are made on; none (the state before a device exists) makes every load fail.
   void SetDevice(platform::Device* device) { device_ = device; }
 
+  Result<int> LoadMap(std::string_view name) override;
   int AddName(std::string_view name, std::string_view fallback) override;
   int LoadRelative(std::string_view name, std::string_view fallback) override;
-  // Loads the file of a name already in the table again into its slot (the file changed on disk).
+  // Loads the file of a name already in the table again into its slot (the file changed on disk); a file
+  // that cannot be read leaves the slot as it was and gives the fallback.
   int Reload(std::string_view name, std::string_view fallback);
   // A new slot holding a paintable one-level copy of the source slot's file; 0 when that cannot be made.
   int Clone(int source) override;
   // The slot is found and saved under the new name only; the texture stays (a painted copy has no file
-  // to load it from).
+  // to load it from). A painted copy's earlier name still finds it.
   void Rename(int index, std::string_view name) override;
+  std::optional<std::string> UnchangedFile(int index) override;
   // The tidy stored form: relative to the program folder with backslashes when the file lies below it,
   // "." and ".." resolved; clone names ("?...") and names never entered ("!...") as they are.
   std::string NormaliseName(std::string_view name) const override;
@@ -64,12 +68,17 @@ class TextureNameTable : public TextureNames {
   platform::Texture* GetBumpTexture(int index) override;
   void ReleaseBumpTexture(int index) override;
 
+ protected:
+  bool FileExists(std::string_view name) const override;
+
  private:
   struct Slot {
     platform::RefPtr<platform::Texture> texture;
     platform::RefPtr<platform::Texture> bump;
     std::string name;
     platform::ImageInfo info;
+    // The file whose pixels the slot was loaded with or last saved to.
+    std::string origin;
   };
 
   static bool IsSlot(int index) { return index >= 0 && index < kCapacity; }
@@ -78,7 +87,7 @@ class TextureNameTable : public TextureNames {
   // AddName(fallback, fallback) when the name differs from its fallback, else 0.
   int Fallback(std::string_view name, std::string_view fallback);
   std::optional<int> Find(std::string_view normalised) const;
-  std::optional<LoadedTexture> LoadFile(std::string_view name, uint32_t levels);
+  Result<LoadedTexture> LoadFile(std::string_view name, uint32_t levels);
 
   std::filesystem::path programFolder_;
   TextureFileLoader loader_;

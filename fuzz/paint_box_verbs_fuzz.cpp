@@ -41,17 +41,18 @@ class FuzzScene : public PaintBoxScene, public UndoContext {
 };
 
 // Every file is a small grey map with three mip levels; names starting "missing" are not there.
-std::optional<LoadedTexture> LoadMadeUp(platform::Device& device, const std::filesystem::path& path, uint32_t levels) {
-  if (path.filename().string().starts_with("missing")) return std::nullopt;
+Result<LoadedTexture> LoadMadeUp(platform::Device& device, const std::filesystem::path& path, uint32_t levels) {
+  if (path.filename().string().starts_with("missing")) return Status::Error("no such made-up file");
   platform::RefPtr<platform::Texture> texture;
   if (platform::Failed(device.CreateTexture(16, 16, levels == 0 ? 3 : levels, 0, platform::Format::A8R8G8B8,
                                             platform::Pool::Managed, texture.Put())))
-    return std::nullopt;
+    return Status::Error("the texture cannot be made");
   for (uint32_t level = 0; level < texture->GetLevelCount(); ++level) {
     platform::LockedRect locked;
     platform::SurfaceDesc desc;
     texture->GetLevelDesc(level, &desc);
-    if (platform::Failed(texture->LockRect(level, &locked, nullptr, 0))) return std::nullopt;
+    if (platform::Failed(texture->LockRect(level, &locked, nullptr, 0)))
+      return Status::Error("the texture cannot be filled");
     std::memset(locked.bits, 0x80, size_t(locked.pitch) * desc.height);
     texture->UnlockRect(level);
   }

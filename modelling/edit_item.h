@@ -169,6 +169,10 @@ class EditItem : public StreamItem {
   virtual bool IsEmpty() const { return false; }
   // Rebuilds without marking the geometry changed.
   virtual void Refresh() {}
+  // Rebuilds when the map that shapes the item (the Kelpa Map it is drawn with, its linked object's) is no
+  // longer the one it was built with: its material name changed, or the object it names came, went or was
+  // renamed.
+  virtual void FollowShapingMap() {}
   // Draws the item's surface in one of the scene's passes; `current`: the item is the scene's current object.
   virtual void Render(platform::Device&, const ObjectPass&, bool /*current*/) {}
   // One relaxation step of the item's mesh points, when it has any.

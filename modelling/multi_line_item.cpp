@@ -16,8 +16,6 @@
 #include "modelling/curve_draw_context.h"
 #include "modelling/object_render.h"
 #include "modelling/scene_items.h"
-#include "platform/files/document_path.h"
-#include "platform/files/program_folder.h"
 #include "platform/math/vector.h"
 
 MultiLineItem::MultiLineItem(std::unique_ptr<SurfaceObject> surface) : surface_(std::move(surface)) {}
@@ -270,6 +268,12 @@ void MultiLineItem::Rebuild() {
   } else if (meshPoints_) {
     meshPoints_->SurfaceReshaped();
   }
+}
+
+void MultiLineItem::FollowShapingMap() {
+  // An owed rebuild uses the maps as they are when it runs.
+  if (rebuild_deferred_) return;
+  if (!surface_->IsShapedBy(LinkedObject().GetTextureSlots())) Rebuild();
 }
 
 void MultiLineItem::ShowTriangleCount(const std::string& status) const {
@@ -570,10 +574,8 @@ void MultiLineItem::HandleCommand(const std::string& verb, const std::string& ar
   } else if (verb == "Clone" && arguments == "MirrorCurve") {
     MirrorCurve();
   } else if (verb == "LoadMap") {
-    // "kind,path": the path keeps every further comma; a played path has lost its blanks.
-    const TextSplit split = SplitAtFirst(arguments, ',');
-    CurrentSurface().LoadTexture(static_cast<int>(ParseUInt(split.left)),
-                                 platform::ExistingFileName(split.right, platform::ProgramFolder()));
+    const MapFileArgument map = ParseMapFileArgument(arguments);
+    CurrentSurface().LoadTexture(map.kind, map.path);
   } else if (verb == "LocalMirror") {
     SetFlag2(ParseBool(arguments));
     ChangedAndRebuilt();

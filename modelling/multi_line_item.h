@@ -74,6 +74,7 @@ class MultiLineItem : public EditItem {
   // current); otherwise the surface.
   void Render(platform::Device& device, const ObjectPass& pass, bool current) override;
   void Refresh() override { Rebuild(); }
+  void FollowShapingMap() override;
   void EnsureCurrent() const override;
   // True from reading the item until its surface is first needed.
   bool IsRebuildDeferred() const { return rebuild_deferred_; }

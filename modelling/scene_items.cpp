@@ -210,6 +210,10 @@ std::vector<EditItem*> SceneItems::ObjectsShapedByMap(int textureSlot) const {
   return shaped;
 }
 
+void SceneItems::FollowShapingMaps() {
+  for (const auto& item : objects_) item->FollowShapingMap();
+}
+
 int32_t SceneItems::NextItemNumber() const {
   int32_t highest = 0;
   for (const auto& item : objects_) highest = std::max(highest, item->GetItemNumber());

@@ -82,6 +82,8 @@ class SceneItems {
   // The objects whose shape the map in this texture slot moves: those drawn with it as their Kelpa Map or
   // Warp Map, their own or their linked object's.
   std::vector<EditItem*> ObjectsShapedByMap(int textureSlot) const;
+  // Every object whose shaping map is no longer the one it was built with rebuilds (EditItem::FollowShapingMap).
+  void FollowShapingMaps();
   // 1 for an empty list, else the highest item number plus 1.
   int32_t NextItemNumber() const;
   EditItem* FirstSlotObject() const { return clipboard_.empty() ? nullptr : clipboard_.front().get(); }

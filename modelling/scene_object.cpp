@@ -7,11 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/app_commands.h"
 #include "core/archive.h"
 #include "core/archive_error.h"
+#include "core/command_text.h"
 #include "core/kelpa_app.h"
 #include "core/texture_names.h"
 #include "modelling/map_sampler.h"
+#include "platform/files/document_path.h"
+#include "platform/files/program_folder.h"
 #include "platform/host/dialogs.h"
 #include "platform/math/vector.h"
 
@@ -90,6 +94,18 @@ platform::RgbColour ToDialogColour(const Colour& c) {
 }  // namespace
 
 uint32_t DeviceColour(const Colour& c) { return c.Swizzle().ToPacked(); }
+
+const std::string& DefaultMapFile(int kind) { return SettingsEntry(kind); }
+
+MapFileArgument ParseMapFileArgument(const std::string& text) {
+  const TextSplit split = SplitAtFirst(text, ',');
+  return {static_cast<int>(ParseUInt(split.left)), platform::ExistingFileName(split.right, platform::ProgramFolder())};
+}
+
+void SetDefaultMapFile(int kind, const std::string& path) {
+  if (kind < 0 || kind >= kSlotCount || !g_textureNames || !g_textureNames->LoadMap(path)) return;
+  SettingsEntry(kind) = g_textureNames->NormaliseName(path);
+}
 
 SceneObject::SceneObject() {
   for (int kind = 0; kind < kSlotCount; ++kind) {
@@ -246,6 +262,7 @@ void SceneObject::CopyFrom(const SceneObject& other) {
   secondName_ = other.secondName_;
   foldWord_ = other.foldWord_;
   geometry_ = other.geometry_;
+  shapingMap_ = other.shapingMap_;
   CopyProperties(other);
 }
 
@@ -338,12 +355,24 @@ std::optional<std::string> SceneObject::ChooseTexture(int kind) const {
   return host->ChooseFile(request);
 }
 
+bool SceneObject::LoadMapFile(int kind, const std::string& path) {
+  if (kind < 0 || kind >= kSlotCount || !g_textureNames) return false;
+  const Result<int> loaded = g_textureNames->LoadMap(path);
+  if (loaded) {
+    SetTextureIndex(kind, loaded.value());
+    return true;
+  }
+  if (platform::DialogHost* dialogs = platform::GetDialogHost())
+    dialogs->ShowMessage("The map was not loaded from " + path + ": " + loaded.reason() + "; the object's " +
+                             std::string(MapKindName(kind)) + " is unchanged.",
+                         kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
+  return false;
+}
+
 void SceneObject::LoadTexture(int kind, const std::string& path) {
-  if (kind < 0 || kind >= kSlotCount || !g_textureNames) return;
-  std::string& entry = SettingsEntry(kind);
+  if (!LoadMapFile(kind, path)) return;
   // Kept as documents store names: relative to the program folder with backslashes, tidied.
-  entry = g_textureNames->NormaliseName(path);
-  SetTextureIndex(kind, g_textureNames->AddName(entry, entry));
+  SettingsEntry(kind) = g_textureNames->NormaliseName(path);
 }
 
 std::optional<platform::RgbColour> SceneObject::ChooseColour(int i) const {

@@ -25,6 +25,21 @@ inline constexpr uint32_t DoubleSided = 0x4;
 inline constexpr uint32_t ShowMeshPoints = 0x8;  // the owner's mesh points are shown instead of the surface
 }  // namespace RenderFlag
 
+// The file new objects take for a map kind and the next Load dialog of it starts from: the kind's entry of
+// the settings table, which a Load of that kind's map sets.
+const std::string& DefaultMapFile(int kind);
+// Sets the entry, kept as documents store names; a file that cannot be loaded leaves it as it was.
+void SetDefaultMapFile(int kind, const std::string& path);
+// A "kind,path" argument of the map verbs: the path keeps every further comma, and a played path, which has
+// lost its blanks, names the file it was recorded with again.
+struct MapFileArgument {
+  int kind = 0;
+  std::string path;
+};
+MapFileArgument ParseMapFileArgument(const std::string& text);
+// The kinds whose entries are distinct (the others share one of theirs).
+inline constexpr int kDefaultMapKinds[] = {0, 1, 2, 3, 4};
+
 // A colour packed as vertex colours take it (both device colours are reordered first).
 uint32_t DeviceColour(const Colour& c);
 
@@ -102,8 +117,11 @@ class SceneObject : public StreamItem {
   void ReloadMissingTextures();
   // Asks for a map file for slot `kind`, starting from the kind's settings entry; none when cancelled.
   std::optional<std::string> ChooseTexture(int kind) const;
-  // Loads the file into slot `kind`; the kind's settings entry takes its name, so the next dialog starts
-  // there and new objects take it.
+  // Loads the file into slot `kind`. A file that cannot be loaded leaves the slot as it was and is reported
+  // in one sentence that names it and says why; false then.
+  bool LoadMapFile(int kind, const std::string& path);
+  // As LoadMapFile; once loaded, the kind's settings entry takes its name, so the next dialog starts there
+  // and new objects take it.
   void LoadTexture(int kind, const std::string& path);
   // Asks for colour 0 or 1; none when cancelled or the colour is the same.
   std::optional<platform::RgbColour> ChooseColour(int i) const;
@@ -139,6 +157,11 @@ class SceneObject : public StreamItem {
   // with), or the image being painted, pushed along the normals in as many passes as the object asks for,
   // at least one for a map that is not a shipped default. True when vertices moved.
   bool ApplyDisplacement(const TextureSlots& maps, platform::Texture* painting = nullptr);
+  // Whether the display mesh was last displaced (or left flat) by the Kelpa Map these slots hold; true for a
+  // mesh that ApplyDisplacement never shaped (it is not shaped that way, so there is nothing to follow).
+  bool IsShapedBy(const TextureSlots& maps) const;
+  // Remembers the Kelpa Map these slots hold as the one the display mesh is shaped by now.
+  void RecordShapingMap(const TextureSlots& maps);
 
  private:
   // The values every stored form carries in this order.
@@ -164,4 +187,6 @@ class SceneObject : public StreamItem {
   std::array<float, kObjectPropertyCount> properties_{};
   int32_t foldWord_ = 0;
   TextureSlots textureSlots_;
+  // The texture index of the Kelpa Map the last displacement read; none before any.
+  std::optional<int32_t> shapingMap_;
 };

@@ -363,6 +363,7 @@ bool SceneObject::ApplyDisplacement(const TextureSlots& maps, Texture* painting)
   geometry_.SetRefillPending();
   const float amount = properties_[kKelpaDisplacement];
   const int slot = maps.GetTexture(static_cast<int>(MapKind::KelpaMap));
+  RecordShapingMap(maps);
   Texture* texture = painting ? painting : MapTexture(maps, MapKind::KelpaMap);
   if (!texture) return false;
   // A shipped default map moves nothing unless the object asks for passes; any other map (the image being
@@ -373,6 +374,14 @@ bool SceneObject::ApplyDisplacement(const TextureSlots& maps, Texture* painting)
   bool moved = false;
   for (int i = 0; i < passes; ++i) moved = Displace(amount / static_cast<float>(passes), -0.5f, texture) || moved;
   return moved;
+}
+
+void SceneObject::RecordShapingMap(const TextureSlots& maps) {
+  shapingMap_ = maps.GetTexture(static_cast<int>(MapKind::KelpaMap));
+}
+
+bool SceneObject::IsShapedBy(const TextureSlots& maps) const {
+  return !shapingMap_ || maps.GetTexture(static_cast<int>(MapKind::KelpaMap)) == *shapingMap_;
 }
 
 void EmitGeometry(const GeometryBuffer& geometry, uint32_t indexOffset, const MirrorPlane* mirror,

@@ -12,6 +12,7 @@
 #include "core/disk_file.h"
 #include "core/image_serializable.h"
 #include "core/memory_file.h"
+#include "core/texture_names.h"
 #include "modelling/edit_item.h"
 #include "modelling/scene_items.h"
 
@@ -119,6 +120,10 @@ DocumentReadResult ReadDocument(SceneItems& items, File& file) {
     log.Add(DocumentRoot::kMagic, 0, failure.what());
     root.FinishLoad();
   }
+  // An item the damage cut off before any of its curves would vanish at the next frame: it is not kept.
+  if (log.Damaged())
+    for (int i = items.GetObjectCount() - 1; i >= before; --i)
+      if (items.GetObject(i)->IsEmpty()) items.RemoveObject(items.GetObject(i));
   result.itemsRead = items.GetObjectCount() - before;
   result.problems = log.Summary();
   return result;
@@ -173,17 +178,24 @@ DocumentReadResult OpenDocumentFile(SceneItems& items, const std::filesystem::pa
   DocumentReadResult result;
   std::optional<MemoryFile> file = ReadWholeFile(path, result);
   if (!file) return result;
+  const DocumentMapsScope maps(g_textureNames, path.parent_path());
   result = ReadDocument(items, *file);
-  if (result.chunked) return result;
-  file->Seek(0);
-  return ReadFlatDocument(items, *file);
+  if (!result.chunked) {
+    file->Seek(0);
+    result = ReadFlatDocument(items, *file);
+  }
+  result.missingMaps = maps.Missing();
+  return result;
 }
 
 DocumentReadResult ReadOldFormatFile(SceneItems& items, const std::filesystem::path& path) {
   DocumentReadResult result;
   std::optional<MemoryFile> file = ReadWholeFile(path, result);
   if (!file) return result;
-  return ReadFlatDocument(items, *file);
+  const DocumentMapsScope maps(g_textureNames, path.parent_path());
+  result = ReadFlatDocument(items, *file);
+  result.missingMaps = maps.Missing();
+  return result;
 }
 
 DocumentWriteResult SaveDocumentFile(const SceneItems& items, const std::filesystem::path& path) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/chunk_reader.h"
 #include "core/stream_item.h"
@@ -42,6 +43,8 @@ struct DocumentReadResult {
   // Where reading stopped early or skipped something, one reason a line; empty for a sound file. For a
   // file that did not open, why not.
   std::string problems;
+  // The maps the document names that were found neither where it says nor beside it, as it names them.
+  std::vector<std::string> missingMaps;
 
   bool Damaged() const { return !problems.empty(); }
   // Something was read that may replace a model: the file opened, and damage, if any, came after items.
@@ -63,7 +66,8 @@ DocumentReadResult ReadDocument(SceneItems& items, File& file);
 void WriteFlatDocument(const SceneItems& items, File& file);
 DocumentReadResult ReadFlatDocument(SceneItems& items, File& file);
 
-// Files on disk. A document opens as chunked when it starts with the magic, else as the flat format.
+// Files on disk. A document opens as chunked when it starts with the magic, else as the flat format. A map
+// it names that is not where it says is looked for beside it (a document moved with its painted maps).
 DocumentReadResult OpenDocumentFile(SceneItems& items, const std::filesystem::path& path);
 DocumentReadResult ReadOldFormatFile(SceneItems& items, const std::filesystem::path& path);
 // Both writers replace the file whole (platform/files/replace_file.h): a failed or interrupted save leaves

@@ -124,6 +124,8 @@ void Scene::FrameStep() {
   g_primitiveBatch.Reset();
   if (g_activityOptions.drawEditCurves) DrawCurvePass(g_primitiveBatch);
   items_.RemoveEmptyItems();
+  // Links between objects change by names: an object shaped by another's map follows it before it is drawn.
+  items_.FollowShapingMaps();
 }
 
 void Scene::DrawCurvePass(PrimitiveBatch& lines) {

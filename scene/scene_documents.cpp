@@ -31,6 +31,13 @@ std::string OneLine(const std::string& lines) {
   return text;
 }
 
+// "a", "a and b", "a, b and c".
+std::string ListOf(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return text;
+}
+
 std::string LowerCaseExtension(const std::string& path) {
   std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : path;
   std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -57,21 +64,37 @@ std::optional<std::filesystem::path> Scene::ChooseDocument(bool save, const char
 
 void Scene::ReportRead(const std::filesystem::path& path, const DocumentReadResult& result) {
   const std::string reasons = OneLine(result.problems);
+  const std::string where = " The damage: " + reasons + ".";
   if (!result.opened) {
     Tell("Cannot open " + path.string() + ": " + reasons + ".", platform::MessageButtons::Ok,
          platform::MessageIcon::Error);
+  } else if (!result.Succeeded() && result.chunked) {
+    Tell(path.string() + " is damaged, and nothing before the damage could be read; the model is left as it was." +
+             where,
+         platform::MessageButtons::Ok, platform::MessageIcon::Error);
   } else if (!result.Succeeded()) {
-    Tell("Cannot read " + path.string() + ": " + reasons + "; the model is left as it was.",
+    Tell("Cannot read " + path.string() + ": it is not a Kelpa document, or a damaged one (" + reasons +
+             "); the model is left as it was.",
          platform::MessageButtons::Ok, platform::MessageIcon::Error);
   } else if (result.Damaged()) {
-    Tell(path.string() + " is damaged: " + reasons + "; the " + std::to_string(result.itemsRead) +
-             " items before the damage were read.",
+    Tell(path.string() + " is damaged; it was read up to the damage, and " + std::to_string(result.itemsRead) +
+             (result.itemsRead == 1 ? " item was kept." : " items were kept.") + where,
+         platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+  }
+  if (result.Succeeded() && !result.missingMaps.empty()) {
+    const bool one = result.missingMaps.size() == 1;
+    Tell(std::string(one ? "The map " : "The maps ") + ListOf(result.missingMaps) + " of " + path.string() +
+             " could not be loaded, from where the document says or from beside it; " +
+             (one ? "a default map stands in for it." : "default maps stand in for them."),
          platform::MessageButtons::Ok, platform::MessageIcon::Warning);
   }
 }
 
 void Scene::ReportSaveFailure(const std::filesystem::path& path, const std::string& reason) {
-  Tell("The document was not saved to " + path.string() + ": " + reason + "; the previous file is unchanged.",
+  std::error_code ignored;
+  const bool previous = std::filesystem::exists(path, ignored);
+  Tell("The document was not saved to " + path.string() + ": " + reason +
+           (previous ? "; the previous file is unchanged." : "."),
        platform::MessageButtons::Ok, platform::MessageIcon::Error);
 }
 

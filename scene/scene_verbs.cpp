@@ -14,6 +14,7 @@
 #include "modelling/edit_item.h"
 #include "modelling/helper_group.h"
 #include "modelling/qmesh/mesh_conversion.h"
+#include "modelling/scene_object.h"
 #include "modelling/surface_items.h"
 #include "platform/host/dialogs.h"
 #include "scene/scene.h"
@@ -196,6 +197,9 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
   } else if (verb == "SetDrawOption") {
     const auto [index, value] = ParseIntPair(text);
     ApplyDrawOption(index, value != 0);
+  } else if (verb == "SetDefaultMap") {
+    const MapFileArgument map = ParseMapFileArgument(text);
+    SetDefaultMapFile(map.kind, map.path);
   } else if (verb == "RenderMode") {
     ToggleRenderMode(static_cast<int>(ParseUInt(text)));
   } else if (verb == "Warp") {

@@ -5,6 +5,7 @@
 #include "gui/tool_table.h"
 #include "modelling/default_names.h"
 #include "modelling/raycast/random_mt.h"
+#include "modelling/scene_object.h"
 #include "platform/math/run_time_rand.h"
 #include "scene/scene.h"
 
@@ -26,6 +27,9 @@ std::vector<std::string> Scene::StateLines() {
   for (NamedKind kind : kNamedKinds)
     lines.push_back("!Scene:SetNameCount:" + std::string(DefaultNameWord(kind)) + "," +
                     IntToString(ItemsCounted(kind)));
+  // The maps new objects start with, which a Load of a map sets.
+  for (const int kind : kDefaultMapKinds)
+    lines.push_back("!Scene:SetDefaultMap:" + IntToString(kind) + "," + DefaultMapFile(kind));
   for (int option = 0; option < drawing_option::kCount; ++option) {
     if (drawing_option::ChangesVerbs(option))
       lines.push_back(DrawOptionLine(option, g_activityOptions.DrawingOption(option)));

@@ -113,8 +113,10 @@ void QMesh::KeepDisplayFinite() {
 bool QMesh::ApplyKelpaMapping() {
   const SceneObject& surface = Surface();
   const float amount = surface.GetProperty(kKelpaDisplacement);
-  // The Kelpa Map of the material the mesh is drawn with.
-  const int slot = LinkedObjectOf(surface).GetTextureIndex(static_cast<int>(MapKind::KelpaMap));
+  // The Kelpa Map of the material the mesh is drawn with, which the mesh then follows.
+  const SceneObject& material = LinkedObjectOf(surface);
+  CurrentSurface().RecordShapingMap(material.GetTextureSlots());
+  const int slot = material.GetTextureIndex(static_cast<int>(MapKind::KelpaMap));
   platform::Texture* texture = g_textureNames ? g_textureNames->GetTexture(slot) : nullptr;
   // A slot whose texture could not be loaded has no map, whatever its name.
   const bool present = texture && !IsShippedDefaultMap(g_textureNames->GetFileName(slot));

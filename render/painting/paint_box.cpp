@@ -22,10 +22,6 @@ constexpr int32_t kWidgitRotateTool = 13;
 constexpr int32_t kFirstWarpTool = 22;
 constexpr int32_t kLastWarpTool = 26;
 
-constexpr const char* kMapKindNames[] = {"Detail Map", "Base Light",       "Highlight",  "Base Colour", "Kelpa Map",
-                                         "Bump Map",   "Highlight Colour", "Shadow Map", "Warp Map"};
-static_assert(std::size(kMapKindNames) == PaintBox::kMapKindCount);
-
 // Colour 0 of the object's slots carries the base alpha in its fourth component.
 constexpr int kBaseColour = 0;
 
@@ -157,9 +153,7 @@ std::string PaintBox::BrushName(int family) {
   }
 }
 
-std::string PaintBox::MapKindName(int mapKind) {
-  return mapKind >= 0 && mapKind < kMapKindCount ? kMapKindNames[mapKind] : "Null";
-}
+std::string PaintBox::MapKindName(int mapKind) { return std::string(::MapKindName(mapKind)); }
 
 std::string PaintBox::BrushKindName(int colourType) {
   return colourType >= 0 && colourType < static_cast<int>(kColourTypeNames.size())

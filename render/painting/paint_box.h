@@ -117,7 +117,8 @@ class PaintBox : public CommandTarget, public PaintControls, public BrushRecords
   void WriteImagePixels(uint32_t slot, std::span<const std::byte> pixels);
   // Document save: every painted copy (a table name beginning with "?") that an object of the document uses
   // is written beside it as "<document>_i<N>.BMP", N the next number whose file does not exist yet, and takes
-  // that name; copies of objects that are gone stay as they are. A copy that cannot be written keeps its "?"
+  // that name; copies of objects that are gone stay as they are. A copy whose pixels are again those of the
+  // file it came from takes that file's name and writes nothing. A copy that cannot be written keeps its "?"
   // name; the reason names every such map.
   Status AddImageFile(const SceneItems& document, const std::filesystem::path& documentPath);
   // The scene's walks offer objects while a distance or shadow map is made.

@@ -23,9 +23,6 @@ namespace {
 // The settings entry that keeps the last image path.
 constexpr int kLastImageSetting = 7;
 
-// The default file of a map kind's settings entry, the fallback for a file that cannot be loaded.
-std::string DefaultFile(int mapKind) { return g_settings[static_cast<size_t>(TextureSettingsSlot(mapKind))]; }
-
 // The first "<base>_i<N>.BMP" after `counter` whose file does not exist yet; the counter moves on to N.
 std::filesystem::path NextFreeName(const std::string& base, int& counter) {
   for (;;) {
@@ -70,17 +67,10 @@ void PaintBox::Report(const std::string& text) const {
 void PaintBox::LoadTexture(const std::string& fileName) {
   colourType_ = kPaintColour;
   SceneObject* maps = SelectedMaps();
-  if (!maps || !g_textureNames) return;
   // A played line has lost the blanks of the path it names.
-  const std::string name = platform::ExistingFileName(fileName, platform::ProgramFolder());
-  // The Warp Map falls back to the displacement maps' default, as the Kelpa and Bump Maps do.
-  const int index = g_textureNames->AddName(name, DefaultFile(activeKind_));
-  maps->SetTextureIndex(activeKind_, index);
+  if (!maps || !maps->LoadMapFile(activeKind_, platform::ExistingFileName(fileName, platform::ProgramFolder()))) return;
   AddRedrawFlags(redraw::kScene | redraw::kPanels);
   AfterEdit();
-  if (!g_textureNames->HoldsName(index, name))
-    Report("The map \"" + fileName + "\" could not be loaded: there is no such image file, or it cannot be read.\n" +
-           "The object's " + MapKindName(activeKind_) + " is its default map.");
 }
 
 void PaintBox::ChooseImageFile(bool save) {
@@ -120,6 +110,11 @@ Status PaintBox::AddImageFile(const SceneItems& document, const std::filesystem:
   for (const int slot : used) {
     platform::Texture* texture = g_textureNames->GetTexture(slot);
     if (!texture || !g_textureNames->GetFileName(slot).starts_with('?')) continue;
+    // A copy whose strokes were all undone is its file again: that file is named, and no copy written.
+    if (const std::optional<std::string> unchanged = g_textureNames->UnchangedFile(slot)) {
+      g_textureNames->Rename(slot, *unchanged);
+      continue;
+    }
     const std::filesystem::path name = NextFreeName(base, counter);
     if (const Status written = WriteTextureBmp(*texture, name))
       g_textureNames->Rename(slot, name.string());

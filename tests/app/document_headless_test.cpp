@@ -99,6 +99,56 @@ TEST_F(DocumentHeadlessTest, CutShortDocumentOpensKeepsEarlierItemsAndSaysSo) {
             std::vector<char>(items.begin(), items.begin() + firstItem));
 }
 
+// A document cut short is read up to the cut: the items before it are kept, the one it cuts through as far
+// as it goes (unless the cut leaves it without a curve), and the message leads with what happened, then
+// says where. Cut before any item, it leaves the model as it was.
+TEST_F(DocumentHeadlessTest, ACutShortDocumentIsReadUpToTheCutAndTheMessageSaysWhatWasKept) {
+  BuildModel();
+  const std::vector<char> whole = Bytes("model.klp");
+  const std::vector<char> items = ItemBytes("model.klp");
+  const size_t firstItem = whole.size() - items.size(), firstItemEnd = firstItem + Word(items, 8);
+  struct Case {
+    const char* name;
+    size_t length;
+    std::vector<uint32_t> kept;
+    std::string said;
+  };
+  const std::string missing = std::to_string(whole.size());
+  const Case cases[] = {
+      {"inside the thumbnail",
+       100,
+       {},
+       " is damaged, and nothing before the damage could be read; the model is left as it was."},
+      {"inside the first item, after its curves",
+       firstItemEnd - 8,
+       {kLathe},
+       " is damaged; it was read up to the damage, and 1 item was kept."},
+      {"inside the second item",
+       firstItemEnd + 40,
+       {kLathe},
+       " is damaged; it was read up to the damage, and 1 item was kept."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes("cut.klp", std::vector<char>(whole.begin(), whole.begin() + static_cast<long>(c.length)));
+    const Result opened = OpenAndSaveOnExit("cut.klp", "kept.klp");
+    EXPECT_EQ(opened.status, 1) << "the command line's document was not read whole";
+    const std::string said =
+        "dialog: " + (folder_ / "cut.klp").string() + c.said +
+        " The damage: chunk 0x706C654B at offset 0: cut short: " + std::to_string(whole.size() - c.length) + " of " +
+        missing + " bytes are missing.\n";
+    EXPECT_EQ(Occurrences(opened.errors, said), 1u) << said << "in\n" << opened.errors;
+    EXPECT_EQ(ItemTags("kept.klp"), c.kept);
+    if (!c.kept.empty()) {
+      const std::vector<char> kept = ItemBytes("kept.klp");
+      const long first = Word(items, 8);
+      ASSERT_GE(static_cast<long>(kept.size()), first - 8);
+      EXPECT_TRUE(std::equal(items.begin(), items.begin() + first - 8, kept.begin()))
+          << "the lathe's parts before the cut";
+    }
+  }
+}
+
 TEST_F(DocumentHeadlessTest, CancelledSaveAtExitKeepsTheProgramOpen) {
   BuildModel();
   const std::string answers = Write("cancel_answers.txt", "yes\ncancel\nno\n");

@@ -20,7 +20,6 @@ struct FailureCase {
 
 constexpr const char* kMissing = ": No such file or directory";
 const std::string kMissingFile = std::string(kMissing) + ".";
-const std::string kPreviousKept = std::string(kMissing) + "; the previous file is unchanged.";
 
 std::vector<FailureCase> FailureCases() {
   return {
@@ -28,8 +27,9 @@ std::vector<FailureCase> FailureCases() {
       {"Open of a folder", "menu 32848\n", "folder", "Cannot open", ": Is a directory."},
       {"Merge", "menu 32841\n", "merged.klp", "Cannot open", kMissingFile},
       {"older-format open", "menu 32777\n", "flat.klp", "Cannot open", kMissingFile},
-      {"Save", "menu 32847\n", "none/saved.klp", "The document was not saved to", kPreviousKept},
-      {"older-format save", "menu 32778\n", "none/flat.klp", "The document was not saved to", kPreviousKept},
+      // No previous file, so none is said to be unchanged.
+      {"Save", "menu 32847\n", "none/saved.klp", "The document was not saved to", kMissingFile},
+      {"older-format save", "menu 32778\n", "none/flat.klp", "The document was not saved to", kMissingFile},
       {"Import OBJ", "menu 32973\n", "missing.obj", "Nothing was imported from", kMissingFile},
       {"Export", "menu 33000\n", "none/scene.obj", "Nothing was exported to", kMissingFile},
       {"Play Script", "menu 32961\n", "missing.txt", "Cannot play", kMissingFile},

@@ -130,4 +130,42 @@ TEST_F(LinkedObjectHeadlessTest, TheMapViewShowsTheLinkedLathesMap) {
   EXPECT_EQ(redInMapView(""), 0u);
 }
 
+// Pot, displaced by the Kelpa Map it is drawn with, takes its shape from hidden Clay's flood-filled map while
+// it names Clay as its material: at once when the name is given, flat again at once when the name is
+// cleared, when Clay is renamed and when Clay is deleted.
+// A lathe, and the same lathe as a quad mesh, follow the Kelpa Map of the object their material names.
+TEST_F(LinkedObjectHeadlessTest, AnObjectIsReshapedAtOnceWhenTheKelpaMapItIsDrawnWithChanges) {
+  for (const char* convert : {"", "command !Scene:Mesh:Convert\n"}) {
+    SCOPED_TRACE(*convert ? "quad mesh" : "lathe");
+    const std::string pot = "command !Scene:SelectItem:2\n";
+    const std::string events =
+        kTypedLathe + "command !?SelectedObject:SetName:Clay\ncommand !PaintBox:SetActiveTexture:4\nmenu 32947\n" +
+        "command !?SelectedObject:SetHide:1\n" + kTypedLathe +
+        "command !?SelectedObject:SetName:Pot\ncommand !?SelectedObject:SetKelpaDisplacement:0.5\n" + convert +
+        "frame {dir}/flat.bmp\n"
+        "command !?SelectedObject:SetMaterialName:Clay\nframe {dir}/linked.bmp\n"
+        "command !?SelectedObject:SetMaterialName:\nframe {dir}/cleared.bmp\n"
+        "command !?SelectedObject:SetMaterialName:Clay\nframe {dir}/relinked.bmp\n"
+        "command !Scene:SelectItem:1\ncommand !?SelectedObject:SetName:Mud\n" +
+        pot + "frame {dir}/renamed.bmp\n" + "command !Scene:SelectItem:1\ncommand !?SelectedObject:SetName:Clay\n" +
+        pot + "frame {dir}/named.bmp\n" + "command !Scene:SelectItem:1\ncommand !Scene:Delete:Selected\n" + pot +
+        "frame {dir}/deleted.bmp\nclose\n";
+    const Result result = RunEvents(events, "yes\nno\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const platform::Image flat = ReadFrame("flat.bmp");
+    ASSERT_GT(flat.width, 0u);
+    EXPECT_GT(CountDiffering(flat, ReadFrame("linked.bmp"), kFrontView), 50u) << "displaced by Clay's map";
+    struct Case {
+      const char* frame;
+      bool displaced;
+    };
+    for (const Case& c : {Case{"cleared.bmp", false}, Case{"relinked.bmp", true}, Case{"renamed.bmp", false},
+                          Case{"named.bmp", true}, Case{"deleted.bmp", false}}) {
+      SCOPED_TRACE(c.frame);
+      const platform::Image frame = ReadFrame(c.frame);
+      EXPECT_EQ(CountDiffering(c.displaced ? ReadFrame("linked.bmp") : flat, frame, kFrontView), 0u);
+    }
+  }
+}
+
 }  // namespace

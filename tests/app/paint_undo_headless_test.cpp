@@ -74,6 +74,68 @@ TEST_F(PaintUndoHeadlessTest, ASaveAfterUndoHoldsTheMapsAsTheyWereBeforeTheActio
   }
 }
 
+// A stroke over the lathe, then a step on the lathe itself that is taken back (once saved in between): the
+// document saved last names the painted map's file, not the copy's working name, and opens to the painting.
+TEST_F(PaintUndoHeadlessTest, UndoingAnotherStepAfterAStrokeKeepsThePaintedMapInTheDocument) {
+  struct Case {
+    const char* name;
+    std::string before, after, answers;
+  };
+  const std::string symmetrical = "key down 77\nkey up 77\n";
+  const std::string move = "key down 84\nkey up 84\n" + DragEvents({{{150, 450}, {190, 450}}});
+  const std::string image = (std::filesystem::path(KELPA_BINARY_DIR) / "app" / "maps" / "sketch.bmp").string();
+  const Case cases[] = {
+      {"make symmetrical, undone", "", symmetrical + kUndo, ""},
+      {"move, undone", "", move + kUndo, ""},
+      {"loaded image map; make symmetrical, undone, made again", "menu 32803\n", symmetrical + kUndo + symmetrical,
+       "file " + image + "\n"},
+      {"saved, then make symmetrical undone", "", kSaveDocument + symmetrical + kUndo,
+       "file " + File("first.klp") + "\n"},
+      {"make symmetrical, saved, undone", "", symmetrical + kSaveDocument + kUndo, "file " + File("first.klp") + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result run = RunEvents(kMakeLathe + c.before + kPaintBrush + DragEvents(kOverLathe) + c.after + kSaveDocument,
+                                 c.answers + "file " + File("doc.klp") + "\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<char> document = Bytes("doc.klp");
+    ASSERT_FALSE(document.empty()) << run.errors;
+    EXPECT_EQ(std::string(document.begin(), document.end()).find("Clone?"), std::string::npos);
+    const Result reopened =
+        RunEvents("command !Scene:SelectItem:1\n" + kShowBaseColourMap + "command !PaintBox:File:Save\n",
+                  "file " + File("reopened.bmp") + "\n", "'" + File("doc.klp") + "'");
+    ASSERT_EQ(reopened.status, 0) << reopened.errors;
+    EXPECT_GT(RedTexels(folder_ / "reopened.bmp"), 100) << "the stroke is on the reopened lathe";
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+}
+
+// Every stroke undone before the document is saved (the first time, or since the map was saved): the map is
+// its file again, so the save writes no copy and the document names that file.
+TEST_F(PaintUndoHeadlessTest, AMapWhoseStrokesWereAllUndoneIsSavedAsTheFileItCameFrom) {
+  const std::string stroke = DragEvents(kOverLathe);
+  const Result run =
+      RunEvents(kMakeLathe + kPaintBrush + stroke + kUndo + kSaveDocument + stroke + kSaveDocument + stroke + stroke +
+                    kUndo + kUndo + kSaveDocument,
+                "file " + File("undone.klp") + "\nfile " + File("painted.klp") + "\nfile " + File("again.klp") + "\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  auto text = [&](const std::string& name) {
+    const std::vector<char> bytes = Bytes(name);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "undone_i1.BMP"));
+  EXPECT_EQ(text("undone.klp").find("Clone?"), std::string::npos);
+  ASSERT_TRUE(std::filesystem::exists(folder_ / "painted_i1.BMP")) << run.errors;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "again_i1.BMP"));
+  EXPECT_NE(text("again.klp").find(File("painted_i1.BMP")), std::string::npos);
+  const Result reopened =
+      RunEvents("command !Scene:SelectItem:1\n" + kShowBaseColourMap + "command !PaintBox:File:Save\n",
+                "file " + File("reopened.bmp") + "\n", "'" + File("again.klp") + "'");
+  ASSERT_EQ(reopened.status, 0) << reopened.errors;
+  EXPECT_EQ(Bytes("reopened.bmp"), Bytes("painted_i1.BMP"));
+}
+
 // Lathe 1's Kelpa Map shapes it; with lathe 2 selected, undoing a flood fill of that map puts lathe 1's
 // shape back. (The map starts as a grey fill of its own, so the undone map still counts as painted.)
 TEST_F(PaintUndoHeadlessTest, UndoOfAKelpaMapEditReshapesTheObjectThatUsesItWhateverIsSelected) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/image/image_file.h"
+#include "platform/image/png_writer.h"
 #include "tests/app/paint_run_fixture.h"
 #include "tests/support/recorded_session.h"
 
@@ -72,6 +73,124 @@ TEST_F(PaintingHeadlessTest, AFullDiskKeepsThePreviousMapFileAndDocument) {
   EXPECT_EQ(Bytes("kept_i1.BMP"), map);
   EXPECT_EQ(Bytes("kept.klp"), document);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "kept_i2.BMP"));
+}
+
+// A stroke on the lathe, then a file that cannot be loaded chosen for its Base Colour, by the Image menu's Open
+// or by Load Image Map: the map stays as painted and is saved with the document, and one sentence names the
+// file and says why.
+TEST_F(PaintingHeadlessTest, AMapFileThatCannotBeLoadedLeavesThePaintedMapAsItWas) {
+  Write("trunc.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + "cut short");
+  Write("img.bmp", "a text, not an image");
+  Write("shape.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  std::filesystem::create_directories(folder_ / "folder.jpg");
+  struct Case {
+    const char* file;
+    const char* why;
+  };
+  const Case cases[] = {{"trunc.jpg", "JPEG"},
+                        {"missing.jpg", "No such file"},
+                        {"img.bmp", "unrecognised image format"},
+                        {"folder.jpg", "directory"},
+                        {"shape.obj", "unrecognised image format"}};
+  for (const char* load : {"menu 32950\n", "menu 32803\n"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(load) + c.file);
+      const Result run = RunEvents(kMakeLathe + kPaintBrush + DragEvents(kOverLathe) + load + kSaveDocument,
+                                   "file " + File(c.file) + "\nfile " + File("doc.klp") + "\n");
+      ASSERT_EQ(run.status, 0) << run.errors;
+      const std::string said = "dialog: The map was not loaded from " + File(c.file) + ": ";
+      const size_t at = run.errors.find(said);
+      ASSERT_NE(at, std::string::npos) << run.errors;
+      const std::string line = run.errors.substr(at, run.errors.find('\n', at) - at);
+      EXPECT_NE(line.find(c.why), std::string::npos) << line;
+      EXPECT_TRUE(line.ends_with("; the object's Base Colour is unchanged.")) << line;
+      EXPECT_EQ(run.errors.find(said, at + 1), std::string::npos) << "said once";
+      EXPECT_GT(RedTexels(folder_ / "doc_i1.BMP"), 100) << "the painted map was saved";
+      std::filesystem::remove(folder_ / "doc.klp");
+      std::filesystem::remove(folder_ / "doc_i1.BMP");
+    }
+  }
+}
+
+// Two lathes painted and saved with their maps in a folder that is then moved: opened from its new place,
+// the document finds its maps beside it and saves them under that place. Copied without its maps, it opens
+// with one message naming both.
+TEST_F(PaintingHeadlessTest, AMovedDocumentFindsItsPaintedMapsBesideItAndNamesTheMissingOnesOnce) {
+  std::filesystem::create_directories(folder_ / "first");
+  const Result painted =
+      RunEvents(kMakeLathe + kMakeChildLathe + kPaintBrush + DragEvents(kOverLathe) + "command !Scene:SelectItem:2\n" +
+                    kShowBaseColourMap + DragEvents(kOverMap) + kSaveDocument,
+                "file " + File("first/doc.klp") + "\n");
+  ASSERT_EQ(painted.status, 0) << painted.errors;
+  ASSERT_TRUE(std::filesystem::exists(folder_ / "first" / "doc_i2.BMP")) << painted.errors;
+  std::filesystem::rename(folder_ / "first", folder_ / "moved");
+
+  std::string events, answers;
+  for (const char* item : {"1", "2"}) {
+    events +=
+        "command !Scene:SelectItem:" + std::string(item) + "\n" + kShowBaseColourMap + "command !PaintBox:File:Save\n";
+    answers += "file " + File(std::string("map") + item + ".bmp") + "\n";
+  }
+  // Saved before the maps are: saving a map names it by its new file.
+  const Result moved = RunEvents(kSaveDocument + events, "file " + File("moved/again.klp") + "\n" + answers,
+                                 "'" + File("moved/doc.klp") + "'");
+  ASSERT_EQ(moved.status, 0) << moved.errors;
+  EXPECT_EQ(moved.errors.find("could not be loaded"), std::string::npos) << moved.errors;
+  const std::vector<char> map1 = Bytes("moved/doc_i1.BMP"), map2 = Bytes("moved/doc_i2.BMP");
+  EXPECT_TRUE((Bytes("map1.bmp") == map1 && Bytes("map2.bmp") == map2) ||
+              (Bytes("map1.bmp") == map2 && Bytes("map2.bmp") == map1))
+      << "each lathe shows its painted map";
+  const std::vector<char> again = Bytes("moved/again.klp");
+  const std::string text(again.begin(), again.end());
+  EXPECT_NE(text.find(File("moved/doc_i1.BMP")), std::string::npos) << "saved under the new place";
+  EXPECT_EQ(text.find(File("first/")), std::string::npos);
+
+  std::filesystem::create_directories(folder_ / "alone");
+  std::filesystem::copy_file(folder_ / "moved" / "again.klp", folder_ / "alone" / "doc.klp");
+  std::filesystem::rename(folder_ / "moved", folder_ / "gone");
+  const Result alone = RunEvents("", "", "'" + File("alone/doc.klp") + "'");
+  ASSERT_EQ(alone.status, 0) << alone.errors;
+  const std::string said = "dialog: The maps " + File("moved/doc_i1.BMP") + " and " + File("moved/doc_i2.BMP") +
+                           " of " + File("alone/doc.klp") +
+                           " could not be loaded, from where the document says or from beside it; default maps "
+                           "stand in for them.\n";
+  const bool eitherOrder = alone.errors.find(said) != std::string::npos ||
+                           alone.errors.find("dialog: The maps " + File("moved/doc_i2.BMP") + " and " +
+                                             File("moved/doc_i1.BMP")) != std::string::npos;
+  EXPECT_TRUE(eitherOrder) << alone.errors;
+  size_t messages = 0;
+  for (size_t at = alone.errors.find("could not be loaded"); at != std::string::npos;
+       at = alone.errors.find("could not be loaded", at + 1))
+    ++messages;
+  EXPECT_EQ(messages, 1u) << alone.errors;
+}
+
+// A map loaded with Load Image Map becomes the one new lathes start with. A recording that makes two lathes
+// and loads a map into the second starts with the maps new lathes take, so played twice in a row it makes
+// the same lathes both times: the first keeps the white map.
+TEST_F(PaintingHeadlessTest, ARecordingThatLoadsAMapPlaysBackTheSameEveryTime) {
+  const std::vector<uint32_t> red(16 * 16, 0xFFFF0000u);
+  ASSERT_TRUE(platform::WritePngFile(folder_ / "red.png", platform::PixelView{16, 16, 16, red}).ok());
+  const Result recorded = RunEvents("command !Scene:Script:Record\n" + kMakeLathe + kMakeChildLathe +
+                                        "command !Scene:SelectItem:2\nmenu 32803\ncommand !Scene:Script:Stop\n",
+                                    "file " + File("record.txt") + "\nfile " + File("red.png") + "\n");
+  ASSERT_EQ(recorded.status, 0) << recorded.errors;
+  const std::string play = "menu 32961\n" + kSaveDocument;
+  const Result played =
+      RunEvents(play + play, "file " + File("record.txt") + "\nfile " + File("first.klp") + "\nfile " +
+                                 File("record.txt") + "\nfile " + File("second.klp") + "\n");
+  ASSERT_EQ(played.status, 0) << played.errors;
+  // The lathes take new default names at each playback; their maps are what must not differ.
+  auto redMaps = [&](const std::string& name) {
+    const std::vector<char> bytes = Bytes(name);
+    const std::string text(bytes.begin(), bytes.end()), red = "red.png";
+    size_t count = 0;
+    for (size_t at = text.find(red); at != std::string::npos; at = text.find(red, at + 1)) ++count;
+    return count;
+  };
+  ASSERT_FALSE(Bytes("second.klp").empty()) << played.errors;
+  EXPECT_EQ(redMaps("first.klp"), 1u) << "only the second lathe's Base Colour";
+  EXPECT_EQ(redMaps("second.klp"), 1u) << "played again, the first lathe still starts white";
 }
 
 TEST_F(PaintingHeadlessTest, AFloodFillFromTheMenuShowsOnTheObjectAtOnce) {

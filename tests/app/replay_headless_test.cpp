@@ -348,10 +348,11 @@ TEST_F(ReplayHeadlessTest, AMapThatCannotBeLoadedIsReportedLiveAndReplayed) {
                   .feature = "a map that is not there",
                   .events = std::string(kTypedLathe) + "command !PaintBox:LoadTexture:{dir}/my files/no map.bmp\n"};
   const Runs runs = RecordAndReplay(s);
-  const std::string said = "dialog: The map \"" + Path("my files/no map.bmp") + "\" could not be loaded";
+  const std::string said = "dialog: The map was not loaded from " + Path("my files/no map.bmp") + ": ";
   EXPECT_NE(runs.recording.errors.find(said), std::string::npos) << runs.recording.errors;
   // Played, the path has lost its blanks.
-  EXPECT_NE(runs.replay.errors.find("dialog: The map \"" + Path("myfiles/nomap.bmp")), std::string::npos)
+  EXPECT_NE(runs.replay.errors.find("dialog: The map was not loaded from " + Path("myfiles/nomap.bmp") + ": "),
+            std::string::npos)
       << runs.replay.errors;
   ExpectTheRecordedDocument(s);
 }

@@ -177,16 +177,15 @@ TEST(StreamItem, ReaderThatReadsLessLeavesNextChildPositioned) {
   EXPECT_FALSE(result.log.Damaged());
 }
 
-TEST(StreamItem, ReaderExpectingMoreThanItsBodyStopsAtTheBodyEnd) {
+TEST(StreamItem, ReaderExpectingMoreThanItsBodyStopsAtTheBodyEndAndTheReadingEndsThere) {
   ReadRules rules;
   rules.read_extra_word = {kLeaf};
   const ReadResult result = ReadBack(kSampleBytes, &rules);
-  // Each leaf's extra read fails inside its own body; the branch after the first leaf is still read.
-  EXPECT_EQ(result.tree, "11110001[aabb]*(22220001[]*,33330001[01]*(22220001[]*))");
-  ASSERT_EQ(result.log.entries().size(), 2u);
+  // The first leaf's extra read fails inside its own body: that is the damage, and nothing after it is read.
+  EXPECT_EQ(result.tree, "11110001[aabb]*(22220001[]*)");
+  ASSERT_EQ(result.log.entries().size(), 1u);
   EXPECT_EQ(result.log.entries()[0].tag, kLeaf);
   EXPECT_EQ(result.log.entries()[0].offset, 22u);
-  EXPECT_EQ(result.log.entries()[1].offset, 63u);
   EXPECT_EQ(result.position, kSampleBytes.size());
 }
 
@@ -205,14 +204,14 @@ struct DamageCase {
   uint64_t damaged_offset;
 };
 
-TEST(StreamItem, DamagedHeadersStopTheirBranchAndKeepWhatCameBefore) {
+TEST(StreamItem, DamageEndsTheReadingAndKeepsWhatCameBefore) {
   const DamageCase cases[] = {
       {"child total zero", 22 + 8, 0, "11110001[aabb]*", kLeaf, 22},
       {"child body below header", 22 + 12, 8, "11110001[aabb]*", kLeaf, 22},
       {"child body above total", 42 + 12, 60, "11110001[aabb]*(22220001[]*)", kBranch, 42},
       {"child past parent end", 42 + 8, 200, "11110001[aabb]*(22220001[]*)", kBranch, 42},
       {"grandchild past parent end", 63 + 8, 21, "11110001[aabb]*(22220001[]*,33330001[01]*)", kLeaf, 63},
-      {"child count beyond body", 38, 100, "11110001[aabb]*(22220001[]*,33330001[01]*(22220001[]*))", kLeaf, 22},
+      {"child count beyond body", 38, 100, "11110001[aabb]*(22220001[]*)", kLeaf, 22},
       {"root body below header", 12, 3, "11110001[]", kRoot, 0},
       {"root body above total", 12, 84, "11110001[]", kRoot, 0},
       {"root total beyond file", 8, 1000, kSampleRead, kRoot, 0},
@@ -241,16 +240,21 @@ TEST(StreamItem, StrayBytesAfterLastChildAreReported) {
   EXPECT_EQ(result.position, bytes.size());
 }
 
-TEST(StreamItem, EveryTruncatedPrefixReadsCleanlyAndKeepsWholeChunks) {
+TEST(StreamItem, EveryTruncatedPrefixIsReadUpToTheCutAndReportedOnce) {
   for (size_t length = 0; length < kSampleBytes.size(); ++length) {
     SCOPED_TRACE(length);
     const ReadResult result =
         ReadBack(std::vector<uint8_t>(kSampleBytes.begin(), kSampleBytes.begin() + static_cast<ptrdiff_t>(length)));
-    EXPECT_TRUE(result.log.Damaged());
+    ASSERT_EQ(result.log.entries().size(), 1u) << result.log.Summary();
+    EXPECT_EQ(result.log.entries()[0].tag, length < 4 ? 0 : kRoot);
     EXPECT_LE(result.position, length);
-    // Root body ends at 22, the leaf at 42, the branch (with its child) at 83.
+    // The root's body ends at 22; the leaf's header at 38; the branch's header at 58, its body at 63; the
+    // nested leaf's header at 79. A chunk whose header is whole is made, and read as far as the file goes.
     std::string expected = length < 16 ? "11110001[]" : length < 22 ? "11110001[]*" : "11110001[aabb]*";
-    if (length >= 42) expected += "(22220001[]*)";
+    if (length >= 38) expected += "(22220001[]*";
+    if (length >= 58) expected += length < 63 ? ",33330001[]*" : ",33330001[01]*";
+    if (length >= 79) expected += "(22220001[]*)";
+    if (length >= 38) expected += ")";
     EXPECT_EQ(result.tree, expected);
   }
 }

@@ -254,7 +254,7 @@ class TwoSlotSets : public StreamItem {
   int created = 0;
 };
 
-TEST(TextureSlots, EveryTruncatedDocumentKeepsTheWholePartsBeforeTheCut) {
+TEST(TextureSlots, EveryTruncatedDocumentKeepsWhatLiesBeforeTheCut) {
   TwoSlotSets written;
   for (int k = 0; k < 9; ++k) written.parts[0].LoadStoredName(k, "maps\\part0_" + std::to_string(k) + ".jpg");
   written.parts[0].SetColour(1, {1, 0.5f, 0.25f, 0});
@@ -272,12 +272,17 @@ TEST(TextureSlots, EveryTruncatedDocumentKeepsTheWholePartsBeforeTheCut) {
     ChunkReadLog log;
     StreamItem::ReadChunk(read, cut, log);
     EXPECT_TRUE(log.Damaged());
-    // A part is either read whole (when its chunk lies before the cut) or not created at all.
-    EXPECT_EQ(read.created, length >= first_end ? 1 : 0);
+    // A part whose header lies before the cut is read as far as the cut; its names are read in order.
+    EXPECT_EQ(read.created, (length >= 32 ? 1 : 0) + (length >= first_end + 16 ? 1 : 0));
+    int names = 0;
+    while (names < 9 && read.parts[0].FileName(names) == written.parts[0].FileName(names)) ++names;
+    for (int k = names; k < 9; ++k) EXPECT_EQ(read.parts[0].FileName(k), "") << k;
     if (length >= first_end) {
       EXPECT_EQ(read.parts[0], written.parts[0]);
     }
-    EXPECT_EQ(read.parts[1], TextureSlots());
+    if (length < first_end + 16) {
+      EXPECT_EQ(read.parts[1], TextureSlots());
+    }
   }
 }
 

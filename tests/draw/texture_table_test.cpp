@@ -25,15 +25,16 @@ struct FakeFiles {
   std::vector<std::string> present;
 
   TextureFileLoader Loader() {
-    return [this](platform::Device& device, const fs::path& path, uint32_t levels) -> std::optional<LoadedTexture> {
+    return [this](platform::Device& device, const fs::path& path, uint32_t levels) -> Result<LoadedTexture> {
       const std::string relative = path.lexically_relative(folder).generic_string();
       ++loads[relative];
       levelsAsked.push_back(levels);
-      if (std::find(present.begin(), present.end(), relative) == present.end()) return std::nullopt;
+      if (std::find(present.begin(), present.end(), relative) == present.end())
+        return Status::Error("No such file or directory");
       LoadedTexture loaded;
       if (device.CreateTexture(8, 4, levels, 0, platform::Format::A8R8G8B8, platform::Pool::Managed,
                                loaded.texture.Put()) != platform::Status::Ok)
-        return std::nullopt;
+        return Status::Error("no texture");
       loaded.info.width = 8;
       loaded.info.height = 4;
       loaded.info.mipLevels = loaded.texture->GetLevelCount();
@@ -145,6 +146,24 @@ TEST_F(TextureTableTest, ClonesArePaintableOneLevelCopiesWithTheirOwnNames) {
   for (int bad : {-1, 3, 100}) EXPECT_EQ(table.Clone(bad), 0) << bad;
 }
 
+// A painted copy saved under a file's name is still found by its working name, which undo steps and
+// stored copies taken before the save hold; a file renamed away is not, so asking for it loads the file.
+TEST_F(TextureTableTest, APaintedCopyKeepsFindingItsEarlierNameAfterASave) {
+  const int source = table.AddName("maps\\stone.jpg", "");
+  const int copy = table.Clone(source);
+  const std::string working = table.GetFileName(copy);
+  table.Rename(copy, "/docs/pot_i1.BMP");
+  EXPECT_EQ(table.GetFileName(copy), "/docs/pot_i1.BMP");
+  const Result<int> found = table.LoadMap(working);
+  ASSERT_TRUE(found) << found.reason();
+  EXPECT_EQ(found.value(), copy);
+  EXPECT_EQ(table.GetFileName(copy), "/docs/pot_i1.BMP");
+  table.Rename(source, "/docs/stone.bmp");
+  const int loads = files.loads["maps/stone.jpg"];
+  EXPECT_NE(table.AddName("maps\\stone.jpg", ""), source);
+  EXPECT_EQ(files.loads["maps/stone.jpg"], loads + 1) << "the file is loaded afresh";
+}
+
 TEST_F(TextureTableTest, WithoutADeviceNothingLoads) {
   table.SetDevice(nullptr);
   EXPECT_EQ(table.AddName("maps\\stone.jpg", "maps\\default.jpg"), 0);
@@ -220,11 +239,10 @@ TEST(TextureTablePaths, FilesAreFoundWithoutRegardToCase) {
   fs::create_directories(folder / "Maps");
   std::ofstream(folder / "Maps" / "Stone.JPG") << "x";
   std::vector<fs::path> asked;
-  TextureNameTable table(folder,
-                         [&](platform::Device&, const fs::path& path, uint32_t) -> std::optional<LoadedTexture> {
-                           asked.push_back(path);
-                           return std::nullopt;
-                         });
+  TextureNameTable table(folder, [&](platform::Device&, const fs::path& path, uint32_t) -> Result<LoadedTexture> {
+    asked.push_back(path);
+    return Status::Error("not read");
+  });
   platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({64, 64});
   table.SetDevice(device.get());
   table.AddName("maps\\stone.jpg", "maps\\STONE.jpg");

@@ -224,7 +224,7 @@ TEST_F(ObjectRenderTest, WithoutItsOwnBumpMapAnObjectNeverTakesTheBumpPass) {
 
 TEST_F(ObjectRenderTest, TheReplacementTextureTakesTheBaseColourStage) {
   RefPtr<Texture> painted;
-  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, Format::A8R8G8B8, Pool::Managed, painted.Put()), Status::Ok);
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, Format::A8R8G8B8, Pool::Managed, painted.Put()), platform::Status::Ok);
   struct Case {
     int mode;
     uint32_t stage;
@@ -324,7 +324,7 @@ TEST_F(ObjectRenderTest, SoftwareLightmapCoordinatesFollowTheNormalSeenFromTheVi
     ASSERT_TRUE(object.Refill(*device));
     ASSERT_TRUE(object.ComputeSoftwareLightmapCoords(c.mirrored, c.face));
     uint8_t* bytes = nullptr;
-    ASSERT_EQ(object.Geometry().GetDeviceVertexBuffer()->Lock(0, 0, &bytes, Lock::ReadOnly), Status::Ok);
+    ASSERT_EQ(object.Geometry().GetDeviceVertexBuffer()->Lock(0, 0, &bytes, Lock::ReadOnly), platform::Status::Ok);
     for (int i = 0; i < 4; ++i) {
       float uv[2];
       std::memcpy(uv, bytes + i * kSurfaceVertexStride + 48, sizeof uv);

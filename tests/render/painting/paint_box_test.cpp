@@ -345,12 +345,12 @@ TEST_F(PaintBoxTest, FileSaveNamesTheMapAfterTheFileOnlyOnceItIsWritten) {
   EXPECT_EQ(dialogs.fileRequests[0].initialPath.substr(dialogs.fileRequests[0].initialPath.size() - 8), "dnew.bmp");
 }
 
-TEST_F(PaintBoxTest, LoadTexturePutsTheFileInTheActiveKindsSlotOrItsDefault) {
+TEST_F(PaintBoxTest, LoadTexturePutsTheFileInTheActiveKindsSlotAndKeepsItWhenTheNextCannotBeLoaded) {
   Send("SetActiveTexture", "0");
   Send("LoadTexture", (folder_ / "stone.jpg").string());
   EXPECT_EQ(table_->GetFileName(Slot(0)), (folder_ / "stone.jpg").string());
   Send("LoadTexture", "missing.jpg");
-  EXPECT_EQ(table_->GetFileName(Slot(0)), table_->NormaliseName(g_settings[4]));
+  EXPECT_EQ(table_->GetFileName(Slot(0)), (folder_ / "stone.jpg").string());
 }
 
 // Playback removes the blanks of a line; the file keeps them.
@@ -364,11 +364,11 @@ TEST_F(PaintBoxTest, LoadTextureFindsAPlayedPathAndReportsAMapThatCannotBeLoaded
   EXPECT_TRUE(dialogs.messages.empty());
 
   Send("LoadTexture", "missing map.jpg");
-  EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), table_->NormaliseName(g_settings[3]));
+  EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), (folder_ / "my maps" / "old stone.jpg").string());
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_NE(dialogs.messages[0].find("\"missing map.jpg\" could not be loaded"), std::string::npos)
-      << dialogs.messages[0];
-  EXPECT_NE(dialogs.messages[0].find("Base Colour"), std::string::npos) << dialogs.messages[0];
+  EXPECT_EQ(
+      dialogs.messages[0],
+      "The map was not loaded from missing map.jpg: no such made-up file; the object's Base Colour is unchanged.");
 }
 
 // The lines a recording opens with give a fresh paint box this one's brushes, map kind and colours.

@@ -20,6 +20,8 @@
 #include "modelling/scene_items.h"
 #include "modelling/surface_items.h"
 #include "platform/gfx/null/recording_device.h"
+#include "platform/gfx/texture_from_file.h"
+#include "platform/image/image_file.h"
 #include "platform/math/run_time_rand.h"
 #include "render/painting/paint_box.h"
 
@@ -131,13 +133,20 @@ class PaintingFixture : public ::testing::Test, public PaintBoxScene, public Und
   }
 
   // A file the made-up table can load: side length and fill colour; names starting "missing" fail.
-  std::optional<LoadedTexture> LoadMadeUpFile(platform::Device& device, const std::filesystem::path& path,
-                                              uint32_t levels) {
-    if (path.filename().string().starts_with("missing")) return std::nullopt;
+  Result<LoadedTexture> LoadMadeUpFile(platform::Device& device, const std::filesystem::path& path, uint32_t levels) {
+    if (path.filename().string().starts_with("missing")) return Status::Error("no such made-up file");
+    // An image file the test's saves wrote is read back as it is.
+    if (const platform::ImageDecodeResult read = platform::LoadImageFile(path)) {
+      platform::TextureFromFileOptions options;
+      options.mipLevels = levels;
+      options.format = platform::Format::A8R8G8B8;
+      platform::TextureFromFileResult made = platform::CreateTextureFromImage(device, *read.decoded, options);
+      if (made) return LoadedTexture{std::move(made.texture), made.info};
+    }
     platform::RefPtr<platform::Texture> texture;
     if (platform::Failed(device.CreateTexture(kMapSide, kMapSide, levels, 0, platform::Format::A8R8G8B8,
                                               platform::Pool::Managed, texture.Put())))
-      return std::nullopt;
+      return Status::Error("no such made-up file");
     for (uint32_t level = 0; level < texture->GetLevelCount(); ++level) {
       platform::LockedRect locked;
       platform::SurfaceDesc desc;
