@@ -196,6 +196,44 @@ TEST_F(PanelsHeadlessTest, ResolutionBoxKeepsAnUnchangedCountAndTakesATypedOne) 
   EXPECT_EQ(counts.back(), setCounts.back()) << "the typed count is resolution 40's";
 }
 
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++count;
+  return count;
+}
+
+TEST_F(PanelsHeadlessTest, NumberBoxesRefuseTextThatIsNotANumberAndKeepTheValue) {
+  // Right-clicked twice: the object panel's Resolution slider and the brush panel's size and opacity sliders.
+  // The first box is given text that is no number, then cancelled; the second a number.
+  struct Case {
+    const char* title;
+    int x, y;
+    const char* number;
+    const char* verb;
+  };
+  const Case cases[] = {{"Resolution", 900, 252, "3040", "SetKelpaResolution:"},
+                        {"Brush Size", 970, 613, "16", "SetPaintBrush:"},
+                        {"Paint Opacity", 970, 637, "50", "SetPaintBrush:"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
+    const std::string rightClick = "mouse move " + at + "\nmouse down right " + at + "\nmouse up right " + at + "\n";
+    const std::string record = (folder_ / "record.txt").string();
+    const std::string events =
+        Write("events.txt", std::string(kLatheEvents) + "command !Scene:Script:Record\n" + rightClick + rightClick);
+    const std::string answers =
+        Write("answers.txt", "file " + record + "\ntext abc\ntext nan\ntext 12x\ncancel\ntext " + c.number + "\n");
+    const Result result =
+        Run(std::string("--headless --size ") + kSize + " --events '" + events + "' --answers '" + answers + "'");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const std::string box = std::string("dialog: ") + c.title + "\n", refused = "dialog: Please enter a number.\n";
+    EXPECT_NE(result.errors.find(box + refused + box + refused + box + refused + box + box), std::string::npos)
+        << result.errors;
+    const std::string session = test_support::RecordedSession(ReadText(record));
+    EXPECT_EQ(Occurrences(session, c.verb), 1u) << "only the number is sent:\n" << session;
+  }
+}
+
 // A region of a frame: left, top, right, bottom.
 struct Region {
   uint32_t left, top, right, bottom;
