@@ -431,6 +431,7 @@ void GUIManager::DrawToolTip() const {
 void GUIManager::SaveScreenshot(platform::Device& device) {
   if (platform::DialogHost* dialogs = platform::GetDialogHost()) {
     platform::FileDialogRequest request;
+    request.title = "Save View";
     request.save = true;
     request.filter = kScreenshotFilter;
     request.initialPath = kScreenshotName;

@@ -730,6 +730,62 @@ TEST_F(GtkWindowScreenshotTest, WindowsAndBoxesCarryTheProgramsNameAndIcon) {
   for (const std::string& title : windows.TitlesShown()) EXPECT_TRUE(accepted.contains(title)) << title;
 }
 
+// Types a word into a window, a key per character (lower-case letters, digits, '.' and '/').
+void TypeWord(const std::string& display, const std::string& word, Window window) {
+  for (char c : word) PressKey(display, c == '.' ? XK_period : c == '/' ? XK_slash : KeySym(c), window);
+}
+
+// Whether a top-level window's title holds this text.
+bool SomeTitleHolds(const std::string& display, const std::string& text) {
+  const std::vector<TopLevel> windows = TopLevels(display);
+  return std::any_of(windows.begin(), windows.end(),
+                     [&](const TopLevel& window) { return window.title.find(text) != std::string::npos; });
+}
+
+// File > Open asks in a box titled "Open" that starts in the folder of the document asked for; when that folder
+// is missing, in the nearest folder above it. A name typed there and Return open the document there.
+TEST_F(GtkWindowScreenshotTest, OpenStartsInTheDocumentsFolderWhereATypedNameOpens) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  // The documents folder the settings name holds a document but no "objects" folder for the first one asked for.
+  const fs::path documents = folder_ / "documents";
+  fs::create_directories(documents);
+  fs::copy_file(fs::path(KELPA_BINARY_DIR) / "app" / "objects" / "default.klp", documents / "vase.klp",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(folder_ / "config" / "classes.ini")
+      << "[Quillmar.Kelpa.3DModel]\nBasePath=sz:" << documents.string() << "\n";
+  test_support::PrivateXServer server;
+  ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
+  const std::string display = server.Display();
+  ShownWindows windows(display);
+  ASSERT_TRUE(windows.Watching());
+  const fs::path script = folder_ / "nothing.txt";
+  std::ofstream(script) << "SetListener:Scene\n";
+  program_ = StartProgram(display, script);
+  ASSERT_GT(program_, 0);
+  const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
+  ASSERT_TRUE(WaitFor(windows, [&] {
+    if (windows.AnswerUp(display)) return false;
+    const std::optional<Screen> screen = ReadXwd(screenFile);
+    return screen && !Summarise(*screen).views.Empty();
+  })) << ProgramOutput();
+  const std::optional<Window> mainWindow = windows.Up("Kelpa", false);
+  ASSERT_TRUE(mainWindow.has_value());
+
+  // File > Open by its mnemonics.
+  PressKey(display, XK_f, mainWindow, true);
+  ASSERT_TRUE(WaitFor(windows, [&] { return windows.PopUpUp(); })) << "Alt+F opened no menu";
+  PressKey(display, XK_o);
+  ASSERT_TRUE(WaitFor(windows, [&] { return windows.Up("Open", true).has_value(); })) << "no box titled Open";
+  const Window open = *windows.Up("Open", true);
+  // A name that starts with "./" is taken in the folder the box shows.
+  TypeWord(display, "./vase.klp", open);
+  PressKey(display, XK_Return, open);
+  // The document's objects are built, which the title reports.
+  EXPECT_TRUE(WaitFor(windows, [&] { return SomeTitleHolds(display, "Num Tris: "); }))
+      << "the typed name opened nothing:\n"
+      << ProgramOutput();
+}
+
 // Escape on "Rendering..." acts as its Cancel: the job stops short and the dialog goes, and the program
 // never touches the dialog's widgets after they are gone, which GLib and GTK would report on standard error.
 TEST_F(GtkWindowScreenshotTest, EscapeStopsARunningRenderWithoutAComplaintFromGtk) {
