@@ -345,6 +345,7 @@ bool GUIManager::UpdateCursor(platform::Point point) {
 
 void GUIManager::Render(platform::Device& device) {
   LayoutPanels(&device);
+  DropStaleToolTip();
   RedrawUncoveredViews();
   for (View* view : VisibleViews()) view->Render(device);
   g_guiFrame.redrawAllViews = false;
@@ -359,23 +360,30 @@ void GUIManager::Render(platform::Device& device) {
   DrawToolTip();
 }
 
+std::optional<std::string> GUIManager::ToolTipAt(platform::Point point) const {
+  std::string text;
+  for (GUIElement* panel : PanelsFrontToBack())
+    if (!panel->IsHidden() && panel->GetToolTip(point, text)) return text;
+  for (View* view : VisibleViews())
+    if (view->GetToolTip(point, text)) return text;
+  return std::nullopt;
+}
+
 void GUIManager::ShowToolTip(platform::Point point) {
   const std::string old = std::move(toolTip_);
-  toolTip_.clear();
-  bool found = false;
-  for (GUIElement* panel : PanelsFrontToBack()) {
-    if (panel->IsHidden()) continue;
-    if ((found = panel->GetToolTip(point, toolTip_))) break;
-  }
-  for (View* view : VisibleViews()) {
-    if (found) break;
-    found = view->GetToolTip(point, toolTip_);
-  }
+  const std::optional<std::string> found = ToolTipAt(point);
+  toolTip_ = found.value_or("");
   if (found) toolTipPoint_ = point;
   if (!toolTip_.empty() && toolTip_ != old) {
     SetRedrawFlags(redraw::kPanels);
     RequestFrame("s_tool_tip");
   }
+}
+
+void GUIManager::DropStaleToolTip() {
+  if (toolTip_.empty() || ToolTipAt(toolTipPoint_) == toolTip_) return;
+  toolTip_.clear();
+  g_redraw.frame |= redraw::kPanels;
 }
 
 void GUIManager::HideToolTip() {

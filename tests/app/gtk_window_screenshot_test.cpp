@@ -730,6 +730,62 @@ TEST_F(GtkWindowScreenshotTest, WindowsAndBoxesCarryTheProgramsNameAndIcon) {
   for (const std::string& title : windows.TitlesShown()) EXPECT_TRUE(accepted.contains(title)) << title;
 }
 
+// Moves the pointer to a screen point, as a mouse on the server would.
+void MoveTo(const std::string& display, int x, int y) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return;
+  XTestFakeMotionEvent(connection, -1, x, y, CurrentTime);
+  XFlush(connection);
+  XCloseDisplay(connection);
+}
+
+// Pixels of a tool tip's outline colour (skin colour 14) in a box of the screen.
+std::size_t TipOutlinePixels(const Screen& screen, const Box& box) {
+  std::size_t count = 0;
+  for (std::uint32_t y = box.top; y < std::min(box.bottom, screen.height); ++y)
+    for (std::uint32_t x = box.left; x < std::min(box.right, screen.width); ++x)
+      count += (screen.At(x, y) & 0xFFFFFFu) == 0xFFF4C0u;
+  return count;
+}
+
+// Resting on a view shows its name as a tip; the tip goes once the pointer leaves the drawing area for the
+// menu bar, which sends the area no move.
+TEST_F(GtkWindowScreenshotTest, AViewsTipGoesWhenThePointerLeavesForTheMenuBar) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  test_support::PrivateXServer server;
+  ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
+  const std::string display = server.Display();
+  ShownWindows windows(display);
+  ASSERT_TRUE(windows.Watching());
+  const fs::path script = folder_ / "nothing.txt";
+  std::ofstream(script) << "SetListener:Scene\n";
+  program_ = StartProgram(display, script);
+  ASSERT_GT(program_, 0);
+  const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
+  ScreenSummary summary;
+  ASSERT_TRUE(WaitFor(windows, [&] {
+    if (windows.AnswerUp(display)) return false;
+    const std::optional<Screen> screen = ReadXwd(screenFile);
+    if (!screen) return false;
+    summary = Summarise(*screen);
+    return !summary.views.Empty() && summary.borderRow.has_value();
+  })) << ProgramOutput();
+
+  // The middle of the lower left view; its tip is drawn above the pointer.
+  const int x = int(summary.views.left) + 100, y = int(*summary.borderRow) + 150;
+  const Box around{std::uint32_t(x - 20), std::uint32_t(y - 40), std::uint32_t(x + 120), std::uint32_t(y + 10)};
+  MoveTo(display, x, y);
+  ASSERT_TRUE(WaitFor(windows, [&] {
+    const std::optional<Screen> screen = ReadXwd(screenFile);
+    return screen && TipOutlinePixels(*screen, around) > 20;
+  })) << "no tip showed";
+  MoveTo(display, x, int(summary.window.top) + 5);
+  EXPECT_TRUE(WaitFor(windows, [&] {
+    const std::optional<Screen> screen = ReadXwd(screenFile);
+    return screen && TipOutlinePixels(*screen, around) == 0;
+  })) << "the tip stayed";
+}
+
 // Types a word into a window, a key per character (lower-case letters, digits, '.' and '/').
 void TypeWord(const std::string& display, const std::string& word, Window window) {
   for (char c : word) PressKey(display, c == '.' ? XK_period : c == '/' ? XK_slash : KeySym(c), window);

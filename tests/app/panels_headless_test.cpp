@@ -286,6 +286,39 @@ TEST_F(PanelsHeadlessTest, WhatUncoversAViewRedrawsIt) {
   }
 }
 
+TEST_F(PanelsHeadlessTest, ATipGoesWithItsElementAndWithThePointer) {
+  // Resting on the tools panel's Select button, or on the Front view, until the tip shows; then what takes the
+  // element or the pointer away. The frame is then the one of a run where no tip ever showed.
+  const std::string onSelect = "mouse move 881 32\n", onFront = "mouse move 300 600\n";
+  struct Case {
+    const char* what;
+    std::string rest, away;
+  };
+  const Case cases[] = {
+      {"Tab hides the panels", onSelect, "key down 9\nkey up 9\n"},
+      {"the Panels menu hides the tools panel", onSelect, "menu 32918\n"},
+      {"the pointer leaves the window", onFront, "mouse leave\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path tipPath = folder_ / "tip.bmp";
+    const std::vector<Image> gone = Frames("", c.rest + "timers\nframe " + tipPath.string() + "\n" + c.away, 1);
+    const std::vector<Image> never = Frames("", c.rest + c.away, 1);
+    const auto tip = platform::LoadImageFile(tipPath);
+    ASSERT_TRUE(tip);
+    ASSERT_EQ(gone.size(), 1u);
+    ASSERT_EQ(never.size(), 1u);
+    EXPECT_TRUE(tip.decoded->image.pixels != never[0].pixels) << "the tip showed";
+    EXPECT_TRUE(gone[0].pixels == never[0].pixels) << "and nothing of it is left";
+  }
+  // A delay that runs out after the pointer has left shows nothing.
+  const std::vector<Image> late = Frames("", onFront + "mouse leave\ntimers\n", 1);
+  const std::vector<Image> plain = Frames("", onFront + "mouse leave\n", 1);
+  ASSERT_EQ(late.size(), 1u);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_TRUE(late[0].pixels == plain[0].pixels);
+}
+
 int Brightness(uint32_t argb) { return int((argb >> 16 & 0xFF) + (argb >> 8 & 0xFF) + (argb & 0xFF)) / 3; }
 
 TEST_F(PanelsHeadlessTest, TheGroupListScrollsNoFartherThanItsRows) {

@@ -139,6 +139,13 @@ struct Callbacks {
     return HostOf(data)->HandleKey(event->keyval, event->hardware_keycode, event->state, event->type == GDK_KEY_PRESS);
   }
 
+  static gboolean Leave(GtkWidget*, GdkEventCrossing*, gpointer data) {
+    GtkHost* host = HostOf(data);
+    if (host->client_) host->client_->OnMouseLeave();
+    host->ArmIdle();
+    return FALSE;
+  }
+
   static gboolean Motion(GtkWidget*, GdkEventMotion* event, gpointer data) {
     GtkHost* host = HostOf(data);
     if (host->client_) {
@@ -310,9 +317,9 @@ GtkHost::GtkHost(Size initialSize) : widgets_(std::make_unique<Widgets>()) {
   gtk_gl_area_set_has_depth_buffer(GTK_GL_AREA(w.area), FALSE);
   gtk_gl_area_set_auto_render(GTK_GL_AREA(w.area), FALSE);
   gtk_widget_set_can_focus(w.area, TRUE);
-  gtk_widget_add_events(w.area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                    GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
-                                    GDK_KEY_RELEASE_MASK);
+  gtk_widget_add_events(w.area, GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_BUTTON_PRESS_MASK |
+                                    GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK |
+                                    GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
   gtk_box_pack_start(GTK_BOX(w.box), w.area, TRUE, TRUE, 0);
   surface_ = std::make_unique<GlAreaSurface>(w.area);
   dialogs_ = CreateGtkDialogs(GTK_WINDOW(w.window));
@@ -322,6 +329,7 @@ GtkHost::GtkHost(Size initialSize) : widgets_(std::make_unique<Widgets>()) {
   g_signal_connect(w.area, "resize", G_CALLBACK(Callbacks::Resize), this);
   g_signal_connect(w.area, "size-allocate", G_CALLBACK(Callbacks::SizeAllocate), this);
   g_signal_connect(w.area, "motion-notify-event", G_CALLBACK(Callbacks::Motion), this);
+  g_signal_connect(w.area, "leave-notify-event", G_CALLBACK(Callbacks::Leave), this);
   g_signal_connect(w.area, "button-press-event", G_CALLBACK(Callbacks::Button), this);
   g_signal_connect(w.area, "button-release-event", G_CALLBACK(Callbacks::Button), this);
   g_signal_connect(w.area, "scroll-event", G_CALLBACK(Callbacks::Scroll), this);

@@ -257,6 +257,8 @@ void HeadlessHost::Deliver(const Event& event) {
     DeliverKey(*key);
   } else if (const auto* move = std::get_if<MouseMoveEvent>(&event)) {
     client_->OnMouseMove(MouseFlags(), move->position);
+  } else if (std::holds_alternative<MouseLeaveEvent>(event)) {
+    client_->OnMouseLeave();
   } else if (const auto* press = std::get_if<MouseButtonEvent>(&event)) {
     buttonsDown_[static_cast<int>(press->button)] = press->down;
     if (press->down)
