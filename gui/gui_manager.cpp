@@ -289,6 +289,7 @@ void GUIManager::LayoutPanels(platform::Device* device) {
   for (const auto& panel : panels_) panel->Layout(placement);
   for (GUIPanel* last : {placement.lastLeft, placement.lastRight})
     if (last) last->StretchToBottom(placement.client.height);
+  for (const auto& panel : panels_) panel->PlaceFloating(placement.area, placement.client);
   viewArea_ = placement.area;
   g_screenLayout.viewArea = viewArea_;
   if (viewArea_ == previousViewArea_) return;

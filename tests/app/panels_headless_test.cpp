@@ -125,9 +125,10 @@ TEST_F(PanelsHeadlessTest, ClicksBecomeExactlyTheirRecordedLines) {
       {"layer 10 of the layer grid", "command !GUIManager:HidePanel:5,0\n", Click(34, 59), "",
        "SetListener:Scene\nHideLayer:9\n", ""},
       {"the tools panel's hide button", "", Click(1015, 8), "", "SetListener:Tools\nHide:1\n", ""},
-      // A floating panel near the bottom right corner, the window then made smaller than its place.
+      // A floating panel near the bottom right corner, the window then made smaller than its place: the panel
+      // shows whole in the window's bottom right corner, left of the docked panels.
       {"the hide button of a floating panel the smaller window kept",
-       "command !BrushPanel:SetPos:800,500\ncommand !BrushPanel:Move:0,0\nresize 600 400\n", Click(592, 392), "",
+       "command !BrushPanel:SetPos:800,500\ncommand !BrushPanel:Move:0,0\nresize 600 400\n", Click(434, 308), "",
        "SetListener:BrushPanel\nHide:1\n", ""},
   };
   for (const Case& c : cases) {
@@ -284,6 +285,25 @@ TEST_F(PanelsHeadlessTest, WhatUncoversAViewRedrawsIt) {
     EXPECT_NE(Crop(covered.decoded->image, views).pixels, Crop(plain[0], views).pixels) << "something lay over a view";
     EXPECT_EQ(Crop(uncovered[0], views).pixels, Crop(plain[0], views).pixels) << "no trace of it is left";
   }
+}
+
+TEST_F(PanelsHeadlessTest, AFloatingPanelShowsWholeBesideTheDockedOnesAndComesBackWhenTheWindowGrows) {
+  // The colour panel floats near the bottom right corner of the views; the window shrinks, then grows again.
+  const std::string floating = "command !ColourPanel:SetPos:700,600\ncommand !ColourPanel:Move:0,0\n";
+  const std::filesystem::path smallPath = folder_ / "small.bmp";
+  const std::vector<Image> grown =
+      Frames("", floating + "resize 640 480\nframe " + smallPath.string() + "\nresize 1024 768\n", 1);
+  // Put in the smaller window's bottom right corner of the views (left of the 158 pixels of docked panels).
+  const std::vector<Image> placed =
+      Frames("", "resize 640 480\ncommand !ColourPanel:SetPos:324,360\ncommand !ColourPanel:Move:0,0\n", 1);
+  const std::vector<Image> put = Frames("", floating, 1);
+  const auto small = platform::LoadImageFile(smallPath);
+  ASSERT_TRUE(small);
+  ASSERT_EQ(grown.size(), 1u);
+  ASSERT_EQ(placed.size(), 1u);
+  ASSERT_EQ(put.size(), 1u);
+  EXPECT_TRUE(small.decoded->image.pixels == placed[0].pixels) << "whole, and over no docked panel";
+  EXPECT_TRUE(grown[0].pixels == put[0].pixels) << "back where it was put";
 }
 
 TEST_F(PanelsHeadlessTest, ATipGoesWithItsElementAndWithThePointer) {
