@@ -24,8 +24,6 @@ namespace {
 
 constexpr int kBodyInset = 4;
 constexpr int kNumberBoxHeight = 14;
-// Pixels between the box's edges and its text.
-constexpr int kNumberPadding = 2;
 constexpr int kValueDigits = 3;
 constexpr uint32_t kOpaque = 0xFF000000;
 // The slider's square runs over the resolutions above the least.
@@ -100,7 +98,7 @@ void ValueSlider::DrawNumberBox(platform::Device& device) const {
 
 int ValueSlider::BoxWidthFor(int least, std::string_view widest) const {
   const int text = std::max(g_textPainter.TextWidth(widest), g_textPainter.TextWidth(NumberText()));
-  return std::max(least, text + 2 * kNumberPadding);
+  return std::max(least, text + 2 * GUISkin::kLabelMargin);
 }
 
 platform::Rect ValueSlider::Track() const {

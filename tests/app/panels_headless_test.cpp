@@ -430,6 +430,34 @@ TEST_F(PanelsHeadlessTest, TextsEndBeforeWhatFollowsThem) {
   }
 }
 
+TEST_F(PanelsHeadlessTest, ANameAndTheGroupRowsEndAtTheEdgesOfTheirBoxes) {
+  // The selected lathe named short or long, and 25 groups each inside the one before or side by side; the
+  // groups panel on the left strip.
+  std::string nested = "command !GUIManager:HidePanel:6,0\n", flat = nested;
+  for (int i = 1; i <= 25; ++i) {
+    nested += "command !Scene:Create:Group\ncommand !Scene:SetParent:" + std::to_string(i) + "\n";
+    flat += "command !Scene:Create:Group\ncommand !Scene:Select:None\n";
+  }
+  auto frame = [&](const std::string& name, const std::string& groups) {
+    const std::vector<Image> frames =
+        Frames("",
+               std::string(kLatheEvents) + groups +
+                   "command !Scene:SelectItem:1\ncommand !?SelectedObject:SetName:" + name + "\n",
+               1);
+    return frames.empty() ? Image{} : frames[0];
+  };
+  const Image shortText = frame("A", flat), longText = frame("A very long object name that goes on and on", nested);
+  ASSERT_EQ(shortText.width, 1024u);
+  ASSERT_EQ(longText.width, 1024u);
+  // Right of the object panel's name box (its right edge 134 pixels into the panel), the layer's number and
+  // the panel around it; right of the groups panel, the views.
+  const Region pastTheName{866 + 134, 49 + 18, 1024, 49 + 34}, pastTheList{158, 0, 600, 768};
+  EXPECT_TRUE(Crop(longText, pastTheName).pixels == Crop(shortText, pastTheName).pixels);
+  EXPECT_TRUE(Crop(longText, pastTheList).pixels == Crop(shortText, pastTheList).pixels);
+  EXPECT_TRUE(Crop(longText, {0, 0, 158, 768}).pixels != Crop(shortText, {0, 0, 158, 768}).pixels)
+      << "the rows are drawn";
+}
+
 constexpr const char* kReferences = "tests/app/reference";
 
 TEST_F(PanelsHeadlessTest, StartUpFrameShowsTheFourViewsAndTheFiveDockedPanels) {
