@@ -186,21 +186,27 @@ ScreenSummary Summarise(const Screen& screen) {
 constexpr auto kHangGuard = std::chrono::seconds(300);
 constexpr auto kPoll = std::chrono::milliseconds(100);
 
-// Presses and releases a key as a keyboard on the server would, Alt held with it when `withAlt`. `focus`, when
-// given, gets the keyboard first, as a window manager gives it to a new dialog; else the key goes where the
-// keyboard is (an open menu holds it).
-void PressKey(const std::string& display, KeySym keySym, std::optional<Window> focus = std::nullopt,
-              bool withAlt = false) {
+// Presses (true) and lets go (false) keys in this order, all in one burst, as a keyboard on the server would.
+// `focus`, when given, gets the keyboard first, as a window manager gives it to a new dialog; else the keys go
+// where the keyboard is (an open menu holds it).
+void SendKeys(const std::string& display, const std::vector<std::pair<KeySym, bool>>& keys,
+              std::optional<Window> focus = std::nullopt) {
   Display* connection = XOpenDisplay(display.c_str());
   if (!connection) return;
   if (focus) XSetInputFocus(connection, *focus, RevertToPointerRoot, CurrentTime);
-  const KeyCode alt = XKeysymToKeycode(connection, XK_Alt_L), key = XKeysymToKeycode(connection, keySym);
-  if (withAlt) XTestFakeKeyEvent(connection, alt, True, CurrentTime);
-  XTestFakeKeyEvent(connection, key, True, CurrentTime);
-  XTestFakeKeyEvent(connection, key, False, CurrentTime);
-  if (withAlt) XTestFakeKeyEvent(connection, alt, False, CurrentTime);
+  for (const auto& [keySym, down] : keys)
+    XTestFakeKeyEvent(connection, XKeysymToKeycode(connection, keySym), down ? True : False, CurrentTime);
   XFlush(connection);
   XCloseDisplay(connection);
+}
+
+// Presses and releases a key, Alt held with it when `withAlt`.
+void PressKey(const std::string& display, KeySym keySym, std::optional<Window> focus = std::nullopt,
+              bool withAlt = false) {
+  if (withAlt)
+    SendKeys(display, {{XK_Alt_L, true}, {keySym, true}, {keySym, false}, {XK_Alt_L, false}}, focus);
+  else
+    SendKeys(display, {{keySym, true}, {keySym, false}}, focus);
 }
 
 // A left click at a screen point, as a mouse on the server would make it.
@@ -784,6 +790,42 @@ TEST_F(GtkWindowScreenshotTest, AViewsTipGoesWhenThePointerLeavesForTheMenuBar) 
     const std::optional<Screen> screen = ReadXwd(screenFile);
     return screen && TipOutlinePixels(*screen, around) == 0;
   })) << "the tip stayed";
+}
+
+// Ctrl+Z typed in one burst, as a tool that types keys sends it (both pressed, then let go in the order they were
+// pressed), undoes the lathe the start-up script made.
+TEST_F(GtkWindowScreenshotTest, CtrlZTypedInOneBurstUndoes) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  test_support::PrivateXServer server;
+  ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
+  const std::string display = server.Display();
+  ShownWindows windows(display);
+  ASSERT_TRUE(windows.Watching());
+  const fs::path script = folder_ / "lathe.txt";
+  std::ofstream(script) << "ScriptSpeed:0\nSetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\n"
+                           "AddPoint:1.2,-1.9,0\nAddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\n"
+                           "AddPoint:0,2,0\nSetListener:Scene\nCreate:Lathe\n";
+  program_ = StartProgram(display, script);
+  ASSERT_GT(program_, 0);
+  const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
+  auto lit = [&] {
+    const std::optional<Screen> screen = ReadXwd(screenFile);
+    if (!screen) return std::optional<bool>();
+    const ScreenSummary summary = Summarise(*screen);
+    return std::optional<bool>(std::any_of(summary.quadrants.begin(), summary.quadrants.end(),
+                                           [](const ViewLight& view) { return view.litPixels * 20 >= view.area; }));
+  };
+  ASSERT_TRUE(WaitFor(windows,
+                      [&] {
+                        if (windows.AnswerUp(display)) return false;
+                        return lit() == true;
+                      }))
+      << "the lathe never showed:\n"
+      << ProgramOutput();
+  const std::optional<Window> mainWindow = windows.Up("Kelpa", false);
+  ASSERT_TRUE(mainWindow.has_value());
+  SendKeys(display, {{XK_Control_L, true}, {XK_z, true}, {XK_Control_L, false}, {XK_z, false}}, mainWindow);
+  EXPECT_TRUE(WaitFor(windows, [&] { return lit() == false; })) << "the lathe is still there";
 }
 
 // Types a word into a window, a key per character (lower-case letters, digits, '.' and '/').

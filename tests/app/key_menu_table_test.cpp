@@ -384,6 +384,8 @@ std::vector<Row> KeyRows() {
       KeyLine("Tab", Press(vk::kTab), Recorded("!GUIManager:HidePanels:0")),
       KeyLine("Delete", Press(vk::kDelete), Recorded("!Scene:Delete:Selected"), kLathe),
       KeyLine("Ctrl+Z", PressWith(vk::kControl, 'Z'), Recorded("!Scene:Edit:Undo"), kLathe),
+      KeyLine("Ctrl+Z, Ctrl let go first", "key down 17\nkey down 90\nkey up 17\nkey up 90\n",
+              Recorded("!Scene:Edit:Undo"), kLathe),
       KeyOrbit("Left", vk::kLeft),
       KeyOrbit("Up", vk::kUp),
       KeyOrbit("Right", vk::kRight),

@@ -606,24 +606,19 @@ bool GtkHost::HandleKey(unsigned keyval, unsigned keycode, unsigned state, bool 
   const unsigned key = VirtualKeyFromKeyval(plain ? plain : keyval);
   if (key == 0) return FALSE;
   if (!down) {
-    keysDown_.erase(key);
+    keys_.Release(key);
     client_->OnKeyUp(key);
     ArmIdle();
     return TRUE;
   }
-  const bool previouslyDown = !keysDown_.insert(key).second;
-  if (!previouslyDown) {
-    const bool control = state & GDK_CONTROL_MASK, shift = state & GDK_SHIFT_MASK, alt = state & GDK_MOD1_MASK;
-    for (const Accelerator& accelerator : accelerators_) {
-      if (accelerator.virtualKey == key && accelerator.control == control && accelerator.shift == shift &&
-          accelerator.alt == alt) {
-        if (client_->OnUpdateCommand(accelerator.id).enabled) client_->OnCommand(accelerator.id);
-        ArmIdle();
-        return TRUE;
-      }
-    }
+  const KeyPresses::Down press =
+      keys_.Press(key, state & GDK_CONTROL_MASK, state & GDK_SHIFT_MASK, state & GDK_MOD1_MASK);
+  if (press.command && client_->OnUpdateCommand(*press.command).enabled) client_->OnCommand(*press.command);
+  if (!press.toProgram) {
+    ArmIdle();
+    return TRUE;
   }
-  client_->OnKeyDown(key, 1, previouslyDown);
+  client_->OnKeyDown(key, 1, press.repeat);
   ArmIdle();
   // With Alt held the window's menu mnemonics see the key too.
   return (state & GDK_MOD1_MASK) == 0 && key != vk::kAlt;

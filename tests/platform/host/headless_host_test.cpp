@@ -111,15 +111,17 @@ TEST(HeadlessHostTest, MouseFlagsFollowButtonsAndModifiers) {
                                                   "release 0 20", "up 16", "move 16 5,6", "wheel -120", "leave"}));
 }
 
-TEST(HeadlessHostTest, HeldKeyRepeatsAndAcceleratorsFireOnFreshPressOnly) {
+TEST(HeadlessHostTest, AHeldShortcutRunsOnceAndItsRepeatsGoNowhereWhileAPlainKeyRepeats) {
   std::ostringstream log;
-  HeadlessHost host(WithEvents("key down 17\nkey down 83\nkey down 83\nkey up 83\nkey up 17\nkey down 83\n"), log);
+  HeadlessHost host(WithEvents("key down 17\nkey down 83\nkey down 83\nkey up 83\nkey up 17\n"
+                               "key down 83\nkey down 83\nkey down 17\nkey down 83\nkey up 83\nkey up 17\n"),
+                    log);
   host.SetAccelerators({{vk::kA + ('S' - 'A'), true, false, false, 57603}});
   RecordingClient client;
   host.Run(client);
   std::erase(client.log, "idle");
-  EXPECT_EQ(client.log, (std::vector<std::string>{"paint", "down 17", "command 57603", "down 83 repeat", "up 83",
-                                                  "up 17", "down 83"}));
+  EXPECT_EQ(client.log, (std::vector<std::string>{"paint", "down 17", "command 57603", "up 83", "up 17", "down 83",
+                                                  "down 83 repeat", "down 17", "down 83 repeat", "up 83", "up 17"}));
 }
 
 TEST(HeadlessHostTest, DisabledMenuIsNotDeliveredAndFailsTheRun) {
