@@ -169,6 +169,10 @@ std::vector<GuideStep> GuideSteps() {
         "state 32783: disabled", "state 32950: disabled", "state 32949: disabled", "state 32947: disabled",
         "state 32954: disabled", "state 32955: disabled", "state 57635: enabled",  "state 57634: enabled",
         "state 32889: enabled",  "state 32818: enabled",  "state 32819: enabled",  "state 32976: enabled"}},
+      {"without a selected curve the Curve menu is greyed out but for Draw Smooth Lines and Draw Precise Lines",
+       lathe + "state 32783\nstate 32938\nstate 32812\nstate 32836\n",
+       "",
+       {"state 32783: disabled", "state 32938: disabled", "state 32812: enabled", "state 32836: enabled"}},
       {"a drop-down menu opens while the button is held and acts on release over an item; a click does nothing",
        kHidePanels + "state 32808\n" + Click(kFrontMenuX, kFrontMenuY) + "state 32808\n" + "mouse down left " +
            std::to_string(kFrontMenuX) + " " + std::to_string(kFrontMenuY) + "\nmouse move 60 " +
