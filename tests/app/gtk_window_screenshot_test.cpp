@@ -505,8 +505,34 @@ class GtkWindowScreenshotTest : public ::testing::Test {
     return false;
   }
 
+  // Starts a private server that keeps its screen in the "screen" folder, watches its windows, and starts the
+  // program on it with a script of these lines; answers what it shows at start-up and waits until `ready`
+  // holds of the screen. What failed, or empty.
+  std::string StartUntil(const std::string& lines, const std::function<bool(const Screen&)>& ready) {
+    if (!server_.Start({"-fbdir", (folder_ / "screen").string()})) return "Xvfb did not start";
+    display_ = server_.Display();
+    windows_ = std::make_unique<ShownWindows>(display_);
+    if (!windows_->Watching()) return "cannot watch the private server's windows";
+    const fs::path script = folder_ / "start.txt";
+    std::ofstream(script) << lines;
+    program_ = StartProgram(display_, script);
+    const bool started = program_ > 0 && WaitFor(*windows_, [&] {
+                           if (windows_->AnswerUp(display_)) return false;
+                           const std::optional<Screen> screen = ReadXwd(ScreenFile());
+                           return screen && ready(*screen);
+                         });
+    return started ? "" : "the program never got ready:\n" + ProgramOutput();
+  }
+  fs::path ScreenFile() const { return folder_ / "screen" / "Xvfb_screen0"; }
+  // The screen as it stands now, or when it cannot be read.
+  std::optional<Screen> Now() const { return ReadXwd(ScreenFile()); }
+
   fs::path folder_;
   pid_t program_ = -1;
+  // The server, its name and the watch on its windows, once StartUntil has made them.
+  test_support::PrivateXServer server_;
+  std::string display_;
+  std::unique_ptr<ShownWindows> windows_;
 };
 
 TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
@@ -758,36 +784,25 @@ std::size_t TipOutlinePixels(const Screen& screen, const Box& box) {
 // menu bar, which sends the area no move.
 TEST_F(GtkWindowScreenshotTest, AViewsTipGoesWhenThePointerLeavesForTheMenuBar) {
   if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
-  test_support::PrivateXServer server;
-  ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
-  const std::string display = server.Display();
-  ShownWindows windows(display);
-  ASSERT_TRUE(windows.Watching());
-  const fs::path script = folder_ / "nothing.txt";
-  std::ofstream(script) << "SetListener:Scene\n";
-  program_ = StartProgram(display, script);
-  ASSERT_GT(program_, 0);
-  const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
   ScreenSummary summary;
-  ASSERT_TRUE(WaitFor(windows, [&] {
-    if (windows.AnswerUp(display)) return false;
-    const std::optional<Screen> screen = ReadXwd(screenFile);
-    if (!screen) return false;
-    summary = Summarise(*screen);
-    return !summary.views.Empty() && summary.borderRow.has_value();
-  })) << ProgramOutput();
+  ASSERT_EQ(StartUntil("SetListener:Scene\n",
+                       [&](const Screen& screen) {
+                         summary = Summarise(screen);
+                         return !summary.views.Empty() && summary.borderRow.has_value();
+                       }),
+            "");
 
   // The middle of the lower left view; its tip is drawn above the pointer.
   const int x = int(summary.views.left) + 100, y = int(*summary.borderRow) + 150;
   const Box around{std::uint32_t(x - 20), std::uint32_t(y - 40), std::uint32_t(x + 120), std::uint32_t(y + 10)};
-  MoveTo(display, x, y);
-  ASSERT_TRUE(WaitFor(windows, [&] {
-    const std::optional<Screen> screen = ReadXwd(screenFile);
+  MoveTo(display_, x, y);
+  ASSERT_TRUE(WaitFor(*windows_, [&] {
+    const std::optional<Screen> screen = Now();
     return screen && TipOutlinePixels(*screen, around) > 20;
   })) << "no tip showed";
-  MoveTo(display, x, int(summary.window.top) + 5);
-  EXPECT_TRUE(WaitFor(windows, [&] {
-    const std::optional<Screen> screen = ReadXwd(screenFile);
+  MoveTo(display_, x, int(summary.window.top) + 5);
+  EXPECT_TRUE(WaitFor(*windows_, [&] {
+    const std::optional<Screen> screen = Now();
     return screen && TipOutlinePixels(*screen, around) == 0;
   })) << "the tip stayed";
 }
@@ -796,36 +811,24 @@ TEST_F(GtkWindowScreenshotTest, AViewsTipGoesWhenThePointerLeavesForTheMenuBar) 
 // pressed), undoes the lathe the start-up script made.
 TEST_F(GtkWindowScreenshotTest, CtrlZTypedInOneBurstUndoes) {
   if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
-  test_support::PrivateXServer server;
-  ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
-  const std::string display = server.Display();
-  ShownWindows windows(display);
-  ASSERT_TRUE(windows.Watching());
-  const fs::path script = folder_ / "lathe.txt";
-  std::ofstream(script) << "ScriptSpeed:0\nSetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\n"
-                           "AddPoint:1.2,-1.9,0\nAddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\n"
-                           "AddPoint:0,2,0\nSetListener:Scene\nCreate:Lathe\n";
-  program_ = StartProgram(display, script);
-  ASSERT_GT(program_, 0);
-  const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
-  auto lit = [&] {
-    const std::optional<Screen> screen = ReadXwd(screenFile);
-    if (!screen) return std::optional<bool>();
-    const ScreenSummary summary = Summarise(*screen);
-    return std::optional<bool>(std::any_of(summary.quadrants.begin(), summary.quadrants.end(),
-                                           [](const ViewLight& view) { return view.litPixels * 20 >= view.area; }));
+  // Whether a view shows a lit object over a twentieth of it.
+  auto lit = [](const Screen& screen) {
+    const ScreenSummary summary = Summarise(screen);
+    return std::any_of(summary.quadrants.begin(), summary.quadrants.end(),
+                       [](const ViewLight& view) { return view.litPixels * 20 >= view.area; });
   };
-  ASSERT_TRUE(WaitFor(windows,
-                      [&] {
-                        if (windows.AnswerUp(display)) return false;
-                        return lit() == true;
-                      }))
-      << "the lathe never showed:\n"
-      << ProgramOutput();
-  const std::optional<Window> mainWindow = windows.Up("Kelpa", false);
+  ASSERT_EQ(StartUntil("ScriptSpeed:0\nSetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\n"
+                       "AddPoint:1.2,-1.9,0\nAddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\n"
+                       "AddPoint:0,2,0\nSetListener:Scene\nCreate:Lathe\n",
+                       lit),
+            "");
+  const std::optional<Window> mainWindow = windows_->Up("Kelpa", false);
   ASSERT_TRUE(mainWindow.has_value());
-  SendKeys(display, {{XK_Control_L, true}, {XK_z, true}, {XK_Control_L, false}, {XK_z, false}}, mainWindow);
-  EXPECT_TRUE(WaitFor(windows, [&] { return lit() == false; })) << "the lathe is still there";
+  SendKeys(display_, {{XK_Control_L, true}, {XK_z, true}, {XK_Control_L, false}, {XK_z, false}}, mainWindow);
+  EXPECT_TRUE(WaitFor(*windows_, [&] {
+    const std::optional<Screen> screen = Now();
+    return screen && !lit(*screen);
+  })) << "the lathe is still there";
 }
 
 // Types a word into a window, a key per character (lower-case letters, digits, '.' and '/').
@@ -851,35 +854,22 @@ TEST_F(GtkWindowScreenshotTest, OpenStartsInTheDocumentsFolderWhereATypedNameOpe
                 fs::copy_options::overwrite_existing);
   std::ofstream(folder_ / "config" / "classes.ini")
       << "[Quillmar.Kelpa.3DModel]\nBasePath=sz:" << documents.string() << "\n";
-  test_support::PrivateXServer server;
-  ASSERT_TRUE(server.Start({"-fbdir", (folder_ / "screen").string()})) << "Xvfb did not start";
-  const std::string display = server.Display();
-  ShownWindows windows(display);
-  ASSERT_TRUE(windows.Watching());
-  const fs::path script = folder_ / "nothing.txt";
-  std::ofstream(script) << "SetListener:Scene\n";
-  program_ = StartProgram(display, script);
-  ASSERT_GT(program_, 0);
-  const fs::path screenFile = folder_ / "screen" / "Xvfb_screen0";
-  ASSERT_TRUE(WaitFor(windows, [&] {
-    if (windows.AnswerUp(display)) return false;
-    const std::optional<Screen> screen = ReadXwd(screenFile);
-    return screen && !Summarise(*screen).views.Empty();
-  })) << ProgramOutput();
-  const std::optional<Window> mainWindow = windows.Up("Kelpa", false);
+  ASSERT_EQ(StartUntil("SetListener:Scene\n", [](const Screen& screen) { return !Summarise(screen).views.Empty(); }),
+            "");
+  const std::optional<Window> mainWindow = windows_->Up("Kelpa", false);
   ASSERT_TRUE(mainWindow.has_value());
 
   // File > Open by its mnemonics.
-  PressKey(display, XK_f, mainWindow, true);
-  ASSERT_TRUE(WaitFor(windows, [&] { return windows.PopUpUp(); })) << "Alt+F opened no menu";
-  PressKey(display, XK_o);
-  ASSERT_TRUE(WaitFor(windows, [&] { return windows.Up("Open", true).has_value(); })) << "no box titled Open";
-  const Window open = *windows.Up("Open", true);
+  PressKey(display_, XK_f, mainWindow, true);
+  ASSERT_TRUE(WaitFor(*windows_, [&] { return windows_->PopUpUp(); })) << "Alt+F opened no menu";
+  PressKey(display_, XK_o);
+  ASSERT_TRUE(WaitFor(*windows_, [&] { return windows_->Up("Open", true).has_value(); })) << "no box titled Open";
+  const Window open = *windows_->Up("Open", true);
   // A name that starts with "./" is taken in the folder the box shows.
-  TypeWord(display, "./vase.klp", open);
-  PressKey(display, XK_Return, open);
+  TypeWord(display_, "./vase.klp", open);
+  PressKey(display_, XK_Return, open);
   // The document's objects are built, which the title reports.
-  EXPECT_TRUE(WaitFor(windows, [&] { return SomeTitleHolds(display, "Num Tris: "); }))
+  EXPECT_TRUE(WaitFor(*windows_, [&] { return SomeTitleHolds(display_, "Num Tris: "); }))
       << "the typed name opened nothing:\n"
       << ProgramOutput();
 }

@@ -169,6 +169,11 @@ std::vector<GuideStep> GuideSteps() {
         "state 32783: disabled", "state 32950: disabled", "state 32949: disabled", "state 32947: disabled",
         "state 32954: disabled", "state 32955: disabled", "state 57635: enabled",  "state 57634: enabled",
         "state 32889: enabled",  "state 32818: enabled",  "state 32819: enabled",  "state 32976: enabled"}},
+      // At 640 x 480 the object panel's name field starts 488 pixels across and 67 down.
+      {"click the selected object's name to rename it in a box titled Name",
+       std::string(kLatheEvents) + Click(500, 75),
+       "text Vase\n",
+       {"dialog: Name\n"}},
       {"without a selected curve the Curve menu is greyed out but for Draw Smooth Lines and Draw Precise Lines",
        lathe + "state 32783\nstate 32938\nstate 32812\nstate 32836\n",
        "",
