@@ -197,6 +197,7 @@ void CommandRouter::BrowseScript() {
   platform::DialogHost* host = platform::GetDialogHost();
   if (!host) return;
   platform::FileDialogRequest request;
+  request.title = "Record Script";
   request.save = true;
   request.filter = kScriptFilter;
   request.defaultExtension = "txt";
@@ -230,6 +231,7 @@ std::optional<std::string> CommandRouter::ChooseScriptToPlay() {
   platform::DialogHost* host = platform::GetDialogHost();
   if (!host) return std::nullopt;
   platform::FileDialogRequest request;
+  request.title = "Play Script";
   request.filter = kScriptFilter;
   request.initialPath = (platform::ProgramFolder() / kHeadScriptName).string();
   return host->ChooseFile(request);

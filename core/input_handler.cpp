@@ -158,6 +158,8 @@ void InputHandler::OnKeyDown(unsigned key) {
   if (key < 1 || key > 255) return;
   const bool isNew = keyStates_[key] == 0;
   keyStates_[key] = 1;
+  // Ctrl+Z undoes on Z's release; a chord typed in one burst may let go of Ctrl first.
+  if (key == 'Z') undoOnRelease_ = keyStates_[vk::kControl] != 0;
 
   std::string line;
   PaintControls* painting = context_.Painting();
@@ -185,6 +187,8 @@ void InputHandler::OnKeyDown(unsigned key) {
     RequestRender();
   }
 
+  // The window's shortcuts take F1 to F5, F7 and F8 first, held or not: these panel keys come from the Panels
+  // menu's items, and F6 from the keyboard.
   if (key >= vk::kF1 && key <= vk::kF1 + 7) {
     const int panel = static_cast<int>(key - vk::kF1);
     Send("!GUIManager:HidePanel:" + std::to_string(panel) + (context_.IsPanelHidden(panel) ? ",0" : ",1"));
@@ -221,9 +225,10 @@ void InputHandler::OnKeyUp(unsigned key) {
     Send(context_.ArePanelsHidden() ? "!GUIManager:HidePanels:0" : "!GUIManager:HidePanels:1");
   } else if (key == vk::kDelete) {
     Send("!Scene:Delete:Selected");
-  } else if (key == 'Z' && keyStates_[vk::kControl]) {
+  } else if (key == 'Z' && (keyStates_[vk::kControl] || undoOnRelease_)) {
     context_.Undo();
   }
+  if (key == 'Z') undoOnRelease_ = false;
   UpdateCursor(mousePosition_);
   RequestRender();
   if (IsArrowKey(key) && capture_) {

@@ -85,6 +85,8 @@ class InputHandler {
   platform::Point lastPosition_;
   bool hasMoved_ = false;
   InputListener* capture_ = nullptr;
+  // Z went down with Ctrl held.
+  bool undoOnRelease_ = false;
 };
 
 // The last mouse position in render-area pixels, the accumulated wheel notches, and whether the

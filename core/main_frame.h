@@ -34,6 +34,7 @@ class CMainFrame : public platform::HostClient {
   void OnKeyDown(unsigned virtualKey, unsigned repeatCount, bool previouslyDown) override;
   void OnKeyUp(unsigned virtualKey) override { view_.OnKeyUp(virtualKey); }
   void OnMouseMove(unsigned flags, platform::Point position) override { view_.OnMouseMove(flags, position); }
+  void OnMouseLeave() override { view_.OnMouseLeave(); }
   void OnMouseDown(platform::MouseButton button, unsigned flags, platform::Point position) override {
     view_.OnButtonDown(button, flags, position);
   }

@@ -28,6 +28,8 @@ class CRenderView {
   void OnKeyDown(unsigned virtualKey);
   void OnKeyUp(unsigned virtualKey);
   void OnMouseMove(uint32_t flags, platform::Point point);
+  // No tool tip waits for the pointer or stays once it has gone.
+  void OnMouseLeave() { KillKeyRepeat(0); }
   void OnButtonDown(platform::MouseButton button, uint32_t flags, platform::Point point);
   void OnButtonUp(platform::MouseButton button, uint32_t flags, platform::Point point);
   void OnMouseWheel(int delta, platform::Point point);

@@ -12,10 +12,21 @@ platform::MenuTable g_popupMenus;
 bool CEditTextDlg::DoModal() {
   platform::DialogHost* dialogs = platform::GetDialogHost();
   if (!dialogs) return false;
-  std::optional<std::string> entered = dialogs->EnterText(kCaption, text);
+  std::optional<std::string> entered = dialogs->EnterText(caption_, text);
   if (!entered) return false;
   text = entered->substr(0, platform::kMaxEnteredText);
   return true;
+}
+
+std::optional<double> EnterNumber(const std::string& caption, const std::string& shown) {
+  CEditTextDlg dialog(caption);
+  dialog.text = shown;
+  while (dialog.DoModal()) {
+    if (const std::optional<double> number = platform::ReadNumber(dialog.text)) return number;
+    platform::GetDialogHost()->ShowMessage(platform::kNotANumber, caption, platform::MessageButtons::Ok,
+                                           platform::MessageIcon::Warning);
+  }
+  return std::nullopt;
 }
 
 void ShowAboutBox() {

@@ -1,4 +1,4 @@
-// The "Edit text" dialog, the About box, context menus and the mouse's screen position.
+// The text-entry dialog, the About box, context menus and the mouse's screen position.
 #pragma once
 
 #include <optional>
@@ -6,13 +6,21 @@
 
 #include "platform/host/host.h"
 
+// A one-line text box titled with what it asks for ("Name", "Resolution").
 class CEditTextDlg {
  public:
-  static constexpr const char* kCaption = "Edit text";
+  explicit CEditTextDlg(std::string caption) : caption_(std::move(caption)) {}
   // Shows the dialog with the current text; true (and the new text kept) on OK.
   bool DoModal();
   std::string text;
+
+ private:
+  std::string caption_;
 };
+
+// A number typed into a box titled `caption` that starts with `shown`. Text that is not a number is refused:
+// a message says so and the box asks again with what was typed. None when the box is cancelled.
+std::optional<double> EnterNumber(const std::string& caption, const std::string& shown);
 
 void ShowAboutBox();
 

@@ -290,7 +290,9 @@ void GUISkin::DrawToolTipText(std::string_view text, float x, float y) const {
 void GUISkin::DrawLabelAt(platform::Device& device, std::string_view text, float x, float y, float width,
                           float height) const {
   FillRectBlended(device, x, y, width, height, Palette(11), Palette(11));
-  g_textPainter.DrawText(x + 2, y, Palette(10), text);
+  // The text stays inside the box, its margin kept on both sides.
+  g_textPainter.DrawText(x + kLabelMargin, y, Palette(10),
+                         g_textPainter.FittingPrefix(text, int(width) - 2 * kLabelMargin));
 }
 
 void GUISkin::DrawLabel(std::string_view text, platform::Color colour, int x, int y) const {

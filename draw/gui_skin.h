@@ -77,6 +77,8 @@ class GUISkin {
   static constexpr int kPaletteSize = 23;
   // Captions and outlined header text start this far right of the point they are drawn at.
   static constexpr int kCaptionIndent = 5;
+  // Pixels between a label box's sides and its text.
+  static constexpr int kLabelMargin = 2;
 
   // Resolves both names in `folder` (ASCII case ignored where the spelling is missing), makes the skin
   // texture from the colour file and merges the alpha file's first byte into its alpha. False, with
@@ -118,6 +120,7 @@ class GUISkin {
   void DrawCaption(std::string_view text, float x, float y) const;
   void DrawOutlinedText(std::string_view text, platform::Color colour, platform::Color outline, float x, float y) const;
   void DrawToolTipText(std::string_view text, float x, float y) const;
+  // A filled box with the text in it, cut at the box's right margin.
   void DrawLabelAt(platform::Device& device, std::string_view text, float x, float y, float width, float height) const;
   void DrawLabel(std::string_view text, platform::Color colour, int x, int y) const;
 

@@ -279,4 +279,17 @@ int TextPainter::TextWidth(std::string_view text) const {
   return font_ ? static_cast<int>(std::ceil(font_->TextWidth(text))) : 0;
 }
 
+std::string_view TextPainter::FittingPrefix(std::string_view text, int width) const {
+  // A longer prefix is never narrower, so the longest that fits is found by halving.
+  std::size_t fits = 0, tooLong = text.size() + 1;
+  while (tooLong - fits > 1) {
+    const std::size_t middle = fits + (tooLong - fits) / 2;
+    if (TextWidth(text.substr(0, middle)) <= width)
+      fits = middle;
+    else
+      tooLong = middle;
+  }
+  return text.substr(0, fits);
+}
+
 int TextPainter::LineHeight() const { return font_ ? static_cast<int>(std::ceil(font_->LineHeight())) : 0; }

@@ -102,6 +102,8 @@ class TextPainter {
   // Whole pixels the text takes across and one line takes down (rounded up); 0 without a font.
   int TextWidth(std::string_view text) const;
   int LineHeight() const;
+  // The longest start of the text that takes at most `width` pixels: what of it shows in a box that wide.
+  std::string_view FittingPrefix(std::string_view text, int width) const;
   FontTexture* Font() const { return font_.get(); }
 
  private:

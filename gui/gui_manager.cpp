@@ -289,6 +289,7 @@ void GUIManager::LayoutPanels(platform::Device* device) {
   for (const auto& panel : panels_) panel->Layout(placement);
   for (GUIPanel* last : {placement.lastLeft, placement.lastRight})
     if (last) last->StretchToBottom(placement.client.height);
+  for (const auto& panel : panels_) panel->PlaceFloating(placement.area, placement.client);
   viewArea_ = placement.area;
   g_screenLayout.viewArea = viewArea_;
   if (viewArea_ == previousViewArea_) return;
@@ -345,6 +346,7 @@ bool GUIManager::UpdateCursor(platform::Point point) {
 
 void GUIManager::Render(platform::Device& device) {
   LayoutPanels(&device);
+  DropStaleToolTip();
   RedrawUncoveredViews();
   for (View* view : VisibleViews()) view->Render(device);
   g_guiFrame.redrawAllViews = false;
@@ -359,23 +361,30 @@ void GUIManager::Render(platform::Device& device) {
   DrawToolTip();
 }
 
+std::optional<std::string> GUIManager::ToolTipAt(platform::Point point) const {
+  std::string text;
+  for (GUIElement* panel : PanelsFrontToBack())
+    if (!panel->IsHidden() && panel->GetToolTip(point, text)) return text;
+  for (View* view : VisibleViews())
+    if (view->GetToolTip(point, text)) return text;
+  return std::nullopt;
+}
+
 void GUIManager::ShowToolTip(platform::Point point) {
   const std::string old = std::move(toolTip_);
-  toolTip_.clear();
-  bool found = false;
-  for (GUIElement* panel : PanelsFrontToBack()) {
-    if (panel->IsHidden()) continue;
-    if ((found = panel->GetToolTip(point, toolTip_))) break;
-  }
-  for (View* view : VisibleViews()) {
-    if (found) break;
-    found = view->GetToolTip(point, toolTip_);
-  }
+  const std::optional<std::string> found = ToolTipAt(point);
+  toolTip_ = found.value_or("");
   if (found) toolTipPoint_ = point;
   if (!toolTip_.empty() && toolTip_ != old) {
     SetRedrawFlags(redraw::kPanels);
     RequestFrame("s_tool_tip");
   }
+}
+
+void GUIManager::DropStaleToolTip() {
+  if (toolTip_.empty() || ToolTipAt(toolTipPoint_) == toolTip_) return;
+  toolTip_.clear();
+  g_redraw.frame |= redraw::kPanels;
 }
 
 void GUIManager::HideToolTip() {
@@ -431,6 +440,7 @@ void GUIManager::DrawToolTip() const {
 void GUIManager::SaveScreenshot(platform::Device& device) {
   if (platform::DialogHost* dialogs = platform::GetDialogHost()) {
     platform::FileDialogRequest request;
+    request.title = "Save View";
     request.save = true;
     request.filter = kScreenshotFilter;
     request.initialPath = kScreenshotName;

@@ -132,6 +132,10 @@ class GUIManager : public CommandTarget {
   void SetFractions(int n, Fractions fractions);
   void ShowView(int n, Fractions fractions);
   void RequestFrame(const char* reason) const;
+  // The tip of what is under a point, hidden elements left out; none over nothing that has one.
+  std::optional<std::string> ToolTipAt(platform::Point point) const;
+  // A tip whose element has gone from under it (hidden, moved, or replaced by another) goes too.
+  void DropStaleToolTip();
   void DrawToolTip() const;
   // What is drawn over the views: the visible floating panels, the tool tip and an open list.
   std::vector<platform::Rect> Covers() const;

@@ -350,6 +350,7 @@ std::optional<std::string> SceneObject::ChooseTexture(int kind) const {
   platform::DialogHost* host = platform::GetDialogHost();
   if (!host || kind < 0 || kind >= kSlotCount) return std::nullopt;
   platform::FileDialogRequest request;
+  request.title = "Load Map";
   request.filter = kTexturesFilter;
   request.initialPath = SettingsEntry(kind);
   return host->ChooseFile(request);

@@ -218,7 +218,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   // Writes the document type and the thumbnail extractor into the settings store; reads the base path.
   void RegisterDocumentType();
   // The file dialog of the document operations; the chosen path is stored as the last document.
-  std::optional<std::filesystem::path> ChooseDocument(bool save, const char* filter);
+  std::optional<std::filesystem::path> ChooseDocument(const char* title, bool save, const char* filter);
   // How a file is read into an object list.
   using DocumentFileReader = DocumentReadResult (*)(SceneItems&, const std::filesystem::path&);
   // Reads the file into a list of its own and reports what went wrong; only when something was read does

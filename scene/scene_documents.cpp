@@ -46,11 +46,12 @@ std::string LowerCaseExtension(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> Scene::ChooseDocument(bool save, const char* filter) {
+std::optional<std::filesystem::path> Scene::ChooseDocument(const char* title, bool save, const char* filter) {
   RequestRedraw();
   platform::DialogHost* dialogs = platform::GetDialogHost();
   if (!dialogs) return std::nullopt;
   platform::FileDialogRequest request;
+  request.title = title;
   request.save = save;
   request.filter = filter;
   request.defaultExtension = "klp";
@@ -139,7 +140,7 @@ bool Scene::OpenDocumentFile(const std::filesystem::path& path) {
 void Scene::MergeDocumentFile(const std::filesystem::path& path) { LoadDocument(path, ::OpenDocumentFile, false); }
 
 void Scene::OpenDialog(bool replace) {
-  const std::optional<std::filesystem::path> path = ChooseDocument(false, kDocumentFilter);
+  const std::optional<std::filesystem::path> path = ChooseDocument(replace ? "Open" : "Merge", false, kDocumentFilter);
   if (!path) return;
   LoadDocument(*path, ::OpenDocumentFile, replace);
   MarkAllViewsDirty();
@@ -159,7 +160,7 @@ bool Scene::SaveDocument(const std::filesystem::path& path) {
 }
 
 bool Scene::SaveDialog() {
-  const std::optional<std::filesystem::path> path = ChooseDocument(true, kDocumentFilter);
+  const std::optional<std::filesystem::path> path = ChooseDocument("Save", true, kDocumentFilter);
   return path && SaveDocument(*path);
 }
 
@@ -191,13 +192,13 @@ bool Scene::SaveOldFormat(const std::filesystem::path& path) {
 }
 
 void Scene::ImportOldDialog(bool replace) {
-  const std::optional<std::filesystem::path> path = ChooseDocument(false, kOldFormatFilter);
+  const std::optional<std::filesystem::path> path = ChooseDocument("Open Older Format", false, kOldFormatFilter);
   if (!path) return;
   ReadOldFormat(*path, replace);
 }
 
 void Scene::SaveOldDialog() {
-  const std::optional<std::filesystem::path> path = ChooseDocument(true, kOldFormatFilter);
+  const std::optional<std::filesystem::path> path = ChooseDocument("Save Older Format", true, kOldFormatFilter);
   if (!path) return;
   if (const int lost = CountItemsLostInFlatFormat(items_); lost > 0) {
     const std::string text = std::to_string(lost) +

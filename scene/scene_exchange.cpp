@@ -60,6 +60,7 @@ bool ImportObjFile(SceneItems& items, UndoManager& undo, const std::filesystem::
 void Scene::ImportObj() {
   RequestRedraw();
   platform::FileDialogRequest request;
+  request.title = "Import OBJ";
   request.filter = kImportFilter;
   request.defaultExtension = "obj";
   request.initialPath = platform::ResolveDocumentPath(g_settings[kImportSetting], ProgramFolder()).string();
@@ -80,6 +81,7 @@ void Scene::ImportObjVerb(const std::string& path) {
 
 void Scene::Export() {
   platform::FileDialogRequest request;
+  request.title = "Export";
   request.save = true;
   request.filter = kExportFilter;
   request.defaultExtension = "OBJ";

@@ -132,6 +132,7 @@ void Scene::LoadBackdropImage(int viewNumber) {
   platform::DialogHost* dialogs = platform::GetDialogHost();
   if (!view || !dialogs) return;
   platform::FileDialogRequest request;
+  request.title = "Load Backdrop";
   request.filter = kBackdropFilter;
   request.initialPath = g_settings[kBackdropSetting];
   request.hideReadOnly = true;

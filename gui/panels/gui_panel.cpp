@@ -101,8 +101,6 @@ void GUIPanel::KeepTitleInside(platform::Size client) {
 
 int GUIPanel::Layout(PanelPlacement& placement) {
   if (IsHidden()) return 0;
-  // A window made smaller must not take a floating panel with it.
-  if (!IsDocked()) KeepTitleInside(placement.client);
   laidOut_ = LocalRect();
   const int w = laidOut_.right - laidOut_.left, h = laidOut_.bottom - laidOut_.top;
   platform::Rect& area = placement.area;
@@ -133,6 +131,21 @@ int GUIPanel::Layout(PanelPlacement& placement) {
       break;
   }
   return h;
+}
+
+void GUIPanel::PlaceFloating(const platform::Rect& viewArea, platform::Size client) {
+  if (IsHidden() || IsDocked()) return;
+  const platform::Rect r = LocalRect();
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  // Along each axis: within the views' area when the panel fits there, so it covers no docked panel; else
+  // within the window, or from its top left corner when it is larger, which keeps the title row inside.
+  const auto place = [](int start, int size, int areaLow, int areaHigh, int clientHigh) {
+    if (size <= areaHigh - areaLow) return std::clamp(start, areaLow, areaHigh - size);
+    return std::clamp(start, 0, std::max(0, clientHigh - size));
+  };
+  const int left = place(r.left, w, viewArea.left, viewArea.right, client.width);
+  const int top = place(r.top, h, viewArea.top, viewArea.bottom, client.height);
+  laidOut_ = {left, top, left + w, top + h};
 }
 
 void GUIPanel::HandleCommand(const std::string& verb, const std::string& arguments) {

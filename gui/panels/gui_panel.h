@@ -53,6 +53,9 @@ class GUIPanel : public GUIElement, public CommandTarget {
   int Layout(PanelPlacement& placement);
   // The last panel of a column reaches down to the client's bottom (the laid-out rectangle only).
   void StretchToBottom(int clientHeight) { laidOut_.bottom = clientHeight; }
+  // Once the docked panels are placed, a floating one is shown whole inside the views' area, or the window,
+  // as near its own place as it fits; its own place is kept, so it comes back when the window grows again.
+  void PlaceFloating(const platform::Rect& viewArea, platform::Size client);
 
   // "Move", "SetPos", "Pin", "Hide", "START" and "END".
   void HandleCommand(const std::string& verb, const std::string& arguments) override;

@@ -6,6 +6,7 @@
 
 #include "core/redraw.h"
 #include "draw/gui_skin.h"
+#include "draw/text_painter.h"
 #include "gui/widgets/widget_support.h"
 #include "modelling/edit_item.h"
 #include "modelling/scene_items.h"
@@ -104,7 +105,9 @@ void GroupTreeList::Render(platform::Device& device) {
       const int alpha = c >= 256 ? 0 : c < 0 ? a : std::min(255 - c, a);
       const std::string mark = row.hasChildren ? (row.item->HasFlag80() ? "+" : "-") : "";
       const std::string text = std::string(size_t(2 * row.depth), ' ') + mark + row.item->GetCaption();
-      g_guiSkin.DrawLabel(text, uint32_t(alpha) << 24 | RowColour(row.item), r.left, top);
+      // Deep or long rows end at the list's edge.
+      g_guiSkin.DrawLabel(g_textPainter.FittingPrefix(text, r.right - r.left),
+                          uint32_t(alpha) << 24 | RowColour(row.item), r.left, top);
     }
     top += kRowHeight;
   }

@@ -94,6 +94,7 @@ void MultiImageMapButton::OnRightEnd() {
   platform::DialogHost* dialogs = platform::GetDialogHost();
   if (!dialogs) return;
   platform::FileDialogRequest request;
+  request.title = "Load Image";
   request.filter = kLoadFilter;
   request.initialPath = context_.Painting()->ImageActionName();
   if (const std::optional<std::string> path = dialogs->ChooseFile(request))

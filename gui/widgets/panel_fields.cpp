@@ -62,7 +62,7 @@ void ObjectNameField::Render(platform::Device& device) {
 void ObjectNameField::OnClick() {
   const EditItem* selected = context_.Items().GetSelected();
   if (!selected) return;
-  CEditTextDlg dialog;
+  CEditTextDlg dialog(kNameCaption);
   dialog.text = selected->GetName();
   if (dialog.DoModal()) widgets::Send("!?SelectedObject:SetName:" + dialog.text);
 }

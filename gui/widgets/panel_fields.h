@@ -39,6 +39,8 @@ class PanelField : public GUIButton {
 // The selected object's name on a label; a click asks for a new one.
 class ObjectNameField : public PanelField {
  public:
+  // The title of the box that renames the object.
+  static constexpr const char* kNameCaption = "Name";
   ObjectNameField(InterfaceContext& context, GUIElement* parent, platform::Rect rect);
   void Render(platform::Device& device) override;
   // Only with a selected object: the text-entry dialog, then "!?SelectedObject:SetName:".

@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 
 #include "core/command_text.h"
 #include "core/redraw.h"
@@ -22,8 +24,6 @@ namespace {
 
 constexpr int kBodyInset = 4;
 constexpr int kNumberBoxHeight = 14;
-// Pixels between the box's edges and its text.
-constexpr int kNumberPadding = 2;
 constexpr int kValueDigits = 3;
 constexpr uint32_t kOpaque = 0xFF000000;
 // The slider's square runs over the resolutions above the least.
@@ -39,6 +39,7 @@ constexpr std::array<Gradient, 4> kChannelGradients = {{
     {0xFF444444, 0xFFFFFFFF},
 }};
 constexpr std::array<const char*, 4> kChannelNames = {"Red Slider", "Green Slider", "Blue Slider", "Alpha Slider"};
+constexpr std::array<const char*, 4> kChannelCaptions = {"Red", "Green", "Blue", "Alpha"};
 constexpr std::array<int, 4> kChannelShift = {16, 8, 0, 24};
 
 // The typed number as the dialog shows it: no trailing point.
@@ -97,7 +98,7 @@ void ValueSlider::DrawNumberBox(platform::Device& device) const {
 
 int ValueSlider::BoxWidthFor(int least, std::string_view widest) const {
   const int text = std::max(g_textPainter.TextWidth(widest), g_textPainter.TextWidth(NumberText()));
-  return std::max(least, text + 2 * kNumberPadding);
+  return std::max(least, text + 2 * GUISkin::kLabelMargin);
 }
 
 platform::Rect ValueSlider::Track() const {
@@ -127,16 +128,15 @@ void ValueSlider::OnLeftStart() {
 
 void ValueSlider::OnLeftDrag() { SetValue(ValueAt(Last().x)); }
 
-void ValueSlider::EnterValue(const std::string& typed) {
-  const float shown = Finite(ParseFloat(typed), 0);
-  SetValue(Finite(FromDisplay(shown), GetMin()));
+void ValueSlider::EnterValue(double shown) {
+  const auto largest = double(std::numeric_limits<float>::max());
+  SetValue(Finite(FromDisplay(float(std::clamp(shown, -largest, largest))), GetMin()));
 }
 
 void ValueSlider::OnRightEnd() {
   KeepActiveColour(true);
-  CEditTextDlg dialog;
-  dialog.text = ShownText(ToDisplay(GetValue()));
-  if (dialog.DoModal()) EnterValue(dialog.text);
+  if (const std::optional<double> typed = EnterNumber(EntryCaption(), ShownText(ToDisplay(GetValue()))))
+    EnterValue(*typed);
 }
 
 BrushSlider::BrushSlider(InterfaceContext& context, GUIElement* parent, platform::Rect rect, Part part)
@@ -200,6 +200,8 @@ void ColourSlider::SetValue(float value) {
 }
 
 float ColourSlider::ToDisplay(float value) const { return std::floor(value * 255); }
+
+std::string ColourSlider::EntryCaption() const { return kChannelCaptions[size_t(channel_)]; }
 
 void ColourSlider::DrawBody(platform::Device& device) {
   ValueSlider::DrawBody(device);

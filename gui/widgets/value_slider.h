@@ -37,8 +37,10 @@ class ValueSlider : public GUIWidget {
   platform::Rect Track() const;
   // The value under a pointer x, from min at the track's left edge to max at its right.
   float ValueAt(int x) const;
-  // Right release: the typed number (clamped before conversion) becomes the value.
-  void EnterValue(const std::string& typed);
+  // The title of the box a right release opens: what the slider sets.
+  virtual std::string EntryCaption() const { return typeName_; }
+  // A number typed into that box becomes the value (one past a float's range counts as the largest).
+  void EnterValue(double shown);
 
  protected:
   void OnLeftStart() override;
@@ -86,6 +88,8 @@ class ColourSlider : public ValueSlider {
   void DrawBody(platform::Device& device) override;
   float ToDisplay(float value) const override;
   float FromDisplay(float shown) const override { return shown / 255; }
+  // "Red", "Green", "Blue" or "Alpha".
+  std::string EntryCaption() const override;
 
  protected:
   void OnPress() override { KeepActiveColour(false); }

@@ -125,6 +125,7 @@ std::optional<std::string> PaintImage::SaveBMPWithDialog() {
   platform::DialogHost* dialogs = platform::GetDialogHost();
   if (!texture_ || !dialogs) return std::nullopt;
   platform::FileDialogRequest request;
+  request.title = "Save Painted Image";
   request.save = true;
   request.filter = kSaveFilter;
   request.defaultExtension = "bmp";

@@ -50,6 +50,12 @@ std::optional<TypedNumber> ReadTypedNumber(std::string_view text) {
 
 }  // namespace
 
+std::optional<double> ReadNumber(std::string_view text) {
+  const std::optional<TypedNumber> typed = ReadTypedNumber(text);
+  if (!typed) return std::nullopt;
+  return typed->value;
+}
+
 DialogHost* GetDialogHost() { return g_dialogHost; }
 void SetDialogHost(DialogHost* host) { g_dialogHost = host; }
 

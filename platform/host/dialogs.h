@@ -82,6 +82,13 @@ struct FormValueResult {
 };
 FormValueResult ParseFormValue(const FormField& field, std::string_view text);
 
+// What a number box holds, read as every box of the program reads it: blanks around an optional sign, then
+// decimal digits with an optional fraction and exponent. None for anything else ("abc", "nan", "inf", "",
+// "1,5") and for a number too large for a double.
+std::optional<double> ReadNumber(std::string_view text);
+// What a number box says of text that is not a number.
+inline constexpr const char* kNotANumber = "Please enter a number.";
+
 // The four buttons of the modeless playback control, in their order on the dialog.
 enum class PlaybackButton { Slow, Pause, Fast, Play };
 

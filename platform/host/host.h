@@ -82,6 +82,8 @@ class HostClient {
   virtual void OnKeyUp(unsigned /*virtualKey*/) {}
   // Positions are render-area pixels; `flags` are the mk:: bits.
   virtual void OnMouseMove(unsigned /*flags*/, Point /*position*/) {}
+  // The pointer left the render area (for another window, the menu bar or a dialog).
+  virtual void OnMouseLeave() {}
   virtual void OnMouseDown(MouseButton /*button*/, unsigned /*flags*/, Point /*position*/) {}
   virtual void OnMouseUp(MouseButton /*button*/, unsigned /*flags*/, Point /*position*/) {}
   // `delta` in wheel units, kWheelDelta a notch.

@@ -78,6 +78,7 @@ void PaintBox::ChooseImageFile(bool save) {
   const SceneObject* maps = SelectedMaps();
   if (!dialogs) return;
   platform::FileDialogRequest request;
+  request.title = save ? "Save Image" : "Load Image";
   request.save = save;
   request.filter = save ? kSaveFilter : kLoadFilter;
   request.defaultExtension = save ? "bmp" : "";

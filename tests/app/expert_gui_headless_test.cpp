@@ -1,4 +1,5 @@
-// End-to-end: with "Expert GUI" (F11) a view's header shows only while the pointer is over it.
+// End-to-end: with "Expert GUI" (F11) a view's header shows only while the pointer is over one of its controls,
+// not anywhere else over the view.
 #include <fstream>
 #include <iterator>
 
@@ -9,7 +10,8 @@ namespace {
 using ExpertGuiHeadlessTest = KelpaRunFixture;
 
 TEST_F(ExpertGuiHeadlessTest, HeadersShowWhileThePointerIsOverThemAndHideWhenItLeaves) {
-  // At 1024 x 768 the top view's layout button sits at its top left corner.
+  // At 1024 x 768 the top view's layout button sits at its top left corner; (100, 200) is inside the top view,
+  // away from its controls.
   const std::string events = "key down 122\nkey up 122\nmouse move 100 200\nframe " + (folder_ / "away.bmp").string() +
                              "\nmouse move 8 8\nframe " + (folder_ / "over.bmp").string() +
                              "\nmouse move 100 200\nframe " + (folder_ / "left.bmp").string() + "\nclose\n";

@@ -186,21 +186,27 @@ ScreenSummary Summarise(const Screen& screen) {
 constexpr auto kHangGuard = std::chrono::seconds(300);
 constexpr auto kPoll = std::chrono::milliseconds(100);
 
-// Presses and releases a key as a keyboard on the server would, Alt held with it when `withAlt`. `focus`, when
-// given, gets the keyboard first, as a window manager gives it to a new dialog; else the key goes where the
-// keyboard is (an open menu holds it).
-void PressKey(const std::string& display, KeySym keySym, std::optional<Window> focus = std::nullopt,
-              bool withAlt = false) {
+// Presses (true) and lets go (false) keys in this order, all in one burst, as a keyboard on the server would.
+// `focus`, when given, gets the keyboard first, as a window manager gives it to a new dialog; else the keys go
+// where the keyboard is (an open menu holds it).
+void SendKeys(const std::string& display, const std::vector<std::pair<KeySym, bool>>& keys,
+              std::optional<Window> focus = std::nullopt) {
   Display* connection = XOpenDisplay(display.c_str());
   if (!connection) return;
   if (focus) XSetInputFocus(connection, *focus, RevertToPointerRoot, CurrentTime);
-  const KeyCode alt = XKeysymToKeycode(connection, XK_Alt_L), key = XKeysymToKeycode(connection, keySym);
-  if (withAlt) XTestFakeKeyEvent(connection, alt, True, CurrentTime);
-  XTestFakeKeyEvent(connection, key, True, CurrentTime);
-  XTestFakeKeyEvent(connection, key, False, CurrentTime);
-  if (withAlt) XTestFakeKeyEvent(connection, alt, False, CurrentTime);
+  for (const auto& [keySym, down] : keys)
+    XTestFakeKeyEvent(connection, XKeysymToKeycode(connection, keySym), down ? True : False, CurrentTime);
   XFlush(connection);
   XCloseDisplay(connection);
+}
+
+// Presses and releases a key, Alt held with it when `withAlt`.
+void PressKey(const std::string& display, KeySym keySym, std::optional<Window> focus = std::nullopt,
+              bool withAlt = false) {
+  if (withAlt)
+    SendKeys(display, {{XK_Alt_L, true}, {keySym, true}, {keySym, false}, {XK_Alt_L, false}}, focus);
+  else
+    SendKeys(display, {{keySym, true}, {keySym, false}}, focus);
 }
 
 // A left click at a screen point, as a mouse on the server would make it.
@@ -499,8 +505,34 @@ class GtkWindowScreenshotTest : public ::testing::Test {
     return false;
   }
 
+  // Starts a private server that keeps its screen in the "screen" folder, watches its windows, and starts the
+  // program on it with a script of these lines; answers what it shows at start-up and waits until `ready`
+  // holds of the screen. What failed, or empty.
+  std::string StartUntil(const std::string& lines, const std::function<bool(const Screen&)>& ready) {
+    if (!server_.Start({"-fbdir", (folder_ / "screen").string()})) return "Xvfb did not start";
+    display_ = server_.Display();
+    windows_ = std::make_unique<ShownWindows>(display_);
+    if (!windows_->Watching()) return "cannot watch the private server's windows";
+    const fs::path script = folder_ / "start.txt";
+    std::ofstream(script) << lines;
+    program_ = StartProgram(display_, script);
+    const bool started = program_ > 0 && WaitFor(*windows_, [&] {
+                           if (windows_->AnswerUp(display_)) return false;
+                           const std::optional<Screen> screen = ReadXwd(ScreenFile());
+                           return screen && ready(*screen);
+                         });
+    return started ? "" : "the program never got ready:\n" + ProgramOutput();
+  }
+  fs::path ScreenFile() const { return folder_ / "screen" / "Xvfb_screen0"; }
+  // The screen as it stands now, or when it cannot be read.
+  std::optional<Screen> Now() const { return ReadXwd(ScreenFile()); }
+
   fs::path folder_;
   pid_t program_ = -1;
+  // The server, its name and the watch on its windows, once StartUntil has made them.
+  test_support::PrivateXServer server_;
+  std::string display_;
+  std::unique_ptr<ShownWindows> windows_;
 };
 
 TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
@@ -728,6 +760,118 @@ TEST_F(GtkWindowScreenshotTest, WindowsAndBoxesCarryTheProgramsNameAndIcon) {
   // and the exit prompt: none was titled otherwise.
   const std::set<std::string> accepted = {"Kelpa", "Playback Control", "About Kelpa"};
   for (const std::string& title : windows.TitlesShown()) EXPECT_TRUE(accepted.contains(title)) << title;
+}
+
+// Moves the pointer to a screen point, as a mouse on the server would.
+void MoveTo(const std::string& display, int x, int y) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return;
+  XTestFakeMotionEvent(connection, -1, x, y, CurrentTime);
+  XFlush(connection);
+  XCloseDisplay(connection);
+}
+
+// Pixels of a tool tip's outline colour (skin colour 14) in a box of the screen.
+std::size_t TipOutlinePixels(const Screen& screen, const Box& box) {
+  std::size_t count = 0;
+  for (std::uint32_t y = box.top; y < std::min(box.bottom, screen.height); ++y)
+    for (std::uint32_t x = box.left; x < std::min(box.right, screen.width); ++x)
+      count += (screen.At(x, y) & 0xFFFFFFu) == 0xFFF4C0u;
+  return count;
+}
+
+// Resting on a view shows its name as a tip; the tip goes once the pointer leaves the drawing area for the
+// menu bar, which sends the area no move.
+TEST_F(GtkWindowScreenshotTest, AViewsTipGoesWhenThePointerLeavesForTheMenuBar) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  ScreenSummary summary;
+  ASSERT_EQ(StartUntil("SetListener:Scene\n",
+                       [&](const Screen& screen) {
+                         summary = Summarise(screen);
+                         return !summary.views.Empty() && summary.borderRow.has_value();
+                       }),
+            "");
+
+  // The middle of the lower left view; its tip is drawn above the pointer.
+  const int x = int(summary.views.left) + 100, y = int(*summary.borderRow) + 150;
+  const Box around{std::uint32_t(x - 20), std::uint32_t(y - 40), std::uint32_t(x + 120), std::uint32_t(y + 10)};
+  MoveTo(display_, x, y);
+  ASSERT_TRUE(WaitFor(*windows_, [&] {
+    const std::optional<Screen> screen = Now();
+    return screen && TipOutlinePixels(*screen, around) > 20;
+  })) << "no tip showed";
+  MoveTo(display_, x, int(summary.window.top) + 5);
+  EXPECT_TRUE(WaitFor(*windows_, [&] {
+    const std::optional<Screen> screen = Now();
+    return screen && TipOutlinePixels(*screen, around) == 0;
+  })) << "the tip stayed";
+}
+
+// Ctrl+Z typed in one burst, as a tool that types keys sends it (both pressed, then let go in the order they were
+// pressed), undoes the lathe the start-up script made.
+TEST_F(GtkWindowScreenshotTest, CtrlZTypedInOneBurstUndoes) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  // Whether a view shows a lit object over a twentieth of it.
+  auto lit = [](const Screen& screen) {
+    const ScreenSummary summary = Summarise(screen);
+    return std::any_of(summary.quadrants.begin(), summary.quadrants.end(),
+                       [](const ViewLight& view) { return view.litPixels * 20 >= view.area; });
+  };
+  ASSERT_EQ(StartUntil("ScriptSpeed:0\nSetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\n"
+                       "AddPoint:1.2,-1.9,0\nAddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\n"
+                       "AddPoint:0,2,0\nSetListener:Scene\nCreate:Lathe\n",
+                       lit),
+            "");
+  const std::optional<Window> mainWindow = windows_->Up("Kelpa", false);
+  ASSERT_TRUE(mainWindow.has_value());
+  SendKeys(display_, {{XK_Control_L, true}, {XK_z, true}, {XK_Control_L, false}, {XK_z, false}}, mainWindow);
+  EXPECT_TRUE(WaitFor(*windows_, [&] {
+    const std::optional<Screen> screen = Now();
+    return screen && !lit(*screen);
+  })) << "the lathe is still there";
+}
+
+// Types a word into a window, a key per character (lower-case letters, digits, '.' and '/').
+void TypeWord(const std::string& display, const std::string& word, Window window) {
+  for (char c : word) PressKey(display, c == '.' ? XK_period : c == '/' ? XK_slash : KeySym(c), window);
+}
+
+// Whether a top-level window's title holds this text.
+bool SomeTitleHolds(const std::string& display, const std::string& text) {
+  const std::vector<TopLevel> windows = TopLevels(display);
+  return std::any_of(windows.begin(), windows.end(),
+                     [&](const TopLevel& window) { return window.title.find(text) != std::string::npos; });
+}
+
+// File > Open asks in a box titled "Open" that starts in the folder of the document asked for; when that folder
+// is missing, in the nearest folder above it. A name typed there and Return open the document there.
+TEST_F(GtkWindowScreenshotTest, OpenStartsInTheDocumentsFolderWhereATypedNameOpens) {
+  if (!test_support::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+  // The documents folder the settings name holds a document but no "objects" folder for the first one asked for.
+  const fs::path documents = folder_ / "documents";
+  fs::create_directories(documents);
+  fs::copy_file(fs::path(KELPA_BINARY_DIR) / "app" / "objects" / "default.klp", documents / "vase.klp",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(folder_ / "config" / "classes.ini")
+      << "[Quillmar.Kelpa.3DModel]\nBasePath=sz:" << documents.string() << "\n";
+  ASSERT_EQ(StartUntil("SetListener:Scene\n", [](const Screen& screen) { return !Summarise(screen).views.Empty(); }),
+            "");
+  const std::optional<Window> mainWindow = windows_->Up("Kelpa", false);
+  ASSERT_TRUE(mainWindow.has_value());
+
+  // File > Open by its mnemonics.
+  PressKey(display_, XK_f, mainWindow, true);
+  ASSERT_TRUE(WaitFor(*windows_, [&] { return windows_->PopUpUp(); })) << "Alt+F opened no menu";
+  PressKey(display_, XK_o);
+  ASSERT_TRUE(WaitFor(*windows_, [&] { return windows_->Up("Open", true).has_value(); })) << "no box titled Open";
+  const Window open = *windows_->Up("Open", true);
+  // A name that starts with "./" is taken in the folder the box shows.
+  TypeWord(display_, "./vase.klp", open);
+  PressKey(display_, XK_Return, open);
+  // The document's objects are built, which the title reports.
+  EXPECT_TRUE(WaitFor(*windows_, [&] { return SomeTitleHolds(display_, "Num Tris: "); }))
+      << "the typed name opened nothing:\n"
+      << ProgramOutput();
 }
 
 // Escape on "Rendering..." acts as its Cancel: the job stops short and the dialog goes, and the program

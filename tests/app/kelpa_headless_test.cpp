@@ -119,4 +119,37 @@ TEST_F(KelpaHeadlessTest, BadCommandLinesFailWithClearErrors) {
   EXPECT_NE(Run("--headless /nonexistent/script.txt").errors.find("kelpa: cannot open the script"), std::string::npos);
 }
 
+// Each file chooser is titled with what it is for, after its kind and filter; every one is cancelled.
+TEST_F(KelpaHeadlessTest, FileChoosersAreTitledWithTheirPurpose) {
+  struct Case {
+    const char* events;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"menu 32848\n", "): Open\n"},
+      {"menu 32841\n", "): Merge\n"},
+      {"menu 32847\n", "): Save\n"},
+      {"menu 32961\n", "): Play Script\n"},
+      {"menu 33000\n", "): Export\n"},
+      {"menu 32973\n", "): Import OBJ\n"},
+      {"menu 32969\n", "): Save View\n"},
+      {"command !Scene:Script:Record\n", "): Record Script\n"},
+      {"menu 32777\n", "): Open Older Format\n"},
+      {"menu 32778\n", "): Save Older Format\n"},
+      {"mouse move 700 200\nmenu 32820\n", "): Load Backdrop\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.events);
+    const Result result = Run("--headless --events '" + Write("events.txt", c.events) + "' --answers '" +
+                              Write("answers.txt", "cancel\n") + "'");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const std::size_t at = result.errors.find(c.title);
+    ASSERT_NE(at, std::string::npos) << result.errors;
+    const std::size_t line = result.errors.rfind('\n', at) + 1;
+    EXPECT_TRUE(result.errors.compare(line, 13, "dialog: Open ") == 0 ||
+                result.errors.compare(line, 16, "dialog: Save As ") == 0)
+        << result.errors;
+  }
+}
+
 }  // namespace

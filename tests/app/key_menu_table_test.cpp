@@ -133,7 +133,11 @@ std::string DataFile(const std::string& name) { return std::string(KELPA_BINARY_
 const std::string kShapeChanges = "the selected curve and the surface take the shape";
 
 // Sketching on a map makes "Save Painted Image" ask for its file.
-const char* const kSketchSaveDialog = "dialog: Save As (BMP";
+const char* const kSketchSaveDialog = "dialog: Save As (BMP (*.bmp) |*.bmp|All Files (*.*) |*.*||): Save Painted Image";
+// The context menu's map items ask for an image of any kind.
+const char* const kLoadMapDialog =
+    "dialog: Open (All Files (*.*) |*.*|JPEG (*.jpg) |*.jpg|BMP (*.bmp) |*.bmp|TGA (*.tga) |*.tga|DDS (*.dds) "
+    "|*.dds||): Load Map\n";
 Row Sketch(int id) {
   return {"menu " + std::to_string(id), Menu(id), kLathe, "cancel\n", Effect::Log, kSketchSaveDialog, Menu(32845)};
 }
@@ -158,12 +162,12 @@ std::vector<Row> MenuRows() {
   std::vector<Row> rows = {
       // File
       MenuLog(32772, "dialog: " + std::string("Clear current model and start with an empty scene?"), "no\n", kLathe),
-      MenuLog(32848, "dialog: Open (KLP", "cancel\n"),
+      MenuLog(32848, "dialog: Open (KLP (*.klp) |*.KLP|All Files (*.*) |*.*||): Open\n", "cancel\n"),
       {"menu 32847", Menu(32847), kLathe, "file {dir}/saved.klp\n", Effect::File, "{dir}/saved.klp", "", ""},
-      MenuLog(32961, "dialog: Open (TXT", "cancel\n"),
-      MenuLog(32841, "dialog: Open (KLP", "cancel\n"),
+      MenuLog(32961, "dialog: Open (TXT (*.txt) |*.txt|All Files (*.*) |*.*||): Play Script\n", "cancel\n"),
+      MenuLog(32841, "dialog: Open (KLP (*.klp) |*.KLP|All Files (*.*) |*.*||): Merge\n", "cancel\n"),
       {"menu 33000", Menu(33000), kLathe, "file {dir}/exported.obj\n", Effect::File, "{dir}/exported.obj", ""},
-      MenuLog(32973, "dialog: Open (OBJ", "cancel\n"),
+      MenuLog(32973, "dialog: Open (OBJ (*.obj) |*.OBJ|All Files (*.*) |*.*||): Import OBJ\n", "cancel\n"),
       MenuLog(57665, "dialog: Do you wish to save changes before exit?", "cancel\n"),
       // Edit
       MenuLine(57643, "!Scene:Edit:Undo", kLathe),
@@ -229,7 +233,10 @@ std::vector<Row> MenuRows() {
       {"menu 32812", Menu(32812), kEmpty, "", Effect::Log, Checked(32812), State(32812), Menu(32836)},
       MenuState(32836),
       // Image
-      MenuLog(32950, "dialog: Open (All Files", "cancel\n", kLathe),
+      MenuLog(32950,
+              "dialog: Open (All Files (*.*) |*.*|JPEG (*.jpg) |*.jpg|BMP (*.bmp) |*.bmp|TGA (*.tga) |*.tga|DDS "
+              "(*.dds) |*.dds||): Load Image\n",
+              "cancel\n", kLathe),
       {"menu 32949", Menu(32949), kLathe, "file {dir}/image.bmp\n", Effect::File, "{dir}/image.bmp", ""},
       MenuLog(32960, "menu 32960 is disabled"),
       MenuShows(32947, kLathe, "the lathe takes the paint colour"),
@@ -249,11 +256,11 @@ std::vector<Row> MenuRows() {
       MenuQuiet(32802, kLathe),
       MenuLog(32799, "dialog: Color ", "cancel\n", kLathe),
       MenuLog(32800, "dialog: Color ", "cancel\n", kLathe),
-      MenuLog(32797, "dialog: Open", "cancel\n", kLathe),
-      MenuLog(32796, "dialog: Open", "cancel\n", kLathe),
-      MenuLog(32801, "dialog: Open", "cancel\n", kLathe),
-      MenuLog(32803, "dialog: Open", "cancel\n", kLathe),
-      MenuLog(32804, "dialog: Open", "cancel\n", kLathe),
+      MenuLog(32797, kLoadMapDialog, "cancel\n", kLathe),
+      MenuLog(32796, kLoadMapDialog, "cancel\n", kLathe),
+      MenuLog(32801, kLoadMapDialog, "cancel\n", kLathe),
+      MenuLog(32803, kLoadMapDialog, "cancel\n", kLathe),
+      MenuLog(32804, kLoadMapDialog, "cancel\n", kLathe),
       MenuState(32810),
       {"menu 32809", Menu(32809), kEmpty, "", Effect::Log, Checked(32809), State(32809), Menu(32810)},
       MenuState(32811),
@@ -324,7 +331,7 @@ std::vector<Row> MenuRows() {
       MenuQuiet(32774),
       MenuQuiet(32775),
       MenuQuiet(32776),
-      MenuLog(32777, "dialog: Open", "cancel\n"),
+      MenuLog(32777, "dialog: Open (KLP (*.klp) |*.klp|All Files (*.*) |*.*||): Open Older Format\n", "cancel\n"),
       {"menu 32778", Menu(32778), kLathe, "file {dir}/older.klp\n", Effect::File, "{dir}/older.klp", ""},
       MenuQuiet(32781),
       MenuQuiet(32782),
@@ -377,6 +384,8 @@ std::vector<Row> KeyRows() {
       KeyLine("Tab", Press(vk::kTab), Recorded("!GUIManager:HidePanels:0")),
       KeyLine("Delete", Press(vk::kDelete), Recorded("!Scene:Delete:Selected"), kLathe),
       KeyLine("Ctrl+Z", PressWith(vk::kControl, 'Z'), Recorded("!Scene:Edit:Undo"), kLathe),
+      KeyLine("Ctrl+Z, Ctrl let go first", "key down 17\nkey down 90\nkey up 17\nkey up 90\n",
+              Recorded("!Scene:Edit:Undo"), kLathe),
       KeyOrbit("Left", vk::kLeft),
       KeyOrbit("Up", vk::kUp),
       KeyOrbit("Right", vk::kRight),

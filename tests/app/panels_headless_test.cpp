@@ -125,9 +125,10 @@ TEST_F(PanelsHeadlessTest, ClicksBecomeExactlyTheirRecordedLines) {
       {"layer 10 of the layer grid", "command !GUIManager:HidePanel:5,0\n", Click(34, 59), "",
        "SetListener:Scene\nHideLayer:9\n", ""},
       {"the tools panel's hide button", "", Click(1015, 8), "", "SetListener:Tools\nHide:1\n", ""},
-      // A floating panel near the bottom right corner, the window then made smaller than its place.
+      // A floating panel near the bottom right corner, the window then made smaller than its place: the panel
+      // shows whole in the window's bottom right corner, left of the docked panels.
       {"the hide button of a floating panel the smaller window kept",
-       "command !BrushPanel:SetPos:800,500\ncommand !BrushPanel:Move:0,0\nresize 600 400\n", Click(592, 392), "",
+       "command !BrushPanel:SetPos:800,500\ncommand !BrushPanel:Move:0,0\nresize 600 400\n", Click(434, 308), "",
        "SetListener:BrushPanel\nHide:1\n", ""},
   };
   for (const Case& c : cases) {
@@ -196,6 +197,44 @@ TEST_F(PanelsHeadlessTest, ResolutionBoxKeepsAnUnchangedCountAndTakesATypedOne) 
   EXPECT_EQ(counts.back(), setCounts.back()) << "the typed count is resolution 40's";
 }
 
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++count;
+  return count;
+}
+
+TEST_F(PanelsHeadlessTest, NumberBoxesRefuseTextThatIsNotANumberAndKeepTheValue) {
+  // Right-clicked twice: the object panel's Resolution slider and the brush panel's size and opacity sliders.
+  // The first box is given text that is no number, then cancelled; the second a number.
+  struct Case {
+    const char* title;
+    int x, y;
+    const char* number;
+    const char* verb;
+  };
+  const Case cases[] = {{"Resolution", 900, 252, "3040", "SetKelpaResolution:"},
+                        {"Brush Size", 970, 613, "16", "SetPaintBrush:"},
+                        {"Paint Opacity", 970, 637, "50", "SetPaintBrush:"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
+    const std::string rightClick = "mouse move " + at + "\nmouse down right " + at + "\nmouse up right " + at + "\n";
+    const std::string record = (folder_ / "record.txt").string();
+    const std::string events =
+        Write("events.txt", std::string(kLatheEvents) + "command !Scene:Script:Record\n" + rightClick + rightClick);
+    const std::string answers =
+        Write("answers.txt", "file " + record + "\ntext abc\ntext nan\ntext 12x\ncancel\ntext " + c.number + "\n");
+    const Result result =
+        Run(std::string("--headless --size ") + kSize + " --events '" + events + "' --answers '" + answers + "'");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const std::string box = std::string("dialog: ") + c.title + "\n", refused = "dialog: Please enter a number.\n";
+    EXPECT_NE(result.errors.find(box + refused + box + refused + box + refused + box + box), std::string::npos)
+        << result.errors;
+    const std::string session = test_support::RecordedSession(ReadText(record));
+    EXPECT_EQ(Occurrences(session, c.verb), 1u) << "only the number is sent:\n" << session;
+  }
+}
+
 // A region of a frame: left, top, right, bottom.
 struct Region {
   uint32_t left, top, right, bottom;
@@ -246,6 +285,58 @@ TEST_F(PanelsHeadlessTest, WhatUncoversAViewRedrawsIt) {
     EXPECT_NE(Crop(covered.decoded->image, views).pixels, Crop(plain[0], views).pixels) << "something lay over a view";
     EXPECT_EQ(Crop(uncovered[0], views).pixels, Crop(plain[0], views).pixels) << "no trace of it is left";
   }
+}
+
+TEST_F(PanelsHeadlessTest, AFloatingPanelShowsWholeBesideTheDockedOnesAndComesBackWhenTheWindowGrows) {
+  // The colour panel floats near the bottom right corner of the views; the window shrinks, then grows again.
+  const std::string floating = "command !ColourPanel:SetPos:700,600\ncommand !ColourPanel:Move:0,0\n";
+  const std::filesystem::path smallPath = folder_ / "small.bmp";
+  const std::vector<Image> grown =
+      Frames("", floating + "resize 640 480\nframe " + smallPath.string() + "\nresize 1024 768\n", 1);
+  // Put in the smaller window's bottom right corner of the views (left of the 158 pixels of docked panels).
+  const std::vector<Image> placed =
+      Frames("", "resize 640 480\ncommand !ColourPanel:SetPos:324,360\ncommand !ColourPanel:Move:0,0\n", 1);
+  const std::vector<Image> put = Frames("", floating, 1);
+  const auto small = platform::LoadImageFile(smallPath);
+  ASSERT_TRUE(small);
+  ASSERT_EQ(grown.size(), 1u);
+  ASSERT_EQ(placed.size(), 1u);
+  ASSERT_EQ(put.size(), 1u);
+  EXPECT_TRUE(small.decoded->image.pixels == placed[0].pixels) << "whole, and over no docked panel";
+  EXPECT_TRUE(grown[0].pixels == put[0].pixels) << "back where it was put";
+}
+
+TEST_F(PanelsHeadlessTest, ATipGoesWithItsElementAndWithThePointer) {
+  // Resting on the tools panel's Select button, or on the Front view, until the tip shows; then what takes the
+  // element or the pointer away. The frame is then the one of a run where no tip ever showed.
+  const std::string onSelect = "mouse move 881 32\n", onFront = "mouse move 300 600\n";
+  struct Case {
+    const char* what;
+    std::string rest, away;
+  };
+  const Case cases[] = {
+      {"Tab hides the panels", onSelect, "key down 9\nkey up 9\n"},
+      {"the Panels menu hides the tools panel", onSelect, "menu 32918\n"},
+      {"the pointer leaves the window", onFront, "mouse leave\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path tipPath = folder_ / "tip.bmp";
+    const std::vector<Image> gone = Frames("", c.rest + "timers\nframe " + tipPath.string() + "\n" + c.away, 1);
+    const std::vector<Image> never = Frames("", c.rest + c.away, 1);
+    const auto tip = platform::LoadImageFile(tipPath);
+    ASSERT_TRUE(tip);
+    ASSERT_EQ(gone.size(), 1u);
+    ASSERT_EQ(never.size(), 1u);
+    EXPECT_TRUE(tip.decoded->image.pixels != never[0].pixels) << "the tip showed";
+    EXPECT_TRUE(gone[0].pixels == never[0].pixels) << "and nothing of it is left";
+  }
+  // A delay that runs out after the pointer has left shows nothing.
+  const std::vector<Image> late = Frames("", onFront + "mouse leave\ntimers\n", 1);
+  const std::vector<Image> plain = Frames("", onFront + "mouse leave\n", 1);
+  ASSERT_EQ(late.size(), 1u);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_TRUE(late[0].pixels == plain[0].pixels);
 }
 
 int Brightness(uint32_t argb) { return int((argb >> 16 & 0xFF) + (argb >> 8 & 0xFF) + (argb & 0xFF)) / 3; }
@@ -337,6 +428,34 @@ TEST_F(PanelsHeadlessTest, TextsEndBeforeWhatFollowsThem) {
               << "the box of the slider at " << middle << ": " << x << ", " << y;
     }
   }
+}
+
+TEST_F(PanelsHeadlessTest, ANameAndTheGroupRowsEndAtTheEdgesOfTheirBoxes) {
+  // The selected lathe named short or long, and 25 groups each inside the one before or side by side; the
+  // groups panel on the left strip.
+  std::string nested = "command !GUIManager:HidePanel:6,0\n", flat = nested;
+  for (int i = 1; i <= 25; ++i) {
+    nested += "command !Scene:Create:Group\ncommand !Scene:SetParent:" + std::to_string(i) + "\n";
+    flat += "command !Scene:Create:Group\ncommand !Scene:Select:None\n";
+  }
+  auto frame = [&](const std::string& name, const std::string& groups) {
+    const std::vector<Image> frames =
+        Frames("",
+               std::string(kLatheEvents) + groups +
+                   "command !Scene:SelectItem:1\ncommand !?SelectedObject:SetName:" + name + "\n",
+               1);
+    return frames.empty() ? Image{} : frames[0];
+  };
+  const Image shortText = frame("A", flat), longText = frame("A very long object name that goes on and on", nested);
+  ASSERT_EQ(shortText.width, 1024u);
+  ASSERT_EQ(longText.width, 1024u);
+  // Right of the object panel's name box (its right edge 134 pixels into the panel), the layer's number and
+  // the panel around it; right of the groups panel, the views.
+  const Region pastTheName{866 + 134, 49 + 18, 1024, 49 + 34}, pastTheList{158, 0, 600, 768};
+  EXPECT_TRUE(Crop(longText, pastTheName).pixels == Crop(shortText, pastTheName).pixels);
+  EXPECT_TRUE(Crop(longText, pastTheList).pixels == Crop(shortText, pastTheList).pixels);
+  EXPECT_TRUE(Crop(longText, {0, 0, 158, 768}).pixels != Crop(shortText, {0, 0, 158, 768}).pixels)
+      << "the rows are drawn";
 }
 
 constexpr const char* kReferences = "tests/app/reference";

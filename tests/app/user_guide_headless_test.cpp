@@ -26,6 +26,11 @@ const std::string kObjectSelected = StateShown(kHideItem, true), kNoObject = Sta
 const std::string kCurveSelected = StateShown(kSmoothItem, true), kNoCurve = StateShown(kSmoothItem, false);
 
 std::string Key(unsigned key) { return "key down " + std::to_string(key) + "\nkey up " + std::to_string(key) + "\n"; }
+// A key held until it has repeated once.
+std::string Held(unsigned key) {
+  const std::string down = "key down " + std::to_string(key) + "\n";
+  return down + down + "key up " + std::to_string(key) + "\n";
+}
 std::string WithKeys(const std::vector<unsigned>& held, const std::string& events) {
   std::string text;
   for (unsigned key : held) text += "key down " + std::to_string(key) + "\n";
@@ -48,7 +53,8 @@ std::string Drag(const std::vector<std::pair<int, int>>& points) {
          "\n";
 }
 
-constexpr unsigned kShift = 16, kCtrl = 17, kSpace = 32, kDelete = 46, kEscape = 27, kF1 = 112, kF7 = 118;
+constexpr unsigned kShift = 16, kCtrl = 17, kSpace = 32, kDelete = 46, kEscape = 27, kF1 = 112, kF2 = 113, kF6 = 117,
+                   kF7 = 118;
 // At 640 x 480 with the panels hidden each view is 320 by 240, the Front view bottom left and the Left view
 // bottom right, one world unit 59 pixels. Half a profile from foot to top, drawn in either.
 const std::vector<std::pair<int, int>> kProfileInFront = {{160, 466}, {224, 461}, {256, 413}, {213, 307}, {160, 254}};
@@ -163,6 +169,15 @@ std::vector<GuideStep> GuideSteps() {
         "state 32783: disabled", "state 32950: disabled", "state 32949: disabled", "state 32947: disabled",
         "state 32954: disabled", "state 32955: disabled", "state 57635: enabled",  "state 57634: enabled",
         "state 32889: enabled",  "state 32818: enabled",  "state 32819: enabled",  "state 32976: enabled"}},
+      // At 640 x 480 the object panel's name field starts 488 pixels across and 67 down.
+      {"click the selected object's name to rename it in a box titled Name",
+       std::string(kLatheEvents) + Click(500, 75),
+       "text Vase\n",
+       {"dialog: Name\n"}},
+      {"without a selected curve the Curve menu is greyed out but for Draw Smooth Lines and Draw Precise Lines",
+       lathe + "state 32783\nstate 32938\nstate 32812\nstate 32836\n",
+       "",
+       {"state 32783: disabled", "state 32938: disabled", "state 32812: enabled", "state 32836: enabled"}},
       {"a drop-down menu opens while the button is held and acts on release over an item; a click does nothing",
        kHidePanels + "state 32808\n" + Click(kFrontMenuX, kFrontMenuY) + "state 32808\n" + "mouse down left " +
            std::to_string(kFrontMenuX) + " " + std::to_string(kFrontMenuY) + "\nmouse move 60 " +
@@ -178,6 +193,24 @@ std::vector<GuideStep> GuideSteps() {
        {},
        std::vector<uint32_t>{kLathe, kGroup}},
       {"F1 opens this guide", Key(kF1), "", {"help: " + std::string(KELPA_BINARY_DIR) + "/app/UserGuide.html"}},
+      {"a held key acts once: F2 turns Hide Interior on and leaves the Object Properties panel shown",
+       "state 32919\n" + Held(kF2) + "state 32919\nstate 32991\n",
+       "",
+       {"state 32919: enabled checked", "state 32919: enabled checked", "state 32991: enabled checked"}},
+      {"F6 shows or hides the Layers panel, F7 the Layers and Groups panels together, held or not",
+       Key(kF6) + "state 32922\nstate 32923\n" + Key(kF6) + Held(kF7) + "state 32922\nstate 32923\n",
+       "",
+       {"state 32922: enabled checked", "state 32923: enabled unchecked", "state 32922: enabled checked",
+        "state 32923: enabled checked"}},
+      {"the Panels menu shows or hides each panel, Tools and Object Properties too",
+       "menu 32918\nmenu 32919\nstate 32918\nstate 32919\n",
+       "",
+       {"state 32918: enabled unchecked", "state 32919: enabled unchecked"}},
+      {"Ctrl+Z undoes also when Ctrl is let go before Z",
+       lathe + "key down 17\nkey down 90\nkey up 17\nkey up 90\n",
+       "",
+       {},
+       std::vector<uint32_t>{}},
   };
 }
 

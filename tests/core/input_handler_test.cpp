@@ -107,10 +107,26 @@ TEST_F(InputTest, FunctionKeysTogglePanels) {
                                             "GUIManager:HidePanels:1"}));
 }
 
-TEST_F(InputTest, CtrlZUndoesOnKeyUp) {
-  Build("", "key down 17\nkey down 90\nkey up 90\nkey up 17\nkey down 90\nkey up 90\n");
-  host->Run(*frame);
-  EXPECT_EQ(inputContext.undos, 1);
+TEST_F(InputTest, CtrlZUndoesOnKeyUpWhicheverKeyIsLetGoFirst) {
+  struct Case {
+    const char* what;
+    const char* events;
+    int undos;
+  };
+  const Case cases[] = {
+      {"Z let go first", "key down 17\nkey down 90\nkey up 90\nkey up 17\n", 1},
+      {"Ctrl let go first, as a burst may come", "key down 17\nkey down 90\nkey up 17\nkey up 90\n", 1},
+      {"Ctrl pressed while Z is held", "key down 90\nkey down 17\nkey up 90\nkey up 17\n", 1},
+      {"Z alone", "key down 90\nkey up 90\n", 0},
+      {"Z alone after a chord", "key down 17\nkey down 90\nkey up 17\nkey up 90\nkey down 90\nkey up 90\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    inputContext.undos = 0;
+    Build("", c.events);
+    host->Run(*frame);
+    EXPECT_EQ(inputContext.undos, c.undos);
+  }
 }
 
 TEST_F(InputTest, MouseButtonsSetKeyStatesAndDragNudgeTimer) {

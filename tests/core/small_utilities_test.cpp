@@ -218,13 +218,36 @@ TEST(Line2DTest, IntersectionAndParallelLines) {
 
 TEST_F(ShellTest, EditTextDialogKeepsTextOnOkOnly) {
   Build("text new name\ncancel\n");
-  CEditTextDlg dialog;
+  CEditTextDlg dialog("Name");
   dialog.text = "old";
   EXPECT_TRUE(dialog.DoModal());
   EXPECT_EQ(dialog.text, "new name");
   EXPECT_FALSE(dialog.DoModal());
   EXPECT_EQ(dialog.text, "new name");
-  EXPECT_EQ(log.str(), "title: Kelpa\ndialog: Edit text\ndialog: Edit text\n");
+  EXPECT_EQ(log.str(), "title: Kelpa\ndialog: Name\ndialog: Name\n");
+}
+
+TEST_F(ShellTest, NumberBoxRefusesTextThatIsNotANumberAndAsksAgain) {
+  struct Case {
+    const char* answers;
+    std::optional<double> number;
+    int refusals;
+  };
+  const Case cases[] = {
+      {"text 12.5\n", 12.5, 0},
+      {"text abc\ntext -3e2\n", -300.0, 1},
+      {"text nan\ntext inf\ntext \ntext 1,5\ncancel\n", std::nullopt, 4},
+      {"ok\n", 7.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    log.str("");
+    Build(c.answers);
+    EXPECT_EQ(EnterNumber("Resolution", "7"), c.number);
+    std::string expected = "title: Kelpa\ndialog: Resolution\n";
+    for (int i = 0; i < c.refusals; ++i) expected += "dialog: Please enter a number.\ndialog: Resolution\n";
+    EXPECT_EQ(log.str(), expected);
+  }
 }
 
 TEST_F(ShellTest, PopupMenuOutsideTheTablesShowsNothing) {

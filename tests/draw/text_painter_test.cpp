@@ -184,6 +184,30 @@ TEST_F(TextPainterTest, PainterDrawsAtWholePixels) {
   EXPECT_EQ(painter.DrawText(0, 0, 0xFFFFFFFFu, "A"), Status::InvalidCall);
 }
 
+TEST_F(TextPainterTest, TheFittingStartOfATextIsTheLongestWithinTheWidth) {
+  TextPainter painter;
+  ASSERT_EQ(painter.RestoreDevice(*device), Status::Ok);
+  const std::string text = "Lathe1 with a long name";
+  const int whole = painter.TextWidth(text), first = painter.TextWidth("L");
+  struct Case {
+    int width;
+    std::string_view fits;
+  };
+  const Case cases[] = {
+      {whole, text},
+      {whole + 100, text},
+      {first - 1, ""},
+      {first, "L"},
+      {0, ""},
+      {-5, ""},
+      {painter.TextWidth("Lathe1 with"), "Lathe1 with"},
+      {painter.TextWidth("Lathe1 with") + 1, "Lathe1 with"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(painter.FittingPrefix(text, c.width), c.fits) << c.width;
+  EXPECT_EQ(painter.FittingPrefix("", 10), "");
+  painter.Destroy();
+}
+
 class TextPixelTest : public HeadlessGlTest {};
 
 TEST_F(TextPixelTest, GlyphsLandTexelExactOnTheBackBuffer) {

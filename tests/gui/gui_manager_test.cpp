@@ -302,12 +302,13 @@ TEST_F(GUIManagerTest, HidesPanelsByNumberAndAll) {
 }
 
 TEST_F(GUIManagerTest, MousePressesGoToPanelsBeforeViews) {
-  // The colour panel floats over the docked object panel.
+  // The colour panel floats, put over the docked object panel; it is shown beside it, over the views.
   router.SendCommand("!ColourPanel:SetPos:400,60");
   router.SendCommand("!ColourPanel:Move:0,0");
   gui.LayoutPanels(nullptr);
   GUIPanel& colour = *gui.GetPanel(3);
   ASSERT_FALSE(colour.IsDocked());
+  ASSERT_EQ(colour.GetRect().right, gui.GetPanel(1)->GetRect().left);
   struct Case {
     const char* what;
     Point point;
@@ -315,11 +316,11 @@ TEST_F(GUIManagerTest, MousePressesGoToPanelsBeforeViews) {
     InputListener* expected;
   };
   const Case cases[] = {
-      {"a floating panel's widget over a docked panel",
-       {550, 175},
+      {"a floating panel's widget over a view",
+       {434, 175},
        true,
        ListenerOf(FindByTypeName(colour, "Luminance/Saturation"))},
-      {"a floating panel's background takes the press", {555, 178}, true, nullptr},
+      {"a floating panel's background takes the press", {439, 178}, true, nullptr},
       {"a docked panel's widget", {450, 25}, true, ListenerOf(FindByTypeName(*gui.GetPanel(0), "Select"))},
       {"a view", {50, 300}, true, ListenerOf(&ViewAt(2))},
       {"outside everything", {700, 700}, false, nullptr},

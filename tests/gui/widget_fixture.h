@@ -46,7 +46,8 @@ class AnsweringDialogs : public ScriptedDialogHost {
     colourQuestions.push_back(initial);
     return Take(colourAnswers);
   }
-  std::optional<std::string> EnterText(const std::string&, const std::string& initial) override {
+  std::optional<std::string> EnterText(const std::string& title, const std::string& initial) override {
+    textTitles.push_back(title);
     textQuestions.push_back(initial);
     return Take(textAnswers);
   }
@@ -54,6 +55,7 @@ class AnsweringDialogs : public ScriptedDialogHost {
   std::deque<std::optional<platform::RgbColour>> colourAnswers;
   std::deque<std::optional<std::string>> textAnswers;
   std::vector<platform::RgbColour> colourQuestions;
+  std::vector<std::string> textTitles;
   std::vector<std::string> textQuestions;
 
  private:

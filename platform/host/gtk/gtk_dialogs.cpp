@@ -152,18 +152,20 @@ class GtkDialogs : public DialogHost {
       }
       gtk_file_chooser_add_filter(files, gtkFilter);
     }
-    if (!request.initialPath.empty()) {
-      std::string initial = request.initialPath;
-      std::replace(initial.begin(), initial.end(), '\\', '/');
-      const std::filesystem::path path = std::filesystem::absolute(initial);
-      if (path.has_parent_path() && std::filesystem::is_directory(path.parent_path())) {
-        gtk_file_chooser_set_current_folder(files, path.parent_path().c_str());
-      }
-      if (request.save) {
+    // The chooser starts in the folder of the file asked for, else in the nearest folder above it that exists
+    // (never on the chooser's own list of recent files), with the file's name.
+    std::string initial = request.initialPath;
+    std::replace(initial.begin(), initial.end(), '\\', '/');
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(initial.empty() ? "." : initial, error);
+    if (!error) {
+      std::filesystem::path folder = initial.empty() ? path : path.parent_path();
+      while (!std::filesystem::is_directory(folder, error) && folder.has_relative_path()) folder = folder.parent_path();
+      gtk_file_chooser_set_current_folder(files, folder.c_str());
+      if (request.save && !initial.empty())
         gtk_file_chooser_set_current_name(files, path.filename().c_str());
-      } else if (std::filesystem::exists(path)) {
+      else if (std::filesystem::is_regular_file(path, error))
         gtk_file_chooser_set_filename(files, path.c_str());
-      }
     }
     std::optional<std::string> chosen;
     if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {

@@ -139,6 +139,13 @@ struct Callbacks {
     return HostOf(data)->HandleKey(event->keyval, event->hardware_keycode, event->state, event->type == GDK_KEY_PRESS);
   }
 
+  static gboolean Leave(GtkWidget*, GdkEventCrossing*, gpointer data) {
+    GtkHost* host = HostOf(data);
+    if (host->client_) host->client_->OnMouseLeave();
+    host->ArmIdle();
+    return FALSE;
+  }
+
   static gboolean Motion(GtkWidget*, GdkEventMotion* event, gpointer data) {
     GtkHost* host = HostOf(data);
     if (host->client_) {
@@ -310,9 +317,9 @@ GtkHost::GtkHost(Size initialSize) : widgets_(std::make_unique<Widgets>()) {
   gtk_gl_area_set_has_depth_buffer(GTK_GL_AREA(w.area), FALSE);
   gtk_gl_area_set_auto_render(GTK_GL_AREA(w.area), FALSE);
   gtk_widget_set_can_focus(w.area, TRUE);
-  gtk_widget_add_events(w.area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                    GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
-                                    GDK_KEY_RELEASE_MASK);
+  gtk_widget_add_events(w.area, GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_BUTTON_PRESS_MASK |
+                                    GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK |
+                                    GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
   gtk_box_pack_start(GTK_BOX(w.box), w.area, TRUE, TRUE, 0);
   surface_ = std::make_unique<GlAreaSurface>(w.area);
   dialogs_ = CreateGtkDialogs(GTK_WINDOW(w.window));
@@ -322,6 +329,7 @@ GtkHost::GtkHost(Size initialSize) : widgets_(std::make_unique<Widgets>()) {
   g_signal_connect(w.area, "resize", G_CALLBACK(Callbacks::Resize), this);
   g_signal_connect(w.area, "size-allocate", G_CALLBACK(Callbacks::SizeAllocate), this);
   g_signal_connect(w.area, "motion-notify-event", G_CALLBACK(Callbacks::Motion), this);
+  g_signal_connect(w.area, "leave-notify-event", G_CALLBACK(Callbacks::Leave), this);
   g_signal_connect(w.area, "button-press-event", G_CALLBACK(Callbacks::Button), this);
   g_signal_connect(w.area, "button-release-event", G_CALLBACK(Callbacks::Button), this);
   g_signal_connect(w.area, "scroll-event", G_CALLBACK(Callbacks::Scroll), this);
@@ -598,24 +606,19 @@ bool GtkHost::HandleKey(unsigned keyval, unsigned keycode, unsigned state, bool 
   const unsigned key = VirtualKeyFromKeyval(plain ? plain : keyval);
   if (key == 0) return FALSE;
   if (!down) {
-    keysDown_.erase(key);
+    keys_.Release(key);
     client_->OnKeyUp(key);
     ArmIdle();
     return TRUE;
   }
-  const bool previouslyDown = !keysDown_.insert(key).second;
-  if (!previouslyDown) {
-    const bool control = state & GDK_CONTROL_MASK, shift = state & GDK_SHIFT_MASK, alt = state & GDK_MOD1_MASK;
-    for (const Accelerator& accelerator : accelerators_) {
-      if (accelerator.virtualKey == key && accelerator.control == control && accelerator.shift == shift &&
-          accelerator.alt == alt) {
-        if (client_->OnUpdateCommand(accelerator.id).enabled) client_->OnCommand(accelerator.id);
-        ArmIdle();
-        return TRUE;
-      }
-    }
+  const KeyPresses::Down press =
+      keys_.Press(key, state & GDK_CONTROL_MASK, state & GDK_SHIFT_MASK, state & GDK_MOD1_MASK);
+  if (press.command && client_->OnUpdateCommand(*press.command).enabled) client_->OnCommand(*press.command);
+  if (!press.toProgram) {
+    ArmIdle();
+    return TRUE;
   }
-  client_->OnKeyDown(key, 1, previouslyDown);
+  client_->OnKeyDown(key, 1, press.repeat);
   ArmIdle();
   // With Alt held the window's menu mnemonics see the key too.
   return (state & GDK_MOD1_MASK) == 0 && key != vk::kAlt;

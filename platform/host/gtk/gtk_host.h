@@ -5,9 +5,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 
 #include "platform/host/host.h"
+#include "platform/host/key_presses.h"
 
 namespace platform::gtk {
 
@@ -37,7 +37,9 @@ class GtkHost : public Host {
   void SetFullscreen(bool fullscreen) override;
   Size ScreenSize() const override;
   void SetMenuBar(const MenuTable& menus) override;
-  void SetAccelerators(std::vector<Accelerator> accelerators) override { accelerators_ = std::move(accelerators); }
+  void SetAccelerators(std::vector<Accelerator> accelerators) override {
+    keys_.SetAccelerators(std::move(accelerators));
+  }
   std::optional<int> TrackPopupMenu(const MenuTable& menu, Point screen) override;
   void SetCursor(CursorShape shape) override;
   void SetCursorImage(const CursorImage& image, CursorShape fallback) override;
@@ -67,11 +69,10 @@ class GtkHost : public Host {
   std::unique_ptr<RenderSurface> surface_;
   HostClient* client_ = nullptr;
   std::string title_;
-  std::vector<Accelerator> accelerators_;
   std::map<int, unsigned> timers_;  // id -> GLib source
   // The program's cursors by their numbers, made once on the window's display (GdkCursor).
   std::map<int, void*> cursors_;
-  std::set<unsigned> keysDown_;
+  KeyPresses keys_;
   unsigned idleSource_ = 0;
   bool minimised_ = false;
   bool realised_ = false;

@@ -151,8 +151,10 @@ DialogAnswer HeadlessDialogs::ShowMessage(const std::string& text, const std::st
 }
 
 std::optional<std::string> HeadlessDialogs::ChooseFile(const FileDialogRequest& request) {
-  const std::string text = (request.title.empty() ? std::string(request.save ? "Save As" : "Open") : request.title) +
-                           (request.filter.empty() ? "" : " (" + request.filter + ")");
+  // The kind and the filter first, as runs have always read them; then the title.
+  const std::string text = std::string(request.save ? "Save As" : "Open") +
+                           (request.filter.empty() ? "" : " (" + request.filter + ")") +
+                           (request.title.empty() ? "" : ": " + request.title);
   Log(text);
   const Answer answer = Take(text, {Answer::Kind::File, Answer::Kind::Cancel});
   if (answer.kind == Answer::Kind::Cancel) return std::nullopt;

@@ -217,8 +217,8 @@ unsigned HeadlessHost::MouseFlags() const {
   if (buttonsDown_[0]) flags |= mk::kLeftButton;
   if (buttonsDown_[1]) flags |= mk::kRightButton;
   if (buttonsDown_[2]) flags |= mk::kMiddleButton;
-  if (keysDown_[vk::kShift]) flags |= mk::kShift;
-  if (keysDown_[vk::kControl]) flags |= mk::kControl;
+  if (keys_.IsDown(vk::kShift)) flags |= mk::kShift;
+  if (keys_.IsDown(vk::kControl)) flags |= mk::kControl;
   return flags;
 }
 
@@ -232,24 +232,15 @@ void HeadlessHost::DeliverCommand(int id) {
 }
 
 void HeadlessHost::DeliverKey(const KeyEvent& key) {
-  bool& down = keysDown_[key.virtualKey];
   if (!key.down) {
-    down = false;
+    keys_.Release(key.virtualKey);
     client_->OnKeyUp(key.virtualKey);
     return;
   }
-  const bool previouslyDown = down;
-  down = true;
-  if (!previouslyDown) {
-    for (const Accelerator& accelerator : accelerators_) {
-      if (accelerator.virtualKey == key.virtualKey && accelerator.control == keysDown_[vk::kControl] &&
-          accelerator.shift == keysDown_[vk::kShift] && accelerator.alt == keysDown_[vk::kAlt]) {
-        DeliverCommand(accelerator.id);
-        return;
-      }
-    }
-  }
-  client_->OnKeyDown(key.virtualKey, 1, previouslyDown);
+  const KeyPresses::Down press =
+      keys_.Press(key.virtualKey, keys_.IsDown(vk::kControl), keys_.IsDown(vk::kShift), keys_.IsDown(vk::kAlt));
+  if (press.command) DeliverCommand(*press.command);
+  if (press.toProgram) client_->OnKeyDown(key.virtualKey, 1, press.repeat);
 }
 
 void HeadlessHost::Deliver(const Event& event) {
@@ -257,6 +248,8 @@ void HeadlessHost::Deliver(const Event& event) {
     DeliverKey(*key);
   } else if (const auto* move = std::get_if<MouseMoveEvent>(&event)) {
     client_->OnMouseMove(MouseFlags(), move->position);
+  } else if (std::holds_alternative<MouseLeaveEvent>(event)) {
+    client_->OnMouseLeave();
   } else if (const auto* press = std::get_if<MouseButtonEvent>(&event)) {
     buttonsDown_[static_cast<int>(press->button)] = press->down;
     if (press->down)

@@ -11,6 +11,7 @@
 #include "platform/host/headless/headless_dialogs.h"
 #include "platform/host/headless/script_files.h"
 #include "platform/host/host.h"
+#include "platform/host/key_presses.h"
 
 namespace platform::headless {
 
@@ -66,7 +67,9 @@ class HeadlessHost : public Host {
   // The display a headless run pretends to have: the back buffer, at least 1024 by 768.
   Size ScreenSize() const override;
   void SetMenuBar(const MenuTable& menus) override { menus_ = menus; }
-  void SetAccelerators(std::vector<Accelerator> accelerators) override { accelerators_ = std::move(accelerators); }
+  void SetAccelerators(std::vector<Accelerator> accelerators) override {
+    keys_.SetAccelerators(std::move(accelerators));
+  }
   // No one to choose: logged as a dialog and answered with "cancel" or dismissed ("ok").
   std::optional<int> TrackPopupMenu(const MenuTable& menu, Point screen) override;
   void SetCursor(CursorShape shape) override {
@@ -120,11 +123,10 @@ class HeadlessHost : public Host {
   HostClient* client_ = nullptr;
   std::string title_;
   MenuTable menus_;
-  std::vector<Accelerator> accelerators_;
   CursorShape cursor_ = CursorShape::Arrow;
   int cursorImage_ = 0;
   std::map<int, unsigned> timers_;
-  bool keysDown_[256] = {};
+  KeyPresses keys_;
   bool buttonsDown_[3] = {};
   bool minimised_ = false;
   bool fullscreen_ = false;

@@ -181,11 +181,16 @@ std::string ParseEvent(std::string_view line, Event& event) {
     event = move;
     return {};
   }
+  if (word == "mouse" && count >= 2 && words[1] == "leave") {
+    if (count != 2) return "expected 'mouse leave'";
+    event = MouseLeaveEvent{};
+    return {};
+  }
   if (word == "mouse") {
     MouseButtonEvent press;
     if (count != 5 || (words[1] != "down" && words[1] != "up") || !ParseButton(words[2], press.button) ||
         !ParsePoint(words[3], words[4], press.position)) {
-      return "expected 'mouse move X Y' or 'mouse down|up left|right|middle X Y'";
+      return "expected 'mouse move X Y', 'mouse leave' or 'mouse down|up left|right|middle X Y'";
     }
     press.down = words[1] == "down";
     event = press;

@@ -30,6 +30,8 @@ struct KeyEvent {
 struct MouseMoveEvent {
   Point position;
 };
+// The pointer leaves the render area.
+struct MouseLeaveEvent {};
 struct MouseButtonEvent {
   bool down = true;
   MouseButton button = MouseButton::Left;
@@ -63,8 +65,8 @@ struct FrameEvent {
   std::filesystem::path path;
 };
 
-using Event = std::variant<KeyEvent, MouseMoveEvent, MouseButtonEvent, WheelEvent, MenuEvent, CommandEvent, ResizeEvent,
-                           CloseEvent, FrameEvent, StateEvent, TimersEvent, CancelEvent>;
+using Event = std::variant<KeyEvent, MouseMoveEvent, MouseLeaveEvent, MouseButtonEvent, WheelEvent, MenuEvent,
+                           CommandEvent, ResizeEvent, CloseEvent, FrameEvent, StateEvent, TimersEvent, CancelEvent>;
 
 // The entries, or the first error as "FILE:LINE: what is wrong". Blank lines and lines starting
 // with '#' are skipped; a trailing CR is dropped.

@@ -24,20 +24,27 @@ TEST_F(GUIPanelTest, MovesDockAtTheEdgesAndFloatBetween) {
     const char* line;
     uint32_t dock;
     Rect stored;
+    Rect shown;  // when floating
   };
+  const Rect whereItWasPut{300, 200, 458, 320};
   const Case cases[] = {
-      {"!ColourPanel:SetPos:300,200", GUIPanel::kDockRight, {300, 200, 458, 320}},
-      {"!ColourPanel:Move:0,0", 0, {300, 200, 458, 320}},
-      {"!ColourPanel:Move:-500,0", GUIPanel::kDockLeft, {-200, 200, -42, 320}},
-      {"!ColourPanel:Move:500,0", 0, {300, 200, 458, 320}},
-      {"!ColourPanel:Move:700,0", GUIPanel::kDockRight, {1000, 200, 1158, 320}},
-      {"!ColourPanel:START:", GUIPanel::kDockRight, {1000, 200, 1158, 320}},
-      {"!ColourPanel:END:Move", GUIPanel::kDockRight, {1000, 200, 1158, 320}},
-      {"!ColourPanel:Move:-700,0", 0, {300, 200, 458, 320}},
-      // A floating panel keeps its title row inside the window.
-      {"!ColourPanel:Move:0,5000", 0, {300, kClientHeight - 16, 458, kClientHeight + 104}},
-      {"!ColourPanel:Move:0,-5000", 0, {300, 0, 458, 120}},
-      {"!ColourPanel:SetPos:10,-40", 0, {10, 0, 168, 120}},
+      {"!ColourPanel:SetPos:300,200", GUIPanel::kDockRight, whereItWasPut, {}},
+      {"!ColourPanel:Move:0,0", 0, whereItWasPut, whereItWasPut},
+      {"!ColourPanel:Move:-500,0", GUIPanel::kDockLeft, {-200, 200, -42, 320}, {}},
+      {"!ColourPanel:Move:500,0", 0, whereItWasPut, whereItWasPut},
+      {"!ColourPanel:Move:700,0", GUIPanel::kDockRight, {1000, 200, 1158, 320}, {}},
+      {"!ColourPanel:START:", GUIPanel::kDockRight, {1000, 200, 1158, 320}, {}},
+      {"!ColourPanel:END:Move", GUIPanel::kDockRight, {1000, 200, 1158, 320}, {}},
+      {"!ColourPanel:Move:-700,0", 0, whereItWasPut, whereItWasPut},
+      // A floating panel moved down keeps its title row inside the window, and shows whole.
+      {"!ColourPanel:Move:0,5000",
+       0,
+       {300, kClientHeight - 16, 458, kClientHeight + 104},
+       {300, kClientHeight - 120, 458, kClientHeight}},
+      {"!ColourPanel:Move:0,-5000", 0, {300, 0, 458, 120}, {300, 0, 458, 120}},
+      {"!ColourPanel:SetPos:10,-40", 0, {10, 0, 168, 120}, {10, 0, 168, 120}},
+      // Put over the docked panels, it shows beside them.
+      {"!ColourPanel:SetPos:800,300", 0, {800, 300, 958, 420}, {kClientWidth - 2 * 158, 300, kClientWidth - 158, 420}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -45,7 +52,7 @@ TEST_F(GUIPanelTest, MovesDockAtTheEdgesAndFloatBetween) {
     EXPECT_EQ(panel.Flags() & GUIElement::kOpenEdges, c.dock);
     EXPECT_EQ(panel.LocalRect(), c.stored);
     if (!c.dock) {
-      EXPECT_EQ(panel.GetRect(), c.stored) << "a floating panel stays where it was put";
+      EXPECT_EQ(panel.GetRect(), c.shown);
     }
   }
 }
@@ -109,26 +116,32 @@ TEST_F(GUIPanelTest, LayoutStacksEachDockedColumnAndShrinksTheArea) {
   EXPECT_EQ(floating.Layout(placement), 0);
 }
 
-TEST_F(GUIPanelTest, ASmallerWindowKeepsAFloatingPanelInsideAndADockedOneOnItsSide) {
+TEST_F(GUIPanelTest, ASmallerWindowShowsAFloatingPanelWholeBesideTheDockedOnes) {
   GUIPanel floating("Floating", {600, 500, 700, 560}), docked("Docked", {600, 500, 700, 560}),
       wide("Wide", {50, 10, 450, 40});
   docked.SetFlags(GUIPanel::kDockRight);
   struct Case {
+    const char* what;
     GUIPanel* panel;
     platform::Size client;
+    int viewsRight;  // where the docked panels on the right begin
     Rect laidOut;
   };
   const Case cases[] = {
-      {&floating, {800, 600}, {600, 500, 700, 560}},
-      {&floating, {400, 300}, {300, 284, 400, 344}},
-      {&floating, {800, 600}, {300, 284, 400, 344}},  // it stays where the smaller window left it
-      {&docked, {400, 300}, {300, 0, 400, 60}},
-      {&wide, {300, 200}, {0, 10, 400, 40}},  // wider than the window: its left edge shows
+      {"where it was put", &floating, {800, 600}, 800, {600, 500, 700, 560}},
+      {"whole in a smaller window", &floating, {400, 300}, 400, {300, 240, 400, 300}},
+      {"back where it was put once the window grows", &floating, {800, 600}, 800, {600, 500, 700, 560}},
+      {"beside the docked panels", &floating, {800, 600}, 650, {550, 500, 650, 560}},
+      {"over them when the views leave too little room", &floating, {800, 600}, 90, {600, 500, 700, 560}},
+      {"docked on its side", &docked, {400, 300}, 400, {300, 0, 400, 60}},
+      {"from its left edge when wider than the window", &wide, {300, 200}, 300, {0, 10, 400, 40}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     PanelPlacement placement{{0, 0, c.client.width, c.client.height}, c.client};
     c.panel->Layout(placement);
-    EXPECT_EQ(c.panel->GetRect(), c.laidOut) << c.panel->Name() << " in " << c.client.width;
+    c.panel->PlaceFloating({0, 0, c.viewsRight, c.client.height}, c.client);
+    EXPECT_EQ(c.panel->GetRect(), c.laidOut);
   }
 }
 

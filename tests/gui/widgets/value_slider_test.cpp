@@ -37,9 +37,15 @@ TEST_F(SliderTest, TypedBrushValuesComeBackAsTheirDisplayedNumber) {
   const std::string scratch = "PaintBox:SetScratchColour:" + std::to_string(0xFFFF0000u);
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{scratch, "PaintBox:SetPaintBrush:1.,32.,0.5", scratch,
                                                  "PaintBox:SetPaintBrush:0.5,8.,0.5"}));
+  // Text that is not a number is refused and offered again; cancelled, it sends nothing.
   painting.brushName = "Warp";
-  size.EnterValue("nan");
-  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"PaintBox:SetWarpBrush:1.,0.,0.5"})) << "no NaN is sent";
+  dialogs.textAnswers = {"nan", "12abc"};
+  Click(size, {60, 60}, {}, 1);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{scratch}));
+  EXPECT_EQ(dialogs.messages, (std::vector<std::string>(2, platform::kNotANumber)));
+  EXPECT_EQ(dialogs.textQuestions, (std::vector<std::string>{"8", "100", "8", "nan", "12abc"}));
+  EXPECT_EQ(dialogs.textTitles,
+            (std::vector<std::string>{"Brush Size", "Paint Opacity", "Brush Size", "Brush Size", "Brush Size"}));
 }
 
 TEST_F(SliderTest, DraggingAColourSliderChangesOnlyItsChannelOfTheScratchColour) {

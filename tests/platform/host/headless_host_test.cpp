@@ -39,6 +39,7 @@ class RecordingClient : public HostClient {
   void OnMouseUp(MouseButton b, unsigned flags, Point) override {
     log.push_back("release " + std::to_string(static_cast<int>(b)) + " " + std::to_string(flags));
   }
+  void OnMouseLeave() override { log.push_back("leave"); }
   void OnMouseWheel(int delta, unsigned, Point) override { log.push_back("wheel " + std::to_string(delta)); }
   void OnCommand(int id) override { log.push_back("command " + std::to_string(id)); }
   MenuItemState OnUpdateCommand(int id) override { return {id != 99, false}; }
@@ -101,24 +102,26 @@ TEST(HeadlessHostTest, DeliversOneEventPerRestingIdlePass) {
 TEST(HeadlessHostTest, MouseFlagsFollowButtonsAndModifiers) {
   std::ostringstream log;
   HeadlessHost host(WithEvents("key down 16\nmouse down left 1 2\nmouse move 3 4\nmouse down middle 3 4\n"
-                               "mouse up left 3 4\nkey up 16\nmouse move 5 6\nwheel -1 5 6\n"),
+                               "mouse up left 3 4\nkey up 16\nmouse move 5 6\nwheel -1 5 6\nmouse leave\n"),
                     log);
   RecordingClient client;
   host.Run(client);
   std::erase(client.log, "idle");
   EXPECT_EQ(client.log, (std::vector<std::string>{"paint", "down 16", "press 0 5", "move 5 3,4", "press 2 21",
-                                                  "release 0 20", "up 16", "move 16 5,6", "wheel -120"}));
+                                                  "release 0 20", "up 16", "move 16 5,6", "wheel -120", "leave"}));
 }
 
-TEST(HeadlessHostTest, HeldKeyRepeatsAndAcceleratorsFireOnFreshPressOnly) {
+TEST(HeadlessHostTest, AHeldShortcutRunsOnceAndItsRepeatsGoNowhereWhileAPlainKeyRepeats) {
   std::ostringstream log;
-  HeadlessHost host(WithEvents("key down 17\nkey down 83\nkey down 83\nkey up 83\nkey up 17\nkey down 83\n"), log);
+  HeadlessHost host(WithEvents("key down 17\nkey down 83\nkey down 83\nkey up 83\nkey up 17\n"
+                               "key down 83\nkey down 83\nkey down 17\nkey down 83\nkey up 83\nkey up 17\n"),
+                    log);
   host.SetAccelerators({{vk::kA + ('S' - 'A'), true, false, false, 57603}});
   RecordingClient client;
   host.Run(client);
   std::erase(client.log, "idle");
-  EXPECT_EQ(client.log, (std::vector<std::string>{"paint", "down 17", "command 57603", "down 83 repeat", "up 83",
-                                                  "up 17", "down 83"}));
+  EXPECT_EQ(client.log, (std::vector<std::string>{"paint", "down 17", "command 57603", "up 83", "up 17", "down 83",
+                                                  "down 83 repeat", "down 17", "down 83 repeat", "up 83", "up 17"}));
 }
 
 TEST(HeadlessHostTest, DisabledMenuIsNotDeliveredAndFailsTheRun) {

@@ -52,10 +52,10 @@ TEST(ScriptFilesTest, ReadsEveryEventKind) {
   const EventsResult result = ParseEvents(
       "key down 65\nkey up 0x41\nkey down a\nmouse move 3 4\nmouse down right 5 6\nmouse up middle 7 8\n"
       "wheel -2 9 10\nmenu 32771\ncommand !Scene:Delete:Selected\nresize 640 480\nclose\n"
-      "frame /tmp/a b.bmp\ntimers\ncancel\n",
+      "frame /tmp/a b.bmp\ntimers\ncancel\nmouse leave\n",
       "e");
   ASSERT_EQ(result.error, "");
-  ASSERT_EQ(result.events.size(), 14u);
+  ASSERT_EQ(result.events.size(), 15u);
   EXPECT_EQ(std::get<KeyEvent>(result.events[1]).virtualKey, 0x41u);
   EXPECT_FALSE(std::get<KeyEvent>(result.events[1]).down);
   EXPECT_EQ(std::get<KeyEvent>(result.events[2]).virtualKey, 0x41u);
@@ -71,12 +71,13 @@ TEST(ScriptFilesTest, ReadsEveryEventKind) {
   EXPECT_EQ(std::get<FrameEvent>(result.events[11]).path, "/tmp/a b.bmp");
   EXPECT_TRUE(std::holds_alternative<TimersEvent>(result.events[12]));
   EXPECT_TRUE(std::holds_alternative<CancelEvent>(result.events[13]));
+  EXPECT_TRUE(std::holds_alternative<MouseLeaveEvent>(result.events[14]));
 }
 
 TEST(ScriptFilesTest, RejectsMalformedEvents) {
   for (const char* line : {"key down 0", "key down 256", "key sideways 5", "mouse move 1", "mouse down left x 1",
-                           "mouse down thumb 1 1", "wheel 1 2", "menu", "menu x", "command", "resize 0 10",
-                           "resize 10 99999", "close now", "frame", "timers 1", "cancel it", "jump 1"}) {
+                           "mouse down thumb 1 1", "mouse leave 1 2", "wheel 1 2", "menu", "menu x", "command",
+                           "resize 0 10", "resize 10 99999", "close now", "frame", "timers 1", "cancel it", "jump 1"}) {
     const EventsResult result = ParseEvents(line, "ev");
     EXPECT_TRUE(result.error.starts_with("ev:1: ")) << line << " -> " << result.error;
     EXPECT_TRUE(result.events.empty()) << line;
