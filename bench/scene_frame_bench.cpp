@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "draw/device_render_state.h"
+#include "draw/render_state_bundles.h"
+#include "draw/view_camera.h"
 #include "modelling/object_render.h"
 #include "modelling/scene_object.h"
 #include "platform/gfx/gl/egl_offscreen.h"
 #include "platform/gfx/gl/gl_device.h"
-#include "draw/render_state_bundles.h"
-#include "draw/view_camera.h"
 #include "tests/support/fake_texture_names.h"
 #include "tests/support/lathe_mesh.h"
 

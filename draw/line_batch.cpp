@@ -2,9 +2,9 @@
 #include "draw/line_batch.h"
 
 #include "draw/device_render_state.h"
-#include "platform/math/vector.h"
 #include "draw/render_state_bundles.h"
 #include "draw/view_axes.h"
+#include "platform/math/vector.h"
 
 using namespace platform;
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/memory_file.h"
-#include "scene/document_io.h"
 #include "modelling/scene_items.h"
+#include "scene/document_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto* bytes = reinterpret_cast<const std::byte*>(data);

@@ -40,8 +40,7 @@ void CheckFinite(const EditItem& item) {
   const auto* surface_item = dynamic_cast<const MultiLineItem*>(&item);
   if (!surface_item) return;
   for (const GeometryVertex& v : surface_item->Surface().Geometry().Vertices())
-    if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) || !std::isfinite(v.position.z))
-      __builtin_trap();
+    if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) || !std::isfinite(v.position.z)) __builtin_trap();
 }
 
 }  // namespace

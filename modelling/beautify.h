@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+
 #include "core/vec3.h"
 #include "modelling/curve.h"
 
@@ -51,7 +52,8 @@ struct BeautifyChoice {
 };
 
 // Tries every candidate shape on a copy and applies the one with the smallest error when it is good
-// enough (a fitter that makes no shape is no candidate): kinds 1 and 2 with threshold 0.08 for a stroke whose ends coincide, else kinds 0 to 8 with 0.04.
+// enough (a fitter that makes no shape is no candidate): kinds 1 and 2 with threshold 0.08 for a stroke whose ends
+// coincide, else kinds 0 to 8 with 0.04.
 BeautifyChoice ChooseBeautify(Curve& curve);
 
 // The status line for the main window's title: " Beautify Error: <error %>% <name>", followed by

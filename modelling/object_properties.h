@@ -42,5 +42,6 @@ inline constexpr int kTextureEndV = 11;
 
 // Indexed by a chart's mapping type: 0 manual, 1 to 6 the automatic projections.
 inline constexpr std::array<std::string_view, 7> kUvModeNames = {
-    "Edit UV", "Auto UV: Front", "Auto UV: Side", "Auto UV: Top", "Auto UV: Sphere", "Auto UV: Cylinder", "Shrinkwrap UV",
+    "Edit UV",         "Auto UV: Front",    "Auto UV: Side", "Auto UV: Top",
+    "Auto UV: Sphere", "Auto UV: Cylinder", "Shrinkwrap UV",
 };

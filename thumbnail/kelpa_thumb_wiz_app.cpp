@@ -3,8 +3,8 @@
 
 #include <dlfcn.h>
 
-#include "thumbnail/extractor_class_factory.h"
 #include "platform/com/extractor_class_id.h"
+#include "thumbnail/extractor_class_factory.h"
 #include "thumbnail/registry_script.h"
 
 using namespace platform;

@@ -1,8 +1,8 @@
 // Writing and removing the extractor's keys in the registry-shaped settings store.
 #include "thumbnail/registry_script.h"
 
-#include "platform/settings/settings_key.h"
 #include "platform/com/extractor_class_id.h"
+#include "platform/settings/settings_key.h"
 
 namespace thumbnail {
 

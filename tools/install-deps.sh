@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need (only what is missing).
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+packages=(build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   libgtk-3-dev libglib2.0-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri mesa-utils
   libfreetype-dev fonts-dejavu-core libjpeg-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth libx11-dev libxtst-dev

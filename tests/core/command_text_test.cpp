@@ -63,17 +63,33 @@ struct FloatCase {
 
 TEST(ParseFloat, ReadsDecimalNumbersLikeAtof) {
   const FloatCase cases[] = {
-      {"", 0.0f},          {"1.5", 1.5f},          {"-2", -2.0f},       {"3e1", 30.0f},      {"  2.5", 2.5f},
-      {".5", 0.5f},        {"5.", 5.0f},           {"5.e-002", 0.05f},  {"1.23457e+006", 1234570.0f},
-      {"+.5E1", 5.0f},     {"1e", 1.0f},           {"1e+", 1.0f},       {"2.5x", 2.5f},      {"1,5", 1.0f},
-      {"abc", 0.0f},       {".", 0.0f},            {"-", 0.0f},         {"1e-50", 0.0f},     {"0.000001", 0.000001f},
+      {"", 0.0f},
+      {"1.5", 1.5f},
+      {"-2", -2.0f},
+      {"3e1", 30.0f},
+      {"  2.5", 2.5f},
+      {".5", 0.5f},
+      {"5.", 5.0f},
+      {"5.e-002", 0.05f},
+      {"1.23457e+006", 1234570.0f},
+      {"+.5E1", 5.0f},
+      {"1e", 1.0f},
+      {"1e+", 1.0f},
+      {"2.5x", 2.5f},
+      {"1,5", 1.0f},
+      {"abc", 0.0f},
+      {".", 0.0f},
+      {"-", 0.0f},
+      {"1e-50", 0.0f},
+      {"0.000001", 0.000001f},
   };
   for (const FloatCase& c : cases) EXPECT_EQ(ParseFloat(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(ParseFloat, NonFiniteAndOutOfRangeTextReadsAsZero) {
-  const std::string texts[] = {"inf",  "-inf", "INF",   "infinity", "nan",   "NAN", "-nan",
-                               "1e39", "-1e39", "1e400", "1e99999999999999999999", "0x1p3"};
+  const std::string texts[] = {
+      "inf",  "-inf", "INF", "infinity", "nan", "NAN", "-nan", "1e39", "-1e39", "1e400", "1e99999999999999999999",
+      "0x1p3"};
   for (const std::string& text : texts) {
     float value = ParseFloat(text);
     EXPECT_TRUE(std::isfinite(value)) << text;
@@ -113,7 +129,7 @@ struct IntPairCase {
 
 TEST(ParseIntPair, MissingLeadingFieldIsZero) {
   const IntPairCase cases[] = {
-      {"3,4", 3, 4}, {"7", 0, 7}, {"", 0, 0}, {"-1,-2", -1, -2}, {"1,2,3", 1, 2}, {"3000000000,1", -1294967296, 1},
+      {"3,4", 3, 4}, {"7", 0, 7},  {"", 0, 0}, {"-1,-2", -1, -2}, {"1,2,3", 1, 2}, {"3000000000,1", -1294967296, 1},
       {",5", 0, 5},  {"5,", 5, 0},
   };
   for (const IntPairCase& c : cases) {
@@ -139,8 +155,14 @@ struct VectorCase {
 
 TEST(ParseVector, MissingFieldsAreTheLeadingOnes) {
   const VectorCase cases[] = {
-      {"1.5,-2,3e1", {1.5f, -2.0f, 30.0f}}, {"1,2,3,4", {1, 2, 3}}, {"5", {0, 0, 5}},     {"1,2", {1, 0, 2}},
-      {"", {0, 0, 0}},                      {"nan,inf,1e39", {0, 0, 0}}, {",,", {0, 0, 0}}, {"1.,0.5,-2.", {1, 0.5f, -2}},
+      {"1.5,-2,3e1", {1.5f, -2.0f, 30.0f}},
+      {"1,2,3,4", {1, 2, 3}},
+      {"5", {0, 0, 5}},
+      {"1,2", {1, 0, 2}},
+      {"", {0, 0, 0}},
+      {"nan,inf,1e39", {0, 0, 0}},
+      {",,", {0, 0, 0}},
+      {"1.,0.5,-2.", {1, 0.5f, -2}},
   };
   for (const VectorCase& c : cases) EXPECT_EQ(ParseVector(c.text), c.value) << c.text;
 }

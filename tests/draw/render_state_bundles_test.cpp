@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "draw/device_render_state.h"
+#include "draw/view_axes.h"
 #include "platform/math/vector.h"
 #include "tests/support/recording_device_helpers.h"
-#include "draw/view_axes.h"
 
 using namespace platform;
 

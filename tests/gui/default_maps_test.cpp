@@ -60,8 +60,8 @@ TEST(DefaultMaps, SketchTilesAndHasStrokes) {
       lightest = std::max(lightest, Luma(sketch.At(x, y)));
     }
     // Strokes run down to the left: the first column continues one row down in the last.
-    seamJump = std::max(seamJump, std::abs(Luma(sketch.At(0, y)) -
-                                           Luma(sketch.At(sketch.width - 1, (y + 1) % sketch.height))));
+    seamJump = std::max(seamJump,
+                        std::abs(Luma(sketch.At(0, y)) - Luma(sketch.At(sketch.width - 1, (y + 1) % sketch.height))));
   }
   EXPECT_LT(darkest, 200);
   EXPECT_GT(lightest, 240);

@@ -1,5 +1,6 @@
 // The folders are floors: a source file includes only its own floor and the floors below it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,8 +9,6 @@
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -21,7 +20,7 @@ struct Floor {
   int level;
 };
 constexpr Floor kFloors[] = {
-    {"app", 8},  {"scene", 7}, {"gui", 6}, {"render", 5}, {"modelling", 4},
+    {"app", 8},  {"scene", 7}, {"gui", 6},       {"render", 5},   {"modelling", 4},
     {"draw", 3}, {"core", 2},  {"thumbnail", 1}, {"platform", 0},
 };
 

@@ -21,7 +21,11 @@ TEST_P(ArcLengthTableTest, GivesTheCurvesPointAtEveryDistance) {
   curve.SetPoints(GetParam().points);
   const ArcLengthTable table(curve);
   const float length = curve.GetLength();
-  std::vector<float> distances = {-1.0f, 0.0f, length, length * 1.5f + 1, std::numeric_limits<float>::quiet_NaN(),
+  std::vector<float> distances = {-1.0f,
+                                  0.0f,
+                                  length,
+                                  length * 1.5f + 1,
+                                  std::numeric_limits<float>::quiet_NaN(),
                                   std::numeric_limits<float>::infinity()};
   for (int i = 1; i < 97; ++i) distances.push_back(length * static_cast<float>(i) / 97.0f);
   // Every segment end exactly, where the walk passes from one segment to the next.
@@ -36,17 +40,18 @@ TEST_P(ArcLengthTableTest, GivesTheCurvesPointAtEveryDistance) {
 
 std::vector<Vec3> Wave(int n) {
   std::vector<Vec3> p;
-  for (int i = 0; i < n; ++i) p.push_back({0.3f * std::sin(0.7f * static_cast<float>(i)), 0.1f * static_cast<float>(i), 0});
+  for (int i = 0; i < n; ++i)
+    p.push_back({0.3f * std::sin(0.7f * static_cast<float>(i)), 0.1f * static_cast<float>(i), 0});
   return p;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Curves, ArcLengthTableTest,
-    testing::Values(TableCase{"Empty", {}}, TableCase{"OnePoint", {{1, 2, 3}}},
-                    TableCase{"OneSegment", {{0, 0, 0}, {0, 2, 0}}}, TableCase{"Wave", Wave(300)},
-                    TableCase{"RepeatedPoints", {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 3, 0}}},
-                    TableCase{"AllOnePoint", {{2, 2, 2}, {2, 2, 2}, {2, 2, 2}}},
-                    TableCase{"NotANumberPoint", {{0, 0, 0}, {std::nanf(""), 0, 0}, {0, 1, 0}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Curves, ArcLengthTableTest,
+                         testing::Values(TableCase{"Empty", {}}, TableCase{"OnePoint", {{1, 2, 3}}},
+                                         TableCase{"OneSegment", {{0, 0, 0}, {0, 2, 0}}}, TableCase{"Wave", Wave(300)},
+                                         TableCase{"RepeatedPoints",
+                                                   {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 3, 0}}},
+                                         TableCase{"AllOnePoint", {{2, 2, 2}, {2, 2, 2}, {2, 2, 2}}},
+                                         TableCase{"NotANumberPoint", {{0, 0, 0}, {std::nanf(""), 0, 0}, {0, 1, 0}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

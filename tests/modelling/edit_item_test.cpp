@@ -66,10 +66,14 @@ TEST(EditItemFactory, CreatesByClassId) {
     const char* tag;  // null: nothing is made
   };
   const Case cases[] = {
-      {item_class::kEditCurve, "EDTCURVE"}, {item_class::kHelperGroup, "HELPRGRP"},
+      {item_class::kEditCurve, "EDTCURVE"},
+      {item_class::kHelperGroup, "HELPRGRP"},
       {item_class::kMergeGroup, "EDTCTMSH"},  // merge groups come back when a document is read
-      {item_class::kEditMesh, "EDITMESH"},    {item_class::kQMesh, "EDITQMESH"},
-      {0, nullptr}, {0x3D010001, nullptr}, {0xED170009, nullptr},
+      {item_class::kEditMesh, "EDITMESH"},
+      {item_class::kQMesh, "EDITQMESH"},
+      {0, nullptr},
+      {0x3D010001, nullptr},
+      {0xED170009, nullptr},
   };
   for (const Case& c : cases) {
     auto item = EditItem::CreateByType(c.id);
@@ -175,8 +179,8 @@ TEST(EditItemStorage, GroupBodyIsFlagsAndNameAndSavingSetsTheNameBitForGood) {
   MemoryFile file;
   group.Save(file);
   EXPECT_TRUE(group.TestFlag(item_flags::kFlatName));
-  const std::vector<std::byte> expected = {std::byte{0x10}, std::byte{0}, std::byte{0}, std::byte{0}, std::byte{1},
-                                           std::byte{'G'}};
+  const std::vector<std::byte> expected = {std::byte{0x10}, std::byte{0}, std::byte{0},
+                                           std::byte{0},    std::byte{1}, std::byte{'G'}};
   EXPECT_EQ(file.bytes(), expected);
 }
 

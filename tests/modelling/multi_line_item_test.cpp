@@ -19,8 +19,8 @@
 #include "platform/math/matrix.h"
 #include "tests/modelling/item_document_helpers.h"
 #include "tests/support/fake_texture_names.h"
-#include "tests/support/recording_device_helpers.h"
 #include "tests/support/mesh_point_helpers.h"
+#include "tests/support/recording_device_helpers.h"
 
 namespace {
 

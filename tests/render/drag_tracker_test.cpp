@@ -1,10 +1,10 @@
 // The drag gesture: hooks in order per button, step and total, refusal of a second press.
+#include "render/drag_tracker.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "render/drag_tracker.h"
 
 namespace {
 

@@ -38,8 +38,10 @@ void PutBounds(Observation& out, const EditItem& item) {
 }
 
 const std::vector<Ray>& ProbeRays() {
-  static const std::vector<Ray> rays = {
-      {{0, 2.5f, 10}, {0, 0, -1}}, {{6.2f, 1.5f, 10}, {0, 0, -1}}, {{-10, 3, 0.2f}, {1, 0, 0}}, {{1.2f, 20, 0}, {0, -1, 0}}};
+  static const std::vector<Ray> rays = {{{0, 2.5f, 10}, {0, 0, -1}},
+                                        {{6.2f, 1.5f, 10}, {0, 0, -1}},
+                                        {{-10, 3, 0.2f}, {1, 0, 0}},
+                                        {{1.2f, 20, 0}, {0, -1, 0}}};
   return rays;
 }
 
@@ -58,10 +60,12 @@ struct FirstUseCase {
 
 const std::vector<FirstUseCase>& FirstUses() {
   static const std::vector<FirstUseCase> cases = {
-      {"bounds", [](SceneItems& items, Observation& out) {
+      {"bounds",
+       [](SceneItems& items, Observation& out) {
          for (int i = 0; i < items.GetObjectCount(); ++i) PutBounds(out, *items.GetObject(i));
        }},
-      {"group bounds", [](SceneItems& items, Observation& out) {
+      {"group bounds",
+       [](SceneItems& items, Observation& out) {
          for (int i = 0; i < items.GetObjectCount(); ++i) {
            Vec3 lo{kNoHit, kNoHit, kNoHit}, hi{-kNoHit, -kNoHit, -kNoHit};
            items.GrowBoundsUnder(items.GetObject(i), lo, hi);
@@ -69,10 +73,12 @@ const std::vector<FirstUseCase>& FirstUses() {
            Put(out, hi);
          }
        }},
-      {"surface geometry", [](SceneItems& items, Observation& out) {
+      {"surface geometry",
+       [](SceneItems& items, Observation& out) {
          ForEachSurfaceItem(items, [&](MultiLineItem& item) { PutGeometry(out, item); });
        }},
-      {"exported arrays", [](SceneItems& items, Observation& out) {
+      {"exported arrays",
+       [](SceneItems& items, Observation& out) {
          ForEachSurfaceItem(items, [&](MultiLineItem& item) {
            out.insert(out.end(), {static_cast<float>(item.GetTriangleCount()), static_cast<float>(item.GetFaceCount()),
                                   static_cast<float>(item.GetVertexCount())});
@@ -88,7 +94,8 @@ const std::vector<FirstUseCase>& FirstUses() {
            }
          });
        }},
-      {"surface evaluation", [](SceneItems& items, Observation& out) {
+      {"surface evaluation",
+       [](SceneItems& items, Observation& out) {
          ForEachSurfaceItem(items, [&](MultiLineItem& item) {
            for (float u : {0.0f, 0.3f, 0.71f})
              for (float v : {0.05f, 0.5f, 0.93f}) {
@@ -99,7 +106,8 @@ const std::vector<FirstUseCase>& FirstUses() {
              }
          });
        }},
-      {"surface picking", [](SceneItems& items, Observation& out) {
+      {"surface picking",
+       [](SceneItems& items, Observation& out) {
          ForEachSurfaceItem(items, [&](MultiLineItem& item) {
            for (const Ray& ray : ProbeRays()) {
              Vec3 point;
@@ -110,7 +118,8 @@ const std::vector<FirstUseCase>& FirstUses() {
            }
          });
        }},
-      {"item picking", [](SceneItems& items, Observation& out) {
+      {"item picking",
+       [](SceneItems& items, Observation& out) {
          for (const Ray& ray : ProbeRays()) {
            items.SelectEditItem(ray);
            const EditItem* picked = items.GetSelected();
@@ -118,7 +127,8 @@ const std::vector<FirstUseCase>& FirstUses() {
          }
          items.Deselect();
        }},
-      {"transform", [](SceneItems& items, Observation& out) {
+      {"transform",
+       [](SceneItems& items, Observation& out) {
          const platform::Matrix m =
              platform::MatrixMultiply(platform::MatrixRotationY(0.4f), platform::MatrixTranslation(1, -2, 3));
          const platform::Matrix d = platform::MatrixRotationY(0.4f);
@@ -128,7 +138,8 @@ const std::vector<FirstUseCase>& FirstUses() {
            PutBounds(out, item);
          });
        }},
-      {"stroke added", [](SceneItems& items, Observation& out) {
+      {"stroke added",
+       [](SceneItems& items, Observation& out) {
          EditCurve stroke;
          for (int i = 0; i < 5; ++i)
            stroke.GetCurve().AddPoint({2.0f + 0.2f * static_cast<float>(i % 2), static_cast<float>(i), 0.5f});
@@ -138,13 +149,15 @@ const std::vector<FirstUseCase>& FirstUses() {
            PutGeometry(out, item);
          });
        }},
-      {"smoothing changed", [](SceneItems& items, Observation& out) {
+      {"smoothing changed",
+       [](SceneItems& items, Observation& out) {
          ForEachSurfaceItem(items, [&](MultiLineItem& item) {
            item.SetSmoothing(0.6f);
            PutGeometry(out, item);
          });
        }},
-      {"material pasted", [](SceneItems& items, Observation& out) {
+      {"material pasted",
+       [](SceneItems& items, Observation& out) {
          // Another resolution arrives without a regeneration: the old grid is kept and smoothed again.
          SceneItems* const current = CurrentScene();
          SetCurrentScene(&items);
@@ -204,7 +217,8 @@ class DeferredRebuildTest : public SceneFixture {
   static int CountDeferred(const SceneItems& items) {
     int deferred = 0;
     for (int i = 0; i < items.GetObjectCount(); ++i)
-      if (const auto* item = dynamic_cast<const MultiLineItem*>(items.GetObject(i))) deferred += item->IsRebuildDeferred();
+      if (const auto* item = dynamic_cast<const MultiLineItem*>(items.GetObject(i)))
+        deferred += item->IsRebuildDeferred();
     return deferred;
   }
 
@@ -252,7 +266,8 @@ TEST_F(DeferredRebuildTest, MergedItemsRebuildOnFirstUseToo) {
   EXPECT_EQ(CountDeferred(items), kSurfaceItems);
   for (int i = 0; i < originals; ++i) {
     Observation original, copy;
-    for (auto [item, out] : {std::pair{items.GetObject(i), &original}, std::pair{items.GetObject(originals + i), &copy}}) {
+    for (auto [item, out] :
+         {std::pair{items.GetObject(i), &original}, std::pair{items.GetObject(originals + i), &copy}}) {
       Vec3 lo{kNoHit, kNoHit, kNoHit}, hi{-kNoHit, -kNoHit, -kNoHit};
       items.GrowBoundsUnder(item, lo, hi);
       Put(*out, lo);

@@ -49,7 +49,7 @@ class PrivateXServer {
   bool Start(const std::vector<std::string>& extraArguments = {}) {
     int fds[2];
     if (pipe(fds) != 0) return false;
-    std::vector<std::string> words{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+    std::vector<std::string> words{"Xvfb",      "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
                                    "-nolisten", "tcp"};
     words.insert(words.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;

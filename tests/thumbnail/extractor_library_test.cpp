@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/com/extract_image.h"
+#include "platform/com/extractor_class_id.h"
 #include "tests/thumbnail/document_writer_fixture.h"
 #include "tests/thumbnail/loaded_library_fixture.h"
-#include "platform/com/extractor_class_id.h"
 #include "thumbnail/thumbnail_bitmap.h"
 
 namespace {

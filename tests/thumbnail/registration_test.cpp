@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
+#include "platform/com/extractor_class_id.h"
 #include "platform/settings/settings_key.h"
 #include "tests/thumbnail/document_writer_fixture.h"
 #include "tests/thumbnail/loaded_library_fixture.h"
-#include "platform/com/extractor_class_id.h"
 
 namespace {
 

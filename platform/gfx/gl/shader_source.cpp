@@ -111,8 +111,8 @@ std::string VertexShader(const ShaderKey& k, bool clipControl) {
   o << "  vec3 cameraNormal = " << (hasNormal ? "(normalMatrix * vec4(inNormal, 0.0)).xyz" : "vec3(0.0)") << ";\n";
   for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
     if (k.clipPlanes & (1u << i))
-      o << "  " << (geometry ? out("clip" + Str(i)) : "gl_ClipDistance[" + Str(i) + "]")
-        << " = dot(clipPlanes[" << i << "], worldPos);\n";
+      o << "  " << (geometry ? out("clip" + Str(i)) : "gl_ClipDistance[" + Str(i) + "]") << " = dot(clipPlanes[" << i
+        << "], worldPos);\n";
   if (k.lighting) {
     o << "  vec4 dm = " << MaterialExpr(k.materialSource[0], "materialDiffuse", hasDiffuse, hasSpecular) << ";\n";
     o << "  vec4 am = " << MaterialExpr(k.materialSource[1], "materialAmbient", hasDiffuse, hasSpecular) << ";\n";

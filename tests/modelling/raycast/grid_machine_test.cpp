@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "modelling/surface_items.h"
 #include "modelling/raycast/ray_counters.h"
+#include "modelling/surface_items.h"
 #include "tests/modelling/raycast/raycast_meshes.h"
 
 namespace {

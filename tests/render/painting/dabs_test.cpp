@@ -104,7 +104,8 @@ TEST(Dabs, TheRegionBoxPlacesStrokePointsInThePartOfTheMapItCovers) {
   Map map(64);
   const PaintPixels pixels = map.Pixels();
   platform::SeedRand(9);
-  PaintDab({pixels, PaintRegion::Whole(pixels), {0.5f, 0.25f, 0.5f, 0.5f}}, DabBrush({1, 4, 0.5f}), {0, 0, 0}, {0.5f, 0.5f});
+  PaintDab({pixels, PaintRegion::Whole(pixels), {0.5f, 0.25f, 0.5f, 0.5f}}, DabBrush({1, 4, 0.5f}), {0, 0, 0},
+           {0.5f, 0.5f});
   // (0.5 + 0.5 * 0.5, 0.25 + 0.5 * 0.5) of 64: texel (48, 32).
   EXPECT_NE(map.At(48, 32), 0xFFFFFFFFu);
   EXPECT_EQ(map.At(32, 32), 0xFFFFFFFFu);
