@@ -14,7 +14,7 @@ inline constexpr float kBrushStrengthLimit = 1.0f;
 inline constexpr float kBrushSizeLimit = 32.0f;
 inline constexpr float kBrushSoftnessLimit = 1.0f;
 
-// The paint box implements it; the activity hands it out, or none while there is nothing to paint with.
+// The paint box implements it; the activity hands it out.
 class PaintControls {
  public:
   // The current paint mode's brush: its name and its second and third values.

@@ -141,8 +141,7 @@ std::string ToolManager::GetContextLabel(int context) const {
     case 2:
       return "Curve";
     case 3:
-      if (PaintControls* painting = context_.Painting()) return painting->ActiveMapKindName();
-      return "Null";
+      return context_.Painting().ActiveMapKindName();
     default:
       return "Null";
   }

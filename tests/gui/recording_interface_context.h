@@ -5,6 +5,7 @@
 #include "gui/gui_manager.h"
 #include "gui/interface_context.h"
 #include "modelling/scene_items.h"
+#include "tests/support/recording_contexts.h"
 
 namespace test_support {
 
@@ -15,13 +16,13 @@ class RecordingInterfaceContext : public InterfaceContext {
     bool overView = false;
     return gui ? gui->HitTest(point, overView) : cursorKind;
   }
-  PaintControls* Painting() override { return painting; }
+  PaintControls& Painting() override { return painting; }
   SceneItems& Items() override { return items; }
 
   ToolSelection selection;
   const GUIManager* gui = nullptr;
   int cursorKind = 0;
-  PaintControls* painting = nullptr;
+  RecordingPaintControls painting;
   SceneItems items;
 };
 
