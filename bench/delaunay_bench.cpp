@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/program_wiring.h"
 #include "modelling/delaunay/delaunay_mesher.h"
 #include "modelling/meshpoints/mesh_points.h"
 #include "tests/support/mesh_point_helpers.h"
@@ -36,6 +37,7 @@ const std::vector<Point2>& RandomPoints(int count) {
 }
 
 void BM_Mesher(benchmark::State& state) {
+  ProgramWiring();
   const std::vector<Point2>& points = RandomPoints(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     DelaunayMesher mesher;
@@ -65,6 +67,7 @@ double SecondsAtOnce(const std::vector<Point2>& points, const SurfaceObject& sur
 std::unique_ptr<LatheItem> SphereOf(const benchmark::State& state) { return SphereLathe(state.range(1) != 0); }
 
 void BM_MeshPointsAtOnce(benchmark::State& state) {
+  ProgramWiring();
   const std::vector<Point2>& points = RandomPoints(static_cast<int>(state.range(0)));
   const auto lathe = SphereOf(state);
   for (auto _ : state) {
@@ -80,6 +83,7 @@ BENCHMARK(BM_MeshPointsAtOnce)->Args({5000, 0})->Args({5000, 1})->Unit(benchmark
 
 // The counter "x_at_once" is the whole run's time over the time of triangulating the points at once.
 void BM_MeshPointsOneAtATime(benchmark::State& state) {
+  ProgramWiring();
   const std::vector<Point2>& points = RandomPoints(static_cast<int>(state.range(0)));
   const auto lathe = SphereOf(state);
   double seconds = 0;
@@ -102,6 +106,7 @@ BENCHMARK(BM_MeshPointsOneAtATime)->Args({5000, 0})->Args({5000, 1})->Unit(bench
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 
 void BM_Cgal(benchmark::State& state) {
+  ProgramWiring();
   std::vector<Kernel::Point_2> points;
   for (const Point2& p : RandomPoints(static_cast<int>(state.range(0)))) points.emplace_back(p.x, p.y);
   for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/bench_folder.h"
+#include "bench/program_wiring.h"
 #include "modelling/scene_items.h"
 #include "modelling/surface_items.h"
 #include "scene/document_io.h"
@@ -56,6 +57,7 @@ double Seconds(Fn fn) {
 
 // Each iteration opens the document; the counter is its time over reading the file's bytes.
 void BM_OpenDocumentOf1000Lathes(benchmark::State& state) {
+  ProgramWiring();
   const std::filesystem::path& path = Document();
   double documentTime = 0, bytesTime = 0;
   for (auto _ : state) {
@@ -71,6 +73,7 @@ BENCHMARK(BM_OpenDocumentOf1000Lathes)->Unit(benchmark::kMillisecond);
 // Each iteration saves the document; the counter is its time over writing the same bytes. A save flushes
 // the file and then its folder to the disk; run under eatmydata to see the ratio without those flushes.
 void BM_SaveDocumentOf1000Lathes(benchmark::State& state) {
+  ProgramWiring();
   SceneItems items;
   OpenDocumentFile(items, Document());
   const std::vector<char> bytes = ReadBytes(Document());

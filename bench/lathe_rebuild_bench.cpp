@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/program_wiring.h"
 #include "core/parallel_bands.h"
 #include "modelling/surface_items.h"
 
@@ -46,6 +47,7 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 // `ratio_to_writing` is the rebuild's time over the writing's, with a target within 3. Rebuilds split
 // their loops over the processor's threads (`threads` counts them).
 void BM_LatheRebuild256(benchmark::State& state) {
+  ProgramWiring();
   auto lathe = MakeLathe(Profile(1000), 256);
   GeometryBuffer buffer;
   double rebuildTime = 0, writeTime = 0;
@@ -69,6 +71,7 @@ void BM_LatheRebuild256(benchmark::State& state) {
 BENCHMARK(BM_LatheRebuild256)->Unit(benchmark::kMillisecond);
 
 void BM_WriteVerticesOfLathe256(benchmark::State& state) {
+  ProgramWiring();
   const int count = MakeLathe(Profile(1000), 256)->GetVertexCount();
   GeometryBuffer buffer;
   for (auto _ : state) {
@@ -87,6 +90,7 @@ std::vector<std::unique_ptr<LatheItem>> Scene1000() {
 }
 
 void BM_SceneOf1000LathesRebuild(benchmark::State& state) {
+  ProgramWiring();
   auto scene = Scene1000();
   int vertices = 0;
   for (const auto& lathe : scene) vertices += lathe->GetVertexCount();
@@ -103,6 +107,7 @@ void BM_SceneOf1000LathesRebuild(benchmark::State& state) {
 BENCHMARK(BM_SceneOf1000LathesRebuild)->Unit(benchmark::kMillisecond);
 
 void BM_WriteVerticesOfScene1000(benchmark::State& state) {
+  ProgramWiring();
   std::vector<int> counts;
   for (const auto& lathe : Scene1000()) counts.push_back(lathe->GetVertexCount());
   std::vector<GeometryBuffer> buffers(counts.size());

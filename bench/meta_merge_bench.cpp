@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "bench/program_wiring.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/scene_items.h"
 #include "modelling/surface_items.h"
@@ -16,7 +17,6 @@ namespace {
 // Ten balls of radius 1 in a row, under a quad mesh that is selected.
 struct TenLathes {
   TenLathes() {
-    SetCurrentScene(&scene);
     auto made = std::make_unique<QMesh>();
     target = made.get();
     scene.SetSelected(scene.AddObject(std::move(made)));
@@ -37,9 +37,9 @@ struct TenLathes {
     EditCurve::SetStrokeSmoothing(true);
     scene.RebuildGroupTree();
   }
-  ~TenLathes() { SetCurrentScene(nullptr); }
+  ~TenLathes() { scene.DeleteAllObjects(); }
 
-  SceneItems scene;
+  SceneItems& scene = ProgramWiring().items;
   QMesh* target = nullptr;
 };
 

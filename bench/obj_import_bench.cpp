@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/program_wiring.h"
 #include "modelling/exchange/obj_import.h"
 #include "modelling/qmesh/qmesh.h"
 
@@ -75,6 +76,7 @@ void Finish(benchmark::State& state, int64_t triangles) {
 }
 
 void BM_ObjImport_EditMeshReader(benchmark::State& state) {
+  ProgramWiring();
   const std::string& text = TorusObj();  // written before the clock starts
   int64_t triangles = 0;
   for (auto _ : state) {
@@ -88,6 +90,7 @@ void BM_ObjImport_EditMeshReader(benchmark::State& state) {
 BENCHMARK(BM_ObjImport_EditMeshReader)->Unit(benchmark::kMillisecond);
 
 void BM_ObjImport_QuadMeshBuilder(benchmark::State& state) {
+  ProgramWiring();
   const std::string& text = TorusObj();  // written before the clock starts
   int64_t triangles = 0;
   for (auto _ : state) {
@@ -102,6 +105,7 @@ BENCHMARK(BM_ObjImport_QuadMeshBuilder)->Unit(benchmark::kMillisecond);
 
 #ifdef KELPA_HAVE_TINYOBJLOADER
 void BM_ObjImport_TinyObjLoader(benchmark::State& state) {
+  ProgramWiring();
   const std::string& text = TorusObj();  // written before the clock starts
   int64_t triangles = 0;
   for (auto _ : state) {
@@ -121,6 +125,7 @@ BENCHMARK(BM_ObjImport_TinyObjLoader)->Unit(benchmark::kMillisecond);
 
 #ifdef KELPA_HAVE_ASSIMP
 void BM_ObjImport_Assimp(benchmark::State& state) {
+  ProgramWiring();
   const std::string& text = TorusObj();  // written before the clock starts
   int64_t triangles = 0;
   for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/program_wiring.h"
 #include "modelling/painting/surface_sampler.h"
 #include "modelling/surface_items.h"
 #include "platform/gfx/null/recording_device.h"
@@ -52,6 +53,7 @@ std::vector<TexturePoint> StrokeDabs() {
 }
 
 void BM_PaintStroke100Dabs(benchmark::State& state) {
+  ProgramWiring();
   Map map;
   const PaintPixels pixels = map.Pixels();
   const DabTarget target{pixels, PaintRegion::Whole(pixels), {}};
@@ -68,6 +70,7 @@ void BM_PaintStroke100Dabs(benchmark::State& state) {
 BENCHMARK(BM_PaintStroke100Dabs)->Unit(benchmark::kMicrosecond);
 
 void BM_SmoothStroke100Dabs(benchmark::State& state) {
+  ProgramWiring();
   Map map;
   const PaintPixels pixels = map.Pixels();
   const DabTarget target{pixels, PaintRegion::Whole(pixels), {}};
@@ -84,6 +87,7 @@ BENCHMARK(BM_SmoothStroke100Dabs)->Unit(benchmark::kMicrosecond);
 
 // The floor: every texel of every dab's square read and written once, with nothing computed.
 void BM_TouchTheStrokesTexelsOnce(benchmark::State& state) {
+  ProgramWiring();
   Map map;
   const std::vector<TexturePoint> dabs = StrokeDabs();
   const int extent = static_cast<int>(std::floor(kBrushSize * 0.5f + 2));
@@ -129,6 +133,7 @@ BENCHMARK_CAPTURE(BM_SurfaceMap1024, CurvatureMap, &CurvatureMap)->Unit(benchmar
 // The expensive part of the paint box's refresh after a stroke point on the Kelpa Map: the object's
 // display mesh rebuilt over its painted displacement map.
 void BM_DisplacementRefreshResolution64(benchmark::State& state) {
+  ProgramWiring();
   platform::PresentParameters params;
   params.backBufferWidth = params.backBufferHeight = 16;
   const platform::RefPtr<platform::Device> device = platform::CreateNullDevice(params).device;

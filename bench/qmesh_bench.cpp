@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/program_wiring.h"
 #include "bench/qmesh_bench_meshes.h"
 #include "modelling/qmesh/mesh_conversion.h"
 #include "modelling/surface_items.h"
@@ -44,6 +45,7 @@ void WriteVertices(GeometryBuffer& buffer, int count) {
 }
 
 void BM_ConvertLathe256(benchmark::State& state) {
+  ProgramWiring();
   auto lathe = Lathe256();
   int vertices = 0;
   for (auto _ : state) {
@@ -57,6 +59,7 @@ void BM_ConvertLathe256(benchmark::State& state) {
 BENCHMARK(BM_ConvertLathe256)->Unit(benchmark::kMillisecond);
 
 void BM_WriteVerticesOfLathe256(benchmark::State& state) {
+  ProgramWiring();
   const int count = Lathe256()->GetVertexCount();
   GeometryBuffer buffer;
   for (auto _ : state) {
@@ -69,6 +72,7 @@ void BM_WriteVerticesOfLathe256(benchmark::State& state) {
 BENCHMARK(BM_WriteVerticesOfLathe256)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildTorus98kQuads(benchmark::State& state) {
+  ProgramWiring();
   QMesh mesh;
   mesh.Tables() = Torus(392, 250);
   mesh.Rebuild();
@@ -83,6 +87,7 @@ void BM_RebuildTorus98kQuads(benchmark::State& state) {
 BENCHMARK(BM_RebuildTorus98kQuads)->Unit(benchmark::kMillisecond);
 
 void BM_WriteVerticesOfTorus98k(benchmark::State& state) {
+  ProgramWiring();
   const int count = 392 * 250;
   GeometryBuffer buffer;
   for (auto _ : state) {
@@ -108,6 +113,7 @@ std::string TorusObj(int around, int along) {
 }
 
 void BM_ImportTorus98kQuads(benchmark::State& state) {
+  ProgramWiring();
   const std::string text = TorusObj(392, 250);
   for (auto _ : state) {
     QMesh mesh;

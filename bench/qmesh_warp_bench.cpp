@@ -2,12 +2,14 @@
 // at the mesh, making its dabs and rebuilding once.
 #include <benchmark/benchmark.h>
 
+#include "bench/program_wiring.h"
 #include "bench/qmesh_bench_meshes.h"
 #include "modelling/qmesh/qmesh.h"
 
 namespace {
 
 void BM_WarpStrokeTorus100k(benchmark::State& state) {
+  ProgramWiring();
   QMesh mesh;
   mesh.Tables() = bench_meshes::Torus(400, 250);
   mesh.Rebuild();

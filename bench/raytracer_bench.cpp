@@ -22,6 +22,7 @@
 
 #ifdef KELPA_HAVE_EMBREE
 #include "bench/embree_scene.h"
+#include "bench/program_wiring.h"
 #endif
 
 namespace {
@@ -66,6 +67,7 @@ platform::RefPtr<platform::MemoryTexture> Canvas(int size) {
 
 // Argument: the image's side.
 void BM_RaytraceJob(benchmark::State& state) {
+  ProgramWiring();
   const int size = static_cast<int>(state.range(0));
   std::ostringstream log, diagnostics;
   platform::headless::HeadlessHost host({}, log);
@@ -141,6 +143,7 @@ const std::vector<QueryRay>& JobRays(int size) {
 }
 
 void BM_OctreeJobRays(benchmark::State& state) {
+  ProgramWiring();
   const std::vector<QueryRay>& rays = JobRays(static_cast<int>(state.range(0)));
   OctreeMachine& machine = SceneMachine();
   uint64_t number = 1ull << 40, hits = 0;
@@ -163,6 +166,7 @@ BENCHMARK(BM_OctreeJobRays)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond);
 #ifdef KELPA_HAVE_EMBREE
 
 void BM_EmbreeJobRays(benchmark::State& state) {
+  ProgramWiring();
   const std::vector<QueryRay>& rays = JobRays(static_cast<int>(state.range(0)));
   static RTCScene scene = BuildEmbree({&TorusMesh(), &Ground()});
   uint64_t hits = 0;

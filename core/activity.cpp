@@ -70,12 +70,11 @@ bool Activity::DrawFrame(platform::Device& device) {
 void Activity::RequestRedraw() { g_activityOptions.redrawWanted = 1; }
 
 void Activity::ChooseBackgroundColour() {
-  platform::DialogHost* host = platform::GetDialogHost();
-  if (!host) return;
   const uint32_t current = g_activityOptions.backgroundColour;
   const platform::RgbColour initial{static_cast<unsigned char>(current >> 16), static_cast<unsigned char>(current >> 8),
                                     static_cast<unsigned char>(current)};
-  if (std::optional<platform::RgbColour> chosen = host->ChooseColour(initial); chosen && *chosen != initial) {
+  if (std::optional<platform::RgbColour> chosen = platform::GetDialogHost().ChooseColour(initial);
+      chosen && *chosen != initial) {
     g_activityOptions.backgroundColour =
         0xFF000000u | (uint32_t{chosen->r} << 16) | (uint32_t{chosen->g} << 8) | uint32_t{chosen->b};
   }

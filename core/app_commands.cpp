@@ -31,9 +31,9 @@ void OpenUserGuide(CKelpaApp& app) {
     error = "it is missing";
   else if (!app.Host() || app.Host()->OpenHelp(guide, error))
     return;
-  if (platform::DialogHost* dialogs = platform::GetDialogHost())
-    dialogs->ShowMessage("Cannot open the user guide " + guide.string() + ": " + error + ".", kUserGuideCaption,
-                         platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+  platform::GetDialogHost().ShowMessage("Cannot open the user guide " + guide.string() + ": " + error + ".",
+                                        kUserGuideCaption, platform::MessageButtons::Ok,
+                                        platform::MessageIcon::Warning);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ void OpenUserGuide(CKelpaApp& app) {
 bool HandleAppCommand(CKelpaApp& app, int id) {
   switch (id) {
     case app_command::kAbout:
-      if (platform::DialogHost* dialogs = platform::GetDialogHost()) dialogs->ShowAbout(kProductName, kVersionText);
+      platform::GetDialogHost().ShowAbout(kProductName, kVersionText);
       return true;
     case app_command::kExit:
       if (app.ConfirmExit() && app.Host()) app.Host()->Quit(0);

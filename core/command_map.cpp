@@ -56,17 +56,11 @@ void ToggleExpertGui(Activity& activity) {
   RequestRender();
 }
 
-void Exit(Activity&) {
-  if (g_pKelpaApp) HandleAppCommand(*g_pKelpaApp, app_command::kExit);
-}
+void Exit(Activity&) { HandleAppCommand(*g_pKelpaApp, app_command::kExit); }
 
-void HelpContents(Activity&) {
-  if (g_pKelpaApp) HandleAppCommand(*g_pKelpaApp, app_command::kHelpContents);
-}
+void HelpContents(Activity&) { HandleAppCommand(*g_pKelpaApp, app_command::kHelpContents); }
 
-void About(Activity&) {
-  if (platform::DialogHost* host = platform::GetDialogHost()) host->ShowAbout(kProductName, kVersionText);
-}
+void About(Activity&) { platform::GetDialogHost().ShowAbout(kProductName, kVersionText); }
 
 void SaveView(Activity& activity) { activity.SaveScreenshot(); }
 

@@ -49,8 +49,7 @@ class DepthGuard {
 };
 
 void ReportError(const std::string& text) {
-  if (platform::DialogHost* host = platform::GetDialogHost())
-    host->ShowMessage(text, "Kelpa", platform::MessageButtons::Ok, platform::MessageIcon::Error);
+  platform::GetDialogHost().ShowMessage(text, "Kelpa", platform::MessageButtons::Ok, platform::MessageIcon::Error);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -194,14 +193,12 @@ void CommandRouter::RecordVector(const Vec3& value) {
 void CommandRouter::RecordNamed(const std::string& text) { RecordAndSend(blockName_ + ":" + text); }
 
 void CommandRouter::BrowseScript() {
-  platform::DialogHost* host = platform::GetDialogHost();
-  if (!host) return;
   platform::FileDialogRequest request;
   request.title = "Record Script";
   request.save = true;
   request.filter = kScriptFilter;
   request.defaultExtension = "txt";
-  if (std::optional<std::string> chosen = host->ChooseFile(request)) StartRecording(*chosen);
+  if (std::optional<std::string> chosen = platform::GetDialogHost().ChooseFile(request)) StartRecording(*chosen);
 }
 
 void CommandRouter::StartRecording(const std::string& path) {
@@ -228,13 +225,11 @@ void CommandRouter::RecordState() {
 }
 
 std::optional<std::string> CommandRouter::ChooseScriptToPlay() {
-  platform::DialogHost* host = platform::GetDialogHost();
-  if (!host) return std::nullopt;
   platform::FileDialogRequest request;
   request.title = "Play Script";
   request.filter = kScriptFilter;
   request.initialPath = (platform::ProgramFolder() / kHeadScriptName).string();
-  return host->ChooseFile(request);
+  return platform::GetDialogHost().ChooseFile(request);
 }
 
 void CommandRouter::PlayScriptDialog() {

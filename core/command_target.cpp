@@ -6,9 +6,7 @@
 
 CommandTarget::~CommandTarget() { CommandRouter::ForgetTargetEverywhere(this); }
 
-void CommandTarget::RegisterSelf() {
-  if (g_pCommandRouter) g_pCommandRouter->RegisterTarget(GetName(), this);
-}
+void CommandTarget::RegisterSelf() { g_pCommandRouter->RegisterTarget(GetName(), this); }
 
 void CommandTarget::Dispatch(const std::string& text) {
   TextSplit split = SplitAtFirst(text, ':');

@@ -138,15 +138,11 @@ uint32_t D3DAppFramework::DisplayErrorMsg(uint32_t code, ErrorKind kind) {
   } else if (kind == ErrorKind::Switching) {
     text += SwitchingText(adapters_.empty() ? std::string("none") : adapters_[currentAdapter_].description);
   }
-  if (platform::DialogHost* dialogs = platform::GetDialogHost()) {
-    // Whether the renderer is switched depends on the machine alone, so that box is a notice.
-    if (kind == ErrorKind::Switching)
-      dialogs->ShowNotice(text, windowTitle_);
-    else
-      dialogs->ShowMessage(text, windowTitle_, platform::MessageButtons::Ok, icon);
-  } else {
-    std::cerr << text << std::endl;
-  }
+  // Whether the renderer is switched depends on the machine alone, so that box is a notice.
+  if (kind == ErrorKind::Switching)
+    platform::GetDialogHost().ShowNotice(text, windowTitle_);
+  else
+    platform::GetDialogHost().ShowMessage(text, windowTitle_, platform::MessageButtons::Ok, icon);
   // The exit kind ends the program, and with a failure status.
   if (kind == ErrorKind::Exit && host_) host_->Quit(1);
   return code;

@@ -42,23 +42,15 @@ const char* ToolForKey(unsigned key) {
 
 bool IsArrowKey(unsigned key) { return key == vk::kLeft || key == vk::kUp || key == vk::kRight || key == vk::kDown; }
 
-void StartKeyRepeat(int slot) {
-  if (g_pRenderView) g_pRenderView->StartKeyRepeat(slot);
-}
+void StartKeyRepeat(int slot) { g_pRenderView->StartKeyRepeat(slot); }
 
-void KillKeyRepeat(int slot) {
-  if (g_pRenderView) g_pRenderView->KillKeyRepeat(slot);
-}
+void KillKeyRepeat(int slot) { g_pRenderView->KillKeyRepeat(slot); }
 
 }  // namespace
 
-void InputHandler::Send(const std::string& line) {
-  if (g_pCommandRouter) g_pCommandRouter->SendCommand(line);
-}
+void InputHandler::Send(const std::string& line) { g_pCommandRouter->SendCommand(line); }
 
-void InputHandler::RequestRender() {
-  if (g_pKelpaApp) g_pKelpaApp->RequestRender("Input");
-}
+void InputHandler::RequestRender() { g_pKelpaApp->RequestRender("Input"); }
 
 bool InputHandler::OnMouse(uint32_t flags, platform::Point point) {
   mousePosition_ = point;

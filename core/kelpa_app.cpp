@@ -162,15 +162,14 @@ bool CKelpaApp::OnIdle(long) {
 }
 
 bool CKelpaApp::ConfirmExit() {
-  platform::DialogHost* dialogs = platform::GetDialogHost();
-  if (!dialogs) return true;
-  const platform::DialogAnswer answer = dialogs->ShowMessage(
+  platform::DialogHost& dialogs = platform::GetDialogHost();
+  const platform::DialogAnswer answer = dialogs.ShowMessage(
       kExitPrompt, windowTitle_, platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
   if (answer == platform::DialogAnswer::No) return true;
   if (answer != platform::DialogAnswer::Yes) return false;
   // Without a document there is nothing to lose; a save that did not happen keeps the program open.
   if (!client_ || client_->SaveDocument()) return true;
-  dialogs->ShowMessage(kSaveFailed, windowTitle_, platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+  dialogs.ShowMessage(kSaveFailed, windowTitle_, platform::MessageButtons::Ok, platform::MessageIcon::Warning);
   return false;
 }
 

@@ -31,9 +31,7 @@ platform::MenuItemState CMainFrame::OnUpdateCommand(int id) {
   return commands_.MenuCommandState(id);
 }
 
-void CMainFrame::OnCommandLine(const std::string& line) {
-  if (g_pCommandRouter) g_pCommandRouter->SendCommand(line);
-}
+void CMainFrame::OnCommandLine(const std::string& line) { g_pCommandRouter->SendCommand(line); }
 
 bool CMainFrame::OnCloseRequest() { return app_.ConfirmExit(); }
 

@@ -36,7 +36,5 @@ void PlaybackControl::Press(PlaybackButton button) {
 void PlaybackControl::SetVisible(bool visible) {
   if (visible_ == visible) return;
   visible_ = visible;
-  if (platform::DialogHost* dialogs = platform::GetDialogHost()) {
-    dialogs->ShowPlaybackControl(visible, [this](PlaybackButton button) { Press(button); });
-  }
+  platform::GetDialogHost().ShowPlaybackControl(visible, [this](PlaybackButton button) { Press(button); });
 }

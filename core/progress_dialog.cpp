@@ -46,12 +46,8 @@ namespace {
 // While the job runs the application's idle step only draws.
 class JobRunningScope {
  public:
-  JobRunningScope() {
-    if (g_pKelpaApp) g_pKelpaApp->SetJobRunning(true);
-  }
-  ~JobRunningScope() {
-    if (g_pKelpaApp) g_pKelpaApp->SetJobRunning(false);
-  }
+  JobRunningScope() { g_pKelpaApp->SetJobRunning(true); }
+  ~JobRunningScope() { g_pKelpaApp->SetJobRunning(false); }
   JobRunningScope(const JobRunningScope&) = delete;
   JobRunningScope& operator=(const JobRunningScope&) = delete;
 };
@@ -146,7 +142,7 @@ std::optional<int> CProgressDlg::Deliver(platform::ProgressDialog& dialog) {
         break;
     }
   }
-  if (draw && g_pKelpaApp) g_pKelpaApp->RenderIfRequested();
+  if (draw) g_pKelpaApp->RenderIfRequested();
   return result;
 }
 

@@ -22,9 +22,7 @@ void ClearRedraw() {
   g_redraw.singleView = RedrawState::kNoView;
 }
 
-void RequestRender() {
-  if (g_pKelpaApp) g_pKelpaApp->RequestRender();
-}
+void RequestRender() { g_pKelpaApp->RequestRender(); }
 
 void RedrawEverything() {
   AddRedrawFlags(redraw::kAll);

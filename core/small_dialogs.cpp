@@ -10,9 +10,7 @@ platform::MenuTable g_popupMenus;
 }
 
 bool CEditTextDlg::DoModal() {
-  platform::DialogHost* dialogs = platform::GetDialogHost();
-  if (!dialogs) return false;
-  std::optional<std::string> entered = dialogs->EnterText(caption_, text);
+  std::optional<std::string> entered = platform::GetDialogHost().EnterText(caption_, text);
   if (!entered) return false;
   text = entered->substr(0, platform::kMaxEnteredText);
   return true;
@@ -23,21 +21,19 @@ std::optional<double> EnterNumber(const std::string& caption, const std::string&
   dialog.text = shown;
   while (dialog.DoModal()) {
     if (const std::optional<double> number = platform::ReadNumber(dialog.text)) return number;
-    platform::GetDialogHost()->ShowMessage(platform::kNotANumber, caption, platform::MessageButtons::Ok,
-                                           platform::MessageIcon::Warning);
+    platform::GetDialogHost().ShowMessage(platform::kNotANumber, caption, platform::MessageButtons::Ok,
+                                          platform::MessageIcon::Warning);
   }
   return std::nullopt;
 }
 
-void ShowAboutBox() {
-  if (platform::DialogHost* dialogs = platform::GetDialogHost()) dialogs->ShowAbout(kProductName, kVersionText);
-}
+void ShowAboutBox() { platform::GetDialogHost().ShowAbout(kProductName, kVersionText); }
 
 void SetPopupMenus(platform::MenuTable submenus) { g_popupMenus = std::move(submenus); }
 
 std::optional<int> ShowPopupMenu(int position) {
   if (position < 0 || static_cast<std::size_t>(position) >= g_popupMenus.size()) return std::nullopt;
-  if (!g_pKelpaApp || !g_pKelpaApp->Host()) return std::nullopt;
+  if (!g_pKelpaApp->Host()) return std::nullopt;
   platform::Host& host = *g_pKelpaApp->Host();
   platform::Point at = GetMouseScreenPoint();
   at.x += 16;
@@ -48,6 +44,6 @@ std::optional<int> ShowPopupMenu(int position) {
 
 platform::Point GetMouseScreenPoint() {
   const platform::Point mouse = g_mousePoint;
-  if (!g_pKelpaApp || !g_pKelpaApp->Host()) return mouse;
+  if (!g_pKelpaApp->Host()) return mouse;
   return g_pKelpaApp->Host()->RenderAreaToScreen(mouse);
 }

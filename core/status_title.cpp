@@ -8,7 +8,7 @@ namespace {
 int g_titleHold = 0;
 
 void SetTitle(const std::string& text) {
-  if (g_pKelpaApp && g_pKelpaApp->Host()) g_pKelpaApp->Host()->SetTitle(text);
+  if (platform::Host* host = g_pKelpaApp->Host()) host->SetTitle(text);
 }
 
 }  // namespace

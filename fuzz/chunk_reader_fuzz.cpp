@@ -17,6 +17,7 @@
 #include "modelling/curve.h"
 #include "modelling/geometry_buffer.h"
 #include "modelling/scene_object.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ class FuzzRoot : public StreamItem {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Items read or rebuilt here ask the program-wide objects, as in the program.
+  test_support::ModelWiring wiring;
   NameOnlyTable table;
   g_textureNames = &table;
   std::vector<std::byte> bytes(size);

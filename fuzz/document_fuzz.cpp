@@ -8,8 +8,11 @@
 #include "core/memory_file.h"
 #include "modelling/scene_items.h"
 #include "scene/document_io.h"
+#include "tests/support/program_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Items read or rebuilt here ask the program-wide objects, as in the program.
+  test_support::ModelWiring wiring;
   const auto* bytes = reinterpret_cast<const std::byte*>(data);
   SceneItems items;
   MemoryFile file(std::vector<std::byte>(bytes, bytes + size));

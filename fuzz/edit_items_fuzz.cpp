@@ -14,6 +14,7 @@
 #include "core/stream_item.h"
 #include "modelling/multi_line_item.h"
 #include "modelling/scene_items.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ void CheckFinite(const EditItem& item) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
+  test_support::ModelWiring wiring;
   std::vector<std::byte> bytes(size - 1);
   if (size > 1) std::memcpy(bytes.data(), data + 1, size - 1);
   MemoryFile file(std::move(bytes));
@@ -69,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     items = std::move(root.items);
   }
 
-  SceneItems scene;
-  SetCurrentScene(&scene);
+  SceneItems& scene = wiring.items;
   for (auto& item : items) {
     CheckFinite(*item);
     scene.AddObject(std::move(item));
@@ -89,6 +90,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scene.GetObject(i)->Write(flat);
     flat.Close();
   }
-  SetCurrentScene(nullptr);
   return 0;
 }

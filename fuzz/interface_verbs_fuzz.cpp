@@ -3,60 +3,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/command_router.h"
-#include "core/input_handler.h"
 #include "draw/view_camera.h"
 #include "gui/gui_manager.h"
-#include "gui/interface_context.h"
 #include "gui/tool_manager.h"
-#include "modelling/scene_items.h"
-#include "tests/support/recording_contexts.h"
-
-namespace {
-
-// The scene as the managers see it: nothing selected, a paint box that answers its defaults, the cursor from the
-// GUI's hit test.
-class FuzzContext : public InputContext, public InterfaceContext {
- public:
-  bool IsPanelHidden(int panel) override { return gui->IsPanelHidden(panel); }
-  bool ArePanelsHidden() override { return gui->PanelsHidden(); }
-  bool IsOverPanels(platform::Point) override { return false; }
-  bool ExpertGui() override { return false; }
-  void UpdateCursor(platform::Point point) override { gui->UpdateCursor(point); }
-  void ShowToolTip(platform::Point point) override { gui->ShowToolTip(point); }
-  void HideToolTip() override { gui->HideToolTip(); }
-  InputListener* ListenerAt(platform::Point) override { return nullptr; }
-  std::optional<uint32_t> SelectedObjectFlags() override { return std::nullopt; }
-  PaintControls& Painting() override { return painting; }
-  void Undo() override {}
-  ToolSelection Selection() override { return {}; }
-  int CursorKindAt(platform::Point point) override {
-    bool overView = false;
-    return gui->HitTest(point, overView);
-  }
-  SceneItems& Items() override { return items; }
-
-  GUIManager* gui = nullptr;
-  SceneItems items;
-  test_support::RecordingPaintControls painting;
-};
-
-}  // namespace
+#include "tests/support/interface_wiring.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  CommandRouter router;
-  g_pCommandRouter = &router;
-  FuzzContext context;
-  InputHandler input(context);
-  GUIManager gui(context);
-  ToolManager tools(context, &input);
-  context.gui = &gui;
-  g_pGUIManager = &gui;
+  // Nothing selected, a paint box that answers its defaults, the cursor from the GUI's hit test.
+  test_support::InterfaceWiring wiring;
+  CommandRouter& router = wiring.router;
+  GUIManager& gui = wiring.gui;
+  ToolManager& tools = wiring.tools;
+  wiring.interfaceContext.gui = &gui;
   g_screenLayout.backBufferWidth = 1024;
   g_screenLayout.backBufferHeight = 768;
   gui.CreateViews();
@@ -81,7 +43,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const platform::Rect r = panel.LocalRect();
     if (r.top < 0 || r.top > 768 - GUIPanel::kTitleHeight || r.left < 0 || r.right > 1024) std::abort();
   }
-  g_pGUIManager = nullptr;
-  g_pCommandRouter = nullptr;
   return 0;
 }

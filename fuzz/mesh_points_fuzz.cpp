@@ -14,6 +14,7 @@
 #include "modelling/meshpoints/mesh_points.h"
 #include "platform/math/run_time_rand.h"
 #include "tests/support/mesh_point_helpers.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ void CheckFaces(const MeshPoints& mesh, bool folded) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Items read or rebuilt here ask the program-wide objects, as in the program.
+  test_support::ModelWiring wiring;
   // A chunk header around the bytes, so the body is bounded as in a document.
   std::vector<std::byte> chunk(16 + size);
   const uint32_t header[4] = {MeshPoints::kClassId, 1, static_cast<uint32_t>(chunk.size()),

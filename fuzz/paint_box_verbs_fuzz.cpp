@@ -16,6 +16,7 @@
 #include "modelling/surface_items.h"
 #include "platform/gfx/null/recording_device.h"
 #include "render/painting/paint_box.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -78,13 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   table.SetDevice(device.get());
   g_textureNames = &table;
   g_pDevice = device.get();
+  test_support::ModelWiring wiring;
   FuzzScene scene;
+  // The ring's scene is the fuzz scene, so an undone image action comes back to the paint box.
   UndoManager undo(scene);
-  g_pUndoManager = &undo;
-  SceneItems items;
-  SetCurrentScene(&items);
+  const Published<UndoManager> publishedUndo(g_pUndoManager, undo);
+  SceneItems& items = wiring.items;
   items.SetSelected(items.AddObject(MakeLathe()));
   PaintBox box(scene);
+  const Published<PaintBox> publishedBox(g_pPaintBox, box);
   scene.box = &box;
 
   std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -118,8 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   items.DeleteAllObjects();
-  SetCurrentScene(nullptr);
-  g_pUndoManager = nullptr;
   g_pDevice = nullptr;
   g_textureNames = nullptr;
   return 0;

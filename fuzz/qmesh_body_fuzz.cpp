@@ -13,6 +13,7 @@
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/qmesh_body.h"
 #include "modelling/qmesh/qmesh_invariants.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ void CheckFinite(const QMesh& mesh) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Items read or rebuilt here ask the program-wide objects, as in the program.
+  test_support::ModelWiring wiring;
   std::vector<std::byte> bytes(size);
   if (size) std::memcpy(bytes.data(), data, size);
   QMesh mesh;

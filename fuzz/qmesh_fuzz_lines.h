@@ -28,10 +28,9 @@ inline QMeshTables Cube(float half) {
   return t;
 }
 
-// The mesh selected in the scene, which is made current, with a smaller cube under it to pick, attach and
-// merge; a stroke drawn for "Curve:New". The scene stays current until the next call.
+// The mesh selected in the scene (the current one), with a smaller cube under it to pick, attach and merge; a
+// stroke drawn for "Curve:New".
 inline QMesh& PlaceInScene(SceneItems& scene, std::unique_ptr<QMesh> made) {
-  SetCurrentScene(&scene);
   QMesh& mesh = *made;
   scene.SetSelected(scene.AddObject(std::move(made)));
   auto other = std::make_unique<QMesh>();

@@ -10,8 +10,11 @@
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/qmesh_body.h"
 #include "modelling/qmesh/qmesh_invariants.h"
+#include "tests/support/program_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Items read or rebuilt here ask the program-wide objects, as in the program.
+  test_support::ModelWiring wiring;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   QMesh mesh;
   mesh.Tables().AddVertex(Vec3{1, 2, 3});

@@ -14,6 +14,7 @@
 #include "fuzz/qmesh_fuzz_lines.h"
 #include "modelling/qmesh/qmesh_invariants.h"
 #include "scene/document_io.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -34,10 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view lines =
       split == std::string_view::npos ? std::string_view() : text.substr(text.find("=\n", split) + 2);
 
+  test_support::ModelWiring wiring;
   auto made = std::make_unique<QMesh>();
   if (!made->BuildFromImported(obj)) return 0;
   if (!Sound(made->Tables())) __builtin_trap();
-  SceneItems scene;
+  SceneItems& scene = wiring.items;
   QMesh& mesh = qmesh_fuzz::PlaceInScene(scene, std::move(made));
   qmesh_fuzz::PlayLines(mesh, scene, lines, [&mesh] {
     if (!Sound(mesh.Tables())) __builtin_trap();
@@ -53,6 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!read.chunked || read.Damaged() || reopened.GetObjectCount() != scene.GetObjectCount()) __builtin_trap();
   const auto* again = dynamic_cast<const QMesh*>(reopened.GetObject(0));
   if (!again || Body(*again) != Body(mesh) || !Sound(again->Tables())) __builtin_trap();
-  SetCurrentScene(nullptr);
   return 0;
 }

@@ -9,15 +9,16 @@
 
 #include "fuzz/qmesh_fuzz_lines.h"
 #include "modelling/qmesh/qmesh_invariants.h"
+#include "tests/support/program_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  SceneItems scene;
+  test_support::ModelWiring wiring;
+  SceneItems& scene = wiring.items;
   auto made = std::make_unique<QMesh>();
   made->Tables() = qmesh_fuzz::Cube(1);
   QMesh& mesh = qmesh_fuzz::PlaceInScene(scene, std::move(made));
   qmesh_fuzz::PlayLines(mesh, scene, std::string_view(reinterpret_cast<const char*>(data), size), [&mesh] {
     if (!CheckInvariants(mesh.Tables())) __builtin_trap();
   });
-  SetCurrentScene(nullptr);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "core/command_router.h"
 #include "core/command_target.h"
 #include "core/command_text.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -82,7 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     script << text;
   }
 
-  CommandRouter router;
+  // The program's router with the dialogs and playback frames it asks for.
+  test_support::CoreWiring wiring;
+  CommandRouter& router = wiring.router;
   FuzzTarget scene(router, "Scene");
   FuzzTarget gui(router, "GUIManager");
   auto item = std::make_unique<FuzzTarget>(router, "Item");

@@ -143,9 +143,7 @@ bool GUIManager::AddPanel(std::unique_ptr<GUIPanel> panel) {
 
 GUIPanel* GUIManager::GetPanel(int n) const { return n >= 0 && n < PanelCount() ? panels_[size_t(n)].get() : nullptr; }
 
-void GUIManager::RequestFrame(const char* reason) const {
-  if (g_pKelpaApp) g_pKelpaApp->RequestRender(reason);
-}
+void GUIManager::RequestFrame(const char* reason) const { g_pKelpaApp->RequestRender(reason); }
 
 void GUIManager::HandleCommand(const std::string& verb, const std::string& arguments) {
   if (verb == "HidePanels") {
@@ -292,7 +290,7 @@ void GUIManager::LayoutPanels(platform::Device* device) {
   viewArea_ = placement.area;
   g_screenLayout.viewArea = viewArea_;
   if (viewArea_ == previousViewArea_) return;
-  if (g_pKelpaApp) g_pKelpaApp->RequestRefresh();
+  g_pKelpaApp->RequestRefresh();
   previousViewArea_ = viewArea_;
   if (device) device->Clear(0, nullptr, platform::ClearFlag::ZBuffer, 0, 0.0f, 0);
 }
@@ -332,13 +330,13 @@ int GUIManager::HitTest(platform::Point point, bool& overView) const {
 }
 
 bool GUIManager::UpdateCursor(platform::Point point) {
-  if (g_pInputHandler && g_pInputHandler->Capture()) return false;
+  if (g_pInputHandler->Capture()) return false;
   bool overView = false;
   const int result = HitTest(point, overView);
   if (result == kOverWidget) {
-    if (g_pToolManager) g_pToolManager->SetArrowCursor();
+    g_pToolManager->SetArrowCursor();
   } else if (result != 0) {
-    if (g_pToolManager) g_pToolManager->UpdateCursor();
+    g_pToolManager->UpdateCursor();
   }
   return result == 0;
 }
@@ -437,19 +435,18 @@ void GUIManager::DrawToolTip() const {
 }
 
 void GUIManager::SaveScreenshot(platform::Device& device) {
-  if (platform::DialogHost* dialogs = platform::GetDialogHost()) {
-    platform::FileDialogRequest request;
-    request.title = "Save View";
-    request.save = true;
-    request.filter = kScreenshotFilter;
-    request.initialPath = kScreenshotName;
-    request.overwritePrompt = true;
-    request.hideReadOnly = true;
-    if (const std::optional<std::string> path = dialogs->ChooseFile(request)) {
-      if (const Status written = WriteScreenshot(device, *path); !written)
-        dialogs->ShowMessage("The view was not saved to " + *path + ": " + written.reason() + ".", kProductName,
-                             platform::MessageButtons::Ok, platform::MessageIcon::Error);
-    }
+  platform::DialogHost& dialogs = platform::GetDialogHost();
+  platform::FileDialogRequest request;
+  request.title = "Save View";
+  request.save = true;
+  request.filter = kScreenshotFilter;
+  request.initialPath = kScreenshotName;
+  request.overwritePrompt = true;
+  request.hideReadOnly = true;
+  if (const std::optional<std::string> path = dialogs.ChooseFile(request)) {
+    if (const Status written = WriteScreenshot(device, *path); !written)
+      dialogs.ShowMessage("The view was not saved to " + *path + ": " + written.reason() + ".", kProductName,
+                          platform::MessageButtons::Ok, platform::MessageIcon::Error);
   }
   SetRedrawFlags(redraw::kAll);
 }

@@ -1,6 +1,7 @@
 // The GUI and tool managers of the program, built together and published through their global pointers.
 #pragma once
 
+#include "core/published.h"
 #include "gui/gui_manager.h"
 #include "gui/interface_context.h"
 #include "gui/tool_manager.h"
@@ -28,4 +29,14 @@ class InterfaceManagers {
   InputHandler& input_;
   GUIManager gui_;
   ToolManager tools_;
+};
+
+// The GUI and tool managers as the whole program reaches them, through the globals the design names.
+class InterfaceGlobals {
+ public:
+  InterfaceGlobals(GUIManager& gui, ToolManager& tools) : gui_(g_pGUIManager, gui), tools_(g_pToolManager, tools) {}
+
+ private:
+  Published<GUIManager> gui_;
+  Published<ToolManager> tools_;
 };

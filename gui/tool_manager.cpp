@@ -48,7 +48,7 @@ void ToolManager::SetTool(const std::string& toolId) {
   const std::optional<int32_t> tool = FindToolById(toolId);
   if (!tool) return;
   currentTool_ = *tool;
-  if (Tool(*tool).Has(tool_flags::kClearsSelection) && g_pCommandRouter) {
+  if (Tool(*tool).Has(tool_flags::kClearsSelection)) {
     g_pCommandRouter->SetListener("Scene");
     g_pCommandRouter->SendToListener("Select:None");
   }
@@ -107,7 +107,7 @@ bool ToolManager::ShowCursorOf(int32_t tool) {
   const int32_t id = Tool(tool).cursorId;
   const bool changed = id != cursorId_;
   cursorId_ = id;
-  platform::Host* host = g_pKelpaApp ? g_pKelpaApp->Host() : nullptr;
+  platform::Host* host = g_pKelpaApp->Host();
   const std::optional<ToolCursor> cursor = FindToolCursor(id);
   if (!host || !cursor) return changed;
   if (const auto image = cursorImages_.find(id); image != cursorImages_.end())
@@ -120,7 +120,7 @@ bool ToolManager::ShowCursorOf(int32_t tool) {
 void ToolManager::UpdateCursor() {
   if (!ShowCursorOf(CurrentToolState())) return;
   AddRedrawFlags(redraw::kPanels);
-  if (g_pKelpaApp) g_pKelpaApp->RequestRender("SetCursor1");
+  g_pKelpaApp->RequestRender("SetCursor1");
 }
 
 void ToolManager::SetArrowCursor() { ShowCursorOf(tools::kSelect); }

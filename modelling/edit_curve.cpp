@@ -128,7 +128,7 @@ void EditCurve::UpdateBounds() {
 void EditCurve::Transform(const platform::Matrix& m, const platform::Matrix*) {
   curve_.Transform(m);
   free_direction_ = 0;
-  if (SceneItems* scene = CurrentScene()) scene->MarkSelectedChanged();
+  CurrentScene().MarkSelectedChanged();
 }
 
 void EditCurve::BeautifyAs(int kind) { ::Beautify(curve_, kind); }
@@ -200,10 +200,9 @@ void EditCurve::Redraw(const EditCurve& stroke, bool smooth, bool splice) {
   RedrawFrom(stroke, smooth, splice);
   if (before.free_direction_ && platform::Length(platform::Cross(before.direction_, stroke.direction_)) > 0.1f)
     RedrawFrom(before, smooth, splice);
-  if (SceneItems* scene = CurrentScene()) {
-    scene->MarkSelectedChanged();
-    scene->RegenerateSelected();
-  }
+  SceneItems& scene = CurrentScene();
+  scene.MarkSelectedChanged();
+  scene.RegenerateSelected();
 }
 
 void EditCurve::WidgetEdit(SceneItems& scene, const std::string& verb, const std::string& arguments) {
@@ -232,7 +231,7 @@ bool EditCurve::StrokeSmoothing() { return g_stroke_smoothing; }
 void EditCurve::SetStrokeSmoothing(bool on) { g_stroke_smoothing = on; }
 
 void EditCurve::HandleCommand(const std::string& verb, const std::string& arguments) {
-  SceneItems* scene = CurrentScene();
+  SceneItems& scene = CurrentScene();
   AddRedrawFlags(redraw::kScene);
   if (verb == "Drawing") {
     if (arguments == "Prepare" || arguments == "Prepare2D") {
@@ -250,23 +249,22 @@ void EditCurve::HandleCommand(const std::string& verb, const std::string& argume
   } else if (verb == "AddPoint") {
     curve_.AddPoint(ParseVector(arguments));
   } else if (verb == "ReDraw" || verb == "DetReDraw") {
-    if (!scene) return;
-    EditCurve& stroke = scene->GetScratchCurve();
+    EditCurve& stroke = scene.GetScratchCurve();
     stroke.StrokeSmooth(g_stroke_smoothing);
     if (stroke.curve_.GetNumPoints() > 1) Redraw(stroke, g_stroke_smoothing, verb == "DetReDraw");
   } else if (verb == "Move" || verb == "Rotate" || verb == "Scale") {
-    if (scene) scene->TransformItemByVerb(*this, verb, arguments);
+    scene.TransformItemByVerb(*this, verb, arguments);
   } else if (verb == "WidgitMove" || verb == "WidgitRotate") {
-    if (scene) WidgetEdit(*scene, verb, arguments);
+    WidgetEdit(scene, verb, arguments);
   } else if (verb == "Trim") {
     curve_.Trim(static_cast<int>(ParseUInt(arguments)));
-    if (scene) scene->MarkSelectedChanged();
+    scene.MarkSelectedChanged();
     AddRedrawFlags(redraw::kAll);
   } else if (verb == "RuleStart") {
     g_rule_start = static_cast<int>(ParseUInt(arguments));
   } else if (verb == "RuleEnd") {
     curve_.RemoveBetween(g_rule_start, static_cast<int>(ParseUInt(arguments)));
-    if (scene) scene->MarkSelectedChanged();
+    scene.MarkSelectedChanged();
     AddRedrawFlags(redraw::kAll);
   }
 }

@@ -82,15 +82,9 @@ void EditItem::GrowBounds(const Vec3& lo, const Vec3& hi) {
 
 void EditItem::UpdateBounds() { EmptyBounds(); }
 
-bool EditItem::IsSelected() const {
-  const SceneItems* scene = CurrentScene();
-  return scene && scene->IsSelection(this);
-}
+bool EditItem::IsSelected() const { return CurrentScene().IsSelection(this); }
 
-bool EditItem::IsInSelectedGroup() const {
-  const SceneItems* scene = CurrentScene();
-  return scene && scene->IsInSelectedGroup(this);
-}
+bool EditItem::IsInSelectedGroup() const { return CurrentScene().IsInSelectedGroup(this); }
 
 void EditItem::WriteFlags(Archive& ar) const { ar.WriteU32(flags_); }
 
@@ -101,10 +95,10 @@ void EditItem::ReadFlags(Archive& ar) {
 }
 
 void EditItem::HandleCommand(const std::string& verb, const std::string& arguments) {
-  SceneItems* scene = CurrentScene();
+  SceneItems& scene = CurrentScene();
   AddRedrawFlags(redraw::kScene);
   if (verb == "Move" || verb == "Rotate" || verb == "Scale") {
-    if (scene) scene->TransformSelectionByVerb(verb, arguments);
+    scene.TransformSelectionByVerb(verb, arguments);
   } else if (verb == "SetName") {
     SetName(arguments);
     AddRedrawFlags(redraw::kPanels);
@@ -112,14 +106,14 @@ void EditItem::HandleCommand(const std::string& verb, const std::string& argumen
     SetMaterialName(arguments);
     AddRedrawFlags(redraw::kPanels);
   } else if (verb == "SetLayer") {
-    if (scene) scene->UpdateSelectionObjects(ParseUInt(arguments));
+    scene.UpdateSelectionObjects(ParseUInt(arguments));
   } else if (verb == "SetHide") {
-    if (scene) scene->FlagSelectionObjects(ParseBool(arguments));
+    scene.FlagSelectionObjects(ParseBool(arguments));
     AddRedrawFlags(redraw::kScene | redraw::kPanels);
   } else if (verb == "ClosedGroup") {
     SetFlag(item_flags::kClosedGroup, ParseBool(arguments));
     AddRedrawFlags(redraw::kPanels);
-    if (scene) scene->RebuildGroupTree();
+    scene.RebuildGroupTree();
   }
 }
 

@@ -52,10 +52,8 @@ std::unique_ptr<EditItem> MergeGroup::Clone() const {
 
 void HelperGroup::UpdateBounds() {
   EmptyBounds();
-  const SceneItems* scene = CurrentScene();
-  if (!scene) return;
   Vec3 lo = BoundsMin(), hi = BoundsMax();
-  scene->GrowBoundsUnder(this, lo, hi);
+  CurrentScene().GrowBoundsUnder(this, lo, hi);
   GrowBounds(lo, hi);
 }
 

@@ -148,6 +148,7 @@ void MultiLineItem::DrawCurves(const CurveDrawContext& context) {
   if (!context.scene.IsLayerVisible(*this)) return;
   if (context.showCurves)
     for (const auto& record : records_) record->GetCurve().Draw(context.lines, kShown);
+  // No device before the first paint or after it was lost.
   if (g_pDevice && !TestFlag(item_flags::kExcluded))
     CurrentSurface().SyncLinkedColours(*g_pDevice, LinkedObject().GetTextureSlots());
   if (context.scene.IsSelection(this)) {
@@ -286,7 +287,7 @@ bool MultiLineItem::IsMeshPointMode() const {
 
 void MultiLineItem::Render(platform::Device& device, const ObjectPass& pass, bool current) {
   if (TestFlag(item_flags::kExcluded)) return;
-  if (const SceneItems* scene = CurrentScene(); scene && !scene->IsLayerVisible(*this)) return;
+  if (!CurrentScene().IsLayerVisible(*this)) return;
   SurfaceObject& surface = CurrentSurface();
   // Drawn with the linked object's maps and colours; while sketching, the image being painted shows in
   // place of its map.
@@ -511,8 +512,7 @@ void MultiLineItem::SetLinkedTextureSlots(const TextureSlots& slots, bool rebuil
   if (!rebuild) return;
   ChangedAndRebuilt();
   // The owner is shaped by its own Kelpa Map, which may just have changed.
-  if (const SceneItems* scene = CurrentScene())
-    if (EditItem* owner = scene->FindLinkedItem(CurrentSurface())) owner->Refresh();
+  if (EditItem* owner = CurrentScene().FindLinkedItem(CurrentSurface())) owner->Refresh();
 }
 
 void MultiLineItem::SetResolutionSlider(float value) {
@@ -521,10 +521,10 @@ void MultiLineItem::SetResolutionSlider(float value) {
 }
 
 void MultiLineItem::HandleCommand(const std::string& verb, const std::string& arguments) {
-  SceneItems* scene = CurrentScene();
+  SceneItems& scene = CurrentScene();
   AddRedrawFlags(redraw::kScene);
   if (verb == "Curve" && arguments == "New") {
-    if (scene) AddCurve(scene->GetScratchCurve());
+    AddCurve(scene.GetScratchCurve());
     selected_ = -1;
   } else if (verb == "AddMeshPoint") {
     const auto [u, v] = ParseFloatPair(arguments);
@@ -601,7 +601,7 @@ void MultiLineItem::HandleCommand(const std::string& verb, const std::string& ar
     AddRedrawFlags(redraw::kScene | redraw::kPanels);
     if (n == 0 || n == 1 || n == 12) Rebuild();
   } else if (verb == "Paste" && (arguments == "Material" || arguments == "Properties")) {
-    EditItem* source = scene ? scene->FirstSlotObject() : nullptr;
+    EditItem* source = scene.FirstSlotObject();
     SurfaceObject* from = source ? source->GetMesh() : nullptr;
     SurfaceObject& surface = CurrentSurface();
     if (!from || from == &surface) return;

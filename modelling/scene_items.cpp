@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "core/activity.h"
 #include "core/command_text.h"
@@ -25,13 +26,10 @@ SceneItems* g_current_scene = nullptr;
 constexpr const char* kDeleteLabel = "Delete";
 
 // Deleting items empties the undo ring: its steps may refer to them.
-void EmptyUndoRing() {
-  if (g_pUndoManager) g_pUndoManager->Clear();
-}
+void EmptyUndoRing() { g_pUndoManager->Clear(); }
 
-// A scene without the activity's undo ring (a test's, a fuzz target's) keeps no steps.
 void PushUndoStep(std::unique_ptr<UndoStep> step, std::string label) {
-  if (g_pUndoManager) g_pUndoManager->PushStep(std::move(step), std::move(label));
+  g_pUndoManager->PushStep(std::move(step), std::move(label));
 }
 
 struct TransformPair {
@@ -61,14 +59,12 @@ std::optional<TransformPair> MatricesForVerb(const SceneItems& scene, const std:
 
 }  // namespace
 
-SceneItems* CurrentScene() { return g_current_scene; }
-void SetCurrentScene(SceneItems* scene) { g_current_scene = scene; }
+SceneItems& CurrentScene() { return *g_current_scene; }
+SceneItems* SetCurrentScene(SceneItems* scene) { return std::exchange(g_current_scene, scene); }
 
-SceneObject& LinkedObjectOf(SceneObject& x) { return g_current_scene ? g_current_scene->ResolveLinkedObject(x) : x; }
+SceneObject& LinkedObjectOf(SceneObject& x) { return g_current_scene->ResolveLinkedObject(x); }
 
-const SceneObject& LinkedObjectOf(const SceneObject& x) {
-  return g_current_scene ? g_current_scene->ResolveLinkedObject(x) : x;
-}
+const SceneObject& LinkedObjectOf(const SceneObject& x) { return g_current_scene->ResolveLinkedObject(x); }
 
 SceneItems::SceneItems() { scratch_curve_.SetFlag(item_flags::kExcluded, true); }
 

@@ -199,10 +199,11 @@ class SceneItems {
   VertexDistanceList vertex_distances_;
 };
 
-// The scene that items and commands act on; null before one is made current.
-SceneItems* CurrentScene();
-void SetCurrentScene(SceneItems* scene);
+// The scene that items and commands act on: made current once at start-up, before any item asks.
+SceneItems& CurrentScene();
+// Returns the scene it replaces, so a test's scope can put it back.
+SceneItems* SetCurrentScene(SceneItems* scene);
 
-// The current scene's linked object of x; x itself without a current scene.
+// The current scene's linked object of x.
 SceneObject& LinkedObjectOf(SceneObject& x);
 const SceneObject& LinkedObjectOf(const SceneObject& x);

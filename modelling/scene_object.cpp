@@ -347,13 +347,12 @@ void SceneObject::ReloadMissingTextures() {
 }
 
 std::optional<std::string> SceneObject::ChooseTexture(int kind) const {
-  platform::DialogHost* host = platform::GetDialogHost();
-  if (!host || kind < 0 || kind >= kSlotCount) return std::nullopt;
+  if (kind < 0 || kind >= kSlotCount) return std::nullopt;
   platform::FileDialogRequest request;
   request.title = "Load Map";
   request.filter = kTexturesFilter;
   request.initialPath = SettingsEntry(kind);
-  return host->ChooseFile(request);
+  return platform::GetDialogHost().ChooseFile(request);
 }
 
 bool SceneObject::LoadMapFile(int kind, const std::string& path) {
@@ -363,10 +362,9 @@ bool SceneObject::LoadMapFile(int kind, const std::string& path) {
     SetTextureIndex(kind, loaded.value());
     return true;
   }
-  if (platform::DialogHost* dialogs = platform::GetDialogHost())
-    dialogs->ShowMessage("The map was not loaded from " + path + ": " + loaded.reason() + "; the object's " +
-                             std::string(MapKindName(kind)) + " is unchanged.",
-                         kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
+  platform::GetDialogHost().ShowMessage("The map was not loaded from " + path + ": " + loaded.reason() +
+                                            "; the object's " + std::string(MapKindName(kind)) + " is unchanged.",
+                                        kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
   return false;
 }
 
@@ -377,10 +375,9 @@ void SceneObject::LoadTexture(int kind, const std::string& path) {
 }
 
 std::optional<platform::RgbColour> SceneObject::ChooseColour(int i) const {
-  platform::DialogHost* host = platform::GetDialogHost();
-  if (!host || (i != 0 && i != 1)) return std::nullopt;
+  if (i != 0 && i != 1) return std::nullopt;
   const platform::RgbColour before = ToDialogColour(GetColour(i));
-  const std::optional<platform::RgbColour> chosen = host->ChooseColour(before);
+  const std::optional<platform::RgbColour> chosen = platform::GetDialogHost().ChooseColour(before);
   if (!chosen || (chosen->r == before.r && chosen->g == before.g && chosen->b == before.b)) return std::nullopt;
   return chosen;
 }

@@ -45,13 +45,12 @@ TextureRange RangeOf(const SurfaceObject& surface) {
 }
 
 const SurfaceObject* SelectedSurface() {
-  const SceneItems* scene = CurrentScene();
-  EditItem* selected = scene ? scene->GetSelected() : nullptr;
+  EditItem* selected = CurrentScene().GetSelected();
   return selected && selected->HasSurface() ? selected->GetMesh() : nullptr;
 }
 
 // Whether the paint box works on the Kelpa Map, which is never taken into an object's texture range.
-bool PaintingKelpaMap() { return g_pPaintBox && g_pPaintBox->ActiveMapKind() == PaintBox::kKelpaMap; }
+bool PaintingKelpaMap() { return g_pPaintBox->ActiveMapKind() == PaintBox::kKelpaMap; }
 
 // A coordinate taken into [base, end]; 0 for a range too narrow to divide by.
 float IntoRange(float value, float base, float end) {
@@ -80,7 +79,7 @@ void TextureView::SetMapType(int type) {
   mapKind_ = kMapViewTypes[type - kFirstType].mapKind;
 }
 
-bool TextureView::ShowsCurrentMap() const { return g_pPaintBox && g_pPaintBox->ActiveMapKind() == mapKind_; }
+bool TextureView::ShowsCurrentMap() const { return g_pPaintBox->ActiveMapKind() == mapKind_; }
 
 ScreenPoint TextureView::ViewCentre() const {
   const platform::Rect r = InsetRect();
@@ -157,8 +156,7 @@ void TextureView::DrawMapOrReason(platform::Device& device, const SurfaceObject*
   const platform::Rect r = InsetRect();
   const float textX = static_cast<float>(r.left + 8), textY = static_cast<float>(r.bottom - kTextRise);
   if (!surface) {
-    const SceneItems* scene = CurrentScene();
-    g_guiSkin.DrawShadowText(scene && scene->HasSelection() ? "Null Material" : "No Object Selected", textX, textY);
+    g_guiSkin.DrawShadowText(CurrentScene().HasSelection() ? "Null Material" : "No Object Selected", textX, textY);
     return;
   }
   // The map the object is drawn with: its linked object's.
@@ -189,7 +187,7 @@ void TextureView::DrawRangeOutline(platform::Device& device, const SurfaceObject
 }
 
 void TextureView::DrawBrushCircle(platform::Device& device) const {
-  if (!g_pPaintBox || mapWidth_ <= 0) return;
+  if (mapWidth_ <= 0) return;
   const ScreenPoint centre = HitTest(g_mousePoint)
                                  ? ScreenPoint{static_cast<float>(g_mousePoint.x), static_cast<float>(g_mousePoint.y)}
                                  : ViewCentre();
@@ -218,10 +216,9 @@ void TextureView::DrawOverlay(platform::Device& device) {
 }
 
 void TextureView::DrawCurvesOnMap(platform::Device& device, ScreenPoint origin, float scale) const {
-  const SceneItems* scene = CurrentScene();
-  if (!scene) return;
-  if (const EditItem* selected = scene->GetSelected())
+  const SceneItems& scene = CurrentScene();
+  if (const EditItem* selected = scene.GetSelected())
     selected->DrawOnMap(device, origin.x, origin.y, scale, curve_colours::kStroke);
   if (EditCurve::IsMapDrawing())
-    scene->GetScratchCurve().DrawOnMap(device, origin.x, origin.y, scale, curve_colours::kStroke);
+    scene.GetScratchCurve().DrawOnMap(device, origin.x, origin.y, scale, curve_colours::kStroke);
 }

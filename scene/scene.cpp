@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kSkinColourFile = "GUI.BMP";
 constexpr const char* kSkinAlphaFile = "GUI_Alpha.BMP";
 
-// The back buffer of whatever device exists when a document is saved.
+// The back buffer of whatever device exists when a document is saved: a headless run without GL has none.
 class CurrentDeviceBackBuffer : public BackBufferSource {
  public:
   bool ReadBackBuffer(const std::function<void(const BackBufferPixels&)>& use) override {
@@ -59,7 +59,7 @@ Scene::Scene() : interface_(*this, Input()) {
 }
 
 Scene::~Scene() {
-  if (CurrentScene() == &items_) SetCurrentScene(nullptr);
+  if (&CurrentScene() == &items_) SetCurrentScene(nullptr);
   if (g_viewScene == this) g_viewScene = nullptr;
   if (g_backBufferSource == &g_currentBackBuffer) g_backBufferSource = nullptr;
   Router().SetIndirectTargets(nullptr);
@@ -78,12 +78,14 @@ void Scene::Startup() {
   MarkAllViewsDirty();
   g_backBufferSource = &g_currentBackBuffer;
   LoadSkin();
-  // The glyph atlas is made once the device exists; labels, menus and tips draw with it.
+  // The glyph atlas is made once the device exists (a headless run without GL has none); labels, menus and
+  // tips draw with it.
   if (g_pDevice) g_textPainter.RestoreDevice(*g_pDevice);
   interface_.Startup(MakeToolDragView);
 }
 
 void Scene::LoadSkin() {
+  // A headless run without GL has no device to load the skin onto.
   if (!g_pDevice) return;
   for (const std::filesystem::path& folder : {programFolder_, programFolder_ / "data", platform::ProgramFolder()}) {
     std::error_code ignored;
@@ -166,7 +168,7 @@ bool Scene::CloseSelected() {
   if (!selected) return true;
   if (!selected->CancelSubSelection()) {
     AddRedrawFlags(redraw::kScene);
-    if (g_pKelpaApp) g_pKelpaApp->RequestRefresh();
+    g_pKelpaApp->RequestRefresh();
     return false;
   }
   items_.Deselect();

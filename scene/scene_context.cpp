@@ -16,6 +16,7 @@ void Scene::RenderInterface(platform::Device& device) { interface_.Gui().Render(
 void Scene::SetViewLayout(int layout) { interface_.Gui().SetViewLayout(layout); }
 
 void Scene::SaveScreenshot() {
+  // Nothing to read back while there is no device (headless without GL, or lost).
   if (g_pDevice) interface_.Gui().SaveScreenshot(*g_pDevice);
 }
 

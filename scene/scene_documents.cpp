@@ -13,10 +13,7 @@
 namespace {
 
 platform::DialogAnswer Tell(const std::string& text, platform::MessageButtons buttons, platform::MessageIcon icon) {
-  platform::DialogHost* dialogs = platform::GetDialogHost();
-  if (!dialogs)
-    return buttons == platform::MessageButtons::Ok ? platform::DialogAnswer::Ok : platform::DialogAnswer::No;
-  return dialogs->ShowMessage(text, kProductName, buttons, icon);
+  return platform::GetDialogHost().ShowMessage(text, kProductName, buttons, icon);
 }
 
 // Reasons given one a line, as one clause of a sentence.
@@ -48,15 +45,13 @@ std::string LowerCaseExtension(const std::string& path) {
 
 std::optional<std::filesystem::path> Scene::ChooseDocument(const char* title, bool save, const char* filter) {
   RequestRedraw();
-  platform::DialogHost* dialogs = platform::GetDialogHost();
-  if (!dialogs) return std::nullopt;
   platform::FileDialogRequest request;
   request.title = title;
   request.save = save;
   request.filter = filter;
   request.defaultExtension = "klp";
   request.initialPath = platform::ResolveDocumentPath(g_settings[0], programFolder_).string();
-  const std::optional<std::string> chosen = dialogs->ChooseFile(request);
+  const std::optional<std::string> chosen = platform::GetDialogHost().ChooseFile(request);
   if (!chosen) return std::nullopt;
   const std::filesystem::path path = platform::ResolveDocumentPath(*chosen, programFolder_);
   g_settings[0] = platform::ToStoredPath(path, programFolder_);

@@ -23,14 +23,11 @@ constexpr const char* kExportFilter = "OBJ (*.obj) |*.obj|3DS (*.3ds) |*.3ds|Dir
 constexpr int kImportSetting = 8;
 
 void ReportError(const std::string& text) {
-  if (platform::DialogHost* dialogs = platform::GetDialogHost())
-    dialogs->ShowMessage(text, kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
+  platform::GetDialogHost().ShowMessage(text, kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
 }
 
 std::optional<std::string> ChooseFile(const platform::FileDialogRequest& request) {
-  platform::DialogHost* dialogs = platform::GetDialogHost();
-  if (!dialogs) return std::nullopt;
-  return dialogs->ChooseFile(request);
+  return platform::GetDialogHost().ChooseFile(request);
 }
 
 // The scene's import step: a new quad mesh at the end of the object list, the selection as it was, with

@@ -53,8 +53,7 @@ void Scene::ApplyChildrenToMap() {
     selected->BakeLighting(*child);
     // A child in the map is not drawn over it any more.
     child->SetFlag(item_flags::kExcluded, true);
-    if (g_pKelpaApp && g_pKelpaApp->Host())
-      g_pKelpaApp->Host()->SetTitle("Added " + child->GetName() + " to texture map.");
+    if (platform::Host* host = g_pKelpaApp->Host()) host->SetTitle("Added " + child->GetName() + " to texture map.");
   }
   selected->Rebuild();
   MarkAllViewsDirty();

@@ -99,9 +99,8 @@ void Scene::DeleteSelectedVerb() {
     if (selected->HasSelectedCurve()) {
       items_.DeleteSelectedCurve();
     } else {
-      platform::DialogHost* dialogs = platform::GetDialogHost();
-      if (dialogs && dialogs->ShowMessage(kDeletePrompt, "Kelpa", platform::MessageButtons::YesNo,
-                                          platform::MessageIcon::Question) == platform::DialogAnswer::Yes)
+      if (platform::GetDialogHost().ShowMessage(kDeletePrompt, "Kelpa", platform::MessageButtons::YesNo,
+                                                platform::MessageIcon::Question) == platform::DialogAnswer::Yes)
         items_.DeleteSelection();
     }
   }

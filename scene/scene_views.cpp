@@ -36,6 +36,7 @@ constexpr GUIManager::Fractions kMaterialEditorArea{1.0f / 3, 0, 2.0f / 3, 0.5f}
 
 void Scene::ClearToBackground() {
   platform::Device* device = g_pDevice;
+  // No device before the first paint, after it was lost, or headless without GL.
   if (!device || platform::Failed(device->BeginScene())) return;
   device->Clear(0, nullptr, platform::ClearFlag::Target, g_activityOptions.backgroundColour, 1.0f, 0);
   device->EndScene();
@@ -129,15 +130,14 @@ void Scene::LoadBackdrop() {
 
 void Scene::LoadBackdropImage(int viewNumber) {
   auto* view = dynamic_cast<View3D*>(interface_.Gui().GetView(viewNumber));
-  platform::DialogHost* dialogs = platform::GetDialogHost();
-  if (!view || !dialogs) return;
+  if (!view) return;
   platform::FileDialogRequest request;
   request.title = "Load Backdrop";
   request.filter = kBackdropFilter;
   request.initialPath = g_settings[kBackdropSetting];
   request.hideReadOnly = true;
   request.overwritePrompt = true;
-  if (const std::optional<std::string> path = dialogs->ChooseFile(request)) {
+  if (const std::optional<std::string> path = platform::GetDialogHost().ChooseFile(request)) {
     g_settings[kBackdropSetting] = *path;
     view->SetBackgroundTexture(g_textureNames ? g_textureNames->AddName(*path, kBackdropFallback) : 0);
   } else {

@@ -31,17 +31,16 @@ void MakeViewActive(const View& view) {
 }
 
 int32_t StartToolAction(CommandRouter& router) {
-  const int32_t tool = g_pToolManager ? g_pToolManager->CurrentToolState() : tools::kSelect;
+  const int32_t tool = g_pToolManager->CurrentToolState();
   const ToolDef& def = Tool(tool);
-  const SceneItems* scene = CurrentScene();
-  if (def.Has(tool_flags::kSnapshotBeforeAction) && scene && scene->HasSelection())
+  if (def.Has(tool_flags::kSnapshotBeforeAction) && CurrentScene().HasSelection())
     router.SendCommand("!UndoManager:SaveSelection:" + std::string(def.displayName));
   return tool;
 }
 
 void FinishToolAction(CommandRouter& router, const ToolDef& tool) {
   if (!tool.command.empty()) router.SendCommand(std::string(tool.command));
-  if (tool.Has(tool_flags::kNextAfterAction) && g_pToolManager) {
+  if (tool.Has(tool_flags::kNextAfterAction)) {
     g_pToolManager->SetCurrentTool(tool.nextTool);
     g_pToolManager->UpdateCursor();
   }

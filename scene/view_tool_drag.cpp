@@ -62,10 +62,7 @@ const char* WarpBlock(int32_t tool) {
   }
 }
 
-EditItem* Selected() {
-  const SceneItems* scene = CurrentScene();
-  return scene ? scene->GetSelected() : nullptr;
-}
+EditItem* Selected() { return CurrentScene().GetSelected(); }
 
 // A block of one line: "START:name", "name:x,y,z", "END:name".
 void OneLineBlock(CommandRouter& router, const std::string& name, const Vec3& value) {
@@ -109,17 +106,16 @@ bool ViewToolDrag::PlanePoint(const View3D& view, Vec3& point) const {
 }
 
 void ViewToolDrag::SendNearestCurvePoint(View3D& view, const std::string& name) const {
-  CommandRouter* router = g_pCommandRouter;
-  const SceneItems* scene = CurrentScene();
-  const auto* curve = scene ? dynamic_cast<const EditCurve*>(scene->GetSelectedOwner()) : nullptr;
+  CommandRouter& router = *g_pCommandRouter;
+  const auto* curve = dynamic_cast<const EditCurve*>(CurrentScene().GetSelectedOwner());
   Vec3 plane;
-  if (!router || !curve || !PlanePoint(view, plane)) return;
+  if (!curve || !PlanePoint(view, plane)) return;
   const Vec3 eye = view.Camera().Eye();
   const int index = curve->GetCurve().PickSegment(Ray{eye, plane - eye});
-  router->SetListener("?SelectedCurve");
-  router->StartScript(name);
-  router->RecordNamed(std::to_string(index));
-  router->EndScript();
+  router.SetListener("?SelectedCurve");
+  router.StartScript(name);
+  router.RecordNamed(std::to_string(index));
+  router.EndScript();
 }
 
 void ViewToolDrag::SendRayOrigin(const View3D& view) const {
@@ -132,10 +128,9 @@ void ViewToolDrag::SendRayOrigin(const View3D& view) const {
 void ViewToolDrag::StartWarp(View3D& view) {
   CommandRouter& router = *g_pCommandRouter;
   const EditItem* selected = Selected();
-  platform::DialogHost* dialogs = platform::GetDialogHost();
-  if (selected && !selected->IsQMesh() && dialogs &&
-      dialogs->ShowMessage(kConvertForWarp, "Kelpa", platform::MessageButtons::YesNoCancel,
-                           platform::MessageIcon::Question) == platform::DialogAnswer::Yes)
+  if (selected && !selected->IsQMesh() &&
+      platform::GetDialogHost().ShowMessage(kConvertForWarp, "Kelpa", platform::MessageButtons::YesNoCancel,
+                                            platform::MessageIcon::Question) == platform::DialogAnswer::Yes)
     router.SendCommand("!Scene:Mesh:Convert");
   SendRayOrigin(view);
   if (tool_ == kWarpSize) {
@@ -183,43 +178,41 @@ void ViewToolDrag::StartWidget(View3D& view) {
 
 void ViewToolDrag::Start(View3D& view) {
   using namespace tool_flags;
-  CommandRouter* router = g_pCommandRouter;
-  if (!router) return;
-  tool_ = StartToolAction(*router);
+  CommandRouter& router = *g_pCommandRouter;
+  tool_ = StartToolAction(router);
   const ToolDef& tool = ::Tool(tool_);
-  const SceneItems* scene = CurrentScene();
-  const bool selected = scene && scene->HasSelection();
-  if (tool.Has(kDrawing) && tool.Has(kClearsSelection)) router->SendCommand("!Scene:Select:None");
+  const bool selected = CurrentScene().HasSelection();
+  if (tool.Has(kDrawing) && tool.Has(kClearsSelection)) router.SendCommand("!Scene:Select:None");
 
   Vec3 plane;
   const bool hasPlane = PlanePoint(view, plane);
   if (tool.Has(kPainting)) {
-    router->SetListener("PaintBox");
-    router->StartScript(PaintBlock(tool_));
+    router.SetListener("PaintBox");
+    router.StartScript(PaintBlock(tool_));
     Move(view);
   } else if (tool.Has(kWarpBrush)) {
     StartWarp(view);
   } else if (tool.Has(kDrawing)) {
     SendRayOrigin(view);
-    router->SetListener("?ScratchCurve");
-    router->SendToListener("Drawing:Prepare");
-    OneLineBlock(*router, "SetFreeDir", view.ViewDirection());
-    router->StartScript("AddPoint");
+    router.SetListener("?ScratchCurve");
+    router.SendToListener("Drawing:Prepare");
+    OneLineBlock(router, "SetFreeDir", view.ViewDirection());
+    router.StartScript("AddPoint");
     Move(view);
   } else if (tool_ == tools::kPan) {
-    router->SetListener(ViewTarget(view));
+    router.SetListener(ViewTarget(view));
     if (hasPlane) lastPlanePoint_ = plane;
-    router->StartScript("Pan");
+    router.StartScript("Pan");
   } else if (tool_ == kOrbit || tool_ == kZoom) {
     savedPitch_ = view.Camera().pitch;
     savedYaw_ = view.Camera().yaw;
-    router->SetListener(ViewTarget(view));
-    router->StartScript(tool_ == kOrbit ? "Orbit" : "Zoom");
+    router.SetListener(ViewTarget(view));
+    router.StartScript(tool_ == kOrbit ? "Orbit" : "Zoom");
   } else if (tool_ == tools::kSelect) {
-    router->SetListener("Scene");
-    router->SendToListener("Select:Prepare");
-    OneLineBlock(*router, "SetSelectOrigin", view.Camera().Eye());
-    router->StartScript(selected ? "SelectEditCurve" : "SelectEditItem");
+    router.SetListener("Scene");
+    router.SendToListener("Select:Prepare");
+    OneLineBlock(router, "SetSelectOrigin", view.Camera().Eye());
+    router.StartScript(selected ? "SelectEditCurve" : "SelectEditItem");
     Move(view);
   } else if (tool_ == kRule) {
     SendNearestCurvePoint(view, "RuleStart");
@@ -228,21 +221,20 @@ void ViewToolDrag::Start(View3D& view) {
   } else if (tool.Has(kTransform)) {
     if (tool_ == tools::kMove) {
       if (hasPlane) lastPlanePoint_ = plane;
-      router->SetListener("?SelectedItem");
-      router->StartScript("Move");
+      router.SetListener("?SelectedItem");
+      router.StartScript("Move");
     } else {
-      router->SetListener("Scene");
-      if (hasPlane) OneLineBlock(*router, "SetTransformCentre", plane);
-      if (tool_ == kRotate) OneLineBlock(*router, "SetRotationAxis", Normalised(view.ViewDirection()));
-      router->SetListener("?SelectedItem");
-      router->StartScript(tool_ == kRotate ? "Rotate" : "Scale");
+      router.SetListener("Scene");
+      if (hasPlane) OneLineBlock(router, "SetTransformCentre", plane);
+      if (tool_ == kRotate) OneLineBlock(router, "SetRotationAxis", Normalised(view.ViewDirection()));
+      router.SetListener("?SelectedItem");
+      router.StartScript(tool_ == kRotate ? "Rotate" : "Scale");
     }
   }
 }
 
 void ViewToolDrag::Move(View3D& view) {
-  CommandRouter* router = g_pCommandRouter;
-  if (!router) return;
+  CommandRouter& router = *g_pCommandRouter;
   const ToolDef& tool = ::Tool(tool_);
   const platform::Point total = view.Total();
   const platform::Point step = view.Step();
@@ -253,29 +245,29 @@ void ViewToolDrag::Move(View3D& view) {
   if (tool.Has(tool_flags::kPainting)) {
     const std::optional<TexturePoint> point = PaintPoint(view);
     if (!point) return;
-    router->RecordFloatPair(point->u, point->v);
+    router.RecordFloatPair(point->u, point->v);
   } else if (tool.Has(tool_flags::kWarpBrush) || tool.Has(tool_flags::kDrawing) || tool_ == tools::kSelect) {
     if (!hasPlane) return;
-    router->RecordVector(plane);
+    router.RecordVector(plane);
   } else if (tool_ == tools::kPan) {
     if (!hasPlane) return;
-    router->RecordVector(view.Camera().target - (plane - lastPlanePoint_));
+    router.RecordVector(view.Camera().target - (plane - lastPlanePoint_));
     // The camera has moved: the same pixel now lies over another plane point.
     PlanePoint(view, lastPlanePoint_);
   } else if (tool_ == kOrbit) {
-    router->RecordFloatPair(view.Camera().pitch + float(step.y) * 0.02f, view.Camera().yaw + float(step.x) * 0.02f);
+    router.RecordFloatPair(view.Camera().pitch + float(step.y) * 0.02f, view.Camera().yaw + float(step.x) * 0.02f);
   } else if (tool_ == kZoom) {
-    router->RecordNamed(ZoomLine((float(step.y) * 0.005f + 1) * view.Camera().zoom, view.Press()));
+    router.RecordNamed(ZoomLine((float(step.y) * 0.005f + 1) * view.Camera().zoom, view.Press()));
   } else if (tool_ == tools::kMove || tool_ == tools::kWidgetMove) {
     if (!hasPlane) return;
-    router->RecordVector(plane - lastPlanePoint_);
+    router.RecordVector(plane - lastPlanePoint_);
     lastPlanePoint_ = plane;
   } else if (tool_ == tools::kWidgetRotate) {
-    router->RecordFloatValue(float(total.x - total.y) * k * 0.02f);
+    router.RecordFloatValue(float(total.x - total.y) * k * 0.02f);
   } else if (tool_ == kRotate) {
-    router->RecordFloatValue(float(step.x - step.y) * k * 0.02f);
+    router.RecordFloatValue(float(step.x - step.y) * k * 0.02f);
   } else if (tool_ == kScale) {
-    router->RecordFloatValue(float(step.x - step.y) * k * 0.005f + 1);
+    router.RecordFloatValue(float(step.x - step.y) * k * 0.005f + 1);
   } else {
     return;
   }
@@ -283,42 +275,39 @@ void ViewToolDrag::Move(View3D& view) {
 }
 
 void ViewToolDrag::End(View3D& view) {
-  CommandRouter* router = g_pCommandRouter;
-  if (!router) return;
+  CommandRouter& router = *g_pCommandRouter;
   const ToolDef& tool = ::Tool(tool_);
   if (tool.Has(tool_flags::kPainting)) {
-    router->EndScriptIfOpen();
+    router.EndScriptIfOpen();
   } else if (tool.Has(tool_flags::kDrawing)) {
-    router->EndScriptIfOpen();
-    router->SendToListener("Drawing:CleanUp");
-    if (tool_ >= tools::kCreateLathe && tool_ <= tools::kCreateLathe + 2 && g_pToolManager)
-      g_pToolManager->SetFallbackTool(tool_);
+    router.EndScriptIfOpen();
+    router.SendToListener("Drawing:CleanUp");
+    if (tool_ >= tools::kCreateLathe && tool_ <= tools::kCreateLathe + 2) g_pToolManager->SetFallbackTool(tool_);
   } else if (tool_ == tools::kSelect) {
-    router->EndScriptIfOpen();
-    router->SendToListener("Select:CleanUp");
+    router.EndScriptIfOpen();
+    router.SendToListener("Select:CleanUp");
   } else if (tool_ == kOrbit) {
-    if (view.RestoresOrientation()) router->RecordFloatPair(savedPitch_, savedYaw_);
-    router->EndScriptIfOpen();
+    if (view.RestoresOrientation()) router.RecordFloatPair(savedPitch_, savedYaw_);
+    router.EndScriptIfOpen();
     MakeViewActive(view);
   } else if (tool_ == tools::kPan || tool_ == kZoom) {
-    router->EndScriptIfOpen();
+    router.EndScriptIfOpen();
     MakeViewActive(view);
   } else if (tool_ == kTrim || tool_ == kRule) {
     SendNearestCurvePoint(view, tool_ == kTrim ? "Trim" : "RuleEnd");
   } else if (tool.Has(tool_flags::kWidget)) {
-    router->EndScriptIfOpen();
-    router->SetListener("Scene");
-    router->SendToListener("Widgit:CleanUp");
+    router.EndScriptIfOpen();
+    router.SetListener("Scene");
+    router.SendToListener("Widgit:CleanUp");
   } else {
-    router->EndScriptIfOpen();
+    router.EndScriptIfOpen();
   }
-  FinishToolAction(*router, tool);
+  FinishToolAction(router, tool);
 }
 
 void ViewToolDrag::Wheel(View3D& view, float notches, platform::Point point) {
-  CommandRouter* router = g_pCommandRouter;
-  if (!router) return;
-  SendZoom(*router, view, view.Camera().zoom * std::pow(0.75f, notches), point);
+  CommandRouter& router = *g_pCommandRouter;
+  SendZoom(router, view, view.Camera().zoom * std::pow(0.75f, notches), point);
 }
 
 namespace {
@@ -328,14 +317,14 @@ constexpr float kKeyOrbitRate = 2.5f;
 // A slow frame turns no further than one of this many seconds would.
 constexpr float kLongestKeyStep = 0.1f;
 
-bool Held(unsigned key) { return g_pInputHandler && g_pInputHandler->KeyState(key); }
+bool Held(unsigned key) { return g_pInputHandler->KeyState(key); }
 bool ArrowHeld() {
   namespace vk = platform::vk;
   return Held(vk::kLeft) || Held(vk::kUp) || Held(vk::kRight) || Held(vk::kDown);
 }
 
 void AnimationTimer(bool on) {
-  platform::Host* host = g_pKelpaApp ? g_pKelpaApp->Host() : nullptr;
+  platform::Host* host = g_pKelpaApp->Host();
   if (!host) return;
   if (on)
     host->SetTimer(CRenderView::kAnimationTimer, CRenderView::kAnimationPeriodMs);
@@ -346,25 +335,25 @@ void AnimationTimer(bool on) {
 }  // namespace
 
 void ViewToolDrag::KeyDown(View3D& view) {
-  CommandRouter* router = g_pCommandRouter;
-  if (!router || keyOrbit_ || !ArrowHeld()) return;
+  CommandRouter& router = *g_pCommandRouter;
+  if (keyOrbit_ || !ArrowHeld()) return;
   keyOrbit_ = true;
   savedPitch_ = view.Camera().pitch;
   savedYaw_ = view.Camera().yaw;
-  router->SetListener(ViewTarget(view));
-  router->StartScript("Orbit");
+  router.SetListener(ViewTarget(view));
+  router.StartScript("Orbit");
   AnimationTimer(true);
 }
 
 void ViewToolDrag::KeyIdle(View3D& view) {
-  CommandRouter* router = g_pCommandRouter;
-  if (!keyOrbit_ || !router) return;
+  CommandRouter& router = *g_pCommandRouter;
+  if (!keyOrbit_) return;
   if (!ArrowHeld()) return EndKeyOrbit(view);
   namespace vk = platform::vk;
   const float dx = float(Held(vk::kRight)) - float(Held(vk::kLeft));
   const float dy = float(Held(vk::kDown)) - float(Held(vk::kUp));
-  const float d = std::min(g_pKelpaApp ? g_pKelpaApp->ElapsedTime() : 0.0f, kLongestKeyStep) * kKeyOrbitRate;
-  router->RecordFloatPair(view.Camera().pitch + dy * d, view.Camera().yaw + dx * d);
+  const float d = std::min(g_pKelpaApp->ElapsedTime(), kLongestKeyStep) * kKeyOrbitRate;
+  router.RecordFloatPair(view.Camera().pitch + dy * d, view.Camera().yaw + dx * d);
   MakeViewActive(view);
   RequestRender();
 }
@@ -376,12 +365,11 @@ void ViewToolDrag::KeyUp(View3D& view) {
 void ViewToolDrag::EndKeyOrbit(View3D& view) {
   keyOrbit_ = false;
   AnimationTimer(false);
-  CommandRouter* router = g_pCommandRouter;
-  if (!router) return;
-  if (view.RestoresOrientation()) router->RecordFloatPair(savedPitch_, savedYaw_);
-  router->EndScriptIfOpen();
+  CommandRouter& router = *g_pCommandRouter;
+  if (view.RestoresOrientation()) router.RecordFloatPair(savedPitch_, savedYaw_);
+  router.EndScriptIfOpen();
   MakeViewActive(view);
-  router->ClearListener();
+  router.ClearListener();
 }
 
 std::unique_ptr<View> MakeToolDragView(int number) {

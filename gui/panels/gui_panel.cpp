@@ -67,7 +67,7 @@ bool GUIPanel::IsPinned() const { return pin_->IsPinned(); }
 
 bool GUIPanel::IsHidden() const {
   if (GUIElement::IsHidden()) return true;
-  return !IsPinned() && g_pGUIManager && g_pGUIManager->PanelsHidden();
+  return !IsPinned() && g_pGUIManager->PanelsHidden();
 }
 
 platform::Rect GUIPanel::GetRect() const { return Parent() ? GUIElement::GetRect() : laidOut_; }

@@ -89,12 +89,10 @@ void MultiImageMapButton::ChooseOnButton() { MakeKindActive(); }
 void MultiImageMapButton::OnRightEnd() {
   if (!HitTestVisible(Last())) return;
   MakeKindActive();
-  platform::DialogHost* dialogs = platform::GetDialogHost();
-  if (!dialogs) return;
   platform::FileDialogRequest request;
   request.title = "Load Image";
   request.filter = kLoadFilter;
   request.initialPath = context_.Painting().ImageActionName();
-  if (const std::optional<std::string> path = dialogs->ChooseFile(request))
+  if (const std::optional<std::string> path = platform::GetDialogHost().ChooseFile(request))
     widgets::SendTo("PaintBox", "LoadTexture:" + *path);
 }

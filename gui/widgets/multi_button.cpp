@@ -74,7 +74,7 @@ void MultiButton::OnLeftStart() {
   pressed_ = true;
   widgets::Redraw(redraw::kPanels, "ButtonDragStart");
   hovered_ = kNone;
-  if (g_pGUIManager) g_pGUIManager->SetActivePopup(this);
+  g_pGUIManager->SetActivePopup(this);
   widgets::Redraw(redraw::kPanels, "l_start");
   if (OpensOnPress()) open_ = true;
 }
@@ -86,7 +86,7 @@ void MultiButton::OnLeftDrag() {
 }
 
 void MultiButton::OnLeftEnd() {
-  if (g_pGUIManager) g_pGUIManager->SetActivePopup(nullptr);
+  g_pGUIManager->SetActivePopup(nullptr);
   ChooseAtPointer();
   open_ = false;
   pressed_ = false;

@@ -36,7 +36,6 @@ DragPanelButton::DragPanelButton(GUIElement* panel) : GUIButton(panel, {0, 0}, k
 
 void DragPanelButton::OnLeftStart() {
   GUIButton::OnLeftStart();
-  if (!g_pCommandRouter) return;
   g_pCommandRouter->SetListener(Parent()->Name());
   g_pCommandRouter->StartScript("SetPos");
   g_pCommandRouter->RecordIntPair(Press().x - kGrabOffset, Press().y - kGrabOffset);
@@ -45,12 +44,12 @@ void DragPanelButton::OnLeftStart() {
 }
 
 void DragPanelButton::OnLeftDrag() {
-  if (g_pCommandRouter) g_pCommandRouter->RecordIntPair(Step().x, Step().y);
+  g_pCommandRouter->RecordIntPair(Step().x, Step().y);
   widgets::Redraw(redraw::kPanels, "ButtonDragUpdate");
 }
 
 void DragPanelButton::OnLeftEnd() {
   pressed_ = false;
-  if (g_pCommandRouter) g_pCommandRouter->EndScript();
+  g_pCommandRouter->EndScript();
   widgets::Redraw(redraw::kPanels, "ButtonDragFinish");
 }

@@ -108,9 +108,7 @@ uint32_t ColourWell::ChosenColour(uint32_t dialogValue, std::optional<uint32_t> 
 }
 
 void ColourWell::OnClick() {
-  platform::DialogHost* dialogs = platform::GetDialogHost();
-  if (!dialogs) return;
-  const std::optional<platform::RgbColour> chosen = dialogs->ChooseColour({255, 255, 255});
+  const std::optional<platform::RgbColour> chosen = platform::GetDialogHost().ChooseColour({255, 255, 255});
   if (!chosen) return;
   const uint32_t dialogValue = uint32_t(chosen->r) | uint32_t(chosen->g) << 8 | uint32_t(chosen->b) << 16;
   widgets::Send("!PaintBox:SetActiveColour:" + UIntToString(ChosenColour(dialogValue, ActiveColour(context_))));

@@ -13,8 +13,8 @@ namespace {
 // The highlight frames sit two pixels around a face.
 constexpr float kFrameMargin = 2;
 
-int32_t EffectiveTool() { return g_pToolManager ? g_pToolManager->EffectiveTool() : tools::kSelect; }
-int32_t CurrentTool() { return g_pToolManager ? g_pToolManager->CurrentTool() : tools::kSelect; }
+int32_t EffectiveTool() { return g_pToolManager->EffectiveTool(); }
+int32_t CurrentTool() { return g_pToolManager->CurrentTool(); }
 
 SkinCell IconOf(int32_t tool) { return {Tool(tool).iconColumn, Tool(tool).iconRow}; }
 

@@ -25,9 +25,7 @@ platform::Rect ViewControl::GetRect() const {
   return {left, top, left + kSize.width, top + kSize.height};
 }
 
-void ViewControl::AddressView() const {
-  if (g_pCommandRouter) g_pCommandRouter->SetListener("?View:" + view_.ViewName());
-}
+void ViewControl::AddressView() const { g_pCommandRouter->SetListener("?View:" + view_.ViewName()); }
 
 void ViewControl::MakeSingleView() const { g_redraw.singleView = view_.Number(); }
 
@@ -44,15 +42,14 @@ void OrbitControl::OnLeftStart() {
   AddressView();
   savedPitch_ = view_.Camera().pitch;
   savedYaw_ = view_.Camera().yaw;
-  if (g_pCommandRouter) g_pCommandRouter->StartScript("Orbit");
+  g_pCommandRouter->StartScript("Orbit");
 }
 
 void OrbitControl::OnLeftDrag() {
   GUIButton::OnLeftDrag();
   const ViewCamera& camera = view_.Camera();
-  if (g_pCommandRouter)
-    g_pCommandRouter->RecordFloatPair(camera.pitch + kOrbitPerPixel * float(Step().y),
-                                      camera.yaw + kOrbitPerPixel * float(Step().x));
+  g_pCommandRouter->RecordFloatPair(camera.pitch + kOrbitPerPixel * float(Step().y),
+                                    camera.yaw + kOrbitPerPixel * float(Step().x));
   MakeSingleView();
 }
 
@@ -62,11 +59,9 @@ void ViewControl::OnLeftEnd() {
 }
 
 void OrbitControl::OnLeftEnd() {
-  if (g_pCommandRouter) {
-    // Only the perspective view keeps the orientation it was dragged to.
-    if (view_.RestoresOrientation()) g_pCommandRouter->RecordFloatPair(savedPitch_, savedYaw_);
-    g_pCommandRouter->EndScript();
-  }
+  // Only the perspective view keeps the orientation it was dragged to.
+  if (view_.RestoresOrientation()) g_pCommandRouter->RecordFloatPair(savedPitch_, savedYaw_);
+  g_pCommandRouter->EndScript();
   ViewControl::OnLeftEnd();
 }
 
@@ -75,7 +70,7 @@ ZoomControl::ZoomControl(View3D& view) : ViewControl(view, 24, skin_cells::kZoom
 void ZoomControl::OnLeftStart() {
   GUIButton::OnLeftStart();
   AddressView();
-  if (g_pCommandRouter) g_pCommandRouter->StartScript("Zoom");
+  g_pCommandRouter->StartScript("Zoom");
 }
 
 void ZoomControl::OnLeftDrag() {
@@ -84,14 +79,13 @@ void ZoomControl::OnLeftDrag() {
   const platform::Rect r = view_.GetRect();
   // The centre of the client rectangle (the view inset by one pixel).
   const int cx = (r.left + 1 + r.right - 1) / 2, cy = (r.top + 1 + r.bottom - 1) / 2;
-  if (g_pCommandRouter)
-    g_pCommandRouter->RecordNamed(widgets::Number(zoom, kZoomDigits) + "," + widgets::Number(cx) + "," +
-                                  widgets::Number(cy));
+  g_pCommandRouter->RecordNamed(widgets::Number(zoom, kZoomDigits) + "," + widgets::Number(cx) + "," +
+                                widgets::Number(cy));
   MakeSingleView();
 }
 
 void ZoomControl::OnLeftEnd() {
-  if (g_pCommandRouter) g_pCommandRouter->EndScript();
+  g_pCommandRouter->EndScript();
   ViewControl::OnLeftEnd();
 }
 
@@ -104,7 +98,6 @@ void CenterOnSelectedButton::OnLeftStart() {
   Vec3 centre{0, 0, 0};
   if (const EditItem* selected = context_.Items().GetSelected(); selected && selected->HasBounds())
     centre = (selected->BoundsMin() + selected->BoundsMax()) * 0.5f;
-  if (!g_pCommandRouter) return;
   g_pCommandRouter->StartScript("Pan");
   g_pCommandRouter->RecordVector(centre);
   g_pCommandRouter->EndScript();

@@ -40,13 +40,12 @@ bool ViewHeaderMenu::IsEntryEnabled(int entry) const {
 void ViewHeaderMenu::CarryOut(int entry) {
   const MenuEntry* e = Entry(entry);
   if (!e) return;
-  if ((e->flags & menu_flags::kPaintListener) && g_pCommandRouter) {
+  if (e->flags & menu_flags::kPaintListener) {
     g_pCommandRouter->SetListener("PaintBox");
     if (const std::optional<int> kind = GUIManager::MapKindOfViewType(view_.GetViewType()))
       g_pCommandRouter->SendToListener("SetActiveTexture:" + widgets::Number(*kind));
   }
-  if ((e->flags & menu_flags::kViewListener) && g_pCommandRouter)
-    g_pCommandRouter->SetListener("?View:" + view_.ViewName());
+  if (e->flags & menu_flags::kViewListener) g_pCommandRouter->SetListener("?View:" + view_.ViewName());
   RunEntry(entry);
 }
 
@@ -61,14 +60,12 @@ std::string ViewMenu::GetLabel() const { return view_.ViewName(); }
 ContextMenu::ContextMenu(InterfaceContext& context, View& view, MenuContext kind)
     : ViewHeaderMenu(context, view, kContextMenuRect, ContextMenuTable(kind), {}), kind_(kind) {}
 
-std::string ContextMenu::GetLabel() const {
-  return g_pToolManager ? g_pToolManager->GetContextLabel(int(kind_)) : std::string("Null");
-}
+std::string ContextMenu::GetLabel() const { return g_pToolManager->GetContextLabel(int(kind_)); }
 
 bool ContextMenu::IsHidden() const {
   if (ActivityMenu::IsHidden()) return true;
   if (!view_.IsView3D()) return kind_ != MenuContext::Paint;
-  return !g_pToolManager || g_pToolManager->GetMenuContext() != int(kind_);
+  return g_pToolManager->GetMenuContext() != int(kind_);
 }
 
 platform::Rect ContextMenu::GetRect() const {
@@ -101,13 +98,11 @@ ViewportTypeMenu::ViewportTypeMenu(InterfaceContext& context, View& view, int ch
 }
 
 std::string ViewportTypeMenu::GetEntryLabel(int entry) const {
-  const View* view = g_pGUIManager ? g_pGUIManager->GetView(first_ + entry) : nullptr;
+  const View* view = g_pGUIManager->GetView(first_ + entry);
   return view ? view->ViewName() : std::string();
 }
 
-bool ViewportTypeMenu::IsEntryEnabled(int entry) const {
-  return g_pGUIManager && g_pGUIManager->GetView(first_ + entry) != nullptr;
-}
+bool ViewportTypeMenu::IsEntryEnabled(int entry) const { return g_pGUIManager->GetView(first_ + entry) != nullptr; }
 
 void ViewportTypeMenu::CarryOut(int entry) {
   widgets::Send("!GUIManager:SwitchViews:" + widgets::Number(view_.Number()) + "," + widgets::Number(first_ + entry));

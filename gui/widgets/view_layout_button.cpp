@@ -20,7 +20,7 @@ ViewLayoutButton::ViewLayoutButton(View& view)
     : MultiGUIButton(&view, {0, 0, kIconSize.width, kIconSize.height}, {3, 2}, kChoiceSize, kLayouts, kFaceOverlay),
       view_(view) {}
 
-int ViewLayoutButton::GetCurrent() const { return g_pGUIManager ? g_pGUIManager->Layout() : 0; }
+int ViewLayoutButton::GetCurrent() const { return g_pGUIManager->Layout(); }
 
 void ViewLayoutButton::DrawFace(platform::Device& device, int current) {
   const platform::Rect r = GetRect();
@@ -41,7 +41,6 @@ void ViewLayoutButton::DrawChoice(platform::Device& device, int choice, platform
 }
 
 void ViewLayoutButton::Choose(int choice) {
-  if (!g_pGUIManager) return;
   int layout = choice;
   if (layout == 0 && g_pGUIManager->Layout() == 0) layout = g_pGUIManager->RememberedLayout();
   if (layout != 0) g_pGUIManager->SetRememberedLayout(layout);

@@ -11,24 +11,21 @@
 
 namespace widgets {
 
-void Send(const std::string& line) {
-  if (g_pCommandRouter) g_pCommandRouter->SendCommand(line);
-}
+void Send(const std::string& line) { g_pCommandRouter->SendCommand(line); }
 
 void SendTo(const std::string& target, const std::string& text) {
-  if (!g_pCommandRouter) return;
   g_pCommandRouter->SetListener(target);
   g_pCommandRouter->SendToListener(text);
 }
 
 void Redraw(uint32_t bits, const char* reason) {
   AddRedrawFlags(bits);
-  if (g_pKelpaApp) g_pKelpaApp->RequestRender(reason);
+  g_pKelpaApp->RequestRender(reason);
 }
 
 platform::Size ClientSize() { return {int(g_screenLayout.backBufferWidth), int(g_screenLayout.backBufferHeight)}; }
 
-bool ShiftHeld() { return g_pInputHandler && g_pInputHandler->KeyState(platform::vk::kShift); }
+bool ShiftHeld() { return g_pInputHandler->KeyState(platform::vk::kShift); }
 
 std::string Number(float value, int digits) { return FloatToString(value, digits); }
 

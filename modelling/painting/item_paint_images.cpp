@@ -43,5 +43,6 @@ platform::Texture* ItemPaintImages::DisplacementTexture() const {
 void ItemPaintImages::RemakeBumpTexture() {
   bump_.Reset();
   const PaintImage* image = images_[kBumpImage].get();
+  // No device before the first paint or after it was lost.
   if (image && image->Texture() && g_pDevice) bump_ = D3DUtil_CreateBumpTexture(*g_pDevice, *image->Texture());
 }

@@ -62,7 +62,7 @@ class LockedLevel {
 };
 
 void ShowTitle(const std::string& text) {
-  if (g_pKelpaApp && g_pKelpaApp->Host()) g_pKelpaApp->Host()->SetTitle(text);
+  if (platform::Host* host = g_pKelpaApp->Host()) host->SetTitle(text);
 }
 
 }  // namespace
@@ -84,6 +84,7 @@ bool PaintImage::Load(int slot) {
   // The table's copy of the map, painted or read from a file, is the image's start: a painted copy has no
   // file to read again.
   const LockedLevel from(source, platform::Lock::ReadOnly);
+  // No device before the first paint or after it was lost.
   if (!from.Locked() || !g_pDevice) return false;
   platform::RefPtr<platform::Texture> copy;
   if (platform::Failed(g_pDevice->CreateTexture(uint32_t(from.Width()), uint32_t(from.Height()), 1, 0,
@@ -122,30 +123,28 @@ bool PaintImage::SetPixels(std::span<const std::byte> bytes) {
 }
 
 std::optional<std::string> PaintImage::SaveBMPWithDialog() {
-  platform::DialogHost* dialogs = platform::GetDialogHost();
-  if (!texture_ || !dialogs) return std::nullopt;
+  if (!texture_) return std::nullopt;
+  platform::DialogHost& dialogs = platform::GetDialogHost();
   platform::FileDialogRequest request;
   request.title = "Save Painted Image";
   request.save = true;
   request.filter = kSaveFilter;
   request.defaultExtension = "bmp";
   request.initialPath = platform::ResolveDocumentPath(fileName_, platform::ProgramFolder()).string();
-  const std::optional<std::string> chosen = dialogs->ChooseFile(request);
+  const std::optional<std::string> chosen = dialogs.ChooseFile(request);
   if (!chosen) return std::nullopt;
   g_settings[kLastImageSetting] = *chosen;
   const Status written = WriteTextureBmp(*texture_, *chosen);
   if (written) return chosen;
-  dialogs->ShowMessage("The image was not saved to " + *chosen + ": " + written.reason() + ".", kProductName,
-                       platform::MessageButtons::Ok, platform::MessageIcon::Error);
+  dialogs.ShowMessage("The image was not saved to " + *chosen + ": " + written.reason() + ".", kProductName,
+                      platform::MessageButtons::Ok, platform::MessageIcon::Error);
   return std::nullopt;
 }
 
 bool PaintImage::PickColourWithDialog() {
-  platform::DialogHost* dialogs = platform::GetDialogHost();
-  if (!dialogs) return false;
   const auto byte = [](float c) { return static_cast<unsigned char>(std::clamp(c, 0.0f, 1.0f) * 255); };
   const std::optional<platform::RgbColour> chosen =
-      dialogs->ChooseColour({byte(colour_.c0), byte(colour_.c1), byte(colour_.c2)});
+      platform::GetDialogHost().ChooseColour({byte(colour_.c0), byte(colour_.c1), byte(colour_.c2)});
   if (!chosen) return false;
   colour_ = {chosen->r / 255.0f, chosen->g / 255.0f, chosen->b / 255.0f, 1.0f};
   return true;

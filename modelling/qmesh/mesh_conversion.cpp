@@ -44,7 +44,7 @@ bool ConvertSelectedToMesh(SceneItems& scene) {
   RedrawEverything();
   std::unique_ptr<EditItem> old = scene.ReplaceObject(selected, std::move(mesh));
   // Emptied before the old object goes, as its steps may refer to it.
-  if (g_pUndoManager) g_pUndoManager->Clear();
+  g_pUndoManager->Clear();
   old.reset();
   scene.RebuildGroupTree();
   return true;

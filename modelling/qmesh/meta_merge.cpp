@@ -33,15 +33,14 @@ Status QMesh::MetaMergeChildren(int divisions, std::ostream& log) {
   SaveUndoStep("MetaMerge");
   std::vector<const GeometryBuffer*> sources;
   size_t triangles = 0, vertices = 0;
-  if (SceneItems* scene = CurrentScene()) {
-    scene->BeginObjectIteration();
-    while (EditItem* item = scene->NextSelectionObject()) {
-      if (item == this || !item->HasSurface() || !item->GetMesh()) continue;
-      const GeometryBuffer& geometry = item->GetMesh()->Geometry();
-      sources.push_back(&geometry);
-      triangles += static_cast<size_t>(geometry.GetTriangleCount());
-      vertices += static_cast<size_t>(geometry.GetVertexCount());
-    }
+  SceneItems& scene = CurrentScene();
+  scene.BeginObjectIteration();
+  while (EditItem* item = scene.NextSelectionObject()) {
+    if (item == this || !item->HasSurface() || !item->GetMesh()) continue;
+    const GeometryBuffer& geometry = item->GetMesh()->Geometry();
+    sources.push_back(&geometry);
+    triangles += static_cast<size_t>(geometry.GetTriangleCount());
+    vertices += static_cast<size_t>(geometry.GetVertexCount());
   }
   tree.ReserveMore(triangles, vertices);
   ReportPhase(log, "Gather ", clock.Lap());

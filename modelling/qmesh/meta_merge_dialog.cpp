@@ -16,15 +16,13 @@ enum class Line : size_t { TargetFaces, Or, Divisions, Count };
 }  // namespace
 
 bool MetaMergeDialog::DoModal() {
-  platform::DialogHost* host = platform::GetDialogHost();
-  if (!host) return false;
   const auto fields = std::to_array<platform::FormField>(
       {{"", "Target # Faces (1-120,000)", Kind::Integer, static_cast<double>(targetFaces), 6, 124000},
        {"", "OR", Kind::Static},
        {"", "# Divisions        (1 - 8)", Kind::Integer, static_cast<double>(divisions), 1, 12}});
   static_assert(fields.size() == static_cast<size_t>(Line::Count));
   platform::FormRequest form{kTitle, {fields.begin(), fields.end()}};
-  if (!host->EditForm(form)) return false;
+  if (!platform::GetDialogHost().EditForm(form)) return false;
   const auto value = [&form](Line line) { return std::llround(form.fields[static_cast<size_t>(line)].value); };
   targetFaces = value(Line::TargetFaces);
   divisions = value(Line::Divisions);

@@ -9,12 +9,11 @@
 #include "platform/host/dialogs.h"
 
 void QMesh::SaveUndoStep(const std::string& label) {
-  if (g_pCommandRouter) g_pCommandRouter->SendCommand("!UndoManager:SaveEditItem:" + label);
+  g_pCommandRouter->SendCommand("!UndoManager:SaveEditItem:" + label);
 }
 
 void QMesh::ReportRefusal(const std::string& text) {
-  if (platform::DialogHost* dialogs = platform::GetDialogHost())
-    dialogs->ShowMessage(text, "Kelpa", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+  platform::GetDialogHost().ShowMessage(text, "Kelpa", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
 }
 
 void QMesh::Subdivide() {
@@ -38,12 +37,11 @@ void QMesh::Extrude() {
 
 void QMesh::AttachChildren() {
   std::vector<const QMesh*> others;
-  if (SceneItems* scene = CurrentScene()) {
-    scene->BeginObjectIteration();
-    while (EditItem* item = scene->NextSelectionObject()) {
-      const auto* other = dynamic_cast<const QMesh*>(item);
-      if (other && other != this) others.push_back(other);
-    }
+  SceneItems& scene = CurrentScene();
+  scene.BeginObjectIteration();
+  while (EditItem* item = scene.NextSelectionObject()) {
+    const auto* other = dynamic_cast<const QMesh*>(item);
+    if (other && other != this) others.push_back(other);
   }
   // Nothing to attach makes no step for Undo to take back.
   if (!others.empty()) SaveUndoStep("AttachChildren");

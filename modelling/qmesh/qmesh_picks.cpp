@@ -21,8 +21,7 @@ float SquaredDistanceFromLine(const Vec3& p, const Vec3& origin, const Vec3& d) 
 }  // namespace
 
 PickHit QMesh::IntersectRay(const Ray& ray) const {
-  const SceneItems* scene = CurrentScene();
-  if ((scene && !scene->IsLayerVisible(*this)) || platform::LengthSquared(ray.direction) == 0) return {};
+  if (!CurrentScene().IsLayerVisible(*this) || platform::LengthSquared(ray.direction) == 0) return {};
   const Vec3 d = platform::Normalize(ray.direction);
   PickHit best;
   for (const QMeshVertex& v : tables_.Vertices()) {
@@ -92,12 +91,11 @@ int32_t QMesh::PickEdgeNearRay(const Vec3& q, const MeshViewOptions& options) {
 }
 
 bool QMesh::PickScene(const Ray& ray, Vec3& hit) const {
-  SceneItems* scene = CurrentScene();
-  if (!scene) return false;
+  SceneItems& scene = CurrentScene();
   float best = kNoHit;
   bool found = false;
-  scene->BeginObjectIteration();
-  while (EditItem* item = scene->NextSelectionObject()) {
+  scene.BeginObjectIteration();
+  while (EditItem* item = scene.NextSelectionObject()) {
     if (item == this || !item->HasSurface()) continue;
     const SurfaceObject* surface = item->GetMesh();
     Vec3 point;

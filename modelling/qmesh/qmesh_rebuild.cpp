@@ -173,13 +173,13 @@ void QMesh::ComputeNormals() {
 std::vector<QMesh::ChartMapping> QMesh::ChartMappings() const {
   const std::vector<QMeshChart>& charts = tables_.Charts();
   std::vector<ChartMapping> mappings(charts.size());
-  const SceneItems* scene = CurrentScene();
+  const SceneItems& scene = CurrentScene();
   for (size_t i = 0; i < charts.size(); ++i) {
     mappings[i].type = charts[i].type;
     mappings[i].folded = HasFlag2() && charts[i].type != MappingType::Kept;
-    if (charts[i].type != MappingType::FromObject || !scene) continue;
+    if (charts[i].type != MappingType::FromObject) continue;
     // Nothing to project from when the object is missing or is this mesh.
-    EditItem* item = scene->FindObjectByName(charts[i].projectionSource);
+    EditItem* item = scene.FindObjectByName(charts[i].projectionSource);
     if (!item || item == this || !item->GetMesh()) continue;
     mappings[i].source = item->GetMesh();
     mappings[i].nearest = std::make_unique<NearestVertexGrid>(mappings[i].source->Geometry().Vertices());

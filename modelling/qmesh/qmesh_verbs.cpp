@@ -70,8 +70,7 @@ void QMesh::HandleCommand(const std::string& verb, const std::string& arguments)
 bool QMesh::HandleBuildVerb(const std::string& verb, const std::string& arguments) {
   for (const WarpVerb& warp : kWarpVerbs) {
     if (verb != warp.verb) continue;
-    const SceneItems* scene = CurrentScene();
-    WarpLine(warp.kind, ParseVector(arguments), scene ? scene->GetWarpSize() : 0, CurrentBrushOf(BrushFamily::Warp));
+    WarpLine(warp.kind, ParseVector(arguments), CurrentScene().GetWarpSize(), CurrentBrushOf(BrushFamily::Warp));
     return true;
   }
   const MeshViewOptions options = CurrentMeshViewOptions();
@@ -176,31 +175,28 @@ void QMesh::MetaMergeWithDialog() {
 }
 
 void QMesh::HandleWidgetVerb(const std::string& verb, const std::string& arguments) {
-  SceneItems* scene = CurrentScene();
-  if (!scene) return;
+  SceneItems& scene = CurrentScene();
   // The weights belong to the mesh the drag started on; any other mesh has none and does not move.
-  const VertexDistanceList& distances = scene->VertexDistances();
+  const VertexDistanceList& distances = scene.VertexDistances();
   const std::span<const VertexDistance> list =
       distances.owner == this ? std::span<const VertexDistance>(distances.records) : std::span<const VertexDistance>();
   if (verb == "WidgitMove") {
     const Vec3 t = ParseVector(arguments);
     WidgitTransform(MatrixTranslate(t.x, t.y, t.z), list);
   } else {
-    const Vec3 axis = scene->GetVectorB();
+    const Vec3 axis = scene.GetVectorB();
     // A zero axis (never set in a replayed script) would squash the mesh rather than turn it.
     if (platform::LengthSquared(axis) == 0) return;
     // Each angle turns the pose the drag started from.
     const std::span<QMeshVertex> vertices = tables_.MutableVertices();
     for (size_t i = 0; i < vertices.size() && i < list.size(); ++i) vertices[i].position = list[i].position;
-    WidgitTransform(MatrixRotateAbout(scene->GetVectorA(), axis, ParseFloat(arguments)), list);
+    WidgitTransform(MatrixRotateAbout(scene.GetVectorA(), axis, ParseFloat(arguments)), list);
   }
   MarkAllViewsDirty();
 }
 
 void QMesh::AddCurveVertices() {
-  SceneItems* scene = CurrentScene();
-  if (!scene) return;
-  const EditCurve& stroke = scene->GetScratchCurve();
+  const EditCurve& stroke = CurrentScene().GetScratchCurve();
   const Curve& curve = stroke.GetCurve();
   // A stroke of one point has no length to lay anything along.
   if (curve.GetNumPoints() < 2) return;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -56,8 +57,8 @@ std::optional<double> ReadNumber(std::string_view text) {
   return typed->value;
 }
 
-DialogHost* GetDialogHost() { return g_dialogHost; }
-void SetDialogHost(DialogHost* host) { g_dialogHost = host; }
+DialogHost& GetDialogHost() { return *g_dialogHost; }
+DialogHost* SetDialogHost(DialogHost* host) { return std::exchange(g_dialogHost, host); }
 
 void DialogHost::ShowNotice(const std::string& text, const std::string& caption) {
   ShowMessage(text, caption, MessageButtons::Ok, MessageIcon::Warning);

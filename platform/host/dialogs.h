@@ -119,8 +119,9 @@ class DialogHost {
   virtual void ShowPlaybackControl(bool shown, std::function<void(PlaybackButton)> onButton);
 };
 
-// The host in charge; set once at start-up (or by a test). Null until then.
-DialogHost* GetDialogHost();
-void SetDialogHost(DialogHost* host);
+// The host in charge: set once at start-up by the program (or a test's fixture), before anything asks.
+DialogHost& GetDialogHost();
+// Returns the host it replaces, so a test's scope can put it back.
+DialogHost* SetDialogHost(DialogHost* host);
 
 }  // namespace platform

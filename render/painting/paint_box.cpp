@@ -192,8 +192,7 @@ void PaintBox::SetActiveColourType(int colourType) {
 }
 
 SurfaceObject* PaintBox::SelectedSurface() const {
-  const SceneItems* scene = CurrentScene();
-  EditItem* selected = scene ? scene->GetSelected() : nullptr;
+  EditItem* selected = CurrentScene().GetSelected();
   return selected && selected->HasSurface() ? selected->GetMesh() : nullptr;
 }
 

@@ -60,8 +60,7 @@ std::string PaintBox::ImageActionName() {
 }
 
 void PaintBox::Report(const std::string& text) const {
-  if (platform::DialogHost* dialogs = platform::GetDialogHost())
-    dialogs->ShowMessage(text, kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
+  platform::GetDialogHost().ShowMessage(text, kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
 }
 
 void PaintBox::LoadTexture(const std::string& fileName) {
@@ -74,9 +73,8 @@ void PaintBox::LoadTexture(const std::string& fileName) {
 }
 
 void PaintBox::ChooseImageFile(bool save) {
-  platform::DialogHost* dialogs = platform::GetDialogHost();
+  platform::DialogHost& dialogs = platform::GetDialogHost();
   const SceneObject* maps = SelectedMaps();
-  if (!dialogs) return;
   platform::FileDialogRequest request;
   request.title = save ? "Save Image" : "Load Image";
   request.save = save;
@@ -84,14 +82,14 @@ void PaintBox::ChooseImageFile(bool save) {
   request.defaultExtension = save ? "bmp" : "";
   request.initialPath = platform::ResolveDocumentPath(ImageActionName(), platform::ProgramFolder()).string();
   if (!save) {
-    if (const std::optional<std::string> chosen = dialogs->ChooseFile(request); chosen && g_pCommandRouter)
+    if (const std::optional<std::string> chosen = dialogs.ChooseFile(request))
       g_pCommandRouter->SendCommand("!PaintBox:LoadTexture:" + *chosen);
     return;
   }
   const int slot = maps ? maps->GetTextureIndex(activeKind_) : -1;
   platform::Texture* texture = g_textureNames ? g_textureNames->GetTexture(slot) : nullptr;
   if (!texture) return;
-  const std::optional<std::string> chosen = dialogs->ChooseFile(request);
+  const std::optional<std::string> chosen = dialogs.ChooseFile(request);
   if (!chosen) return;
   g_settings[kLastImageSetting] = *chosen;
   // The slot takes the file's name only once the file holds the whole map.

@@ -138,7 +138,7 @@ bool PaintBox::PrepareActiveImage(bool copy) {
 }
 
 void PaintBox::PushUndoSnapshot() {
-  if (!g_pUndoManager || image_.pixels.Empty()) return;
+  if (image_.pixels.Empty()) return;
   const size_t size = static_cast<size_t>(image_.pixels.pitch) * static_cast<size_t>(image_.pixels.height);
   g_pUndoManager->AddStep(static_cast<uint32_t>(image_.slot),
                           std::span(reinterpret_cast<const std::byte*>(image_.pixels.bytes), size), kUndoLabel);
@@ -299,12 +299,12 @@ void PaintBox::CastMap(const SurfaceObject& surface, const std::string& what) {
 void PaintBox::Children(const std::string& what) {
   if (what != "Add" && what != "Sub" && what != "Shadow") return;
   colourType_ = kPaintColour;
-  const SceneItems* scene = CurrentScene();
-  EditItem* selected = scene ? scene->GetSelected() : nullptr;
+  const SceneItems& scene = CurrentScene();
+  EditItem* selected = scene.GetSelected();
   SurfaceObject* surface = SelectedSurface();
   if (!surface || !PrepareActiveImage(true)) return;
   machine_ = std::make_unique<GridMachine>();
-  for (EditItem* item : scene->ItemsUnder(selected))
+  for (EditItem* item : scene.ItemsUnder(selected))
     if (!item->TestFlag(item_flags::kExcluded)) PaintObject(*item);
   CastMap(*surface, what);
   AfterEdit();
@@ -312,13 +312,13 @@ void PaintBox::Children(const std::string& what) {
 
 void PaintBox::ApplyToParent(const std::string& what) {
   if (what != "Add" && what != "Sub") return;
-  SceneItems* scene = CurrentScene();
-  EditItem* former = scene ? scene->GetSelected() : nullptr;
-  EditItem* parent = former ? scene->FindObjectById(former->GetParentNumber()) : nullptr;
+  SceneItems& scene = CurrentScene();
+  EditItem* former = scene.GetSelected();
+  EditItem* parent = former ? scene.FindObjectById(former->GetParentNumber()) : nullptr;
   if (!parent || parent == former || !parent->HasSurface() || !parent->GetMesh()) return;
   std::vector<EditItem*> casters{former};
-  for (EditItem* item : scene->ItemsUnder(former)) casters.push_back(item);
-  scene->SetSelected(parent);
+  for (EditItem* item : scene.ItemsUnder(former)) casters.push_back(item);
+  scene.SetSelected(parent);
   AddRedrawFlags(redraw::kAll);
   SetCurrentImage(kKelpaMap);
   if (!PrepareActiveImage(true)) return;
@@ -332,25 +332,24 @@ void PaintBox::ApplyToParent(const std::string& what) {
 void PaintBox::Raytrace(const std::string& what) {
   if (what != "Default") return;
   colourType_ = kPaintColour;
-  SceneItems* scene = CurrentScene();
-  platform::Host* host = g_pKelpaApp ? g_pKelpaApp->Host() : nullptr;
-  if (!scene || !host || !PrepareActiveImage(true)) return;
+  platform::Host* host = g_pKelpaApp->Host();
+  if (!host || !PrepareActiveImage(true)) return;
   // The render job locks the map only while it reads it and while the main thread writes finished rows.
   if (platform::Texture* texture = CurrentTexture()) {
     TextureCanvas canvas(*texture);
-    if (canvas.IsReady()) g_renderMachine.Raytrace(*host, *scene, scene_, canvas);
+    if (canvas.IsReady()) g_renderMachine.Raytrace(*host, CurrentScene(), scene_, canvas);
   }
   AfterEdit();
 }
 
 void PaintBox::AfterEdit() {
   AddRedrawFlags(redraw::kScene);
-  CommandRouter* router = g_pCommandRouter;
-  if (router && router->IsPlaying()) {
+  CommandRouter& router = *g_pCommandRouter;
+  if (router.IsPlaying()) {
     // A script paces the expensive part to its speed: it runs once enough playback time has passed.
-    const float factor = std::max(router->GetPlaybackControl().SpeedFactor(), 1e-9f);
+    const float factor = std::max(router.GetPlaybackControl().SpeedFactor(), 1e-9f);
     refreshAccumulator_ += 1.0f / factor;
-    if (!(refreshAccumulator_ > static_cast<float>(router->ScriptSpeed()) + 1.0f)) return;
+    if (!(refreshAccumulator_ > static_cast<float>(router.ScriptSpeed()) + 1.0f)) return;
   }
   if (const SceneObject* maps = SelectedMaps()) {
     const int slot = maps->GetTextureIndex(activeKind_);
@@ -358,7 +357,7 @@ void PaintBox::AfterEdit() {
     if (activeKind_ == kBumpMap && g_textureNames) g_textureNames->ReleaseBumpTexture(slot);
   }
   if (activeKind_ == kBumpMap) MarkAllViewsDirty();
-  if (g_redraw.singleView != RedrawState::kNoView && g_pKelpaApp) g_pKelpaApp->RenderFrameNow();
+  if (g_redraw.singleView != RedrawState::kNoView) g_pKelpaApp->RenderFrameNow();
   refreshAccumulator_ = 0;
 }
 
@@ -382,6 +381,5 @@ void PaintBox::WriteImagePixels(uint32_t slot, std::span<const std::byte> pixels
 }
 
 void PaintBox::RebuildObjectsShapedBy(int slot) {
-  if (const SceneItems* scene = CurrentScene())
-    for (EditItem* item : scene->ObjectsShapedByMap(slot)) item->Rebuild();
+  for (EditItem* item : CurrentScene().ObjectsShapedByMap(slot)) item->Rebuild();
 }

@@ -14,6 +14,7 @@
 #include "scene/document_io.h"
 #include "tests/app/kelpa_run_fixture.h"
 #include "tests/app/quad_mesh_events.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ class QuadMeshHeadlessTest : public KelpaRunFixture {
                 "' --answers '" + Write("answers.txt", answers + "file " + saved.string() + "\nno\n") + "'");
     EXPECT_EQ(last_.status, 0) << last_.errors;
     Saved result;
-    SceneItems items;
+    test_support::ModelWiring wiring;
+    SceneItems& items = wiring.items;
     const std::unique_ptr<DiskFile> file = DiskFile::Open(saved, DiskFile::Mode::Read);
     if (!file) {
       ADD_FAILURE() << "nothing saved; " << last_.errors;

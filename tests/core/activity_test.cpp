@@ -18,6 +18,7 @@
 #include "platform/host/headless/headless_host.h"
 #include "tests/core/command_map_fixture.h"
 #include "tests/core/command_test_doubles.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/test_activity.h"
 
 namespace {
@@ -80,7 +81,8 @@ TEST_F(ActivityTest, KeyItemsDriveTheInputHandler) {
   };
   for (const KeyItemCase& c : cases) {
     SCOPED_TRACE(c.id);
-    PlainActivity activity;
+    test_support::ActivityWiring<PlainActivity> wiring;
+    PlainActivity& activity = wiring.activity;
     LoggingTarget gui("GUIManager");
     activity.Router().RegisterTarget("GUIManager", &gui);
     if (c.hiddenPanel >= 0) activity.hiddenPanels[size_t(c.hiddenPanel)] = true;
@@ -95,14 +97,14 @@ TEST_F(ActivityTest, KeyItemsDriveTheInputHandler) {
 
 // Exit asks the application's exit prompt and help opens the help document on the host.
 TEST_F(ActivityTest, ExitAndHelpGoThroughTheApplication) {
+  test_support::ActivityWiring<PlainActivity> wiring;
+  PlainActivity& activity = wiring.activity;
   std::ostringstream log;
   platform::headless::HeadlessOptions options;
   options.answers = platform::headless::ParseAnswers("cancel\n", "answers").answers;
   platform::headless::HeadlessHost host(std::move(options), log);
   DialogHostScope scope(&host.Dialogs());
-  PlainActivity activity;
-  CKelpaApp app;
-  app.Attach(host, activity, activity.Router(), activity.Input());
+  wiring.shell.app.Attach(host, activity, activity.Router(), activity.Input());
   EXPECT_TRUE(ExecuteCommand(activity, 33004));
   // The tests' folder holds no user guide, so the program says it is missing rather than opening it.
   EXPECT_NE(log.str().find("dialog: Cannot open the user guide "), std::string::npos) << log.str();
@@ -113,7 +115,8 @@ TEST_F(ActivityTest, ExitAndHelpGoThroughTheApplication) {
 }
 
 TEST_F(ActivityTest, StartupRegistersTheUndoManagerWithTheRouter) {
-  PlainActivity activity;
+  test_support::ActivityWiring<PlainActivity> wiring;
+  PlainActivity& activity = wiring.activity;
   struct Stored : StreamItem {
     uint32_t GetTypeTag() const override { return 0x7E570009; }
     void Save(File&) const override {}
@@ -138,7 +141,8 @@ TEST_F(ActivityTest, OptionsStartAsTheMenuExpects) {
 }
 
 TEST_F(ActivityTest, DefaultsDescribeAnActivityWithoutSelectionOrDocument) {
-  PlainActivity activity;
+  test_support::ActivityWiring<PlainActivity> wiring;
+  PlainActivity& activity = wiring.activity;
   EXPECT_EQ(activity.GetDescription(), "Activity");
   EXPECT_FALSE(activity.HasSelection());
   EXPECT_FALSE(activity.SaveDocument());
@@ -146,7 +150,8 @@ TEST_F(ActivityTest, DefaultsDescribeAnActivityWithoutSelectionOrDocument) {
 }
 
 TEST_F(ActivityTest, TogglesAnswerTheirNewValue) {
-  PlainActivity activity;
+  test_support::ActivityWiring<PlainActivity> wiring;
+  PlainActivity& activity = wiring.activity;
   EXPECT_TRUE(activity.ToggleGeneralFlag());
   EXPECT_FALSE(activity.ToggleGeneralFlag());
   EXPECT_TRUE(activity.ToggleSecondCurveFlag());
@@ -156,7 +161,8 @@ TEST_F(ActivityTest, TogglesAnswerTheirNewValue) {
 }
 
 TEST_F(ActivityTest, PrepareFrameFindsTheCurrentViewBeforeTheFrameStep) {
-  PlainActivity activity;
+  test_support::ActivityWiring<PlainActivity> wiring;
+  PlainActivity& activity = wiring.activity;
   activity.PrepareFrame();
   EXPECT_EQ(activity.calls, (Strings{"UpdateCurrentView", "FrameStep"}));
 }
@@ -169,7 +175,8 @@ struct ToggleCase {
 
 TEST_F(ActivityTest, ToggleRenderModeReturnsToBestWhenTheModeIsChosenAgain) {
   const ToggleCase cases[] = {{5, 0, 0}, {5, 5, 0}, {0, 0, 0}, {1, 3, 3}, {3, 3, 0}, {0, 2, 2}};
-  PlainActivity activity;
+  test_support::ActivityWiring<PlainActivity> wiring;
+  PlainActivity& activity = wiring.activity;
   for (const ToggleCase& c : cases) {
     g_activityOptions.renderMode = static_cast<uint8_t>(c.start);
     activity.ToggleRenderMode(c.mode);
@@ -179,7 +186,8 @@ TEST_F(ActivityTest, ToggleRenderModeReturnsToBestWhenTheModeIsChosenAgain) {
 
 // A scene verb that wrongly answers with SetRenderMode must not send the line again.
 TEST_F(ActivityTest, RenderModeLineThatComesBackIsAppliedNotResent) {
-  PlainActivity activity;
+  test_support::ActivityWiring<PlainActivity> wiring;
+  PlainActivity& activity = wiring.activity;
   LoggingTarget scene("Scene");
   activity.Router().RegisterTarget("Scene", &scene);
   scene.reaction = [&activity](const std::string& verb, const std::string& arguments) {
@@ -194,7 +202,8 @@ TEST_F(ActivityTest, RenderModeLineThatComesBackIsAppliedNotResent) {
 }
 
 TEST_F(ActivityTest, RenderModeWithoutASceneChangesNothing) {
-  PlainActivity activity;
+  test_support::ActivityWiring<PlainActivity> wiring;
+  PlainActivity& activity = wiring.activity;
   activity.SetRenderMode(0);
   EXPECT_EQ(g_activityOptions.renderMode, kStartRenderMode);
 }
@@ -210,7 +219,8 @@ class DrawFrameTest : public ActivityTest {
     ASSERT_TRUE(device);
     MarkAllViewsDirty();
   }
-  PlainActivity activity;
+  test_support::ActivityWiring<PlainActivity> wiring;
+  PlainActivity& activity = wiring.activity;
   platform::RefPtr<platform::RecordingDevice> device;
 };
 
@@ -242,9 +252,10 @@ TEST_F(ActivityTest, BackgroundColourTakesAChangedChoiceAsOpaqueColour) {
       {0x80112233u, platform::RgbColour{0x11, 0x22, 0x33}, 0x80112233u},  // the preset itself: unchanged
       {0xFF112233u, std::nullopt, 0xFF112233u},
   };
+  test_support::ActivityWiring<PlainActivity> wiring;
+  PlainActivity& activity = wiring.activity;
   ColourDialogHost dialogs;
   DialogHostScope scope(&dialogs);
-  PlainActivity activity;
   int dirty = 0;
   for (const ColourCase& c : cases) {
     g_activityOptions.backgroundColour = c.start;

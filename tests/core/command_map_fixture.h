@@ -14,14 +14,15 @@
 #include "core/redraw.h"
 #include "tests/core/command_test_doubles.h"
 #include "tests/core/recording_activity.h"
+#include "tests/support/program_fixture.h"
 
 // Every line that reaches a target is logged as "Target:verb:arguments". What the commands leave for
-// the frame (panels shown or hidden, redraw flags, dirty views) is read back by Events(); there is no
-// application here, so frame requests go nowhere. The "Scene" target answers "RenderMode" with the toggle, as the scene
+// the frame (panels shown or hidden, redraw flags, dirty views) is read back by Events(); the application
+// has no host, so frame requests go nowhere. The "Scene" target answers "RenderMode" with the toggle, as the scene
 // does.
 class CommandMapFixture : public ::testing::Test {
  protected:
-  CommandMapFixture() : dialogScope_(&dialogs) {
+  CommandMapFixture() {
     g_activityOptions = {};
     activity.selected = true;
     activity.hasOwner = true;
@@ -67,8 +68,9 @@ class CommandMapFixture : public ::testing::Test {
     return events;
   }
 
-  ScriptedDialogHost dialogs;
-  RecordingActivity activity;
+  test_support::ActivityWiring<RecordingActivity> wiring;
+  ScriptedDialogHost& dialogs = wiring.shell.dialogs;
+  RecordingActivity& activity = wiring.activity;
   LoggingTarget scene{"Scene"};
   LoggingTarget guiManager{"GUIManager"};
   LoggingTarget paintBox{"PaintBox"};
@@ -77,6 +79,5 @@ class CommandMapFixture : public ::testing::Test {
   std::vector<std::string> lines;
 
  private:
-  DialogHostScope dialogScope_;
   bool panelsShown_ = true;
 };

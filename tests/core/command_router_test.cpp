@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "tests/core/command_test_doubles.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/recording_contexts.h"
 
 namespace {
@@ -27,7 +28,8 @@ class CommandRouterTest : public ::testing::Test {
   }
   std::string Recorded() const { return ReadWholeFile(recordPath); }
 
-  CommandRouter router;
+  test_support::CoreWiring wiring;
+  CommandRouter& router = wiring.router;
   LoggingTarget scene{"Scene"};
   LoggingTarget gui{"GUIManager"};
   LoggingTarget undo{"UndoManager"};
@@ -256,8 +258,7 @@ TEST_F(CommandRouterTest, ListenerDeletedByAnAddressedLineIsNotRestored) {
 }
 
 TEST_F(CommandRouterTest, BrowseScriptCreatesTheChosenFileEmpty) {
-  ScriptedDialogHost host;
-  DialogHostScope scope(&host);
+  ScriptedDialogHost& host = wiring.dialogs;
   const std::filesystem::path path = MakeTestFolder() / "chosen.txt";
   WriteWholeFile(path, "old content\n");
   host.fileAnswers.push_back(path.string());
@@ -271,16 +272,14 @@ TEST_F(CommandRouterTest, BrowseScriptCreatesTheChosenFileEmpty) {
 }
 
 TEST_F(CommandRouterTest, CancelledBrowseKeepsRecordingOff) {
-  ScriptedDialogHost host;
-  DialogHostScope scope(&host);
+  ScriptedDialogHost& host = wiring.dialogs;
   router.BrowseScript();
   EXPECT_EQ(host.fileRequests.size(), 1u);
   EXPECT_TRUE(router.RecordPath().empty());
 }
 
 TEST_F(CommandRouterTest, UncreatableRecordFileIsReportedAndNotRecorded) {
-  ScriptedDialogHost host;
-  DialogHostScope scope(&host);
+  ScriptedDialogHost& host = wiring.dialogs;
   const std::string path = (MakeTestFolder() / "missing-folder" / "script.txt").string();
   router.StartRecording(path);
   EXPECT_TRUE(router.RecordPath().empty());

@@ -7,6 +7,7 @@
 
 #include "core/command_router.h"
 #include "tests/core/command_test_doubles.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -33,33 +34,14 @@ TEST(CommandTargetDispatch, SplitsAtTheFirstColon) {
   }
 }
 
-class GlobalRouterScope {
- public:
-  explicit GlobalRouterScope(CommandRouter* router) : previous_(g_pCommandRouter) { g_pCommandRouter = router; }
-  ~GlobalRouterScope() { g_pCommandRouter = previous_; }
-  GlobalRouterScope(const GlobalRouterScope&) = delete;
-  GlobalRouterScope& operator=(const GlobalRouterScope&) = delete;
-
- private:
-  CommandRouter* previous_;
-};
-
-TEST(CommandTargetRegisterSelf, RegistersUnderItsOwnNameWithTheGlobalRouter) {
-  CommandRouter router;
-  GlobalRouterScope scope(&router);
+TEST(CommandTargetRegisterSelf, RegistersUnderItsOwnNameWithTheProgramsRouterOnly) {
+  test_support::CoreWiring wiring;
   LoggingTarget scene("Scene");
   scene.RegisterSelf();
-  router.SendCommand("!Scene:Create:Lathe");
+  CommandRouter other;
+  other.SendCommand("!Scene:Create:Line");
+  wiring.router.SendCommand("!Scene:Create:Lathe");
   EXPECT_EQ(scene.received, (std::vector<ReceivedCommand>{{"Create", "Lathe"}}));
-}
-
-TEST(CommandTargetRegisterSelf, DoesNothingWithoutARouter) {
-  GlobalRouterScope scope(nullptr);
-  LoggingTarget scene("Scene");
-  scene.RegisterSelf();
-  CommandRouter later;
-  later.SendCommand("!Scene:Create:Lathe");
-  EXPECT_TRUE(scene.received.empty());
 }
 
 TEST(CommandTargetLifetime, DestroyedTargetIsForgottenByEveryRouter) {

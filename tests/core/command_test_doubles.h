@@ -1,4 +1,4 @@
-// Test doubles for the command bus: a target that logs what it receives and a scripted dialog host.
+// Test doubles for the command bus: a target that logs what it receives, and script folders.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/command_target.h"
-#include "platform/host/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 
 struct ReceivedCommand {
   std::string verb;
@@ -44,53 +44,6 @@ class LoggingTarget : public CommandTarget {
 
  private:
   std::string name_;
-};
-
-// Answers file dialogs from a queue (cancel when empty) and colour dialogs with one colour, and keeps every
-// request and message.
-class ScriptedDialogHost : public platform::DialogHost {
- public:
-  platform::DialogAnswer ShowMessage(const std::string& text, const std::string&, platform::MessageButtons,
-                                     platform::MessageIcon) override {
-    messages.push_back(text);
-    return platform::DialogAnswer::Ok;
-  }
-  std::optional<std::string> ChooseFile(const platform::FileDialogRequest& request) override {
-    fileRequests.push_back(request);
-    if (fileAnswers.empty()) return std::nullopt;
-    std::optional<std::string> answer = fileAnswers.front();
-    fileAnswers.pop_front();
-    return answer;
-  }
-  std::optional<platform::RgbColour> ChooseColour(platform::RgbColour) override { return colourAnswer; }
-  std::optional<std::string> EnterText(const std::string&, const std::string&) override { return std::nullopt; }
-  bool EditForm(platform::FormRequest&) override { return false; }
-  void ShowPlaybackControl(bool shown, std::function<void(platform::PlaybackButton)> onButton) override {
-    playbackShown.push_back(shown);
-    playbackButtons = std::move(onButton);
-  }
-
-  std::deque<std::optional<std::string>> fileAnswers;
-  // Every colour dialog answers this (cancel when none).
-  std::optional<platform::RgbColour> colourAnswer;
-  std::vector<bool> playbackShown;
-  std::function<void(platform::PlaybackButton)> playbackButtons;
-  std::vector<platform::FileDialogRequest> fileRequests;
-  std::vector<std::string> messages;
-};
-
-// Installs a dialog host for the life of a test.
-class DialogHostScope {
- public:
-  explicit DialogHostScope(platform::DialogHost* host) : previous_(platform::GetDialogHost()) {
-    platform::SetDialogHost(host);
-  }
-  ~DialogHostScope() { platform::SetDialogHost(previous_); }
-  DialogHostScope(const DialogHostScope&) = delete;
-  DialogHostScope& operator=(const DialogHostScope&) = delete;
-
- private:
-  platform::DialogHost* previous_;
 };
 
 // A fresh folder per test for script files.

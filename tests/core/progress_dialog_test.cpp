@@ -14,6 +14,7 @@
 #include "command_test_doubles.h"
 #include "platform/host/headless/headless_host.h"
 #include "shell_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ class ProgressDialogTest : public ::testing::Test {
   std::string Log() const { return log_.str(); }
 
  private:
+  test_support::CoreWiring wiring_;
   std::ostringstream log_;
   std::unique_ptr<HeadlessHost> host_;
 };

@@ -7,6 +7,7 @@
 #include "core/command_text.h"
 #include "platform/files/program_folder.h"
 #include "tests/core/command_test_doubles.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/recording_contexts.h"
 
 namespace {
@@ -40,7 +41,8 @@ class ScriptPlaybackTest : public ::testing::Test {
   }
 
   std::filesystem::path folder;
-  CommandRouter router;
+  test_support::CoreWiring wiring;
+  CommandRouter& router = wiring.router;
   LoggingTarget scene{"Scene"};
   LoggingTarget gui{"GUIManager"};
   test_support::CountingPlaybackFrames frames;
@@ -202,8 +204,7 @@ TEST_F(ScriptPlaybackTest, NonFiniteNumbersInAScriptReachTheModelAsZero) {
 }
 
 TEST_F(ScriptPlaybackTest, EndOfScriptStopsPlayingAndHidesTheDialog) {
-  ScriptedDialogHost dialogs;
-  DialogHostScope scope(&dialogs);
+  ScriptedDialogHost& dialogs = wiring.dialogs;
   ASSERT_TRUE(router.StartPlayback(WriteScript("A:1\n")));
   EXPECT_TRUE(router.IsPlaying());
   EXPECT_TRUE(router.GetPlaybackControl().IsVisible());
@@ -278,8 +279,7 @@ TEST_F(ScriptPlaybackTest, EveryDueFrameRedrawsEverything) {
 }
 
 TEST_F(ScriptPlaybackTest, PlayDialogStartsAtTheHeadScriptAndPlaysTheChoice) {
-  ScriptedDialogHost host;
-  DialogHostScope scope(&host);
+  ScriptedDialogHost& host = wiring.dialogs;
   host.fileAnswers.push_back(WriteScript("SetListener:Scene\nCreate:Lathe\n"));
   router.PlayScriptDialog();
   ASSERT_EQ(host.fileRequests.size(), 1u);
@@ -292,8 +292,7 @@ TEST_F(ScriptPlaybackTest, PlayDialogStartsAtTheHeadScriptAndPlaysTheChoice) {
 }
 
 TEST_F(ScriptPlaybackTest, PlayDialogCancelOrUnreadableFile) {
-  ScriptedDialogHost host;
-  DialogHostScope scope(&host);
+  ScriptedDialogHost& host = wiring.dialogs;
   router.PlayScriptDialog();
   EXPECT_FALSE(router.IsPlaying());
   EXPECT_TRUE(host.messages.empty());

@@ -26,6 +26,7 @@
 #include "render/view.h"
 #include "tests/core/command_test_doubles.h"
 #include "tests/gui/recording_interface_context.h"
+#include "tests/support/interface_wiring.h"
 #include "tests/support/recording_contexts.h"
 
 using platform::Point;
@@ -84,18 +85,12 @@ class GUIManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_guiFrame = {};
-    g_pCommandRouter = &router;
     UseBackBuffer(600, 400);
     context.gui = &gui;
-    g_pGUIManager = &gui;
     gui.CreateViews([](int n) { return std::make_unique<StandInView>(n); });
     gui.LayoutPanels(nullptr);
   }
-  void TearDown() override {
-    g_pGUIManager = nullptr;
-    g_pCommandRouter = nullptr;
-    ClearRedraw();
-  }
+  void TearDown() override { ClearRedraw(); }
   // The views alone on the back buffer: every panel hidden.
   void HideAllPanels() {
     router.SendCommand("!GUIManager:HidePanels:1");
@@ -119,10 +114,11 @@ class GUIManagerTest : public ::testing::Test {
     return rects;
   }
 
-  CommandRouter router;
-  test_support::RecordingInterfaceContext context;
+  test_support::InterfaceWiring wiring;
+  CommandRouter& router = wiring.router;
+  test_support::RecordingInterfaceContext& context = wiring.interfaceContext;
   test_support::RecordingPaintControls& painting = context.painting;
-  GUIManager gui{context};
+  GUIManager& gui = wiring.gui;
 };
 
 TEST_F(GUIManagerTest, StartsInFourViewLayoutRegisteredWithTheRouter) {
@@ -357,10 +353,9 @@ TEST_F(GUIManagerTest, HitTestAnswersPanelsHeadersAndCursorKinds) {
 }
 
 TEST_F(GUIManagerTest, CursorFollowsTheHitTest) {
-  test_support::RecordingInputContext inputContext;
-  InputHandler input(inputContext);
-  ToolManager tools(context, &input);
-  g_pToolManager = &tools;
+  test_support::RecordingInputContext& inputContext = wiring.inputContext;
+  InputHandler& input = wiring.input;
+  ToolManager& tools = wiring.tools;
   tools.SetCurrentTool(tools::kSelect);
   context.selection = ToolSelection{true, false, false};
   gui.SetViewLayout(5);
@@ -381,13 +376,10 @@ TEST_F(GUIManagerTest, CursorFollowsTheHitTest) {
   }
   // A drag in progress keeps its cursor.
   InputListener capturing;
-  g_pInputHandler = &input;
   inputContext.listener = &capturing;
   input.OnMouseDown(0, {50, 60});
   ASSERT_NE(input.Capture(), nullptr);
   EXPECT_FALSE(gui.UpdateCursor({50, 60}));
-  g_pInputHandler = nullptr;
-  g_pToolManager = nullptr;
 }
 
 TEST_F(GUIManagerTest, ToolTipsComeFromPanelsFirstAndSitBesideThePointer) {
@@ -559,8 +551,7 @@ TEST_F(GUIManagerTest, ScreenshotToAnUnwritablePlaceFails) {
 
 TEST_F(GUIManagerTest, SaveScreenshotAsksForTheFileAndRedrawsEverything) {
   platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({4, 4});
-  ScriptedDialogHost dialogs;
-  DialogHostScope scope(&dialogs);
+  ScriptedDialogHost& dialogs = wiring.dialogs;
   const std::filesystem::path path = MakeTestFolder() / "shot.bmp";
   dialogs.fileAnswers = {path.string(), std::nullopt};
   for (bool written : {true, false}) {

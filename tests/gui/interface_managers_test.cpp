@@ -11,6 +11,7 @@
 #include "render/gui_frame.h"
 #include "render/view.h"
 #include "tests/gui/recording_interface_context.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/recording_contexts.h"
 
 namespace {
@@ -36,8 +37,10 @@ class GuiListeners : public test_support::RecordingInputContext {
   }
 };
 
-TEST(InterfaceManagers, ArePublishedWhileTheyLive) {
-  test_support::RecordingInterfaceContext context;
+using InterfaceManagersTest = test_support::ModelTest;
+
+TEST_F(InterfaceManagersTest, ArePublishedWhileTheyLive) {
+  test_support::RecordingInterfaceContext context{scene};
   GuiListeners inputContext;
   InputHandler input(inputContext);
   {
@@ -49,10 +52,10 @@ TEST(InterfaceManagers, ArePublishedWhileTheyLive) {
   EXPECT_EQ(g_pToolManager, nullptr);
 }
 
-TEST(InterfaceManagers, PressInAViewHandsItTheDragUntilTheManagersGo) {
+TEST_F(InterfaceManagersTest, PressInAViewHandsItTheDragUntilTheManagersGo) {
   g_guiFrame = {};
   g_screenLayout.viewArea = {0, 0, 400, 300};
-  test_support::RecordingInterfaceContext context;
+  test_support::RecordingInterfaceContext context{scene};
   GuiListeners inputContext;
   InputHandler input(inputContext);
   {

@@ -1,5 +1,5 @@
-// The scene as the GUI and tool managers see it: the selection, the object list and the paint box are fields,
-// the cursor kind is the GUI manager's own hit test when one is given.
+// The scene as the GUI and tool managers see it: the selection and the paint box are fields, the object list is
+// the one it is given, the cursor kind is the GUI manager's own hit test when one is given.
 #pragma once
 
 #include "gui/gui_manager.h"
@@ -11,6 +11,8 @@ namespace test_support {
 
 class RecordingInterfaceContext : public InterfaceContext {
  public:
+  explicit RecordingInterfaceContext(SceneItems& items) : items(items) {}
+
   ToolSelection Selection() override { return selection; }
   int CursorKindAt(platform::Point point) override {
     bool overView = false;
@@ -23,7 +25,7 @@ class RecordingInterfaceContext : public InterfaceContext {
   const GUIManager* gui = nullptr;
   int cursorKind = 0;
   RecordingPaintControls painting;
-  SceneItems items;
+  SceneItems& items;
 };
 
 }  // namespace test_support

@@ -14,6 +14,7 @@
 #include "render/gui_frame.h"
 #include "tests/core/command_test_doubles.h"
 #include "tests/gui/recording_interface_context.h"
+#include "tests/support/interface_wiring.h"
 #include "tests/support/recording_contexts.h"
 
 namespace mk = platform::mk;
@@ -26,24 +27,21 @@ class ToolManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_guiFrame = {};
-    g_pCommandRouter = &router;
     router.RegisterTarget("Scene", &scene);
     painting.mapKindName = "Base Colour";
   }
-  void TearDown() override {
-    g_pCommandRouter = nullptr;
-    ClearRedraw();
-  }
+  void TearDown() override { ClearRedraw(); }
 
   void Hold(unsigned mouseFlags) { input.OnMouse(mouseFlags, {10, 10}); }
 
-  CommandRouter router;
+  test_support::InterfaceWiring wiring;
+  CommandRouter& router = wiring.router;
   LoggingTarget scene{"Scene"};
-  test_support::RecordingInputContext inputContext;
-  InputHandler input{inputContext};
-  test_support::RecordingInterfaceContext context;
+  test_support::RecordingInputContext& inputContext = wiring.inputContext;
+  InputHandler& input = wiring.input;
+  test_support::RecordingInterfaceContext& context = wiring.interfaceContext;
   test_support::RecordingPaintControls& painting = context.painting;
-  ToolManager tools{context, &input};
+  ToolManager& tools = wiring.tools;
 };
 
 TEST(ToolTable, RecordsAreConsistent) {

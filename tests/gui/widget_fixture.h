@@ -21,6 +21,7 @@
 #include "render/gui_frame.h"
 #include "tests/core/command_test_doubles.h"
 #include "tests/gui/recording_interface_context.h"
+#include "tests/support/interface_wiring.h"
 #include "tests/support/recording_contexts.h"
 
 namespace test_support {
@@ -76,21 +77,13 @@ class WidgetTest : public ::testing::Test, public IndirectTargets {
     g_guiFrame = {};
     g_screenLayout.backBufferWidth = kClientWidth;
     g_screenLayout.backBufferHeight = kClientHeight;
-    g_pCommandRouter = &router;
     router.SetIndirectTargets(this);
     for (LogTarget* target : {&scene, &paintBox, &toolTargets, &undo}) router.RegisterTarget(target->GetName(), target);
     context.gui = &gui;
-    g_pGUIManager = &gui;
-    g_pToolManager = &tools;
     gui.CreateViews();
     gui.LayoutPanels(nullptr);
   }
-  void TearDown() override {
-    g_pToolManager = nullptr;
-    g_pGUIManager = nullptr;
-    g_pCommandRouter = nullptr;
-    ClearRedraw();
-  }
+  void TearDown() override { ClearRedraw(); }
 
   CommandTarget* ResolveIndirect(IndirectTarget kind) override {
     return kind == IndirectTarget::SelectedObject && context.items.HasSelection() ? &selectedObject : nullptr;
@@ -142,13 +135,14 @@ class WidgetTest : public ::testing::Test, public IndirectTargets {
   std::vector<std::string> TakeLog() { return std::exchange(log, {}); }
 
   std::vector<std::string> log;
-  CommandRouter router;
+  InterfaceWiring wiring;
+  CommandRouter& router = wiring.router;
   LogTarget scene{"Scene", log}, paintBox{"PaintBox", log}, toolTargets{"ToolManager", log}, undo{"UndoManager", log};
   LogTarget selectedObject{"?SelectedObject", log};
-  RecordingInterfaceContext context;
+  RecordingInterfaceContext& context = wiring.interfaceContext;
   RecordingPaintControls& painting = context.painting;
-  GUIManager gui{context};
-  ToolManager tools{context};
+  GUIManager& gui = wiring.gui;
+  ToolManager& tools = wiring.tools;
   AnsweringDialogs dialogs;
   DialogHostScope dialogScope{&dialogs};
 };

@@ -10,6 +10,7 @@
 #include "modelling/scene_items.h"
 #include "modelling/surface_items.h"
 #include "platform/math/matrix.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -40,9 +41,6 @@ const Ray kMissingRay{{50, 50, 5}, {0, 0, -1}};
 
 class CurveDrawingTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetCurrentScene(&scene_); }
-  void TearDown() override { SetCurrentScene(nullptr); }
-
   CurveDrawContext Context() {
     return {.lines = *lines_,
             .scene = scene_,
@@ -65,7 +63,8 @@ class CurveDrawingTest : public ::testing::Test {
   }
 
   std::unique_ptr<PrimitiveBatch> lines_ = std::make_unique<PrimitiveBatch>();
-  SceneItems scene_;
+  test_support::ModelWiring wiring_;
+  SceneItems& scene_ = wiring_.items;
 };
 
 TEST_F(CurveDrawingTest, ACurveIsOneLineASegment) {

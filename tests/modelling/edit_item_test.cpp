@@ -15,6 +15,7 @@
 #include "modelling/helper_group.h"
 #include "modelling/scene_items.h"
 #include "tests/modelling/item_document_helpers.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ std::unique_ptr<EditCurve> CurveItem(std::vector<Vec3> points) {
   return item;
 }
 
-class WithScene : public ::testing::Test {
- protected:
-  void SetUp() override { SetCurrentScene(&scene); }
-  void TearDown() override { SetCurrentScene(nullptr); }
-  SceneItems scene;
-};
+using WithScene = test_support::ModelTest;
 
 TEST(EditItemFlags, SetLayerKeepsTheSceneMarks) {
   struct Case {
@@ -240,7 +236,9 @@ TEST_F(WithScene, GroupBoundsCoverItsMembers) {
   EXPECT_EQ(group->BoundsMax(), (Vec3{1, 3, 1}));
 }
 
-TEST(EditCurveItem, AngleIsTheRemainderByTwoPi) {
+using EditCurveItem = test_support::ModelTest;
+
+TEST_F(EditCurveItem, AngleIsTheRemainderByTwoPi) {
   struct Case {
     float set, expected;
   };
@@ -256,7 +254,7 @@ TEST(EditCurveItem, AngleIsTheRemainderByTwoPi) {
   EXPECT_NEAR(item.GetAngle(), 6.0f + 3.1415927f - 6.2831855f, 1e-5);
 }
 
-TEST(EditCurveItem, PicksTheNearestSegment) {
+TEST_F(EditCurveItem, PicksTheNearestSegment) {
   auto item = CurveItem({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
   // A ray along -z through (4, 0.5): 0.5 from the first segment, 10 units down the ray.
   const PickHit hit = item->IntersectRay(Ray{{4, 0.5f, 10}, {0, 0, -2}});
@@ -302,7 +300,7 @@ TEST_F(WithScene, CurveVerbsBuildAndCutTheStroke) {
   EXPECT_EQ(c.GetCurve().GetPoint(0), (Vec3{1, 2, 3}));
 }
 
-TEST(EditCurveItem, BeautifyNamesTheChosenShape) {
+TEST_F(EditCurveItem, BeautifyNamesTheChosenShape) {
   auto item = CurveItem({{0, 0, 0}, {1, 0.001f, 0}, {2, 0, 0}, {3, 0.001f, 0}, {4, 0, 0}});
   EXPECT_EQ(item->Beautify(), "B_LINE");
   EXPECT_EQ(item->GetCurve().GetNumPoints(), 2);

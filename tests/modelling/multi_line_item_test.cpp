@@ -20,17 +20,14 @@
 #include "tests/modelling/item_document_helpers.h"
 #include "tests/support/fake_texture_names.h"
 #include "tests/support/mesh_point_helpers.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/recording_device_helpers.h"
 
 namespace {
 
-class MeshPointVerbs : public ::testing::Test {
+class MeshPointVerbs : public test_support::ModelTest {
  protected:
-  void SetUp() override {
-    SetCurrentScene(&scene);
-    item = static_cast<MultiLineItem*>(scene.AddObject(SphereLathe()));
-  }
-  void TearDown() override { SetCurrentScene(nullptr); }
+  void SetUp() override { item = static_cast<MultiLineItem*>(scene.AddObject(SphereLathe())); }
 
   void Send(const std::string& verb, const std::string& arguments) {
     item->GetCommandTarget().HandleCommand(verb, arguments);
@@ -39,7 +36,6 @@ class MeshPointVerbs : public ::testing::Test {
     for (const char* uv : {"0.1,0.1", "0.9,0.1", "0.1,0.9", "0.9,0.9", "0.5,0.5"}) Send("AddMeshPoint", uv);
   }
 
-  SceneItems scene;
   MultiLineItem* item = nullptr;
 };
 
@@ -178,7 +174,7 @@ TEST_F(MeshPointVerbs, ACopyTakesThePointsAndTriangulatesThemOnItsOwnSurface) {
 
 // Two spheres with maps and colours of their own: "A" (map kind k at index 10 + k, an own bump map) and "B"
 // (index 30 + k, the default bump map), B's material name naming A.
-class LinkedMaterial : public ::testing::Test {
+class LinkedMaterial : public test_support::ModelTest {
  protected:
   static constexpr int kA = 10, kB = 30;
   static constexpr int kBaseColour = static_cast<int>(MapKind::BaseColour);
@@ -186,16 +182,12 @@ class LinkedMaterial : public ::testing::Test {
   void SetUp() override {
     device = MakeRecordingDevice(8, 8);
     ASSERT_TRUE(device);
-    SetCurrentScene(&scene);
     PublishViewAxes(ViewAxes{});
     a = AddSphere("A", kA, Colour{1, 0, 0, 1}, "maps/own-bump.jpg");
     b = AddSphere("B", kB, Colour{0, 0, 1, 1}, g_settings[size_t(TextureSettingsSlot(int(MapKind::BumpMap)))]);
     b->GetCommandTarget().HandleCommand("SetMaterialName", "A");
   }
-  void TearDown() override {
-    g_pDevice = nullptr;
-    SetCurrentScene(nullptr);
-  }
+  void TearDown() override { g_pDevice = nullptr; }
 
   MultiLineItem* AddSphere(const std::string& name, int base, const Colour& colour, const std::string& bumpName) {
     auto item = SphereLathe();
@@ -228,7 +220,6 @@ class LinkedMaterial : public ::testing::Test {
   using RefPtr = platform::RefPtr<T>;
   RefPtr<platform::RecordingDevice> device;
   FakeTextureNames textures;
-  SceneItems scene;
   MultiLineItem* a = nullptr;
   MultiLineItem* b = nullptr;
 };

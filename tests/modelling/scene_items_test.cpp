@@ -10,14 +10,12 @@
 #include "modelling/group_tree.h"
 #include "modelling/helper_group.h"
 #include "modelling/surface_items.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public test_support::ModelTest {
  protected:
-  void SetUp() override { SetCurrentScene(&scene); }
-  void TearDown() override { SetCurrentScene(nullptr); }
-
   // A two-point curve item with the given numbers, at height y.
   EditCurve* AddCurve(int32_t number, int32_t parent, float y = 0) {
     auto item = std::make_unique<EditCurve>();
@@ -34,8 +32,6 @@ class SceneTest : public ::testing::Test {
     for (int n = 1; n < tree.NodeCount(); ++n) parents[tree.Node(n).id] = tree.Node(tree.Node(n).parent).id;
     return parents;
   }
-
-  SceneItems scene;
 };
 
 TEST_F(SceneTest, GroupTreeFollowsTheParentNumbers) {
@@ -317,27 +313,17 @@ TEST_F(RedrawRequests, VerbsAndSceneChangesAskForTheirRedraws) {
 }  // namespace
 
 #include "core/undo_manager.h"
-#include "tests/support/recording_contexts.h"
 
 namespace {
 
 class UndoRingTest : public SceneTest {
  protected:
-  void SetUp() override {
-    SceneTest::SetUp();
-    g_pUndoManager = &undo;
-  }
-  void TearDown() override {
-    g_pUndoManager = nullptr;
-    SceneTest::TearDown();
-  }
   int Steps() const {
     int n = 0;
     for (int i = 0; i < UndoManager::kRingSize; ++i) n += undo.StepAt(i) != nullptr;
     return n;
   }
-  test_support::RecordingUndoContext context;
-  UndoManager undo{context};
+  UndoManager& undo = wiring.undo;
 };
 
 TEST_F(UndoRingTest, DeletionsEmptyTheRingExceptUndoingACreation) {
@@ -412,8 +398,6 @@ TEST_F(LinkedObjectTest, ObjectsNamingEachOtherTakeOneStepEach) {
   Surface(2).SetSecondName("A");
   EXPECT_EQ(&scene.ResolveLinkedObject(Surface(0)), &Surface(2));
   EXPECT_EQ(&scene.ResolveLinkedObject(Surface(2)), &Surface(0));
-  SetCurrentScene(nullptr);
-  EXPECT_EQ(&LinkedObjectOf(Surface(0)), &Surface(0));  // no scene: drawn with its own
 }
 
 TEST_F(LinkedObjectTest, ADeletedObjectIsNoLongerFollowedAndOneMadeAgainIs) {

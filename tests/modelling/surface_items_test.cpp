@@ -15,6 +15,7 @@
 #include "modelling/scene_items.h"
 #include "platform/math/vector.h"
 #include "tests/modelling/item_document_helpers.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -82,7 +83,9 @@ void ExpectSoundGrid(const MultiLineItem& item, int expected_triangles) {
     }
 }
 
-TEST(LatheSurface, SphereFromAHalfCircleProfile) {
+using LatheSurface = test_support::ModelTest;
+
+TEST_F(LatheSurface, SphereFromAHalfCircleProfile) {
   auto lathe = MakeItem<LatheItem>({HalfCircle(1, 200)});
   const GridSize g = lathe->Surface().GetGridSize();
   // The trial grid's rows are 31 chords of 32-gons of radius cos(latitude) over 33 latitudes; the
@@ -104,7 +107,7 @@ TEST(LatheSurface, SphereFromAHalfCircleProfile) {
   EXPECT_EQ(lathe->GetName().rfind("Lathe", 0), 0u);
 }
 
-TEST(LatheSurface, RibCountPicksTheSampler) {
+TEST_F(LatheSurface, RibCountPicksTheSampler) {
   struct Case {
     int ribs;
     int columns;  // the rib samplers widen or narrow the columns to whole spans
@@ -126,7 +129,9 @@ TEST(LatheSurface, RibCountPicksTheSampler) {
   }
 }
 
-TEST(LineSurface, TubeCountsAndRadius) {
+using LineSurface = test_support::ModelTest;
+
+TEST_F(LineSurface, TubeCountsAndRadius) {
   auto line = MakeItem<LineItem>({Line({0, 0, 0}, {0, 0, 10}, 20), Line({0, 0, 0}, {0.5f, 0, 0}, 2)});
   const GridSize g = line->Surface().GetGridSize();
   ExpectSoundGrid(*line, 2 * g.columns * g.rows);
@@ -139,7 +144,9 @@ TEST(LineSurface, TubeCountsAndRadius) {
   }
 }
 
-TEST(LoftSurface, SheetCountsAndConsistentlyWoundEdges) {
+using LoftSurface = test_support::ModelTest;
+
+TEST_F(LoftSurface, SheetCountsAndConsistentlyWoundEdges) {
   auto loft = MakeItem<LoftItem>(
       {Line({0, 0, 0}, {0, 0, 5}, 10), Line({-1, 0, 0}, {1, 0, 0}, 10), Line({-1, 1, 5}, {1, -1, 5}, 10)});
   const GridSize g = loft->Surface().GetGridSize();
@@ -164,7 +171,7 @@ TEST(LoftSurface, SheetCountsAndConsistentlyWoundEdges) {
   EXPECT_FLOAT_EQ(vertices[static_cast<size_t>(g.columns - 1)].u2, static_cast<float>(g.columns - 1) / g.columns);
 }
 
-TEST(LoftSurface, OneAndTwoCurvesMakeTheirOwnSections) {
+TEST_F(LoftSurface, OneAndTwoCurvesMakeTheirOwnSections) {
   auto one = MakeItem<LoftItem>({Line({0, 0, 0}, {0, 2, 0}, 5)});
   EXPECT_GT(one->Surface().Geometry().GetVertexCount(), 0);
   const auto v1 = one->Surface().Geometry().Vertices();
@@ -206,7 +213,9 @@ TEST(SurfaceItems, DegenerateCurvesGiveEmptyOrMinimalSurfacesWithoutNaN) {
   }
 }
 
-TEST(SurfaceObject, FoldedEvaluationGivesTheTwoMirrorPoints) {
+using SurfaceObject = test_support::ModelTest;
+
+TEST_F(SurfaceObject, FoldedEvaluationGivesTheTwoMirrorPoints) {
   auto lathe = MakeItem<LatheItem>({HalfCircle(1, 100)});
   lathe->SetFlag2(true);  // local mirror folds the paint map
   lathe->SetChanged(true);
@@ -225,7 +234,7 @@ TEST(SurfaceObject, FoldedEvaluationGivesTheTwoMirrorPoints) {
   EXPECT_NEAR(Length(b - gb), 0, 1e-4);
 }
 
-TEST(SurfaceObject, MirroredExportReflectsAndReversesWinding) {
+TEST_F(SurfaceObject, MirroredExportReflectsAndReversesWinding) {
   auto lathe = MakeItem<LatheItem>({Points({{1, 0, 0}, {2, 1, 0}, {1, 2, 0}})});
   const MeshArrays plain = lathe->GetMeshArrays(0, false);
   const MeshArrays mirrored = lathe->GetMeshArrays(10, true);
@@ -248,12 +257,7 @@ TEST(SurfaceObject, MirroredExportReflectsAndReversesWinding) {
             0);
 }
 
-class ItemVerbs : public ::testing::Test {
- protected:
-  void SetUp() override { SetCurrentScene(&scene); }
-  void TearDown() override { SetCurrentScene(nullptr); }
-  SceneItems scene;
-};
+using ItemVerbs = test_support::ModelTest;
 
 TEST_F(ItemVerbs, NewStrokeBecomesARibOfALatheButARecordOfALine) {
   auto* lathe = static_cast<MultiLineItem*>(scene.AddObject(MakeItem<LatheItem>({HalfCircle(1, 50)})));
@@ -365,7 +369,9 @@ TEST_F(ItemVerbs, LocalMirrorAddsRibsOnlyOffThePlane) {
   }
 }
 
-TEST(SurfaceItemStorage, EveryKindRoundTripsByteForByteAloneAndGrouped) {
+using SurfaceItemStorage = test_support::ModelTest;
+
+TEST_F(SurfaceItemStorage, EveryKindRoundTripsByteForByteAloneAndGrouped) {
   item_document::Root root;
   auto group = std::make_unique<HelperGroup>();
   group->SetItemNumber(1);
@@ -397,7 +403,7 @@ TEST(SurfaceItemStorage, EveryKindRoundTripsByteForByteAloneAndGrouped) {
   }
 }
 
-TEST(SurfaceItemStorage, FlatRecordsRoundTripAndForeignRecordsStopTheRead) {
+TEST_F(SurfaceItemStorage, FlatRecordsRoundTripAndForeignRecordsStopTheRead) {
   auto lathe = MakeItem<LatheItem>({HalfCircle(1, 40)});
   lathe->SetName("Vase");
   MemoryFile file;
@@ -437,7 +443,9 @@ TEST(SurfaceItemStorage, FlatRecordsRoundTripAndForeignRecordsStopTheRead) {
 
 namespace {
 
-TEST(SurfaceItemNames, FlatDocumentsDoNotAdvanceTheDefaultNames) {
+using SurfaceItemNames = test_support::ModelTest;
+
+TEST_F(SurfaceItemNames, FlatDocumentsDoNotAdvanceTheDefaultNames) {
   const int before = std::stoi(LatheItem().GetName().substr(5));
   auto source = MakeItem<LatheItem>({HalfCircle(1, 10)});
   MemoryFile file;
@@ -453,12 +461,7 @@ TEST(SurfaceItemNames, FlatDocumentsDoNotAdvanceTheDefaultNames) {
   EXPECT_EQ(LatheItem().GetName(), "Lathe" + std::to_string(before + 2));
 }
 
-class RedrawTest : public ::testing::Test {
- protected:
-  void SetUp() override { SetCurrentScene(&scene); }
-  void TearDown() override { SetCurrentScene(nullptr); }
-  SceneItems scene;
-};
+using RedrawTest = test_support::ModelTest;
 
 TEST_F(RedrawTest, StrokeFromTheSameViewReplacesTheCurve) {
   EditCurve curve(Line({0, 0, 0}, {4, 0, 0}, 10), {0, 0, 1});
@@ -532,7 +535,9 @@ TEST_F(RedrawTest, RedrawingTheSelectedRecordRegeneratesItsItem) {
 
 namespace {
 
-TEST(SurfaceItemSettings, ReachableThroughAnyItem) {
+using SurfaceItemSettings = test_support::ModelTest;
+
+TEST_F(SurfaceItemSettings, ReachableThroughAnyItem) {
   std::unique_ptr<EditItem> item = MakeItem<LatheItem>({HalfCircle(1, 40)});
   EXPECT_GT(item->GetTriangleCount(), 0);
   EXPECT_EQ(item->GetVertexCount(), static_cast<int>(item->GetMeshArrays(0, false).vertices.size()));
@@ -563,7 +568,7 @@ uint64_t Fingerprint(const std::vector<std::byte>& bytes) {
   return hash;
 }
 
-TEST(SurfaceItemStorage, SavedLatheBytesStayExactlyAsTheyWere) {
+TEST_F(SurfaceItemStorage, SavedLatheBytesStayExactlyAsTheyWere) {
   auto lathe = MakeItem<LatheItem>({HalfCircle(1, 40)});
   lathe->SetName("Vase");
   MemoryFile chunk;

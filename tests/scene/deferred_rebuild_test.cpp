@@ -159,8 +159,7 @@ const std::vector<FirstUseCase>& FirstUses() {
       {"material pasted",
        [](SceneItems& items, Observation& out) {
          // Another resolution arrives without a regeneration: the old grid is kept and smoothed again.
-         SceneItems* const current = CurrentScene();
-         SetCurrentScene(&items);
+         SceneItems* const current = SetCurrentScene(&items);
          items.SetSelected(items.GetObject(0));
          items.Copy();
          items.Deselect();

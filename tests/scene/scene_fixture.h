@@ -15,6 +15,7 @@
 #include "draw/view_camera.h"
 #include "modelling/edit_item.h"
 #include "scene/scene.h"
+#include "tests/support/scene_program_fixture.h"
 
 class SceneFixture : public ::testing::Test {
  protected:
@@ -74,7 +75,8 @@ class SceneFixture : public ::testing::Test {
   }
 
   std::filesystem::path folder_;
-  Scene scene_;
+  test_support::SceneWiring wiring_;
+  Scene& scene_ = wiring_.scene;
 };
 
 // The scene started as the program starts it, its views sharing a 400 x 300 back buffer.

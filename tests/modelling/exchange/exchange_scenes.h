@@ -8,6 +8,7 @@
 
 #include "modelling/qmesh/edit_mesh.h"
 #include "modelling/scene_items.h"
+#include "tests/support/program_fixture.h"
 
 namespace exchange_test {
 
@@ -17,11 +18,8 @@ inline constexpr const char* kCube =
     "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
 
 // A scene made current for the test's life, with a way to add edit meshes read from OBJ text.
-class ExchangeScene : public ::testing::Test {
+class ExchangeScene : public test_support::ModelTest {
  protected:
-  ExchangeScene() { SetCurrentScene(&scene); }
-  ~ExchangeScene() override { SetCurrentScene(nullptr); }
-
   EditMesh& AddMesh(const std::string& objText, const std::string& name) {
     auto mesh = std::make_unique<EditMesh>();
     const Status read = mesh->ImportObj(objText);
@@ -29,8 +27,6 @@ class ExchangeScene : public ::testing::Test {
     mesh->SetName(name);
     return static_cast<EditMesh&>(*scene.AddObject(std::move(mesh)));
   }
-
-  SceneItems scene;
 };
 
 }  // namespace exchange_test

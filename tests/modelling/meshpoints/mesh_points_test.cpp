@@ -22,6 +22,7 @@
 #include "platform/math/vector.h"
 #include "tests/modelling/stored_part_helpers.h"
 #include "tests/support/mesh_point_helpers.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/recording_device_helpers.h"
 
 namespace {
@@ -72,7 +73,7 @@ void ExpectMirroredHalf(const MeshPoints& mesh, const SurfaceObject& surface) {
   }
 }
 
-class MeshPointsTest : public ::testing::Test {
+class MeshPointsTest : public test_support::ModelTest {
  protected:
   void Add(std::initializer_list<std::pair<float, float>> uv) {
     for (auto [u, v] : uv) mesh.AddMeshPoint(u, v);

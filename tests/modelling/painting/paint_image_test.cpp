@@ -18,6 +18,7 @@
 #include "platform/image/image_file.h"
 #include "tests/core/command_test_doubles.h"
 #include "tests/support/fake_texture_names.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::unique_ptr<LoftItem> MakeSheet(float z) {
   return sheet;
 }
 
-class PaintImageTest : public ::testing::Test {
+class PaintImageTest : public test_support::ModelTest {
  protected:
   PaintImageTest() {
     platform::PresentParameters params;
@@ -76,8 +77,7 @@ class PaintImageTest : public ::testing::Test {
                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
   platform::RefPtr<platform::Device> device_;
   FakeTextureNames names_;
-  ScriptedDialogHost dialogs_;
-  DialogHostScope scope_{&dialogs_};
+  ScriptedDialogHost& dialogs_ = wiring.dialogs;
 };
 
 TEST_F(PaintImageTest, AnImageIsAOneLevelCopyOfItsSlotAndCountsWhileItLives) {

@@ -12,6 +12,7 @@
 #include "modelling/qmesh/qmesh_invariants.h"
 #include "modelling/qmesh/qmesh_tables.h"
 #include "modelling/scene_items.h"
+#include "tests/support/program_fixture.h"
 
 namespace qmesh_test {
 
@@ -93,11 +94,6 @@ inline QMeshTables LoneQuad(float x = 0) {
 }
 
 // Makes a scene current for the test's life.
-class WithScene : public ::testing::Test {
- protected:
-  WithScene() { SetCurrentScene(&scene); }
-  ~WithScene() override { SetCurrentScene(nullptr); }
-  SceneItems scene;
-};
+using WithScene = test_support::ModelTest;
 
 }  // namespace qmesh_test

@@ -15,6 +15,7 @@
 #include "core/progress_dialog.h"
 #include "platform/host/gtk/gtk_host.h"
 #include "tests/support/private_x_server.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ class GtkDialogsTest : public ::testing::Test {
 
   static inline std::unique_ptr<test_support::PrivateXServer> server_;
   static inline bool opened_ = false;
+  test_support::CoreWiring wiring_;
   std::unique_ptr<platform::gtk::GtkHost> host_;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/gfx/null/recording_device.h"
 #include "platform/host/gtk/gtk_host.h"
 #include "tests/support/private_x_server.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/recording_contexts.h"
 
 namespace {
@@ -83,14 +84,13 @@ TEST(GtkHostSmokeTest, OpensWithMenuBarRendersAFrameAndClosesCleanly) {
   ASSERT_TRUE(platform::gtk::GtkHost::OpenDisplay(nullptr, nullptr));
 
   platform::gtk::GtkHost host(CMainFrame::kCreationSize);
+  test_support::CoreWiring wiring;
   AnswerNo dialogs;
-  platform::SetDialogHost(&dialogs);
-  CommandRouter router;
-  g_pCommandRouter = &router;
-  test_support::RecordingInputContext inputContext;
-  InputHandler input(inputContext);
+  DialogHostScope scope(&dialogs);
+  CommandRouter& router = wiring.router;
+  InputHandler& input = wiring.input;
   test_support::RecordingMenuCommands menu;
-  CKelpaApp app;
+  CKelpaApp& app = wiring.app;
   ClearingProgram program(host);
   app.Attach(host, program, router, input);
   app.SetDeviceSource(program);
@@ -115,8 +115,6 @@ TEST(GtkHostSmokeTest, OpensWithMenuBarRendersAFrameAndClosesCleanly) {
   EXPECT_FALSE(program.renderer.empty());
   EXPECT_EQ(program.drawnPixel & 0xFFFFFFu, 0x336699u) << "renderer " << program.renderer;
   EXPECT_EQ(dialogs.shown, std::vector<std::string>{CKelpaApp::kExitPrompt});
-  platform::SetDialogHost(nullptr);
-  g_pCommandRouter = nullptr;
 }
 
 }  // namespace

@@ -329,8 +329,7 @@ TEST_F(PaintBoxTest, AMapThatCannotBeWrittenKeepsItsPaintedName) {
 }
 
 TEST_F(PaintBoxTest, FileSaveNamesTheMapAfterTheFileOnlyOnceItIsWritten) {
-  ScriptedDialogHost dialogs;
-  DialogHostScope scope(&dialogs);
+  ScriptedDialogHost& dialogs = wiring.dialogs;
   Stroke({"0.5,0.5"});
   const std::string painted = table_->GetFileName(Slot(kBaseColour));
   dialogs.fileAnswers = {(folder_ / "missing folder" / "map.bmp").string(), (folder_ / "map.bmp").string()};
@@ -355,8 +354,7 @@ TEST_F(PaintBoxTest, LoadTexturePutsTheFileInTheActiveKindsSlotAndKeepsItWhenThe
 
 // Playback removes the blanks of a line; the file keeps them.
 TEST_F(PaintBoxTest, LoadTextureFindsAPlayedPathAndReportsAMapThatCannotBeLoaded) {
-  ScriptedDialogHost dialogs;
-  DialogHostScope scope(&dialogs);
+  ScriptedDialogHost& dialogs = wiring.dialogs;
   std::filesystem::create_directories(folder_ / "my maps");
   std::ofstream(folder_ / "my maps" / "old stone.jpg") << "x";
   Send("LoadTexture", (folder_ / "mymaps" / "oldstone.jpg").string());

@@ -1,5 +1,5 @@
 // A paint box over one selected lathe whose maps come from a texture table of made-up files on the null
-// device; the test is the interface the paint box asks and the undo ring's scene.
+// device, on the model's wiring; the test is the interface the paint box asks and the undo ring's scene.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,8 +24,9 @@
 #include "platform/image/image_file.h"
 #include "platform/math/run_time_rand.h"
 #include "render/painting/paint_box.h"
+#include "tests/support/program_fixture.h"
 
-class PaintingFixture : public ::testing::Test, public PaintBoxScene, public UndoContext {
+class PaintingFixture : public test_support::ModelTest, public PaintBoxScene, public UndoContext {
  protected:
   static constexpr int kMapSide = 64;
   static constexpr uint32_t kWhite = 0xFFFFFFFF;
@@ -43,17 +44,12 @@ class PaintingFixture : public ::testing::Test, public PaintBoxScene, public Und
     table_->SetDevice(device_.get());
     g_textureNames = table_.get();
     g_pDevice = device_.get();
-    g_pUndoManager = &undo_;
-    SetCurrentScene(&items_);
-    g_pPaintBox = &box_;
     items_.SetSelected(items_.AddObject(MakeLathe()));
     platform::SeedRand(1);
   }
 
   ~PaintingFixture() override {
     items_.DeleteAllObjects();
-    SetCurrentScene(nullptr);
-    g_pUndoManager = nullptr;
     g_pDevice = nullptr;
     g_textureNames = nullptr;
     g_settings = settings_;
@@ -170,9 +166,12 @@ class PaintingFixture : public ::testing::Test, public PaintBoxScene, public Und
   bool madeFolder_ = std::filesystem::create_directories(folder_);
   platform::RefPtr<platform::RecordingDevice> device_;
   std::unique_ptr<TextureNameTable> table_;
-  SceneItems items_;
+  SceneItems& items_ = scene;
+  // The ring's scene is the test, so an undone image action comes back to the paint box.
   UndoManager undo_{*this};
+  Published<UndoManager> publishedUndo_{g_pUndoManager, undo_};
   PaintBox box_{*this};
+  Published<PaintBox> publishedBox_{g_pPaintBox, box_};
   int32_t tool_ = 14;
   std::vector<int> broughtKinds_;
 };

@@ -12,6 +12,7 @@
 #include "platform/host/headless/headless_host.h"
 #include "platform/math/matrix.h"
 #include "tests/render/raytracer/raytrace_scenes.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ class RenderJobTest : public ::testing::Test {
     return texels;
   }
 
+  test_support::CoreWiring wiring;
   KeptRenderState kept;
   RenderOptions options{.maxSamples = 4};
   std::ostringstream diagnostics;

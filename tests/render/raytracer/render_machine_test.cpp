@@ -8,6 +8,7 @@
 
 #include "platform/host/headless/headless_host.h"
 #include "tests/render/raytracer/raytrace_scenes.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class NoViews : public RaytraceViews {
   const CameraView* Camera() const override { return nullptr; }
 };
 
-class RenderMachineTest : public ::testing::Test {
+class RenderMachineTest : public test_support::ModelTest {
  protected:
   RenderMachineTest() {
     scene.AddObject(MeshItem(Square(0, 3), "Ground"));
@@ -48,7 +49,6 @@ class RenderMachineTest : public ::testing::Test {
   std::ostringstream log;
   std::ostringstream diagnostics;
   RenderMachine machine{diagnostics};
-  SceneItems scene;
   NoViews views;
   EditItem* ball = nullptr;
 };

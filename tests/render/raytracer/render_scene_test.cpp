@@ -7,6 +7,7 @@
 #include "render/raytracer/image_plane.h"
 #include "render/view_perspective.h"
 #include "tests/render/raytracer/raytrace_scenes.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class Views : public RaytraceViews {
   CameraView camera{View::kCamera};
 };
 
-class RenderSceneTest : public ::testing::Test {
+class RenderSceneTest : public test_support::ModelTest {
  protected:
   RenderSceneTest() {
     scene.AddObject(MeshItem(Square(0, 3), "Ground"));
@@ -27,7 +28,6 @@ class RenderSceneTest : public ::testing::Test {
     scene.AddObject(MeshItem(Sphere({1, 2, 3}, 0.1f, 4, 6), "Focus"));
     scene.SetSelected(scene.AddObject(Ball(0.5f, {0, 1, 0}, "Ball")));
   }
-  SceneItems scene;
   Views views;
 };
 

@@ -1,0 +1,90 @@
+// The program-wide objects a test needs, built and published as the program's composition root publishes them,
+// over doubles of what lies above the layer under test, and taken back when the test ends. The layers:
+//   AppWiring           a dialog host that answers from its fields, the application, and a render view on a
+//                       headless host for the input handler's key repeats;
+//   ActivityWiring<A>   and an activity with the router, input handler and undo ring it owns;
+//   CoreWiring          or a router, an input handler and an undo ring over recording doubles;
+//   ModelWiring         and an object list made current;
+// and ModelTest, a test of the model with the model's wiring for its life.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "core/command_router.h"
+#include "core/core_globals.h"
+#include "core/input_handler.h"
+#include "core/kelpa_app.h"
+#include "core/published.h"
+#include "core/render_view.h"
+#include "core/undo_manager.h"
+#include "modelling/scene_items.h"
+#include "platform/host/dialogs.h"
+#include "platform/host/headless/headless_host.h"
+#include "tests/support/recording_contexts.h"
+#include "tests/support/scripted_dialogs.h"
+
+namespace test_support {
+
+class AppWiring {
+ public:
+  explicit AppWiring(InputHandler& input) : renderView(app, input, host) {}
+  AppWiring(const AppWiring&) = delete;
+  AppWiring& operator=(const AppWiring&) = delete;
+
+  ScriptedDialogHost dialogs;
+  std::ostringstream hostLog;
+  platform::headless::HeadlessHost host{{}, hostLog};
+  CKelpaApp app;
+  CRenderView renderView;
+
+ private:
+  Published<platform::DialogHost> publishedDialogs_{platform::SetDialogHost, dialogs};
+  Published<CRenderView> publishedView_{g_pRenderView, renderView};
+};
+
+template <class ActivityType>
+class ActivityWiring {
+ public:
+  ActivityType activity;
+  AppWiring shell{activity.Input()};
+
+ private:
+  CoreGlobals published_{shell.app, activity.Router(), activity.Input(), activity.GetUndoManager()};
+};
+
+class CoreWiring {
+ public:
+  CoreWiring() = default;
+  CoreWiring(const CoreWiring&) = delete;
+  CoreWiring& operator=(const CoreWiring&) = delete;
+
+  CommandRouter router;
+  RecordingInputContext inputContext;
+  InputHandler input{inputContext};
+  RecordingUndoContext undoContext;
+  UndoManager undo{undoContext};
+  AppWiring shell{input};
+  ScriptedDialogHost& dialogs = shell.dialogs;
+  CKelpaApp& app = shell.app;
+
+ private:
+  CoreGlobals published_{app, router, input, undo};
+};
+
+class ModelWiring : public CoreWiring {
+ public:
+  SceneItems items;
+
+ private:
+  Published<SceneItems> current_{SetCurrentScene, items};
+};
+
+class ModelTest : public ::testing::Test {
+ protected:
+  ModelWiring wiring;
+  SceneItems& scene = wiring.items;
+};
+
+}  // namespace test_support
