@@ -22,7 +22,7 @@ const std::filesystem::path& Folder() { return BenchFolder("document_bench"); }
 // A document of kLathes lathes, each turned from its own six-point profile.
 const std::filesystem::path& Document() {
   static const std::filesystem::path path = [] {
-    SceneItems items;
+    SceneItems items(ProgramWiring().brushes);
     for (int i = 0; i < kLathes; ++i) {
       EditCurve stroke;
       for (int p = 0; p < 6; ++p)
@@ -61,7 +61,7 @@ void BM_OpenDocumentOf1000Lathes(benchmark::State& state) {
   const std::filesystem::path& path = Document();
   double documentTime = 0, bytesTime = 0;
   for (auto _ : state) {
-    SceneItems items;
+    SceneItems items(ProgramWiring().brushes);
     documentTime += Seconds([&] { benchmark::DoNotOptimize(OpenDocumentFile(items, path).itemsRead); });
     bytesTime += Seconds([&] { benchmark::DoNotOptimize(ReadBytes(path).size()); });
   }
@@ -74,7 +74,7 @@ BENCHMARK(BM_OpenDocumentOf1000Lathes)->Unit(benchmark::kMillisecond);
 // the file and then its folder to the disk; run under eatmydata to see the ratio without those flushes.
 void BM_SaveDocumentOf1000Lathes(benchmark::State& state) {
   ProgramWiring();
-  SceneItems items;
+  SceneItems items(ProgramWiring().brushes);
   OpenDocumentFile(items, Document());
   const std::vector<char> bytes = ReadBytes(Document());
   const std::filesystem::path saved = Folder() / "saved.klp";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_folder.h"
+#include "bench/program_wiring.h"
 #include "modelling/helper_group.h"
 #include "modelling/scene_items.h"
 #include "scene/document_io.h"
@@ -29,7 +30,7 @@ const std::filesystem::path& Document(int count, Shape shape) {
   static std::map<std::pair<int, Shape>, std::filesystem::path> made;
   auto [it, added] = made.try_emplace({count, shape});
   if (!added) return it->second;
-  SceneItems items;
+  SceneItems items(ProgramWiring().brushes);
   for (int i = 1; i <= count; ++i) {
     auto group = std::make_unique<HelperGroup>();
     group->SetItemNumber(i);
@@ -56,7 +57,7 @@ void BM_OpenDocumentOfGroups(benchmark::State& state) {
   const std::filesystem::path& path = Document(count, shape);
   double documentTime = 0, bytesTime = 0;
   for (auto _ : state) {
-    auto items = std::make_unique<SceneItems>();
+    auto items = std::make_unique<SceneItems>(ProgramWiring().brushes);
     auto start = std::chrono::steady_clock::now();
     const DocumentReadResult result = OpenDocumentFile(*items, path);
     documentTime += Seconds(std::chrono::steady_clock::now() - start);

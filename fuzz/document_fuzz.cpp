@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Items read or rebuilt here ask the program-wide objects, as in the program.
   test_support::ModelWiring wiring;
   const auto* bytes = reinterpret_cast<const std::byte*>(data);
-  SceneItems items;
+  SceneItems items(wiring.brushes);
   MemoryFile file(std::vector<std::byte>(bytes, bytes + size));
   if (!ReadDocument(items, file).chunked) {
     file.Seek(0);
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryFile saved;
   WriteDocument(items, saved);
   saved.Seek(0);
-  SceneItems again;
+  SceneItems again(wiring.brushes);
   const DocumentReadResult reread = ReadDocument(again, saved);
   if (!reread.chunked || reread.Damaged() || again.GetObjectCount() != items.GetObjectCount()) std::abort();
   return 0;

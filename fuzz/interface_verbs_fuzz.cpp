@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   wiring.interfaceContext.gui = &gui;
   g_screenLayout.backBufferWidth = 1024;
   g_screenLayout.backBufferHeight = 768;
-  gui.CreateViews();
+  gui.CreateViews(GUIManager::StandardViews(wiring.viewScene));
   tools.Startup();
 
   std::string_view text(reinterpret_cast<const char*>(data), size);

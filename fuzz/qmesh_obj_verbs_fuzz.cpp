@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryFile saved;
   WriteDocument(scene, saved);
   saved.Seek(0);
-  SceneItems reopened;
+  SceneItems reopened(wiring.brushes);
   const DocumentReadResult read = ReadDocument(reopened, saved);
   if (!read.chunked || read.Damaged() || reopened.GetObjectCount() != scene.GetObjectCount()) __builtin_trap();
   const auto* again = dynamic_cast<const QMesh*>(reopened.GetObject(0));

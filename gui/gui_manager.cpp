@@ -108,10 +108,10 @@ platform::Status GUIManager::SetDeviceRenderState(platform::Device& device, plat
   return ::SetDeviceRenderState(device, state, value);
 }
 
-std::unique_ptr<View> GUIManager::MakeStandardView(int number) {
-  if (number == View::kPerspective) return std::make_unique<PerspectiveView>(number);
-  if (number == View::kCamera) return std::make_unique<CameraView>(number);
-  if (number >= View::kFront && number <= View::kBottom) return std::make_unique<OrthoView>(number);
+std::unique_ptr<View> GUIManager::MakeStandardView(ViewScene& scene, int number) {
+  if (number == View::kPerspective) return std::make_unique<PerspectiveView>(scene, number);
+  if (number == View::kCamera) return std::make_unique<CameraView>(scene, number);
+  if (number >= View::kFront && number <= View::kBottom) return std::make_unique<OrthoView>(scene, number);
   return nullptr;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/host/host.h"
 #include "platform/status.h"
 #include "render/view.h"
+#include "render/view_scene.h"
 
 // Command target "GUIManager". One instance, built by the activity and published through
 // g_pGUIManager; the redraw word and the single view live in g_guiFrame, where the views read them.
@@ -62,11 +63,14 @@ class GUIManager : public CommandTarget {
   // The one gate for render states that touch depth writes (the override holds them).
   static platform::Status SetDeviceRenderState(platform::Device& device, platform::RenderState state, uint32_t value);
 
-  // The perspective, camera and six orthogonal views; the texture-map views are not built here yet.
-  static std::unique_ptr<View> MakeStandardView(int number);
+  // The perspective, camera and six orthogonal views of the scene; the texture-map views are not built here yet.
+  static std::unique_ptr<View> MakeStandardView(ViewScene& scene, int number);
+  static ViewFactory StandardViews(ViewScene& scene) {
+    return [&scene](int number) { return MakeStandardView(scene, number); };
+  }
   // Builds the views with their headers, sets the start layout, creates the panels and registers
   // "GUIManager".
-  void CreateViews(const ViewFactory& factory = MakeStandardView);
+  void CreateViews(const ViewFactory& factory);
   // The seven panels, each registered with the router under its name.
   void CreatePanels();
   // Panels are placed, drawn and asked in the order they were added; at most 32.

@@ -19,7 +19,7 @@ class InterfaceManagers {
 
   // From the activity's start-up, after the skin is loaded: the views and layout, then both
   // managers registered with the router.
-  void Startup(const GUIManager::ViewFactory& views = GUIManager::MakeStandardView);
+  void Startup(const GUIManager::ViewFactory& views);
 
   GUIManager& Gui() { return gui_; }
   const GUIManager& Gui() const { return gui_; }

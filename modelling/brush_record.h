@@ -16,7 +16,7 @@ struct BrushRecord {
 // The families modelling reads, by their numbers in the paint box.
 enum class BrushFamily : int32_t { WidgitMove = 2, WidgitRotate = 3, Warp = 6 };
 
-// The record a family has when the program starts.
+// The record a family has when the program starts (the paint box's first records).
 constexpr BrushRecord StartingBrush(BrushFamily family) {
   switch (family) {
     case BrushFamily::WidgitMove:
@@ -37,11 +37,3 @@ class BrushRecords {
  protected:
   ~BrushRecords() = default;
 };
-
-// Published by the scene with its paint box; null while there is none.
-inline const BrushRecords* g_brushRecords = nullptr;
-
-// The family's record as the brush panel set it, or its starting record while there is no paint box.
-inline BrushRecord CurrentBrushOf(BrushFamily family) {
-  return g_brushRecords ? g_brushRecords->FamilyRecord(family) : StartingBrush(family);
-}

@@ -66,7 +66,9 @@ SceneObject& LinkedObjectOf(SceneObject& x) { return g_current_scene->ResolveLin
 
 const SceneObject& LinkedObjectOf(const SceneObject& x) { return g_current_scene->ResolveLinkedObject(x); }
 
-SceneItems::SceneItems() { scratch_curve_.SetFlag(item_flags::kExcluded, true); }
+SceneItems::SceneItems(const BrushRecords& brushes) : brushes_(brushes) {
+  scratch_curve_.SetFlag(item_flags::kExcluded, true);
+}
 
 SceneItems::~SceneItems() {
   if (g_current_scene == this) g_current_scene = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/vec3.h"
+#include "modelling/brush_record.h"
 #include "modelling/edit_curve.h"
 #include "modelling/group_tree.h"
 #include "modelling/vertex_distance.h"
@@ -21,7 +22,8 @@ struct Ray;
 
 class SceneItems {
  public:
-  SceneItems();
+  // The brush records are the paint box's, which the warp and widget brushes share with painting.
+  explicit SceneItems(const BrushRecords& brushes);
   virtual ~SceneItems();
   SceneItems(const SceneItems&) = delete;
   SceneItems& operator=(const SceneItems&) = delete;
@@ -167,6 +169,8 @@ class SceneItems {
   // Whether the scratch curve holds the starting shape of `curve`.
   bool HoldsWidgetStartOf(const EditCurve* curve) const { return curve && curve == widget_curve_; }
 
+  // The family's record as the brush panel set it.
+  BrushRecord Brush(BrushFamily family) const { return brushes_.FamilyRecord(family); }
   // The radius of the warp brushes, which the Warp Size tool sets.
   float GetWarpSize() const { return warp_size_; }
   void SetWarpSize(float size) { warp_size_ = size; }
@@ -181,6 +185,7 @@ class SceneItems {
   template <typename Fn>
   void ForEachSelectionObject(Fn fn) const;
 
+  const BrushRecords& brushes_;
   uint32_t layer_mask_ = 0xFFFFFFFF;
   EditItem* selected_ = nullptr;
   std::vector<std::unique_ptr<EditItem>> objects_;

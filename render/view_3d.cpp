@@ -39,7 +39,7 @@ constexpr uint32_t kBackgroundFormat = platform::Fvf::Xyz | platform::Fvf::Diffu
 
 }  // namespace
 
-View3D::View3D(int number) : View(number) {
+View3D::View3D(ViewScene& scene, int number) : View(number), scene_(scene) {
   ReplaceCamera(ViewCamera({0, 1, 0, 1}, 20.0f, 0.0f, 0.0f, true, CameraType::Perspective));
 }
 
@@ -180,8 +180,7 @@ void View3D::DrawBackground(platform::Device& device, bool inFront) const {
 }
 
 void View3D::DrawScenePasses(platform::Device& device, bool selectedOnly) const {
-  if (!g_viewScene) return;
-  for (int pass = 0; pass < 3; ++pass) g_viewScene->DrawObjects(device, pass, selectedOnly);
+  for (int pass = 0; pass < 3; ++pass) scene_.DrawObjects(device, pass, selectedOnly);
 }
 
 void View3D::DrawContent(platform::Device& device) {
@@ -192,13 +191,13 @@ void View3D::DrawContent(platform::Device& device) {
 
 void View3D::DrawOverlay(platform::Device& device) {
   DrawScenePasses(device, true);
-  if (g_viewScene && g_viewScene->BackgroundOverlay()) DrawBackground(device, true);
+  if (scene_.BackgroundOverlay()) DrawBackground(device, true);
   g_lineBatch.Draw(device, g_activityOptions.DrawingOption(drawing_option::kHideBackfaces));
   g_primitiveBatch.Draw(device);
 }
 
 bool View3D::PickSelectedObject(GeometryHit& hit) const {
-  const GeometryBuffer* surface = g_viewScene ? g_viewScene->SelectedSurface() : nullptr;
+  const GeometryBuffer* surface = scene_.SelectedSurface();
   if (!surface) return false;
   const std::optional<Ray> ray = camera_.ScreenToRay(float(Last().x), float(Last().y));
   return ray && surface->IntersectRay(*ray, hit);

@@ -4,13 +4,15 @@
 
 #include "modelling/geometry_buffer.h"
 #include "render/view.h"
+#include "render/view_scene.h"
 
 class View3D : public View {
  public:
   // Zoom never goes below this, so a fast drag cannot make it zero, negative or stuck.
   static constexpr float kMinZoom = 1e-3f;
 
-  explicit View3D(int number);
+  // The scene is the one whose objects this view draws.
+  View3D(ViewScene& scene, int number);
 
   int GetCursorKind() const override { return 3; }
   bool IsView3D() const override { return true; }
@@ -31,6 +33,7 @@ class View3D : public View {
   // The picking ray through the drag's latest point against the selected object's surface.
   bool PickSelectedObject(GeometryHit& hit) const;
 
+  ViewScene& Scene() const { return scene_; }
   int BackgroundTexture() const { return background_; }
   void SetBackgroundTexture(int index) { background_ = index; }
 
@@ -47,5 +50,6 @@ class View3D : public View {
   // Rebuilds the camera's matrices with the view's fractions.
   void RebuildCamera();
 
+  ViewScene& scene_;
   int background_ = -1;
 };

@@ -13,7 +13,7 @@ const char* ViewTypeName(int index) {
   return index >= 0 && index < int(kViewTypeNames.size()) ? kViewTypeNames[size_t(index)] : kViewTypeNames.back();
 }
 
-OrthoView::OrthoView(int number) : View3D(number) {
+OrthoView::OrthoView(ViewScene& scene, int number) : View3D(scene, number) {
   viewName_ = "Default Orthogonal View";
   viewType_ = kFront;
 }

@@ -7,7 +7,7 @@ class OrthoView : public View3D {
  public:
   static constexpr float kDistance = 1000.0f;
 
-  explicit OrthoView(int number);
+  OrthoView(ViewScene& scene, int number);
   // 2 Front, 3 Back, 4 Left, 5 Right, 6 Top, 7 Bottom: the camera and the name follow; other types
   // leave both as they are.
   void SetViewType(int type) override;

@@ -31,7 +31,7 @@ Vec3 PictureUp(const Vec3& eye, const Vec3& lookAt) {
 ViewCamera StartCamera() { return ViewCamera({0, 1, 0, 1}, 20.0f, 0.0f, 0.0f, true, CameraType::Perspective); }
 }  // namespace
 
-PerspectiveView::PerspectiveView(int number) : View3D(number) {
+PerspectiveView::PerspectiveView(ViewScene& scene, int number) : View3D(scene, number) {
   viewName_ = "Perspective";
   viewType_ = kPerspective;
 }
@@ -41,16 +41,14 @@ void PerspectiveView::SetViewType(int type) {
   ReplaceCamera(StartCamera());
 }
 
-CameraView::CameraView(int number) : PerspectiveView(number) { viewName_ = "Camera"; }
+CameraView::CameraView(ViewScene& scene, int number) : PerspectiveView(scene, number) { viewName_ = "Camera"; }
 
 CameraView::Placement CameraView::Place() const {
   Placement place;
   std::optional<Vec3> fov;
-  if (g_viewScene) {
-    if (auto p = g_viewScene->NamedObjectCentre("LOOKAT")) place.lookAt = *p;
-    if (auto p = g_viewScene->NamedObjectCentre("CAMERA")) place.eye = *p;
-    fov = g_viewScene->NamedObjectCentre("FOV");
-  }
+  if (auto p = Scene().NamedObjectCentre("LOOKAT")) place.lookAt = *p;
+  if (auto p = Scene().NamedObjectCentre("CAMERA")) place.eye = *p;
+  fov = Scene().NamedObjectCentre("FOV");
   if (platform::Length(place.lookAt - place.eye) < kTiny) place = Placement{};
   place.up = PictureUp(place.eye, place.lookAt);
   place.fieldOfView = ViewCamera::FieldOfView(camera_.zoom, camera_.distance);

@@ -5,7 +5,7 @@
 
 class PerspectiveView : public View3D {
  public:
-  explicit PerspectiveView(int number);
+  PerspectiveView(ViewScene& scene, int number);
   bool AlwaysRedraw() const override { return true; }
   bool RestoresOrientation() const override { return false; }
   // Any type: the type is stored and the camera returns to its start.
@@ -18,7 +18,7 @@ class CameraView : public PerspectiveView {
   static constexpr float kNear = 0.001f;
   static constexpr float kFar = 40.0f;
 
-  explicit CameraView(int number);
+  CameraView(ViewScene& scene, int number);
   bool RestoresOrientation() const override { return true; }
   void SetupCamera(platform::Device& device) override;
 

@@ -9,8 +9,7 @@
 
 class GeometryBuffer;
 
-// The scene implements this and publishes itself through g_viewScene; views draw nothing of the scene
-// while it is null.
+// The scene implements this and hands itself to each 3D view it makes.
 class ViewScene {
  public:
   virtual ~ViewScene() = default;
@@ -24,5 +23,3 @@ class ViewScene {
   // The selected object's surface geometry; null without a selected object that has a surface.
   virtual const GeometryBuffer* SelectedSurface() const = 0;
 };
-
-inline ViewScene* g_viewScene = nullptr;

@@ -52,15 +52,12 @@ Scene::Scene() : interface_(*this, Input()) {
   std::error_code ignored;
   programFolder_ = std::filesystem::current_path(ignored);
   SetCurrentScene(&items_);
-  g_viewScene = this;
   g_pPaintBox = &paintBox_;
-  g_brushRecords = &paintBox_;
   Router().SetIndirectTargets(this);
 }
 
 Scene::~Scene() {
   if (&CurrentScene() == &items_) SetCurrentScene(nullptr);
-  if (g_viewScene == this) g_viewScene = nullptr;
   if (g_backBufferSource == &g_currentBackBuffer) g_backBufferSource = nullptr;
   Router().SetIndirectTargets(nullptr);
   Router().SetScriptSession(nullptr);
@@ -81,7 +78,7 @@ void Scene::Startup() {
   // The glyph atlas is made once the device exists (a headless run without GL has none); labels, menus and
   // tips draw with it.
   if (g_pDevice) g_textPainter.RestoreDevice(*g_pDevice);
-  interface_.Startup(MakeToolDragView);
+  interface_.Startup([this](int number) { return MakeToolDragView(*this, number); });
 }
 
 void Scene::LoadSkin() {

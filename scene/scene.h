@@ -266,7 +266,8 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void ConvertSelectedToMesh();
   void SendLine(const std::string& line);
 
-  SceneItems items_;
+  // Made before the paint box, whose brush records it keeps to ask later.
+  SceneItems items_{paintBox_};
   InterfaceManagers interface_;
   PaintBox paintBox_{*this};
   std::filesystem::path programFolder_;

@@ -104,7 +104,7 @@ void Scene::NewScene() {
 
 DocumentReadResult Scene::LoadDocument(const std::filesystem::path& path, DocumentFileReader read, bool replace) {
   // Read into a list of its own, so a file that cannot be read leaves the model as it was.
-  SceneItems loaded;
+  SceneItems loaded(paintBox_);
   const DocumentReadResult result = read(loaded, path);
   ReportRead(path, result);
   if (!result.Succeeded()) return result;

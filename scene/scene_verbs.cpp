@@ -90,7 +90,7 @@ void Scene::PrepareWidget(const std::string& mode) {
   const bool turning =
       mode == "PrepareRotate" || (mode == "Prepare" && Interface().Tools().CurrentTool() == tools::kWidgetRotate);
   mesh->VertexDistanceShading(widgitParams_.first, items_.VertexDistances(),
-                              CurrentBrushOf(turning ? BrushFamily::WidgitRotate : BrushFamily::WidgitMove));
+                              paintBox_.FamilyRecord(turning ? BrushFamily::WidgitRotate : BrushFamily::WidgitMove));
 }
 
 void Scene::DeleteSelectedVerb() {

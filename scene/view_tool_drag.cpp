@@ -86,7 +86,7 @@ const char* PaintBlock(int32_t tool) {
 // The paint-map coordinates of the selected object under the drag's latest point.
 std::optional<TexturePoint> PaintPoint(const View3D& view) {
   GeometryHit hit;
-  const GeometryBuffer* surface = g_viewScene ? g_viewScene->SelectedSurface() : nullptr;
+  const GeometryBuffer* surface = view.Scene().SelectedSurface();
   if (!surface || !view.PickSelectedObject(hit) || hit.triangle < 0 ||
       hit.triangle >= static_cast<int>(surface->Triangles().size()))
     return std::nullopt;
@@ -372,11 +372,12 @@ void ViewToolDrag::EndKeyOrbit(View3D& view) {
   router.ClearListener();
 }
 
-std::unique_ptr<View> MakeToolDragView(int number) {
-  if (number == View::kPerspective) return std::make_unique<ToolDragView<PerspectiveView>>(number);
-  if (number == View::kCamera) return std::make_unique<ToolDragView<CameraView>>(number);
-  if (number >= View::kFront && number <= View::kBottom) return std::make_unique<ToolDragView<OrthoView>>(number);
+std::unique_ptr<View> MakeToolDragView(ViewScene& scene, int number) {
+  if (number == View::kPerspective) return std::make_unique<ToolDragView<PerspectiveView>>(scene, number);
+  if (number == View::kCamera) return std::make_unique<ToolDragView<CameraView>>(scene, number);
+  if (number >= View::kFront && number <= View::kBottom)
+    return std::make_unique<ToolDragView<OrthoView>>(scene, number);
   if (number >= TextureView::kFirstType && number <= TextureView::kLastType)
     return std::make_unique<MapToolDragView>(number);
-  return GUIManager::MakeStandardView(number);
+  return GUIManager::MakeStandardView(scene, number);
 }

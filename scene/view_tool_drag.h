@@ -7,6 +7,7 @@
 
 #include "core/vec3.h"
 #include "render/view.h"
+#include "render/view_scene.h"
 
 class View3D;
 
@@ -69,4 +70,4 @@ class ToolDragView : public BaseView {
 };
 
 // The standard views of the GUI manager, each taking the tool drags.
-std::unique_ptr<View> MakeToolDragView(int number);
+std::unique_ptr<View> MakeToolDragView(ViewScene& scene, int number);

@@ -70,7 +70,8 @@ void QMesh::HandleCommand(const std::string& verb, const std::string& arguments)
 bool QMesh::HandleBuildVerb(const std::string& verb, const std::string& arguments) {
   for (const WarpVerb& warp : kWarpVerbs) {
     if (verb != warp.verb) continue;
-    WarpLine(warp.kind, ParseVector(arguments), CurrentScene().GetWarpSize(), CurrentBrushOf(BrushFamily::Warp));
+    const SceneItems& scene = CurrentScene();
+    WarpLine(warp.kind, ParseVector(arguments), scene.GetWarpSize(), scene.Brush(BrushFamily::Warp));
     return true;
   }
   const MeshViewOptions options = CurrentMeshViewOptions();

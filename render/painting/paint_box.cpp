@@ -47,13 +47,12 @@ uint32_t ArgbOf(const Colour& colour) {
 
 PaintBox::PaintBox(PaintBoxScene& scene) : scene_(scene) {
   brushes_.fill(::BrushRecord{});
-  brushes_[kWidgitRotate].strength = 0.2f;
-  brushes_[kWarp].strength = 0.15f;
+  for (BrushFamily family : {BrushFamily::WidgitMove, BrushFamily::WidgitRotate, BrushFamily::Warp})
+    brushes_[size_t(family)] = StartingBrush(family);
 }
 
 PaintBox::~PaintBox() {
   if (g_pPaintBox == this) g_pPaintBox = nullptr;
-  if (g_brushRecords == this) g_brushRecords = nullptr;
 }
 
 void PaintBox::HandleCommand(const std::string& verb, const std::string& arguments) {

@@ -16,6 +16,7 @@
 #include "modelling/scene_items.h"
 #include "scene/document_io.h"
 #include "tests/app/document_run_fixture.h"
+#include "tests/support/starting_brushes.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class InterruptedSaveTest : public DocumentRunFixture {
  protected:
   void SetUp() override {
     DocumentRunFixture::SetUp();
-    SceneItems items;
+    SceneItems items(brushes_);
     for (int i = 0; i < kCurves; ++i) {
       auto curve = std::make_unique<EditCurve>();
       for (int p = 0; p < kCurvePoints; ++p)
@@ -130,6 +131,7 @@ class InterruptedSaveTest : public DocumentRunFixture {
 
   std::vector<char> old_;
   std::string answers_, events_;
+  const test_support::StartingBrushes brushes_;
 };
 
 TEST_F(InterruptedSaveTest, AKilledSaveLeavesTheOldOrTheNewDocumentWhole) {
@@ -146,7 +148,7 @@ TEST_F(InterruptedSaveTest, AKilledSaveLeavesTheOldOrTheNewDocumentWhole) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   const std::vector<char> saved = Bytes("model.klp");
   ASSERT_NE(saved, old_);
-  SceneItems reread;
+  SceneItems reread(brushes_);
   EXPECT_EQ(OpenDocumentFile(reread, Target()).itemsRead, kCurves - 1);
 
   int oldKept = 0, newKept = 0, leftTemporary = 0;

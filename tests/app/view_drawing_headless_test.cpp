@@ -12,6 +12,7 @@
 #include "scene/document_io.h"
 #include "tests/app/drag_events.h"
 #include "tests/app/kelpa_run_fixture.h"
+#include "tests/support/starting_brushes.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ class ViewDrawingHeadlessTest : public KelpaRunFixture {
   static const Curve& FirstCurve(const EditItem& item) {
     return dynamic_cast<const MultiLineItem&>(item).GetRecord(0).GetCurve();
   }
+  const test_support::StartingBrushes brushes_;
 };
 
 // Every point of a front-view stroke lies in the plane z = 0.
@@ -86,7 +88,7 @@ TEST_F(ViewDrawingHeadlessTest, AxisAndProfileStrokesWithTheLatheToolMakeALatheI
   const Result run =
       DrawAndSave("command !ToolManager:SetTool:tCLathe\n" + DragEvents(kAxis) + DragEvents(kProfile), "lathe.klp");
   ASSERT_EQ(run.status, 0) << run.errors;
-  SceneItems items;
+  SceneItems items(brushes_);
   Load("lathe.klp", items);
   ASSERT_EQ(items.GetObjectCount(), 1);
   ASSERT_EQ(items.GetObject(0)->GetClassId(), item_class::kLathe);
@@ -119,7 +121,7 @@ TEST_F(ViewDrawingHeadlessTest, ClickWithTheSelectToolPicksTheLineUnderIt) {
   const Result run = Run("--headless --size " + std::string(kSize) + " --answers '" + answers + "' --events '" +
                          Write("events.txt", events + "command !Scene:File:Save\n") + "'");
   ASSERT_EQ(run.status, 0) << run.errors;
-  SceneItems items;
+  SceneItems items(brushes_);
   Load("line.klp", items);
   ASSERT_EQ(items.GetObjectCount(), 1) << "one line was deleted";
   ASSERT_EQ(items.GetObject(0)->GetClassId(), item_class::kLine);
@@ -153,7 +155,7 @@ TEST_F(ViewDrawingHeadlessTest, RecordedDrawingReplaysToTheSameModel) {
 
   const Result replayed = DrawAndSave("", "replayed.klp", "'" + script + "'");
   ASSERT_EQ(replayed.status, 0) << replayed.errors;
-  SceneItems original, replay;
+  SceneItems original(brushes_), replay(brushes_);
   Load("drawn.klp", original);
   Load("replayed.klp", replay);
   ASSERT_EQ(original.GetObjectCount(), 2);

@@ -74,13 +74,11 @@ class ViewPixelsTest : public ::testing::Test {
     // An earlier test's camera verbs may have left one view as the only one to draw.
     g_redraw.singleView = RedrawState::kNoView;
     g_panelsShown = false;
-    g_viewScene = &scene;
     g_lineBatch.Reset();
     g_primitiveBatch.Reset();
   }
   void TearDown() override {
     g_panelsShown = true;
-    g_viewScene = nullptr;
     device.Reset();
   }
 
@@ -114,7 +112,7 @@ std::unique_ptr<EglOffscreenContext> ViewPixelsTest::context_;
 std::string ViewPixelsTest::skipReason_;
 
 TEST_F(ViewPixelsTest, PerspectiveViewShowsGridAndCube) {
-  PerspectiveView view(0);
+  PerspectiveView view(scene, 0);
   view.SetFractions(0, 0, 1, 1);
   view.SetViewType(View::kPerspective);
   view.HandleCommand("Orbit", "0.45,0.6");
@@ -123,7 +121,7 @@ TEST_F(ViewPixelsTest, PerspectiveViewShowsGridAndCube) {
 }
 
 TEST_F(ViewPixelsTest, TopViewShowsGridAndCube) {
-  OrthoView view(6);
+  OrthoView view(scene, 6);
   view.SetFractions(0, 0, 1, 1);
   view.SetViewType(View::kTop);
   view.HandleCommand("Zoom", "2,80,60");
@@ -131,7 +129,7 @@ TEST_F(ViewPixelsTest, TopViewShowsGridAndCube) {
 }
 
 TEST_F(ViewPixelsTest, DrawingStaysInsideTheViewsRectangle) {
-  OrthoView view(2);
+  OrthoView view(scene, 2);
   view.SetFractions(0.5f, 0, 1, 0.5f);
   view.SetViewType(View::kFront);
   const Image image = Draw(view);

@@ -80,7 +80,7 @@ class WidgetTest : public ::testing::Test, public IndirectTargets {
     router.SetIndirectTargets(this);
     for (LogTarget* target : {&scene, &paintBox, &toolTargets, &undo}) router.RegisterTarget(target->GetName(), target);
     context.gui = &gui;
-    gui.CreateViews();
+    gui.CreateViews(GUIManager::StandardViews(wiring.viewScene));
     gui.LayoutPanels(nullptr);
   }
   void TearDown() override { ClearRedraw(); }

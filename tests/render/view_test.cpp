@@ -58,17 +58,15 @@ class ViewTest : public ::testing::Test {
     g_guiFrame = {};
     g_redraw = {};
     g_activityOptions = {};
-    g_viewScene = &scene;
   }
   void TearDown() override {
-    g_viewScene = nullptr;
     g_redraw = {};
     g_activityOptions = {};
   }
 
   template <typename V>
   std::unique_ptr<V> Make(int type) {
-    auto view = std::make_unique<V>(type);
+    auto view = std::make_unique<V>(scene, type);
     view->SetFractions(0, 0, 1, 1);
     view->SetViewType(type);
     return view;
@@ -189,7 +187,7 @@ TEST_F(ViewTest, ResetViewRestoresTheStartCamera) {
 
 TEST_F(ViewTest, ViewportAndHitTestUseTheInsetRectangle) {
   g_screenLayout.viewArea = {10, 20, 810, 620};
-  PerspectiveView view(0);
+  PerspectiveView view(scene, 0);
   view.SetFractions(0.33333334f, 0.5f, 0.6666667f, 1.0f);
   const Rect r = view.GetViewportRect();
   EXPECT_EQ(r, (Rect{int32_t(10 + 800 * 0.33333334f), 320, int32_t(10 + 800 * 0.6666667f), 620}));
@@ -261,7 +259,7 @@ TEST_F(ViewTest, WhoDrawsInAFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto view = Make<PerspectiveView>(0);
-    OrthoView other(2);
+    OrthoView other(scene, 2);
     g_guiFrame = {};
     g_redraw.frame = c.flags;
     g_redraw.singleView = c.otherActive ? other.Number() : RedrawState::kNoView;
@@ -435,7 +433,7 @@ TEST_F(ViewTest, PickingUsesTheDragsLatestPointAgainstTheSelectedSurface) {
 }
 
 TEST_F(ViewTest, EmptyViewportSetsUpNoCamera) {
-  PerspectiveView view(0);
+  PerspectiveView view(scene, 0);
   view.SetViewType(View::kPerspective);  // fractions all zero: an empty rectangle
   g_redraw.frame = redraw::kViews;
   view.Render(*device);

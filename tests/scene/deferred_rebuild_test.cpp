@@ -227,7 +227,7 @@ class DeferredRebuildTest : public SceneFixture {
 constexpr int kSurfaceItems = 5;
 
 TEST_F(DeferredRebuildTest, EagerReferenceMatchesTheSceneThatWasSaved) {
-  SceneItems eager;
+  SceneItems eager(scene_.Painter());
   LoadEagerly(eager);
   ASSERT_EQ(eager.GetObjectCount(), scene_.Items().GetObjectCount());
   for (const FirstUseCase& c : FirstUses()) {
@@ -241,7 +241,7 @@ TEST_F(DeferredRebuildTest, EagerReferenceMatchesTheSceneThatWasSaved) {
 
 TEST_F(DeferredRebuildTest, EveryFirstUseSeesWhatAnEagerRebuildMade) {
   for (const FirstUseCase& c : FirstUses()) {
-    SceneItems eager, loaded;
+    SceneItems eager(scene_.Painter()), loaded(scene_.Painter());
     LoadEagerly(eager);
     Load(loaded);
     ASSERT_EQ(CountDeferred(loaded), kSurfaceItems) << c.name << ": reading must leave every rebuild to first use";
@@ -278,7 +278,7 @@ TEST_F(DeferredRebuildTest, MergedItemsRebuildOnFirstUseToo) {
 }
 
 TEST_F(DeferredRebuildTest, SavingAnUnusedDocumentWritesTheSameBytesAndBuildsNothing) {
-  SceneItems loaded;
+  SceneItems loaded(scene_.Painter());
   Load(loaded);
   EXPECT_EQ(DocumentBytes(loaded), bytes_);
   EXPECT_EQ(CountDeferred(loaded), kSurfaceItems);
@@ -291,7 +291,7 @@ TEST_F(DeferredRebuildTest, SavingAnUnusedDocumentWritesTheSameBytesAndBuildsNot
     const DocumentReadResult result = ReadFlatDocument(items, file);
     EXPECT_FALSE(result.Damaged()) << result.problems;
   };
-  SceneItems fromFlat, rebuilt;
+  SceneItems fromFlat(scene_.Painter()), rebuilt(scene_.Painter());
   readFlat(fromFlat);
   readFlat(rebuilt);
   ASSERT_EQ(CountDeferred(fromFlat), kSurfaceItems);

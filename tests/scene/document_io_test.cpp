@@ -41,7 +41,7 @@ TEST_F(DocumentIoTest, ReadingBackKeepsItemsOrderNumbersAndGroups) {
   ASSERT_EQ(before.size(), 4u);
   const std::vector<std::byte> bytes = DocumentBytes(scene_.Items());
 
-  SceneItems copy;
+  SceneItems copy(scene_.Painter());
   MemoryFile file(bytes);
   const DocumentReadResult result = ReadDocument(copy, file);
   EXPECT_TRUE(result.chunked);
@@ -66,7 +66,7 @@ TEST_F(DocumentIoTest, CutShortDocumentsKeepEveryItemBeforeTheCutAndSayWhere) {
   ASSERT_EQ(itemEnds.size(), 4u);
   for (size_t cut :
        {size_t{3}, size_t{15}, size_t{40}, itemEnds[0] - 1, itemEnds[0] + 7, itemEnds[2] + 20, whole.size() - 1}) {
-    SceneItems items;
+    SceneItems items(scene_.Painter());
     MemoryFile file(std::vector<std::byte>(whole.begin(), whole.begin() + static_cast<long>(cut)));
     const DocumentReadResult result = ReadDocument(items, file);
     const int complete =
@@ -88,7 +88,7 @@ TEST_F(DocumentIoTest, FlatFormatRoundTripSkipsGroupsAndKeepsSurfaces) {
   WriteFlatDocument(scene_.Items(), file);
   EXPECT_EQ(CountItemsLostInFlatFormat(scene_.Items()), 1);
 
-  SceneItems items;
+  SceneItems items(scene_.Painter());
   file.Seek(0);
   const DocumentReadResult result = ReadFlatDocument(items, file);
   EXPECT_FALSE(result.Damaged()) << result.problems;
@@ -128,7 +128,7 @@ TEST_F(DocumentIoTest, FlatReaderBoundsCountsStopsAtUnknownTagsAndReportsForeign
       {"text file", std::vector<std::byte>(64, std::byte{'a'}), 0, true},
   };
   for (const auto& c : cases) {
-    SceneItems items;
+    SceneItems items(scene_.Painter());
     MemoryFile file(c.bytes);
     const DocumentReadResult result = ReadFlatDocument(items, file);
     EXPECT_EQ(items.GetObjectCount(), c.items) << c.name;
@@ -147,7 +147,7 @@ TEST_F(DocumentIoTest, FlatSurfaceChunksAreReadInEitherOrder) {
   ASSERT_NE(reordered, written.bytes());
   std::vector<std::vector<std::byte>> rewritten;
   for (const std::vector<std::byte>& bytes : {written.bytes(), reordered}) {
-    SceneItems items;
+    SceneItems items(scene_.Painter());
     MemoryFile file(bytes);
     const DocumentReadResult result = ReadFlatDocument(items, file);
     EXPECT_FALSE(result.Damaged()) << result.problems;
@@ -177,7 +177,7 @@ TEST_F(DocumentIoTest, ShortRootBodyStillReadsEveryItem) {
   const std::vector<std::byte> whole = DocumentBytes(scene_.Items());
   const std::vector<std::byte> full(whole.begin() + 16, whole.begin() + WordAt(whole, 12));
   for (size_t length : {size_t{0}, size_t{1}, size_t{5}, size_t{11}, full.size() - 1}) {
-    SceneItems items;
+    SceneItems items(scene_.Painter());
     MemoryFile file(
         WithRootBody(whole, std::vector<std::byte>(full.begin(), full.begin() + static_cast<long>(length))));
     const DocumentReadResult result = ReadDocument(items, file);

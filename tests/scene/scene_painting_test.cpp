@@ -110,12 +110,12 @@ TEST_F(ScenePaintingTest, DigitKeysSetTheCurrentBrushAndBChoosesThePaintBrush) {
 }
 
 TEST_F(ScenePaintingTest, WarpBrushesAndTheWidgetReadTheBrushPanelsRecords) {
-  EXPECT_EQ(CurrentBrushOf(BrushFamily::Warp), StartingBrush(BrushFamily::Warp));
+  EXPECT_EQ(scene_.Items().Brush(BrushFamily::Warp), StartingBrush(BrushFamily::Warp));
   scene_.Router().SendCommand("!PaintBox:SetWarpBrush:0.5,10,0.25");
   scene_.Router().SendCommand("!PaintBox:SetWidgitRotateBrush:0.75,4,1");
-  EXPECT_EQ(CurrentBrushOf(BrushFamily::Warp), (BrushRecord{0.5f, 10, 0.25f}));
-  EXPECT_EQ(CurrentBrushOf(BrushFamily::WidgitRotate), (BrushRecord{0.75f, 4, 1}));
-  EXPECT_EQ(CurrentBrushOf(BrushFamily::WidgitMove), StartingBrush(BrushFamily::WidgitMove));
+  EXPECT_EQ(scene_.Items().Brush(BrushFamily::Warp), (BrushRecord{0.5f, 10, 0.25f}));
+  EXPECT_EQ(scene_.Items().Brush(BrushFamily::WidgitRotate), (BrushRecord{0.75f, 4, 1}));
+  EXPECT_EQ(scene_.Items().Brush(BrushFamily::WidgitMove), StartingBrush(BrushFamily::WidgitMove));
 }
 
 TEST_F(ScenePaintingTest, TheActiveMapKindBringsItsViewIntoTheLayoutAndNamesThePaintingContext) {

@@ -73,7 +73,7 @@ class ViewToolDragTest : public SceneFixture {
 
   template <typename V>
   std::unique_ptr<ToolDragView<V>> Make(int type) {
-    auto view = std::make_unique<ToolDragView<V>>(type);
+    auto view = std::make_unique<ToolDragView<V>>(scene_, type);
     view->SetFractions(0, 0, 1, 1);
     view->SetViewType(type);
     view->HandleCommand("Pan", "0,0,0");

@@ -4,7 +4,7 @@
 //                       headless host for the input handler's key repeats;
 //   ActivityWiring<A>   and an activity with the router, input handler and undo ring it owns;
 //   CoreWiring          or a router, an input handler and an undo ring over recording doubles;
-//   ModelWiring         and an object list made current;
+//   ModelWiring         and an object list made current, with the paint box's starting brush records;
 // and ModelTest, a test of the model with the model's wiring for its life.
 #pragma once
 
@@ -24,6 +24,7 @@
 #include "platform/host/headless/headless_host.h"
 #include "tests/support/recording_contexts.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/starting_brushes.h"
 
 namespace test_support {
 
@@ -75,7 +76,8 @@ class CoreWiring {
 
 class ModelWiring : public CoreWiring {
  public:
-  SceneItems items;
+  StartingBrushes brushes;
+  SceneItems items{brushes};
 
  private:
   Published<SceneItems> current_{SetCurrentScene, items};

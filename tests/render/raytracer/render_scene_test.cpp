@@ -7,6 +7,7 @@
 #include "render/raytracer/image_plane.h"
 #include "render/view_perspective.h"
 #include "tests/render/raytracer/raytrace_scenes.h"
+#include "tests/support/empty_view_scene.h"
 #include "tests/support/program_fixture.h"
 
 namespace {
@@ -16,8 +17,9 @@ class Views : public RaytraceViews {
   const PerspectiveView* Perspective() const override { return shown ? &perspective : nullptr; }
   const CameraView* Camera() const override { return shown ? &camera : nullptr; }
   bool shown = true;
-  PerspectiveView perspective{View::kPerspective};
-  CameraView camera{View::kCamera};
+  test_support::EmptyViewScene scene;
+  PerspectiveView perspective{scene, View::kPerspective};
+  CameraView camera{scene, View::kCamera};
 };
 
 class RenderSceneTest : public test_support::ModelTest {
