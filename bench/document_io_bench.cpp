@@ -12,6 +12,7 @@
 #include "modelling/scene_items.h"
 #include "modelling/surface_items.h"
 #include "scene/document_io.h"
+#include "tests/support/no_back_buffer.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ const std::filesystem::path& Document() {
       items.AddObject(std::move(lathe));
     }
     const std::filesystem::path target = Folder() / "lathes.klp";
-    SaveDocumentFile(items, target);
+    test_support::NoBackBuffer noBackBuffer;
+    SaveDocumentFile(items, target, noBackBuffer);
     return target;
   }();
   return path;
@@ -79,9 +81,10 @@ void BM_SaveDocumentOf1000Lathes(benchmark::State& state) {
   const std::vector<char> bytes = ReadBytes(Document());
   const std::filesystem::path saved = Folder() / "saved.klp";
   const std::filesystem::path copied = Folder() / "copied.klp";
+  test_support::NoBackBuffer noBackBuffer;
   double documentTime = 0, bytesTime = 0;
   for (auto _ : state) {
-    documentTime += Seconds([&] { benchmark::DoNotOptimize(SaveDocumentFile(items, saved).saved); });
+    documentTime += Seconds([&] { benchmark::DoNotOptimize(SaveDocumentFile(items, saved, noBackBuffer).saved); });
     bytesTime += Seconds([&] { WriteBytes(copied, bytes); });
   }
   state.counters["ratio_to_bytes"] = documentTime / bytesTime;

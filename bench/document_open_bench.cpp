@@ -18,6 +18,7 @@
 #include "modelling/helper_group.h"
 #include "modelling/scene_items.h"
 #include "scene/document_io.h"
+#include "tests/support/no_back_buffer.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ const std::filesystem::path& Document(int count, Shape shape) {
     items.AppendUnnumbered(std::move(group));
   }
   it->second = Folder() / ((shape == Shape::Chained ? "chained_" : "side_") + std::to_string(count) + ".klp");
-  SaveDocumentFile(items, it->second);
+  test_support::NoBackBuffer noBackBuffer;
+  SaveDocumentFile(items, it->second, noBackBuffer);
   return it->second;
 }
 

@@ -2,13 +2,15 @@
 #include "core/image_serializable.h"
 
 #include "core/archive.h"
-#include "core/thumbnail_capture.h"
+
+ImageSerializable::ImageSerializable(BackBufferSource& source)
+    : pixels_(CaptureThumbnailFrom(source)), width_(kThumbnailSize), height_(kThumbnailSize) {}
 
 void ImageSerializable::Save(File& file) const {
   Archive ar(file, Archive::Mode::Store);
-  ar.WriteU16(kThumbnailSize);
-  ar.WriteU16(kThumbnailSize);
-  ar.WriteBytes(CaptureThumbnailFromBackBuffer());
+  ar.WriteU16(width_);
+  ar.WriteU16(height_);
+  ar.WriteBytes(pixels_);
   ar.Close();
 }
 

@@ -6,12 +6,17 @@
 #include <vector>
 
 #include "core/stream_item.h"
+#include "core/thumbnail_capture.h"
 
 // Body: 16-bit width, 16-bit height, width * height * 4 bytes of pixels (rows top first, bytes as the
-// device stores them). Saving always captures a fresh thumbnail; the record's own pixels are what was read.
+// device stores them). A record is made to be read into, or from a back buffer to be written.
 class ImageSerializable : public StreamItem {
  public:
   static constexpr uint32_t kClassId = 0x66660001;
+
+  ImageSerializable() = default;
+  // The thumbnail of the back buffer the source lends now (black when it lends none).
+  explicit ImageSerializable(BackBufferSource& source);
 
   uint32_t GetTypeTag() const override { return kClassId; }
   void Save(File& file) const override;

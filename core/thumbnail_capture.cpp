@@ -35,10 +35,9 @@ std::vector<std::byte> CaptureThumbnail(const BackBufferPixels& source) {
   return pixels;
 }
 
-std::vector<std::byte> CaptureThumbnailFromBackBuffer() {
+std::vector<std::byte> CaptureThumbnailFrom(BackBufferSource& source) {
   std::vector<std::byte> pixels;
-  if (g_backBufferSource)
-    g_backBufferSource->ReadBackBuffer([&](const BackBufferPixels& source) { pixels = CaptureThumbnail(source); });
+  source.ReadBackBuffer([&](const BackBufferPixels& lent) { pixels = CaptureThumbnail(lent); });
   if (pixels.empty()) pixels.assign(kThumbnailBytes, std::byte{0});
   return pixels;
 }

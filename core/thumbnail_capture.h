@@ -23,13 +23,10 @@ class BackBufferSource {
   virtual bool ReadBackBuffer(const std::function<void(const BackBufferPixels&)>& use) = 0;
 };
 
-// Set once the device exists; null before, and in programs without one (thumbnails are then black).
-inline BackBufferSource* g_backBufferSource = nullptr;
-
 inline constexpr uint16_t kThumbnailSize = 96;
 
 // A kThumbnailSize square of 4-byte pixels: rows spread over the full height, columns over the central
 // three quarters of the width, nearest pixel. All zeros when the pixels do not describe a 4-byte image.
 std::vector<std::byte> CaptureThumbnail(const BackBufferPixels& source);
-// The thumbnail of the back buffer lent by g_backBufferSource, or all zeros when there is none.
-std::vector<std::byte> CaptureThumbnailFromBackBuffer();
+// The thumbnail of the back buffer the source lends, or all zeros when it lends none.
+std::vector<std::byte> CaptureThumbnailFrom(BackBufferSource& source);

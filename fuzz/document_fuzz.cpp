@@ -8,6 +8,7 @@
 #include "core/memory_file.h"
 #include "modelling/scene_items.h"
 #include "scene/document_io.h"
+#include "tests/support/no_back_buffer.h"
 #include "tests/support/program_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadFlatDocument(items, file);
   }
   MemoryFile saved;
-  WriteDocument(items, saved);
+  test_support::NoBackBuffer noBackBuffer;
+  WriteDocument(items, saved, noBackBuffer);
   saved.Seek(0);
   SceneItems again(wiring.brushes);
   const DocumentReadResult reread = ReadDocument(again, saved);

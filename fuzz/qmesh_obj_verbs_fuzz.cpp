@@ -14,6 +14,7 @@
 #include "fuzz/qmesh_fuzz_lines.h"
 #include "modelling/qmesh/qmesh_invariants.h"
 #include "scene/document_io.h"
+#include "tests/support/no_back_buffer.h"
 #include "tests/support/program_fixture.h"
 
 namespace {
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Moving the whole mesh leaves its mapped coordinates to the next rebuild, which reading it back makes.
   mesh.Rebuild();
   MemoryFile saved;
-  WriteDocument(scene, saved);
+  test_support::NoBackBuffer noBackBuffer;
+  WriteDocument(scene, saved, noBackBuffer);
   saved.Seek(0);
   SceneItems reopened(wiring.brushes);
   const DocumentReadResult read = ReadDocument(reopened, saved);

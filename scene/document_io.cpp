@@ -82,7 +82,7 @@ void DocumentRoot::Load(File& file) {
 }
 
 void DocumentRoot::WriteChildren(File& file) const {
-  WriteChunk(ImageSerializable(), file);
+  WriteChunk(thumbnail_, file);
   for (int i = 0; i < items_.GetObjectCount(); ++i) WriteChunk(*items_.GetObject(i), file);
 }
 
@@ -99,9 +99,9 @@ bool DocumentRoot::FinishLoad() {
   return true;
 }
 
-void WriteDocument(const SceneItems& items, File& file) {
+void WriteDocument(const SceneItems& items, File& file, BackBufferSource& thumbnails) {
   // The root only reads through the list it is given, so the const list may serve it.
-  const DocumentRoot root(const_cast<SceneItems&>(items));
+  const DocumentRoot root(const_cast<SceneItems&>(items), ImageSerializable(thumbnails));
   StreamItem::WriteChunk(root, file);
 }
 
@@ -198,8 +198,9 @@ DocumentReadResult ReadOldFormatFile(SceneItems& items, const std::filesystem::p
   return result;
 }
 
-DocumentWriteResult SaveDocumentFile(const SceneItems& items, const std::filesystem::path& path) {
-  return WriteReplacing(path, [&items](File& file) { WriteDocument(items, file); });
+DocumentWriteResult SaveDocumentFile(const SceneItems& items, const std::filesystem::path& path,
+                                     BackBufferSource& thumbnails) {
+  return WriteReplacing(path, [&](File& file) { WriteDocument(items, file, thumbnails); });
 }
 
 DocumentWriteResult SaveOldFormatFile(const SceneItems& items, const std::filesystem::path& path) {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/chunk_reader.h"
+#include "core/image_serializable.h"
 #include "core/stream_item.h"
+#include "core/thumbnail_capture.h"
 
 class File;
 class SceneItems;
@@ -20,7 +22,9 @@ class DocumentRoot : public StreamItem {
   static constexpr uint32_t kMagic = 0x706C654B;
   static constexpr const char* kFormatText = "Kelpa3D1.5";
 
-  explicit DocumentRoot(SceneItems& items) : items_(items) {}
+  // A root to read into; one to write carries the thumbnail it writes.
+  explicit DocumentRoot(SceneItems& items, ImageSerializable thumbnail = {})
+      : items_(items), thumbnail_(std::move(thumbnail)) {}
 
   uint32_t GetTypeTag() const override { return kMagic; }
   void Save(File& file) const override;
@@ -33,6 +37,7 @@ class DocumentRoot : public StreamItem {
 
  private:
   SceneItems& items_;
+  ImageSerializable thumbnail_;
 };
 
 // What reading a file gave.
@@ -57,8 +62,9 @@ struct DocumentWriteResult {
   std::string error;
 };
 
-// Chunked documents, on any File. Reading stops at damage and keeps every item read before it.
-void WriteDocument(const SceneItems& items, File& file);
+// Chunked documents, on any File, the thumbnail taken from the back buffer the source lends. Reading stops at
+// damage and keeps every item read before it.
+void WriteDocument(const SceneItems& items, File& file, BackBufferSource& thumbnails);
 DocumentReadResult ReadDocument(SceneItems& items, File& file);
 
 // The older flat format: a 32-bit item count, then each item's class tag and body. The count is bounded
@@ -72,7 +78,8 @@ DocumentReadResult OpenDocumentFile(SceneItems& items, const std::filesystem::pa
 DocumentReadResult ReadOldFormatFile(SceneItems& items, const std::filesystem::path& path);
 // Both writers replace the file whole (platform/files/replace_file.h): a failed or interrupted save leaves
 // the previous file as it was.
-DocumentWriteResult SaveDocumentFile(const SceneItems& items, const std::filesystem::path& path);
+DocumentWriteResult SaveDocumentFile(const SceneItems& items, const std::filesystem::path& path,
+                                     BackBufferSource& thumbnails);
 DocumentWriteResult SaveOldFormatFile(const SceneItems& items, const std::filesystem::path& path);
 
 // Items the flat format writes as a bare tag and cannot read back (groups, meshes).

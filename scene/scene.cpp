@@ -31,22 +31,16 @@ namespace {
 constexpr const char* kSkinColourFile = "GUI.BMP";
 constexpr const char* kSkinAlphaFile = "GUI_Alpha.BMP";
 
-// The back buffer of whatever device exists when a document is saved: a headless run without GL has none.
-class CurrentDeviceBackBuffer : public BackBufferSource {
- public:
-  bool ReadBackBuffer(const std::function<void(const BackBufferPixels&)>& use) override {
-    return g_pDevice && DeviceBackBuffer(*g_pDevice).ReadBackBuffer(use);
-  }
-};
-
-CurrentDeviceBackBuffer g_currentBackBuffer;
-
 // A colour dialog's choice as the bus carries colours: 0xAARRGGBB, opaque.
 uint32_t OpaqueArgb(const platform::RgbColour& colour) {
   return 0xFF000000u | uint32_t(colour.r) << 16 | uint32_t(colour.g) << 8 | uint32_t(colour.b);
 }
 
 }  // namespace
+
+bool Scene::DeviceBackBufferSource::ReadBackBuffer(const std::function<void(const BackBufferPixels&)>& use) {
+  return g_pDevice && DeviceBackBuffer(*g_pDevice).ReadBackBuffer(use);
+}
 
 Scene::Scene() : interface_(*this, Input()) {
   std::error_code ignored;
@@ -58,7 +52,6 @@ Scene::Scene() : interface_(*this, Input()) {
 
 Scene::~Scene() {
   if (&CurrentScene() == &items_) SetCurrentScene(nullptr);
-  if (g_backBufferSource == &g_currentBackBuffer) g_backBufferSource = nullptr;
   Router().SetIndirectTargets(nullptr);
   Router().SetScriptSession(nullptr);
   GetUndoManager().Clear();
@@ -73,7 +66,6 @@ void Scene::Startup() {
   RequestRedraw();
   RegisterDocumentType();
   MarkAllViewsDirty();
-  g_backBufferSource = &g_currentBackBuffer;
   LoadSkin();
   // The glyph atlas is made once the device exists (a headless run without GL has none); labels, menus and
   // tips draw with it.

@@ -4,11 +4,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/activity.h"
 #include "core/command_target.h"
+#include "core/thumbnail_capture.h"
 #include "gui/interface_managers.h"
 #include "modelling/scene_items.h"
 #include "render/painting/paint_box.h"
@@ -37,6 +39,8 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   SceneItems& Items() override { return items_; }
   InterfaceManagers& Interface() { return interface_; }
   PaintBox& Painter() { return paintBox_; }
+  // What a saved document's thumbnail is taken from.
+  BackBufferSource& BackBuffer() { return backBuffer_; }
   const SceneItems& Items() const { return items_; }
   // The folder document dialogs start in and relative names are resolved against.
   const std::filesystem::path& ProgramFolder() const { return programFolder_; }
@@ -266,10 +270,18 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void ConvertSelectedToMesh();
   void SendLine(const std::string& line);
 
+  // The back buffer of whatever device exists when a document is saved: none before the first paint, after
+  // the device was lost, or headless without GL.
+  class DeviceBackBufferSource : public BackBufferSource {
+   public:
+    bool ReadBackBuffer(const std::function<void(const BackBufferPixels&)>& use) override;
+  };
+
   // Made before the paint box, whose brush records it keeps to ask later.
   SceneItems items_{paintBox_};
   InterfaceManagers interface_;
   PaintBox paintBox_{*this};
+  DeviceBackBufferSource backBuffer_;
   std::filesystem::path programFolder_;
   Vec3 selectOrigin_;
   int selectMode_ = 0;

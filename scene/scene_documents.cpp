@@ -148,7 +148,7 @@ bool Scene::SaveDocument(const std::filesystem::path& path) {
     ReportSaveFailure(path, maps.reason());
     return false;
   }
-  const DocumentWriteResult result = SaveDocumentFile(items_, path);
+  const DocumentWriteResult result = SaveDocumentFile(items_, path, backBuffer_);
   MarkAllViewsDirty();
   if (!result.saved) ReportSaveFailure(path, result.error);
   return result.saved;

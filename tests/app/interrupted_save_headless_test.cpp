@@ -16,6 +16,7 @@
 #include "modelling/scene_items.h"
 #include "scene/document_io.h"
 #include "tests/app/document_run_fixture.h"
+#include "tests/support/no_back_buffer.h"
 #include "tests/support/starting_brushes.h"
 
 namespace {
@@ -45,7 +46,7 @@ class InterruptedSaveTest : public DocumentRunFixture {
             {static_cast<float>(p % 100) * 0.1f, static_cast<float>(p / 100) * 0.1f, static_cast<float>(i)});
       items.AddObject(std::move(curve));
     }
-    ASSERT_TRUE(SaveDocumentFile(items, folder_ / "old.klp").saved);
+    ASSERT_TRUE(SaveDocumentFile(items, folder_ / "old.klp", noBackBuffer_).saved);
     old_ = Bytes("old.klp");
     // The run deletes the first curve and saves over the document it opened.
     answers_ = Write("answers.txt", "yes\nfile " + Target().string() + "\nno\n");
@@ -132,6 +133,7 @@ class InterruptedSaveTest : public DocumentRunFixture {
   std::vector<char> old_;
   std::string answers_, events_;
   const test_support::StartingBrushes brushes_;
+  test_support::NoBackBuffer noBackBuffer_;
 };
 
 TEST_F(InterruptedSaveTest, AKilledSaveLeavesTheOldOrTheNewDocumentWhole) {

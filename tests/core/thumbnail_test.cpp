@@ -85,8 +85,7 @@ TEST(ThumbnailCapture, PixelsThatDoNotFitTheirSizeGiveZeros) {
 
 class FakeBackBuffer : public BackBufferSource {
  public:
-  explicit FakeBackBuffer(const CoordinateBuffer* buffer) : buffer_(buffer) { g_backBufferSource = this; }
-  ~FakeBackBuffer() override { g_backBufferSource = nullptr; }
+  explicit FakeBackBuffer(const CoordinateBuffer* buffer) : buffer_(buffer) {}
   bool ReadBackBuffer(const std::function<void(const BackBufferPixels&)>& use) override {
     if (!buffer_) return false;
     use(buffer_->View());
@@ -100,7 +99,7 @@ class FakeBackBuffer : public BackBufferSource {
 TEST(ImageSerializable, ChunkHasFixedBodyLengthAndNoChildren) {
   const CoordinateBuffer buffer(320, 240);
   FakeBackBuffer source(&buffer);
-  const std::vector<uint8_t> bytes = WrittenChunk(ImageSerializable());
+  const std::vector<uint8_t> bytes = WrittenChunk(ImageSerializable(source));
   ASSERT_EQ(bytes.size(), 36884u);
   EXPECT_EQ(
       std::vector<uint8_t>(bytes.begin(), bytes.begin() + 20),
@@ -109,23 +108,17 @@ TEST(ImageSerializable, ChunkHasFixedBodyLengthAndNoChildren) {
 
 TEST(ImageSerializable, WithoutBackBufferStoresBlackThumbnail) {
   const std::vector<uint8_t> black(36864, 0);
-  {
-    ASSERT_EQ(g_backBufferSource, nullptr);
-    const std::vector<uint8_t> bytes = WrittenChunk(ImageSerializable());
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 20, bytes.end()), black) << "no source";
-  }
-  {
-    FakeBackBuffer refusing(nullptr);
-    const std::vector<uint8_t> bytes = WrittenChunk(ImageSerializable());
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 20, bytes.end()), black) << "source without back buffer";
-  }
+  FakeBackBuffer refusing(nullptr);
+  const std::vector<uint8_t> bytes = WrittenChunk(ImageSerializable(refusing));
+  ASSERT_EQ(bytes.size(), 36884u);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 20, bytes.end()), black) << "source without back buffer";
 }
 
 TEST(ImageSerializable, RoundTripsCapturedPixels) {
   const CoordinateBuffer buffer(800, 600);
   FakeBackBuffer source(&buffer);
   MemoryFile file;
-  StreamItem::WriteChunk(ImageSerializable(), file);
+  StreamItem::WriteChunk(ImageSerializable(source), file);
   file.Seek(0);
   ImageSerializable read;
   ChunkReadLog log;
@@ -134,7 +127,7 @@ TEST(ImageSerializable, RoundTripsCapturedPixels) {
   EXPECT_EQ(read.width(), 96);
   EXPECT_EQ(read.height(), 96);
   EXPECT_EQ(read.pixels(), CaptureThumbnail(buffer.View()));
-  EXPECT_EQ(WrittenChunk(read), WrittenChunk(ImageSerializable()));
+  EXPECT_EQ(WrittenChunk(read), WrittenChunk(ImageSerializable(source)));
 }
 
 // A body of the given stated size followed by `pixel_bytes` bytes of value 7.
@@ -184,9 +177,7 @@ TEST(DeviceBackBuffer, LendsTheClearedBackBufferToTheCapture) {
   ASSERT_TRUE(created.device) << created.error;
   ASSERT_TRUE(platform::Succeeded(created.device->Clear(0, nullptr, platform::ClearFlag::Target, 0x11223344, 1, 0)));
   DeviceBackBuffer back_buffer(*created.device);
-  g_backBufferSource = &back_buffer;
-  const std::vector<uint8_t> bytes = WrittenChunk(ImageSerializable());
-  g_backBufferSource = nullptr;
+  const std::vector<uint8_t> bytes = WrittenChunk(ImageSerializable(back_buffer));
   ASSERT_EQ(bytes.size(), 36884u);
   // Every pixel is the cleared colour in the device's byte order: blue, green, red, alpha.
   for (size_t at = 20; at < bytes.size(); at += 4 * 97) {

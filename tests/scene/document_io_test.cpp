@@ -189,13 +189,13 @@ TEST_F(DocumentIoTest, ShortRootBodyStillReadsEveryItem) {
 TEST_F(DocumentIoTest, FailedSaveLeavesThePreviousFileAndSaysWhy) {
   MakeEachKind();
   const std::filesystem::path target = folder_ / "model.klp";
-  ASSERT_TRUE(SaveDocumentFile(scene_.Items(), target).saved);
+  ASSERT_TRUE(SaveDocumentFile(scene_.Items(), target, scene_.BackBuffer()).saved);
   const std::vector<char> before = FileBytes(target);
 
   {
     // A disk that fills up part way through the save.
     FileSizeLimit limit(before.size() / 2);
-    const DocumentWriteResult failed = SaveDocumentFile(scene_.Items(), target);
+    const DocumentWriteResult failed = SaveDocumentFile(scene_.Items(), target, scene_.BackBuffer());
     EXPECT_FALSE(failed.saved);
     EXPECT_EQ(failed.error, std::strerror(EFBIG)) << "the system's reason; the caller names the file";
     EXPECT_EQ(FileBytes(target), before);
@@ -205,7 +205,7 @@ TEST_F(DocumentIoTest, FailedSaveLeavesThePreviousFileAndSaysWhy) {
 
   // A target that cannot be replaced (a folder) keeps its place.
   std::filesystem::create_directories(folder_ / "taken.klp" / "inside");
-  EXPECT_FALSE(SaveDocumentFile(scene_.Items(), folder_ / "taken.klp").saved);
+  EXPECT_FALSE(SaveDocumentFile(scene_.Items(), folder_ / "taken.klp", scene_.BackBuffer()).saved);
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "taken.klp" / "inside"));
   // No temporary file stays behind.
   for (const auto& entry : std::filesystem::directory_iterator(folder_))

@@ -55,7 +55,7 @@ class SceneFixture : public ::testing::Test {
 
   std::vector<std::byte> DocumentBytes(const SceneItems& items) {
     MemoryFile file;
-    WriteDocument(items, file);
+    WriteDocument(items, file, scene_.BackBuffer());
     return file.bytes();
   }
 
