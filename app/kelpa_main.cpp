@@ -123,7 +123,7 @@ int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
   g_textureNames = &textures;
   // The scene is the application's root: it owns the router, the input handler, the document and the
   // GUI and tool managers.
-  Scene scene;
+  Scene scene(textures);
   app.Attach(host, scene, scene.Router(), scene.Input());
   HostDeviceSource devices(host, textures);
   app.SetDeviceSource(devices);

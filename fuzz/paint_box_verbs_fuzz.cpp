@@ -23,6 +23,9 @@ namespace {
 // The interface and the undo ring's scene as the paint box sees them: the tool comes from the input.
 class FuzzScene : public PaintBoxScene, public UndoContext {
  public:
+  FuzzScene(SceneItems& items, TextureNames& textures) : items_(items), textures_(textures) {}
+  SceneItems& Items() override { return items_; }
+  TextureNames& Textures() override { return textures_; }
   int32_t CurrentTool() override { return tool; }
   void SelectPaintTool() override { tool = 14; }
   void BringMapViewIntoLayout(int) override {}
@@ -39,6 +42,10 @@ class FuzzScene : public PaintBoxScene, public UndoContext {
 
   int32_t tool = 14;
   PaintBox* box = nullptr;
+
+ private:
+  SceneItems& items_;
+  TextureNames& textures_;
 };
 
 // Every file is a small grey map with three mip levels; names starting "missing" are not there.
@@ -77,10 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const platform::RefPtr<platform::Device> device = platform::CreateNullDevice(params).device;
   TextureNameTable table("/nonexistent", LoadMadeUp);
   table.SetDevice(device.get());
-  g_textureNames = &table;
+  const Published<TextureNames> publishedTable(g_textureNames, table);
   g_pDevice = device.get();
   test_support::ModelWiring wiring;
-  FuzzScene scene;
+  FuzzScene scene(wiring.items, table);
   // The ring's scene is the fuzz scene, so an undone image action comes back to the paint box.
   UndoManager undo(scene);
   const Published<UndoManager> publishedUndo(g_pUndoManager, undo);
@@ -122,6 +129,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   items.DeleteAllObjects();
   g_pDevice = nullptr;
-  g_textureNames = nullptr;
   return 0;
 }

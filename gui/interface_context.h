@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/paint_controls.h"
+#include "core/texture_names.h"
 #include "platform/host/host.h"
 
 class SceneItems;
@@ -22,6 +23,8 @@ class InterfaceContext {
   virtual PaintControls& Painting() = 0;
   // The object list the panels show and act on: selection, layers, group tree.
   virtual SceneItems& Items() = 0;
+  // The table of the maps the map buttons show.
+  virtual TextureNames& Textures() = 0;
 
  protected:
   ~InterfaceContext() = default;

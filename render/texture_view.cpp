@@ -65,7 +65,7 @@ std::optional<int> TextureViewTypeOf(int mapKind) {
   return std::nullopt;
 }
 
-TextureView::TextureView(int number) : View(number) {}
+TextureView::TextureView(ViewScene& scene, int number) : View(number), scene_(scene) {}
 
 void TextureView::SetMapType(int type) {
   if (type < kFirstType || type > kLastType) {
@@ -161,7 +161,7 @@ void TextureView::DrawMapOrReason(platform::Device& device, const SurfaceObject*
   }
   // The map the object is drawn with: its linked object's.
   const int slot = LinkedObjectOf(*surface).GetTextureIndex(mapKind_);
-  platform::Texture* texture = g_textureNames ? g_textureNames->GetTexture(slot) : nullptr;
+  platform::Texture* texture = scene_.Textures().GetTexture(slot);
   platform::SurfaceDesc desc{};
   if (!texture || platform::Failed(texture->GetLevelDesc(0, &desc))) {
     g_guiSkin.DrawShadowText("Null Map", textX, textY);

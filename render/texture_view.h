@@ -6,6 +6,7 @@
 
 #include "render/painting/paint_pixels.h"
 #include "render/view.h"
+#include "render/view_scene.h"
 
 class SurfaceObject;
 
@@ -27,7 +28,8 @@ class TextureView : public View {
   // The status texts stand this far above the view's bottom edge.
   static constexpr int kTextRise = 30;
 
-  explicit TextureView(int number);
+  // The scene is the one whose selected object's maps this view shows.
+  TextureView(ViewScene& scene, int number);
 
   int GetCursorKind() const override { return 2; }
   // No camera, clip planes or scene content: the map is drawn over the cleared view.
@@ -68,6 +70,7 @@ class TextureView : public View {
   // The selected item's own drawing over the map, and the stroke being drawn on a map.
   void DrawCurvesOnMap(platform::Device& device, ScreenPoint origin, float scale) const;
 
+  ViewScene& scene_;
   float panU_ = 0.5f;
   float panV_ = 0.5f;
   float zoom_ = 1.0f;

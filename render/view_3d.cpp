@@ -13,6 +13,7 @@
 #include "draw/line_batch.h"
 #include "draw/render_state_bundles.h"
 #include "draw/view_axes.h"
+#include "platform/host/dialogs.h"
 #include "platform/math/plane.h"
 #include "platform/math/vector.h"
 #include "render/gui_frame.h"
@@ -111,8 +112,8 @@ void View3D::DrawGrid(platform::Device& device) const {
 }
 
 void View3D::DrawBackground(platform::Device& device, bool inFront) const {
-  if (background_ == -1 || !g_textureNames) return;
-  platform::Texture* texture = g_textureNames->GetTexture(background_);
+  if (background_ == -1) return;
+  platform::Texture* texture = scene_.Textures().GetTexture(background_);
   platform::SurfaceDesc desc;
   if (!texture || texture->GetLevelDesc(0, &desc) != platform::Status::Ok || desc.height == 0) return;
 
@@ -251,14 +252,13 @@ bool View3D::HandleCameraCommand(const std::string& verb, const std::string& arg
 }
 
 void View3D::LoadBackground() {
-  if (!g_pKelpaApp || !g_pKelpaApp->Host() || !g_textureNames) return;
   platform::FileDialogRequest request;
   request.title = "Load Background";
   request.filter =
       "All Files (*.*) |*.*|JPEG (*.jpg) |*.jpg|BMP (*.bmp) |*.bmp|TGA (*.tga) |*.tga|DDS (*.dds) |*.dds||";
-  const std::optional<std::string> chosen = g_pKelpaApp->Host()->Dialogs().ChooseFile(request);
+  const std::optional<std::string> chosen = platform::GetDialogHost().ChooseFile(request);
   if (!chosen) return;
-  background_ = g_textureNames->AddName(*chosen, g_settings[3]);
+  background_ = scene_.Textures().AddName(*chosen, g_settings[3]);
 }
 
 void View3D::HandleCommand(const std::string& verb, const std::string& arguments) {

@@ -1,15 +1,16 @@
-// What the 3D views ask of the scene while they draw: its objects by pass, named markers, the selection.
+// What the views ask of the scene while they draw: its objects by pass, named markers, the selection, the maps.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
+#include "core/texture_names.h"
 #include "core/vec3.h"
 #include "platform/gfx/device.h"
 
 class GeometryBuffer;
 
-// The scene implements this and hands itself to each 3D view it makes.
+// The scene implements this and hands itself to each view it makes.
 class ViewScene {
  public:
   virtual ~ViewScene() = default;
@@ -22,4 +23,6 @@ class ViewScene {
   virtual std::optional<Vec3> NamedObjectCentre(std::string_view name) const = 0;
   // The selected object's surface geometry; null without a selected object that has a surface.
   virtual const GeometryBuffer* SelectedSurface() const = 0;
+  // The table the maps and backgrounds the views show are loaded into.
+  virtual TextureNames& Textures() = 0;
 };

@@ -42,7 +42,7 @@ bool Scene::DeviceBackBufferSource::ReadBackBuffer(const std::function<void(cons
   return g_pDevice && DeviceBackBuffer(*g_pDevice).ReadBackBuffer(use);
 }
 
-Scene::Scene() : interface_(*this, Input()) {
+Scene::Scene(TextureNames& textures) : textures_(textures), interface_(*this, Input()) {
   std::error_code ignored;
   programFolder_ = std::filesystem::current_path(ignored);
   SetCurrentScene(&items_);

@@ -33,10 +33,12 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   // Close attempts of AddItem before the clone is added without changing the selection.
   static constexpr int kCloseAttempts = 8;
 
-  Scene();
+  // The texture table holds every map the scene's objects, views and paint box show.
+  explicit Scene(TextureNames& textures);
   ~Scene() override;
 
   SceneItems& Items() override { return items_; }
+  TextureNames& Textures() override { return textures_; }
   InterfaceManagers& Interface() { return interface_; }
   PaintBox& Painter() { return paintBox_; }
   // What a saved document's thumbnail is taken from.
@@ -277,6 +279,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
     bool ReadBackBuffer(const std::function<void(const BackBufferPixels&)>& use) override;
   };
 
+  TextureNames& textures_;
   // Made before the paint box, whose brush records it keeps to ask later.
   SceneItems items_{paintBox_};
   InterfaceManagers interface_;

@@ -139,7 +139,7 @@ void Scene::LoadBackdropImage(int viewNumber) {
   request.overwritePrompt = true;
   if (const std::optional<std::string> path = platform::GetDialogHost().ChooseFile(request)) {
     g_settings[kBackdropSetting] = *path;
-    view->SetBackgroundTexture(g_textureNames ? g_textureNames->AddName(*path, kBackdropFallback) : 0);
+    view->SetBackgroundTexture(textures_.AddName(*path, kBackdropFallback));
   } else {
     view->SetBackgroundTexture(-1);
   }

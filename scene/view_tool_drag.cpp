@@ -378,6 +378,6 @@ std::unique_ptr<View> MakeToolDragView(ViewScene& scene, int number) {
   if (number >= View::kFront && number <= View::kBottom)
     return std::make_unique<ToolDragView<OrthoView>>(scene, number);
   if (number >= TextureView::kFirstType && number <= TextureView::kLastType)
-    return std::make_unique<MapToolDragView>(number);
+    return std::make_unique<MapToolDragView>(scene, number);
   return GUIManager::MakeStandardView(scene, number);
 }

@@ -20,11 +20,8 @@ using skin_cells::kFileMark;
 constexpr SkinCellSize kMarkSize{16, 16};
 constexpr int kSmallestGrid = 8;
 
-platform::Texture* TextureOf(int index) { return g_textureNames ? g_textureNames->GetTexture(index) : nullptr; }
-
 // The texture with depth testing off, as thumbnails are drawn over the views.
-void DrawThumbnail(platform::Device& device, int index, float x, float y, float size) {
-  platform::Texture* texture = TextureOf(index);
+void DrawThumbnail(platform::Device& device, platform::Texture* texture, float x, float y, float size) {
   if (!texture) return;
   device.SetRenderState(platform::RenderState::ZEnable, 0u);
   g_guiSkin.DrawTexturedRect(device, texture, x, y, size, size, 0, 0, 1, 1);
@@ -37,11 +34,11 @@ MultiImageMapButton::MultiImageMapButton(InterfaceContext& context, GUIElement* 
                                          SkinCellSize choiceSize, int mapKind)
     : MultiButton(parent, rect, {3, 3}, choiceSize, 0), context_(context), mapKind_(mapKind) {}
 
-int MultiImageMapButton::TextureCount() {
-  if (!g_textureNames) return 0;
+int MultiImageMapButton::TextureCount() const {
+  const TextureNames& textures = context_.Textures();
   int count = 0;
   // Slots are taken in order and never freed one by one.
-  while (count < 100 && !g_textureNames->GetFileName(count).empty()) ++count;
+  while (count < TextureNames::kCapacity && !textures.GetFileName(count).empty()) ++count;
   return count;
 }
 
@@ -62,8 +59,8 @@ void MultiImageMapButton::DrawFace(platform::Device& device, int current) {
   const float width = float(r.right - r.left);
   g_guiSkin.FillRect(device, float(r.left) - 1, float(r.top) - 1, width + 2, width + 2, kBlack);
   if (current == kNone) return;
-  DrawThumbnail(device, current, float(r.left), float(r.top), width);
-  if (g_textureNames && !g_textureNames->GetFileName(current).starts_with('?'))
+  DrawThumbnail(device, context_.Textures().GetTexture(current), float(r.left), float(r.top), width);
+  if (!context_.Textures().GetFileName(current).starts_with('?'))
     g_guiSkin.DrawCell(device, float(r.left - 4), float(r.top - 3), kFileMark, kMarkSize);
   if (context_.Painting().ActiveMapKind() == mapKind_)
     g_guiSkin.DrawCell(device, float(r.right - 12), float(r.bottom - 14), kActiveKindMark, kMarkSize);
@@ -72,7 +69,7 @@ void MultiImageMapButton::DrawFace(platform::Device& device, int current) {
 void MultiImageMapButton::DrawChoice(platform::Device& device, int choice, platform::Point at) {
   const float size = float(GetChoiceSize().width);
   g_guiSkin.FillRect(device, float(at.x), float(at.y), size, size, choice == GetCurrent() ? kRed : kBlack);
-  DrawThumbnail(device, choice, float(at.x) + 1, float(at.y) + 1, size - 2);
+  DrawThumbnail(device, context_.Textures().GetTexture(choice), float(at.x) + 1, float(at.y) + 1, size - 2);
 }
 
 void MultiImageMapButton::Choose(int choice) {

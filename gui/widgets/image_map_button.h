@@ -28,7 +28,7 @@ class MultiImageMapButton : public MultiButton {
   void ChooseOnButton() override;
 
   // Slots in use in the texture name table.
-  static int TextureCount();
+  int TextureCount() const;
   int MapKind() const { return mapKind_; }
 
  protected:

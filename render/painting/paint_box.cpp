@@ -191,7 +191,7 @@ void PaintBox::SetActiveColourType(int colourType) {
 }
 
 SurfaceObject* PaintBox::SelectedSurface() const {
-  EditItem* selected = CurrentScene().GetSelected();
+  EditItem* selected = scene_.Items().GetSelected();
   return selected && selected->HasSurface() ? selected->GetMesh() : nullptr;
 }
 

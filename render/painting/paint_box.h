@@ -15,6 +15,7 @@
 #include "core/colour.h"
 #include "core/command_target.h"
 #include "core/paint_controls.h"
+#include "core/texture_names.h"
 #include "modelling/painting/falloff_curve.h"
 #include "platform/gfx/device.h"
 #include "platform/status.h"
@@ -33,6 +34,9 @@ class SurfaceObject;
 // scene implements it.
 class PaintBoxScene : public RaytraceViews {
  public:
+  // The object list whose selected object the paint box paints, and the table its maps are loaded into.
+  virtual SceneItems& Items() = 0;
+  virtual TextureNames& Textures() = 0;
   // The tool manager's current tool number.
   virtual int32_t CurrentTool() = 0;
   // The paint brush becomes the current tool at once, with its cursor.

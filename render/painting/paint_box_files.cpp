@@ -54,8 +54,8 @@ std::string BaseOf(const std::filesystem::path& document) {
 
 std::string PaintBox::ImageActionName() {
   const SceneObject* maps = SelectedMaps();
-  if (!maps || !g_textureNames) return "none.BMP";
-  const std::string name = g_textureNames->GetFileName(maps->GetTextureIndex(activeKind_));
+  if (!maps) return "none.BMP";
+  const std::string name = scene_.Textures().GetFileName(maps->GetTextureIndex(activeKind_));
   return name.starts_with('?') ? "dnew.bmp" : name;
 }
 
@@ -87,36 +87,36 @@ void PaintBox::ChooseImageFile(bool save) {
     return;
   }
   const int slot = maps ? maps->GetTextureIndex(activeKind_) : -1;
-  platform::Texture* texture = g_textureNames ? g_textureNames->GetTexture(slot) : nullptr;
+  platform::Texture* texture = scene_.Textures().GetTexture(slot);
   if (!texture) return;
   const std::optional<std::string> chosen = dialogs.ChooseFile(request);
   if (!chosen) return;
   g_settings[kLastImageSetting] = *chosen;
   // The slot takes the file's name only once the file holds the whole map.
   if (const Status written = WriteTextureBmp(*texture, *chosen))
-    g_textureNames->Rename(slot, *chosen);
+    scene_.Textures().Rename(slot, *chosen);
   else
     Report("The image was not saved to " + *chosen + ": " + written.reason() + "; the painting is kept.");
   AddRedrawFlags(redraw::kPanels);
 }
 
 Status PaintBox::AddImageFile(const SceneItems& document, const std::filesystem::path& documentPath) {
-  if (!g_textureNames) return Status::Ok();
+  TextureNames& textures = scene_.Textures();
   const std::string base = BaseOf(documentPath);
   const std::set<int> used = UsedTextures(document);
   int counter = 0;
   std::string failures;
   for (const int slot : used) {
-    platform::Texture* texture = g_textureNames->GetTexture(slot);
-    if (!texture || !g_textureNames->GetFileName(slot).starts_with('?')) continue;
+    platform::Texture* texture = textures.GetTexture(slot);
+    if (!texture || !textures.GetFileName(slot).starts_with('?')) continue;
     // A copy whose strokes were all undone is its file again: that file is named, and no copy written.
-    if (const std::optional<std::string> unchanged = g_textureNames->UnchangedFile(slot)) {
-      g_textureNames->Rename(slot, *unchanged);
+    if (const std::optional<std::string> unchanged = textures.UnchangedFile(slot)) {
+      textures.Rename(slot, *unchanged);
       continue;
     }
     const std::filesystem::path name = NextFreeName(base, counter);
     if (const Status written = WriteTextureBmp(*texture, name))
-      g_textureNames->Rename(slot, name.string());
+      textures.Rename(slot, name.string());
     else
       failures += (failures.empty() ? "" : "; ") + ("the painted map " + name.string() + " cannot be written: ") +
                   written.reason();

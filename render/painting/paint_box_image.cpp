@@ -44,15 +44,15 @@ bool Displaces(int mapKind) { return mapKind == PaintBox::kKelpaMap || mapKind =
 
 // A painted map has no file that holds its pixels: its name says so ("?" in front), so the next document
 // save writes it under a new name.
-void MarkPainted(int slot) {
-  const std::string name = g_textureNames->GetFileName(slot);
-  if (!name.starts_with('?')) g_textureNames->Rename(slot, "?" + name);
+void MarkPainted(TextureNames& textures, int slot) {
+  const std::string name = textures.GetFileName(slot);
+  if (!name.starts_with('?')) textures.Rename(slot, "?" + name);
 }
 
 }  // namespace
 
 platform::Texture* PaintBox::CurrentTexture() const {
-  return g_textureNames && image_.slot >= 0 ? g_textureNames->GetTexture(image_.slot) : nullptr;
+  return image_.slot >= 0 ? scene_.Textures().GetTexture(image_.slot) : nullptr;
 }
 
 bool PaintBox::LockTexture() {
@@ -79,13 +79,13 @@ void PaintBox::UnlockTexture() {
 }
 
 std::optional<int> PaintBox::PaintableSlot(SceneObject& maps, int slot) {
-  platform::Texture* texture = g_textureNames->GetTexture(slot);
+  platform::Texture* texture = scene_.Textures().GetTexture(slot);
   if (!texture) return std::nullopt;
   if (texture->GetLevelCount() == 1) {
     // Already a paintable copy, about to differ from any file it came from.
-    MarkPainted(slot);
+    MarkPainted(scene_.Textures(), slot);
   } else {
-    slot = g_textureNames->Clone(slot);
+    slot = scene_.Textures().Clone(slot);
     // A failed copy leaves the object's record as it was.
     if (slot == 0) return std::nullopt;
   }
@@ -116,7 +116,7 @@ bool PaintBox::PrepareActiveImage(bool copy) {
   image_ = ActiveImage{};
   SurfaceObject* surface = SelectedSurface();
   SceneObject* maps = SelectedMaps();
-  if (!surface || !maps || !g_textureNames) return false;
+  if (!surface || !maps) return false;
   int slot = maps->GetTextureIndex(activeKind_);
   if (copy) {
     const std::optional<int> paintable = PaintableSlot(*maps, slot);
@@ -299,7 +299,7 @@ void PaintBox::CastMap(const SurfaceObject& surface, const std::string& what) {
 void PaintBox::Children(const std::string& what) {
   if (what != "Add" && what != "Sub" && what != "Shadow") return;
   colourType_ = kPaintColour;
-  const SceneItems& scene = CurrentScene();
+  const SceneItems& scene = scene_.Items();
   EditItem* selected = scene.GetSelected();
   SurfaceObject* surface = SelectedSurface();
   if (!surface || !PrepareActiveImage(true)) return;
@@ -312,7 +312,7 @@ void PaintBox::Children(const std::string& what) {
 
 void PaintBox::ApplyToParent(const std::string& what) {
   if (what != "Add" && what != "Sub") return;
-  SceneItems& scene = CurrentScene();
+  SceneItems& scene = scene_.Items();
   EditItem* former = scene.GetSelected();
   EditItem* parent = former ? scene.FindObjectById(former->GetParentNumber()) : nullptr;
   if (!parent || parent == former || !parent->HasSurface() || !parent->GetMesh()) return;
@@ -337,7 +337,7 @@ void PaintBox::Raytrace(const std::string& what) {
   // The render job locks the map only while it reads it and while the main thread writes finished rows.
   if (platform::Texture* texture = CurrentTexture()) {
     TextureCanvas canvas(*texture);
-    if (canvas.IsReady()) g_renderMachine.Raytrace(*host, CurrentScene(), scene_, canvas);
+    if (canvas.IsReady()) g_renderMachine.Raytrace(*host, scene_.Items(), scene_, canvas);
   }
   AfterEdit();
 }
@@ -354,7 +354,7 @@ void PaintBox::AfterEdit() {
   if (const SceneObject* maps = SelectedMaps()) {
     const int slot = maps->GetTextureIndex(activeKind_);
     if (Displaces(activeKind_)) RebuildObjectsShapedBy(slot);
-    if (activeKind_ == kBumpMap && g_textureNames) g_textureNames->ReleaseBumpTexture(slot);
+    if (activeKind_ == kBumpMap) scene_.Textures().ReleaseBumpTexture(slot);
   }
   if (activeKind_ == kBumpMap) MarkAllViewsDirty();
   if (g_redraw.singleView != RedrawState::kNoView) g_pKelpaApp->RenderFrameNow();
@@ -362,7 +362,7 @@ void PaintBox::AfterEdit() {
 }
 
 void PaintBox::WriteImagePixels(uint32_t slot, std::span<const std::byte> pixels) {
-  platform::Texture* texture = g_textureNames ? g_textureNames->GetTexture(static_cast<int>(slot)) : nullptr;
+  platform::Texture* texture = scene_.Textures().GetTexture(static_cast<int>(slot));
   platform::SurfaceDesc desc{};
   platform::LockedRect locked{};
   if (!texture || platform::Failed(texture->GetLevelDesc(0, &desc)) ||
@@ -373,13 +373,13 @@ void PaintBox::WriteImagePixels(uint32_t slot, std::span<const std::byte> pixels
   if (fits) std::memcpy(locked.bits, pixels.data(), pixels.size());
   texture->UnlockRect(0);
   if (!fits) return;
-  MarkPainted(static_cast<int>(slot));
-  g_textureNames->ReleaseBumpTexture(static_cast<int>(slot));
+  MarkPainted(scene_.Textures(), static_cast<int>(slot));
+  scene_.Textures().ReleaseBumpTexture(static_cast<int>(slot));
   RebuildObjectsShapedBy(static_cast<int>(slot));
   MarkAllViewsDirty();
   AddRedrawFlags(redraw::kScene);
 }
 
 void PaintBox::RebuildObjectsShapedBy(int slot) {
-  for (EditItem* item : CurrentScene().ObjectsShapedByMap(slot)) item->Rebuild();
+  for (EditItem* item : scene_.Items().ObjectsShapedByMap(slot)) item->Rebuild();
 }

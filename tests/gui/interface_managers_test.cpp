@@ -11,6 +11,7 @@
 #include "render/gui_frame.h"
 #include "render/view.h"
 #include "tests/gui/recording_interface_context.h"
+#include "tests/support/fake_texture_names.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/recording_contexts.h"
 
@@ -40,7 +41,8 @@ class GuiListeners : public test_support::RecordingInputContext {
 using InterfaceManagersTest = test_support::ModelTest;
 
 TEST_F(InterfaceManagersTest, ArePublishedWhileTheyLive) {
-  test_support::RecordingInterfaceContext context{scene};
+  FakeTextureNames textures;
+  test_support::RecordingInterfaceContext context{scene, textures};
   GuiListeners inputContext;
   InputHandler input(inputContext);
   {
@@ -55,7 +57,8 @@ TEST_F(InterfaceManagersTest, ArePublishedWhileTheyLive) {
 TEST_F(InterfaceManagersTest, PressInAViewHandsItTheDragUntilTheManagersGo) {
   g_guiFrame = {};
   g_screenLayout.viewArea = {0, 0, 400, 300};
-  test_support::RecordingInterfaceContext context{scene};
+  FakeTextureNames textures;
+  test_support::RecordingInterfaceContext context{scene, textures};
   GuiListeners inputContext;
   InputHandler input(inputContext);
   {

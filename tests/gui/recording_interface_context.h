@@ -1,5 +1,5 @@
-// The scene as the GUI and tool managers see it: the selection and the paint box are fields, the object list is
-// the one it is given, the cursor kind is the GUI manager's own hit test when one is given.
+// The scene as the GUI and tool managers see it: the selection, the paint box and the texture table are fields,
+// the object list is the one it is given, the cursor kind is the GUI manager's own hit test when one is given.
 #pragma once
 
 #include "gui/gui_manager.h"
@@ -11,7 +11,7 @@ namespace test_support {
 
 class RecordingInterfaceContext : public InterfaceContext {
  public:
-  explicit RecordingInterfaceContext(SceneItems& items) : items(items) {}
+  RecordingInterfaceContext(SceneItems& items, TextureNames& textures) : items(items), textures(&textures) {}
 
   ToolSelection Selection() override { return selection; }
   int CursorKindAt(platform::Point point) override {
@@ -20,12 +20,14 @@ class RecordingInterfaceContext : public InterfaceContext {
   }
   PaintControls& Painting() override { return painting; }
   SceneItems& Items() override { return items; }
+  TextureNames& Textures() override { return *textures; }
 
   ToolSelection selection;
   const GUIManager* gui = nullptr;
   int cursorKind = 0;
   RecordingPaintControls painting;
   SceneItems& items;
+  TextureNames* textures;
 };
 
 }  // namespace test_support

@@ -15,6 +15,7 @@
 #include "render/view_ortho.h"
 #include "render/view_perspective.h"
 #include "render/view_scene.h"
+#include "tests/support/fake_texture_names.h"
 #include "tests/support/reference_picture.h"
 
 using namespace platform;
@@ -45,6 +46,9 @@ class CubeScene : public ViewScene {
   bool BackgroundOverlay() const override { return false; }
   std::optional<Vec3> NamedObjectCentre(std::string_view) const override { return std::nullopt; }
   const GeometryBuffer* SelectedSurface() const override { return nullptr; }
+  TextureNames& Textures() override { return textures; }
+
+  FakeTextureNames textures;
 };
 
 class ViewPixelsTest : public ::testing::Test {

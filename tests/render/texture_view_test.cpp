@@ -14,6 +14,7 @@
 #include "platform/math/matrix.h"
 #include "render/gui_frame.h"
 #include "tests/render/painting/painting_fixture.h"
+#include "tests/support/empty_view_scene.h"
 
 namespace {
 
@@ -30,7 +31,9 @@ class TextureViewTest : public PaintingFixture {
     view_.SetMapType(kBaseColourView);
   }
 
-  TextureView view_{kBaseColourView};
+  // The scene as the map views see it: the fixture's texture table.
+  test_support::EmptyViewScene viewScene_{*table_};
+  TextureView view_{viewScene_, kBaseColourView};
 };
 
 std::vector<ScreenVertex> StripOf(const platform::RecordedDraw& draw) {
@@ -48,7 +51,7 @@ TEST_F(TextureViewTest, EachMapViewTypeShowsItsMapKindUnderItsName) {
   const Case cases[] = {{8, "Base Light", 1},  {9, "Highlight", 2}, {10, "Base Colour", 3}, {11, "Highlight Colour", 6},
                         {12, "Detail Map", 0}, {13, "Bump Map", 5}, {14, "Kelpa Map", 4}};
   for (const Case& c : cases) {
-    TextureView view(c.type);
+    TextureView view(viewScene_, c.type);
     view.SetViewType(c.type);
     EXPECT_EQ(view.ViewName(), c.name);
     EXPECT_EQ(view.MapKind(), c.mapKind);
@@ -140,7 +143,7 @@ TEST_F(TextureViewTest, DrawsTheMapTheRangeOutlineAndTheBrushCircle) {
 }
 
 TEST_F(TextureViewTest, PaintingTheKelpaMapDrawsNoRangeOutline) {
-  TextureView kelpa(kKelpaMapView);
+  TextureView kelpa(viewScene_, kKelpaMapView);
   kelpa.SetFractions(0, 0, 1, 1);
   kelpa.SetMapType(kKelpaMapView);
   box_.SetActiveMapKind(4);

@@ -42,7 +42,9 @@ class RecordingScene : public ViewScene {
     return it->second;
   }
   const GeometryBuffer* SelectedSurface() const override { return selected; }
+  TextureNames& Textures() override { return textures; }
 
+  FakeTextureNames textures;
   const GeometryBuffer* selected = nullptr;
   std::vector<std::pair<int, bool>> passes;
   std::map<std::string, Vec3> markers;
@@ -373,7 +375,7 @@ struct BackgroundVertex {
 };
 
 TEST_F(ViewTest, BackgroundSitsBehindTheSceneAndBlendsInFront) {
-  FakeTextureNames names;
+  FakeTextureNames& names = scene.textures;
   names.Put(4, "wide.jpg", MakeTestTexture(*device, 64, 32, [](uint32_t, uint32_t) { return 0xFF336699u; }));
   auto view = Make<OrthoView>(View::kFront);
   view->SetBackgroundTexture(4);

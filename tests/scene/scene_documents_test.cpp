@@ -105,7 +105,9 @@ TEST_F(SceneDocumentsTest, StartupRegistersTheExtractorAndWritesTheAssociationOn
   RegistryKey(SettingsRoot::ClassesRoot, command, true).WriteString("", "changed");
   type.WriteString("BasePath", "/opt/kelpa");
 
-  Scene second;
+  // The program started again.
+  test_support::SceneWiring again;
+  Scene& second = again.scene;
   second.Startup();
   EXPECT_EQ(second.ProgramFolder(), std::filesystem::path("/opt/kelpa"));
   EXPECT_EQ(RegistryKey(SettingsRoot::ClassesRoot, command, false).ReadString("", nullptr), "changed");

@@ -14,11 +14,16 @@
 #include "core/redraw.h"
 #include "draw/view_camera.h"
 #include "modelling/edit_item.h"
+#include "platform/files/program_folder.h"
 #include "scene/scene.h"
 #include "tests/support/scene_program_fixture.h"
 
 class SceneFixture : public ::testing::Test {
  protected:
+  // The program's maps are found in this folder.
+  explicit SceneFixture(const std::filesystem::path& programFolder = platform::ProgramFolder())
+      : wiring_(programFolder) {}
+
   void SetUp() override {
     folder_ =
         std::filesystem::temp_directory_path() / ("kelpa_scene_" + std::to_string(::getpid()) + "_" +

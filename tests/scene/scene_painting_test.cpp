@@ -23,6 +23,8 @@ constexpr int kBaseColour = 3;
 
 class ScenePaintingTest : public SceneFixture {
  protected:
+  ScenePaintingTest() : SceneFixture(std::filesystem::path(KELPA_SOURCE_DIR) / "data") {}
+
   void SetUp() override {
     SceneFixture::SetUp();
     UseBackBuffer(400, 300);
@@ -31,7 +33,6 @@ class ScenePaintingTest : public SceneFixture {
     params.backBufferHeight = 300;
     device_ = platform::CreateNullDevice(params).device;
     table_.SetDevice(device_.get());
-    g_textureNames = &table_;
     g_pDevice = device_.get();
     g_guiFrame = {};
     scene_.Startup();
@@ -40,7 +41,6 @@ class ScenePaintingTest : public SceneFixture {
     scene_.Items().DeleteAllObjects();
     scene_.GetUndoManager().Clear();
     g_pDevice = nullptr;
-    g_textureNames = nullptr;
     ClearRedraw();
     SceneFixture::TearDown();
   }
@@ -92,7 +92,7 @@ class ScenePaintingTest : public SceneFixture {
 
   platform::RefPtr<platform::Device> device_;
   bool frontPlaced_ = false;
-  TextureNameTable table_{std::filesystem::path(KELPA_SOURCE_DIR) / "data", DeviceTextureLoader()};
+  TextureNameTable& table_ = wiring_.textures;
 };
 
 TEST_F(ScenePaintingTest, DigitKeysSetTheCurrentBrushAndBChoosesThePaintBrush) {

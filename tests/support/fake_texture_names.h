@@ -1,16 +1,17 @@
-// A texture name table for render tests: each index holds a texture made by the test, with a name.
+// A texture name table for render tests: each index holds a texture made by the test, with a name. While it
+// lives it is the program's table, published as the composition root publishes the real one.
 #pragma once
 
 #include <map>
 #include <string>
 
+#include "core/published.h"
 #include "core/texture_names.h"
 #include "platform/gfx/device.h"
 
 class FakeTextureNames : public TextureNames {
  public:
-  FakeTextureNames() { g_textureNames = this; }
-  ~FakeTextureNames() override { g_textureNames = nullptr; }
+  FakeTextureNames() = default;
   FakeTextureNames(const FakeTextureNames&) = delete;
   FakeTextureNames& operator=(const FakeTextureNames&) = delete;
 
@@ -39,6 +40,7 @@ class FakeTextureNames : public TextureNames {
  private:
   std::map<int, platform::RefPtr<platform::Texture>> textures_, bumps_;
   std::map<int, std::string> names_;
+  Published<TextureNames> published_{g_textureNames, *this};
 };
 
 // A width x height A8R8G8B8 texture filled by texel(x, y) -> ARGB.

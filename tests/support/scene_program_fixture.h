@@ -1,14 +1,18 @@
 // The program's scene on a headless host, with the program-wide objects published as the composition root
-// publishes them: a dialog host that answers from its fields, the application, the scene and the frame with its
-// render view. Taken back when the test ends.
+// publishes them: a dialog host that answers from its fields, the application, the texture table (no device),
+// the scene and the frame with its render view. Taken back when the test ends.
 #pragma once
 
+#include <filesystem>
 #include <sstream>
 
 #include "core/kelpa_app.h"
 #include "core/main_frame.h"
 #include "core/published.h"
 #include "core/render_view.h"
+#include "core/texture_names.h"
+#include "draw/texture_table.h"
+#include "platform/files/program_folder.h"
 #include "platform/host/dialogs.h"
 #include "platform/host/headless/headless_host.h"
 #include "scene/scene.h"
@@ -19,7 +23,9 @@ namespace test_support {
 
 class SceneWiring {
  public:
-  SceneWiring() = default;
+  // The texture table finds the program's maps in this folder.
+  explicit SceneWiring(const std::filesystem::path& programFolder = platform::ProgramFolder())
+      : textures(programFolder, DeviceTextureLoader()) {}
   SceneWiring(const SceneWiring&) = delete;
   SceneWiring& operator=(const SceneWiring&) = delete;
 
@@ -27,11 +33,13 @@ class SceneWiring {
   platform::headless::HeadlessHost host{{}, hostLog};
   ScriptedDialogHost dialogs;
   CKelpaApp app;
-  Scene scene;
+  TextureNameTable textures;
+  Scene scene{textures};
   CMainFrame frame{app, scene.Input(), scene, host};
 
  private:
   Published<platform::DialogHost> publishedDialogs_{platform::SetDialogHost, dialogs};
+  Published<TextureNames> publishedTextures_{g_textureNames, textures};
   SceneGlobals published_{app, scene};
   Published<CRenderView> renderView_{g_pRenderView, frame.View()};
 };

@@ -106,10 +106,12 @@ TEST_F(MultiButtonTest, MapButtonGridGrowsWithTheTextureTable) {
   for (const Case c : {Case{0, 3}, Case{8, 3}, Case{9, 4}, Case{15, 4}, Case{16, 5}}) {
     FakeTextureNames names;
     for (int i = 0; i < c.textures; ++i) names.Put(i, "map" + std::to_string(i) + ".bmp", {});
+    context.textures = &names;
     MultiImageMapButton button(context, nullptr, {0, 0, 28, 28}, {24, 24}, 3);
     EXPECT_EQ(button.GetCount(), c.textures);
     EXPECT_EQ(button.GetGrid().columns, c.side) << c.textures;
     EXPECT_EQ(button.GetGrid().rows, c.side);
+    context.textures = &wiring.textures;
   }
 }
 

@@ -57,6 +57,8 @@ class PaintingFixture : public test_support::ModelTest, public PaintBoxScene, pu
   }
 
   // PaintBoxScene.
+  SceneItems& Items() override { return items_; }
+  TextureNames& Textures() override { return *table_; }
   int32_t CurrentTool() override { return tool_; }
   void SelectPaintTool() override { tool_ = 14; }
   void BringMapViewIntoLayout(int mapKind) override { broughtKinds_.push_back(mapKind); }

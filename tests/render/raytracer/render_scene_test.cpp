@@ -8,6 +8,7 @@
 #include "render/view_perspective.h"
 #include "tests/render/raytracer/raytrace_scenes.h"
 #include "tests/support/empty_view_scene.h"
+#include "tests/support/fake_texture_names.h"
 #include "tests/support/program_fixture.h"
 
 namespace {
@@ -17,7 +18,8 @@ class Views : public RaytraceViews {
   const PerspectiveView* Perspective() const override { return shown ? &perspective : nullptr; }
   const CameraView* Camera() const override { return shown ? &camera : nullptr; }
   bool shown = true;
-  test_support::EmptyViewScene scene;
+  FakeTextureNames textures;
+  test_support::EmptyViewScene scene{textures};
   PerspectiveView perspective{scene, View::kPerspective};
   CameraView camera{scene, View::kCamera};
 };
