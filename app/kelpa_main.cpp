@@ -1,5 +1,5 @@
-// The program: picks the GTK host when there is a display (headless otherwise), builds the
-// application and runs it on a document or script named on the command line.
+// The program: picks the GTK host when there is a display (headless otherwise), builds the program on it and
+// runs it on a document or script named on the command line.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -8,16 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "core/app_commands.h"
-#include "core/command_map.h"
-#include "core/command_router.h"
-#include "core/kelpa_app.h"
 #include "core/main_frame.h"
-#include "draw/texture_table.h"
-#include "platform/files/program_folder.h"
 #include "platform/host/gtk/gtk_host.h"
 #include "platform/host/headless/headless_host.h"
-#include "scene/scene.h"
+#include "scene/program.h"
 
 namespace {
 
@@ -83,31 +77,6 @@ bool HasDisplay() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
-// Where the application's device comes from: the host's renderer, reported as it is (a software one
-// becomes the reference device, and the user is told). The texture table makes its textures on the
-// device made here.
-class HostDeviceSource : public DeviceSource {
- public:
-  HostDeviceSource(platform::Host& host, TextureNameTable& textures) : host_(host), textures_(textures) {}
-
-  std::vector<AdapterReport> Adapters() override {
-    platform::RenderSurface* surface = host_.Surface();
-    const std::string name = surface ? surface->RendererName() : "none";
-    const bool software = surface && surface->IsSoftwareRenderer();
-    return {ReportForRenderer(name, software, host_.ScreenSize())};
-  }
-
-  platform::DeviceResult CreateDevice(D3DDeviceType, const platform::PresentParameters& params) override {
-    platform::DeviceResult result = host_.CreateDevice(params);
-    textures_.SetDevice(result.device.get());
-    return result;
-  }
-
- private:
-  platform::Host& host_;
-  TextureNameTable& textures_;
-};
-
 void ReportCommandLineFailure(const std::string& path) {
   if (EndsWithNoCase(path, ".txt"))
     std::cerr << "kelpa: cannot open the script " << path << std::endl;
@@ -116,31 +85,12 @@ void ReportCommandLineFailure(const std::string& path) {
 }
 
 int RunProgram(platform::Host& host, const std::string& path, bool& failed) {
-  platform::SetDialogHost(&host.Dialogs());
-  CKelpaApp app;
-  // Every map the views show is loaded by name into this table; it makes textures once the device exists.
-  TextureNameTable textures(platform::ProgramFolder(), DeviceTextureLoader());
-  g_textureNames = &textures;
-  // The scene is the application's root: it owns the router, the input handler, the document and the
-  // GUI and tool managers.
-  Scene scene(textures);
-  app.Attach(host, scene, scene.Router(), scene.Input());
-  HostDeviceSource devices(host, textures);
-  app.SetDeviceSource(devices);
-  CMainFrame frame(app, scene.Input(), scene, host);
-
-  app.SetCommandLine(path);
-
-  host.SetMenuBar(BuildMenuBar());
-  host.SetAccelerators(BuildAccelerators());
-  app.InitInstance(kProductName);
-  const int status = host.Run(frame);
-  if (app.CommandLineFailed()) {
+  Program program(host);
+  const int status = program.Run(path);
+  if (program.CommandLineFailed()) {
     ReportCommandLineFailure(path);
     failed = true;
   }
-  platform::SetDialogHost(nullptr);
-  g_textureNames = nullptr;
   return status;
 }
 

@@ -25,16 +25,9 @@ platform::MenuItemState Checked(bool checked) { return {.enabled = true, .checke
 Activity::Activity() : input_(*this), undoManager_(*this) {
   router_.SetIndirectTargets(this);
   router_.SetScriptSession(this);
-  g_pInputHandler = &input_;
-  g_pUndoManager = &undoManager_;
-  g_pCommandRouter = &router_;
 }
 
-Activity::~Activity() {
-  if (g_pCommandRouter == &router_) g_pCommandRouter = nullptr;
-  if (g_pUndoManager == &undoManager_) g_pUndoManager = nullptr;
-  if (g_pInputHandler == &input_) g_pInputHandler = nullptr;
-}
+Activity::~Activity() = default;
 
 void Activity::SimulateKey(unsigned virtualKey) {
   input_.OnKeyDown(virtualKey);

@@ -68,10 +68,7 @@ AddressedLine SplitAddressed(std::string_view line) {
 
 CommandRouter::CommandRouter() { LiveRouters().push_back(this); }
 
-CommandRouter::~CommandRouter() {
-  std::erase(LiveRouters(), this);
-  if (g_pCommandRouter == this) g_pCommandRouter = nullptr;
-}
+CommandRouter::~CommandRouter() { std::erase(LiveRouters(), this); }
 
 void CommandRouter::ForgetTargetEverywhere(CommandTarget* target) {
   for (CommandRouter* router : LiveRouters()) router->ForgetTarget(target);

@@ -16,11 +16,9 @@ std::array<std::string, CKelpaApp::kSettingsCount> g_settings = {
     "maps\\default.jpg",    "maps\\sketch.bmp",        "objects\\default.obj",
 };
 
-CKelpaApp::CKelpaApp() { g_pKelpaApp = this; }
+CKelpaApp::CKelpaApp() = default;
 
-CKelpaApp::~CKelpaApp() {
-  if (g_pKelpaApp == this) g_pKelpaApp = nullptr;
-}
+CKelpaApp::~CKelpaApp() = default;
 
 void CKelpaApp::Attach(platform::Host& host, AppClient& client, CommandRouter& router, InputHandler& input) {
   host_ = &host;

@@ -8,13 +8,7 @@
 CRenderView* g_pRenderView = nullptr;
 
 CRenderView::CRenderView(CKelpaApp& app, InputHandler& input, platform::Host& host)
-    : app_(app), input_(input), host_(host) {
-  g_pRenderView = this;
-}
-
-CRenderView::~CRenderView() {
-  if (g_pRenderView == this) g_pRenderView = nullptr;
-}
+    : app_(app), input_(input), host_(host) {}
 
 void CRenderView::OnPaint() {
   if (firstPaint_) {

@@ -22,7 +22,6 @@ class CRenderView {
   static constexpr float kNotchesPerDelta = 0.008333334f;
 
   CRenderView(CKelpaApp& app, InputHandler& input, platform::Host& host);
-  ~CRenderView();
 
   void OnPaint();
   void OnKeyDown(unsigned virtualKey);

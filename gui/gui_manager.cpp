@@ -98,7 +98,6 @@ std::optional<int> GUIManager::MapKindOfViewType(int type) {
 GUIManager::GUIManager(InterfaceContext& context) : context_(context) {}
 
 GUIManager::~GUIManager() {
-  if (g_pGUIManager == this) g_pGUIManager = nullptr;
   // The view being worked in goes with the views.
   g_redraw.singleView = RedrawState::kNoView;
 }

@@ -4,10 +4,7 @@
 #include "core/input_handler.h"
 
 InterfaceManagers::InterfaceManagers(InterfaceContext& context, InputHandler& input)
-    : input_(input), gui_(context), tools_(context, &input) {
-  g_pGUIManager = &gui_;
-  g_pToolManager = &tools_;
-}
+    : input_(input), gui_(context), tools_(context, &input) {}
 
 InterfaceManagers::~InterfaceManagers() {
   // The captured listener is one of the elements going away with the GUI manager.

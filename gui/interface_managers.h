@@ -1,4 +1,4 @@
-// The GUI and tool managers of the program, built together and published through their global pointers.
+// The GUI and tool managers of the program, built together, and what publishes them through their globals.
 #pragma once
 
 #include "core/published.h"
@@ -9,7 +9,7 @@
 class InputHandler;
 
 // The scene holds one of these: it makes the GUI manager and the tool manager (reading the input handler's
-// keys), sets g_pGUIManager and g_pToolManager, and takes all of that back when destroyed.
+// keys); the composition root publishes them.
 class InterfaceManagers {
  public:
   InterfaceManagers(InterfaceContext& context, InputHandler& input);

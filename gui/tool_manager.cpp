@@ -20,9 +20,7 @@ bool IsToolIndex(int32_t tool) { return tool >= 0 && tool < tools::kCount; }
 
 ToolManager::ToolManager(InterfaceContext& context, const InputHandler* input) : context_(context), input_(input) {}
 
-ToolManager::~ToolManager() {
-  if (g_pToolManager == this) g_pToolManager = nullptr;
-}
+ToolManager::~ToolManager() = default;
 
 void ToolManager::HandleCommand(const std::string& verb, const std::string& arguments) {
   if (verb == "SetTool") SetTool(arguments);

@@ -70,9 +70,7 @@ SceneItems::SceneItems(const BrushRecords& brushes) : brushes_(brushes) {
   scratch_curve_.SetFlag(item_flags::kExcluded, true);
 }
 
-SceneItems::~SceneItems() {
-  if (g_current_scene == this) g_current_scene = nullptr;
-}
+SceneItems::~SceneItems() = default;
 
 EditItem* SceneItems::AddObject(std::unique_ptr<EditItem> item, bool at_front) {
   if (!item) return nullptr;

@@ -45,13 +45,10 @@ bool Scene::DeviceBackBufferSource::ReadBackBuffer(const std::function<void(cons
 Scene::Scene(TextureNames& textures) : textures_(textures), interface_(*this, Input()) {
   std::error_code ignored;
   programFolder_ = std::filesystem::current_path(ignored);
-  SetCurrentScene(&items_);
-  g_pPaintBox = &paintBox_;
   Router().SetIndirectTargets(this);
 }
 
 Scene::~Scene() {
-  if (&CurrentScene() == &items_) SetCurrentScene(nullptr);
   Router().SetIndirectTargets(nullptr);
   Router().SetScriptSession(nullptr);
   GetUndoManager().Clear();
@@ -61,7 +58,6 @@ Scene::~Scene() {
 void Scene::Startup() {
   Activity::Startup();
   paintBox_.RegisterSelf();
-  SetCurrentScene(&items_);
   RegisterSelf();
   RequestRedraw();
   RegisterDocumentType();

@@ -51,9 +51,7 @@ PaintBox::PaintBox(PaintBoxScene& scene) : scene_(scene) {
     brushes_[size_t(family)] = StartingBrush(family);
 }
 
-PaintBox::~PaintBox() {
-  if (g_pPaintBox == this) g_pPaintBox = nullptr;
-}
+PaintBox::~PaintBox() = default;
 
 void PaintBox::HandleCommand(const std::string& verb, const std::string& arguments) {
   if (verb == "SetBrushVec3") {

@@ -11,6 +11,7 @@
 
 #include "core/activity_options.h"
 #include "core/command_map.h"
+#include "core/core_globals.h"
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
 #include "core/stream_item.h"
@@ -44,22 +45,23 @@ class ActivityTest : public ::testing::Test {
   void TearDown() override { g_activityOptions = {}; }
 };
 
-TEST_F(ActivityTest, PublishesItsManagersWhileItLives) {
+// The composition root publishes the activity's managers with the application while they live, and puts back
+// what was published before.
+TEST_F(ActivityTest, ItsManagersArePublishedWhileTheyLive) {
+  test_support::CoreWiring outer;
   {
     PlainActivity activity;
+    CKelpaApp app;
+    const CoreGlobals published(app, activity.Router(), activity.Input(), activity.GetUndoManager());
+    EXPECT_EQ(g_pKelpaApp, &app);
     EXPECT_EQ(g_pCommandRouter, &activity.Router());
     EXPECT_EQ(g_pUndoManager, &activity.GetUndoManager());
-  }
-  EXPECT_EQ(g_pCommandRouter, nullptr);
-  EXPECT_EQ(g_pUndoManager, nullptr);
-}
-
-TEST_F(ActivityTest, PublishesItsInputHandler) {
-  {
-    PlainActivity activity;
     EXPECT_EQ(g_pInputHandler, &activity.Input());
   }
-  EXPECT_EQ(g_pInputHandler, nullptr);
+  EXPECT_EQ(g_pKelpaApp, &outer.app);
+  EXPECT_EQ(g_pCommandRouter, &outer.router);
+  EXPECT_EQ(g_pUndoManager, &outer.undo);
+  EXPECT_EQ(g_pInputHandler, &outer.input);
 }
 
 struct KeyItemCase {

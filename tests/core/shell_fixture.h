@@ -1,16 +1,21 @@
-// A running program on the headless host for tests: application object, frame, input handler and
-// router over a device that can be told to fail.
+// A running program on the headless host for tests: application object, frame, input handler, router and undo
+// ring over a device that can be told to fail, published as the composition root publishes them.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "core/command_router.h"
+#include "core/core_globals.h"
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
 #include "core/main_frame.h"
+#include "core/published.h"
 #include "core/redraw.h"
+#include "core/render_view.h"
+#include "core/undo_manager.h"
 #include "faulty_device.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/support/recording_contexts.h"
@@ -25,6 +30,7 @@ class ShellTest : public ::testing::Test, public DeviceSource {
   // Builds the program on a headless host with these answers and events.
   void Build(const std::string& answers = "", const std::string& events = "", bool hardware = true) {
     // A rebuild drops the old program in the order it hangs together.
+    published_.reset();
     frame.reset();
     app.reset();
     hardware_ = hardware;
@@ -34,8 +40,6 @@ class ShellTest : public ::testing::Test, public DeviceSource {
     options.events = platform::headless::ParseEvents(events, "events").events;
     host = std::make_unique<platform::headless::HeadlessHost>(
         std::move(options), log, [](const std::string& reason) { throw Unanswered{reason}; });
-    platform::SetDialogHost(&host->Dialogs());
-    g_pCommandRouter = &router;
     g_resizePending = 0;
     g_selectionUpdateRequested = false;
     ClearRedraw();
@@ -45,12 +49,12 @@ class ShellTest : public ::testing::Test, public DeviceSource {
     // Every clock reading moves on, so no frame is skipped for want of elapsed time.
     app->SetTimerClock([this] { return clock += 0.01; });
     frame = std::make_unique<CMainFrame>(*app, input, menu, *host);
+    published_.emplace(*host, *app, router, input, undoRing, frame->View());
     app->InitInstance("Kelpa");
   }
 
   void TearDown() override {
-    platform::SetDialogHost(nullptr);
-    g_pCommandRouter = nullptr;
+    published_.reset();
     ClearRedraw();
   }
 
@@ -72,6 +76,8 @@ class ShellTest : public ::testing::Test, public DeviceSource {
   CommandRouter router;
   test_support::RecordingInputContext inputContext;
   InputHandler input{inputContext};
+  test_support::RecordingUndoContext undoContext;
+  UndoManager undoRing{undoContext};
   test_support::RecordingAppClient client;
   test_support::RecordingMenuCommands menu;
   std::unique_ptr<CKelpaApp> app;
@@ -84,5 +90,18 @@ class ShellTest : public ::testing::Test, public DeviceSource {
   double clock = 0;
 
  private:
+  // What the program publishes: the host's dialogs, the core's objects and the frame's render view.
+  struct Publication {
+    Publication(platform::headless::HeadlessHost& host, CKelpaApp& app, CommandRouter& router, InputHandler& input,
+                UndoManager& undo, CRenderView& view)
+        : dialogs(platform::SetDialogHost, host.Dialogs()),
+          core(app, router, input, undo),
+          renderView(g_pRenderView, view) {}
+    Published<platform::DialogHost> dialogs;
+    CoreGlobals core;
+    Published<CRenderView> renderView;
+  };
+
   bool hardware_ = true;
+  std::optional<Publication> published_;
 };

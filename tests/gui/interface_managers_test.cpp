@@ -1,4 +1,4 @@
-// The interface managers: published while they live, and no captured listener outlives their views.
+// The interface managers: published while their publication lives, and no captured listener outlives their views.
 #include "gui/interface_managers.h"
 
 #include <gtest/gtest.h>
@@ -33,20 +33,21 @@ class GuiListeners : public test_support::RecordingInputContext {
  public:
   InputListener* ListenerAt(platform::Point point) override {
     InputListener* listener = nullptr;
-    if (g_pGUIManager) g_pGUIManager->DispatchMouse(point, listener);
+    g_pGUIManager->DispatchMouse(point, listener);
     return listener;
   }
 };
 
 using InterfaceManagersTest = test_support::ModelTest;
 
-TEST_F(InterfaceManagersTest, ArePublishedWhileTheyLive) {
+TEST_F(InterfaceManagersTest, ArePublishedWhileTheirPublicationLives) {
   FakeTextureNames textures;
   test_support::RecordingInterfaceContext context{scene, textures};
   GuiListeners inputContext;
   InputHandler input(inputContext);
   {
     InterfaceManagers managers(context, input);
+    const InterfaceGlobals published(managers.Gui(), managers.Tools());
     EXPECT_EQ(g_pGUIManager, &managers.Gui());
     EXPECT_EQ(g_pToolManager, &managers.Tools());
   }
@@ -63,6 +64,7 @@ TEST_F(InterfaceManagersTest, PressInAViewHandsItTheDragUntilTheManagersGo) {
   InputHandler input(inputContext);
   {
     InterfaceManagers managers(context, input);
+    const InterfaceGlobals published(managers.Gui(), managers.Tools());
     managers.Startup(MakePlainView);
     // The start layout has four views; the perspective view holds the top right quarter.
     View* perspective = managers.Gui().GetView(View::kPerspective);

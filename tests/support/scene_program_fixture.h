@@ -26,6 +26,8 @@ class SceneWiring {
   // The texture table finds the program's maps in this folder.
   explicit SceneWiring(const std::filesystem::path& programFolder = platform::ProgramFolder())
       : textures(programFolder, DeviceTextureLoader()) {}
+  // The document goes first, as in the program, while the objects its items ask are still published.
+  ~SceneWiring() { scene.Items().DeleteAllObjects(); }
   SceneWiring(const SceneWiring&) = delete;
   SceneWiring& operator=(const SceneWiring&) = delete;
 
