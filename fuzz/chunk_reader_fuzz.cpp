@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Items read or rebuilt here ask the program-wide objects, as in the program.
   test_support::ModelWiring wiring;
   NameOnlyTable table;
-  g_textureNames = &table;
+  const Published<TextureNames> publishedTable(g_textureNames, table);
   std::vector<std::byte> bytes(size);
   if (size) std::memcpy(bytes.data(), data, size);
   MemoryFile file(std::move(bytes));
@@ -103,6 +103,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (file.Tell() > file.Length()) __builtin_trap();
   MemoryFile out;
   StreamItem::WriteChunk(root, out);
-  g_textureNames = nullptr;
   return 0;
 }

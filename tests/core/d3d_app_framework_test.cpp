@@ -2,6 +2,7 @@
 #include "core/d3d_app_framework.h"
 
 #include "shell_fixture.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace {
 
@@ -18,11 +19,11 @@ class FrameworkTest : public ::testing::Test {
   void SetUp() override {
     host = std::make_unique<platform::headless::HeadlessHost>(platform::headless::HeadlessOptions{}, log,
                                                               [](const std::string& r) { throw Unanswered{r}; });
-    platform::SetDialogHost(&host->Dialogs());
+    dialogScope.emplace(&host->Dialogs());
     framework.SetHost(host.get());
     framework.useDepthBuffer_ = true;
   }
-  void TearDown() override { platform::SetDialogHost(nullptr); }
+  void TearDown() override { dialogScope.reset(); }
 
   uint32_t Create(std::vector<AdapterReport> reports) {
     return framework.Create(std::move(reports), [this](D3DDeviceType type, const platform::PresentParameters& p) {
@@ -51,6 +52,7 @@ class FrameworkTest : public ::testing::Test {
 
   std::ostringstream log;
   std::unique_ptr<platform::headless::HeadlessHost> host;
+  std::optional<DialogHostScope> dialogScope;
   Framework framework;
   std::vector<D3DDeviceType> createdTypes;
   platform::PresentParameters params;

@@ -13,6 +13,7 @@
 #include "core/archive_error.h"
 #include "core/chunk_reader.h"
 #include "core/memory_file.h"
+#include "core/published.h"
 #include "core/texture_names.h"
 
 namespace {
@@ -20,8 +21,7 @@ namespace {
 // A name table over a fixed set of loadable files: one slot per name, fallback when a file is missing.
 class FakeTextureNames : public TextureNames {
  public:
-  explicit FakeTextureNames(std::set<std::string> files) : files_(std::move(files)) { g_textureNames = this; }
-  ~FakeTextureNames() override { g_textureNames = nullptr; }
+  explicit FakeTextureNames(std::set<std::string> files) : files_(std::move(files)) {}
 
   int AddName(std::string_view name, std::string_view fallback) override {
     const std::string key(name);
@@ -50,6 +50,8 @@ class FakeTextureNames : public TextureNames {
   std::set<std::string> files_;
   std::vector<std::string> names_;
   std::map<std::string, int> slots_;
+  // The program's table while it lives.
+  Published<TextureNames> published_{g_textureNames, *this};
 };
 
 const std::set<std::string> kFiles = {"maps\\default.jpg", "baselights\\default.jpg", "highlights\\default.jpg",

@@ -10,10 +10,12 @@
 #include "core/archive.h"
 #include "core/kelpa_app.h"
 #include "core/memory_file.h"
+#include "core/published.h"
 #include "core/texture_names.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/host/dialogs.h"
 #include "tests/modelling/stored_part_helpers.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace {
 
@@ -21,9 +23,6 @@ namespace {
 // slots may be given a texture for the displacement tests.
 class NameTable : public TextureNames {
  public:
-  NameTable() { g_textureNames = this; }
-  ~NameTable() override { g_textureNames = nullptr; }
-
   int AddName(std::string_view name, std::string_view fallback) override {
     ++adds;
     return Enter(name, fallback);
@@ -55,6 +54,8 @@ class NameTable : public TextureNames {
     names.emplace_back(name);
     return static_cast<int>(names.size()) - 1;
   }
+  // The program's table while it lives.
+  Published<TextureNames> published_{g_textureNames, *this};
 };
 
 class SceneObjectTest : public ::testing::Test {
@@ -347,8 +348,6 @@ TEST_F(SceneObjectTest, ReloadMissingTexturesReentersTheirNames) {
 // Answers dialogs from fixed replies.
 class ScriptedDialogs : public platform::DialogHost {
  public:
-  ScriptedDialogs() { platform::SetDialogHost(this); }
-  ~ScriptedDialogs() override { platform::SetDialogHost(nullptr); }
   platform::DialogAnswer ShowMessage(const std::string&, const std::string&, platform::MessageButtons,
                                      platform::MessageIcon) override {
     return platform::DialogAnswer::Cancel;
@@ -368,6 +367,10 @@ class ScriptedDialogs : public platform::DialogHost {
   std::optional<platform::RgbColour> colour;
   platform::FileDialogRequest lastRequest;
   platform::RgbColour lastColour;
+
+ private:
+  // The program's dialog host while it lives.
+  DialogHostScope scope_{this};
 };
 
 TEST_F(SceneObjectTest, ChoosingAColourOrMapAndCancelling) {

@@ -159,7 +159,7 @@ const std::vector<FirstUseCase>& FirstUses() {
       {"material pasted",
        [](SceneItems& items, Observation& out) {
          // Another resolution arrives without a regeneration: the old grid is kept and smoothed again.
-         SceneItems* const current = SetCurrentScene(&items);
+         const Published<SceneItems> current(SetCurrentScene, items);
          items.SetSelected(items.GetObject(0));
          items.Copy();
          items.Deselect();
@@ -168,7 +168,6 @@ const std::vector<FirstUseCase>& FirstUses() {
            item.HandleCommand("Paste", "Properties");
            PutGeometry(out, item);
          });
-         SetCurrentScene(current);
        }},
   };
   return cases;

@@ -15,6 +15,7 @@
 #include "render/view_ortho.h"
 #include "render/view_perspective.h"
 #include "tests/scene/scene_fixture.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace {
 
@@ -252,10 +253,10 @@ TEST_F(ViewToolDragTest, WarpToolsSizeTheBrushOfferConversionAndPushTheSurface) 
   EXPECT_FALSE(scene_.WarpSizing());
 
   SayYes dialogs;
-  platform::SetDialogHost(&dialogs);
+  std::optional<DialogHostScope> scope(&dialogs);
   UseTool(22);
   Drag(*front_, {{200, 150}, {220, 150}, {240, 150}, {260, 150}});
-  platform::SetDialogHost(nullptr);
+  scope.reset();
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0], "Warp tools require Kelpa objects to be turned into Meshes\nConvert this object now?");
   auto* mesh = dynamic_cast<QMesh*>(scene_.Items().GetSelected());

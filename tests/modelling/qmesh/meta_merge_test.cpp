@@ -2,6 +2,7 @@
 // that are refused or cancelled.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "modelling/qmesh/mesh_tree.h"
@@ -9,6 +10,7 @@
 #include "modelling/qmesh/qmesh.h"
 #include "platform/host/headless/headless_dialogs.h"
 #include "tests/modelling/qmesh/qmesh_test_support.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace {
 
@@ -94,13 +96,13 @@ class MetaMerge : public qmesh_test::WithScene {
   void Answers(std::vector<Answer> answers) {
     dialogs = std::make_unique<platform::headless::HeadlessDialogs>(
         std::move(answers), shown, [](const std::string& reason) { throw std::runtime_error(reason); });
-    platform::SetDialogHost(dialogs.get());
+    scope.emplace(dialogs.get());
   }
-  void TearDown() override { platform::SetDialogHost(nullptr); }
 
   QMesh* target = nullptr;
   std::ostringstream shown;
   std::unique_ptr<platform::headless::HeadlessDialogs> dialogs;
+  std::optional<DialogHostScope> scope;
 };
 
 TEST_F(MetaMerge, UnitCubeAtOneDivisionGivesTheTwiceSplitBox) {

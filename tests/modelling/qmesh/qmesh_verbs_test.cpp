@@ -169,24 +169,20 @@ TEST_F(QMeshVerbs, DrawnCurveInEdgeModeExtrudesTheEdgesOntoIt) {
 // An undo ring reached through the router, as the operations ask for their steps, with `selected` as the
 // selected object.
 struct RoutedUndo {
-  explicit RoutedUndo(StreamItem* selected) {
-    context.selected = selected;
-    router.RegisterTarget("UndoManager", &undo);
-    g_pCommandRouter = &router;
+  RoutedUndo(test_support::ModelWiring& wiring, StreamItem* selected) : undo(wiring.undo) {
+    wiring.undoContext.selected = selected;
+    wiring.router.RegisterTarget("UndoManager", &undo);
   }
-  ~RoutedUndo() { g_pCommandRouter = nullptr; }
   std::string NewestLabel() const {
     const UndoStep* step = undo.StepAt(undo.Head());
     return step ? step->Label() : "";
   }
 
-  test_support::RecordingUndoContext context;
-  UndoManager undo{context};
-  CommandRouter router;
+  UndoManager& undo;
 };
 
 TEST_F(QMeshVerbs, MeshOperationsTakeTheirUndoStepsAndUndoPutsThemBack) {
-  RoutedUndo routed(mesh);
+  RoutedUndo routed(wiring, mesh);
   UndoManager& undo = routed.undo;
   mesh->Tables() = qmesh_test::Cube();
   mesh->Rebuild();
@@ -212,7 +208,7 @@ TEST_F(QMeshVerbs, MeshOperationsTakeTheirUndoStepsAndUndoPutsThemBack) {
 }
 
 TEST_F(QMeshVerbs, AttachingAndMergingTakeAnUndoStepOnlyWhenTheyAct) {
-  RoutedUndo routed(mesh);
+  RoutedUndo routed(wiring, mesh);
   mesh->Tables() = LoneQuad();
   mesh->Rebuild();
   // Alone, there is nothing to attach and nothing to merge: no step.

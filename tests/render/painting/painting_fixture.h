@@ -37,12 +37,7 @@ class PaintingFixture : public test_support::ModelTest, public PaintBoxScene, pu
     params.backBufferHeight = 64;
     device_ = platform::CreateRecordingDevice(params);
     device_->SetRecording(false);
-    table_ = std::make_unique<TextureNameTable>(
-        folder_ / "program", [this](platform::Device& device, const std::filesystem::path& path, uint32_t levels) {
-          return LoadMadeUpFile(device, path, levels);
-        });
     table_->SetDevice(device_.get());
-    g_textureNames = table_.get();
     g_pDevice = device_.get();
     items_.SetSelected(items_.AddObject(MakeLathe()));
     platform::SeedRand(1);
@@ -51,7 +46,6 @@ class PaintingFixture : public test_support::ModelTest, public PaintBoxScene, pu
   ~PaintingFixture() override {
     items_.DeleteAllObjects();
     g_pDevice = nullptr;
-    g_textureNames = nullptr;
     g_settings = settings_;
     std::filesystem::remove_all(folder_);
   }
@@ -167,7 +161,12 @@ class PaintingFixture : public test_support::ModelTest, public PaintBoxScene, pu
                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
   bool madeFolder_ = std::filesystem::create_directories(folder_);
   platform::RefPtr<platform::RecordingDevice> device_;
-  std::unique_ptr<TextureNameTable> table_;
+  std::unique_ptr<TextureNameTable> table_ = std::make_unique<TextureNameTable>(
+      folder_ / "program", [this](platform::Device& device, const std::filesystem::path& path, uint32_t levels) {
+        return LoadMadeUpFile(device, path, levels);
+      });
+  // The program's table while the test lives.
+  Published<TextureNames> publishedTable_{g_textureNames, *table_};
   SceneItems& items_ = scene;
   // The ring's scene is the test, so an undone image action comes back to the paint box.
   UndoManager undo_{*this};
