@@ -2,7 +2,10 @@
 #include "modelling/edit_curve.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "core/archive.h"
@@ -80,6 +83,15 @@ StreamItem* EditCurve::QueryById(uint32_t id) { return id == Curve::kClassId ? &
 void EditCurve::WriteDocument(Archive& ar) const {
   WriteHeader(ar, {free_direction_, direction_, angle_});
   curve_.WriteArchive(ar);
+}
+
+std::unique_ptr<EditCurve> EditCurve::ReadFlatRecord(Archive& ar) {
+  std::array<std::byte, 8> tag{};
+  ar.ReadBytes(tag);
+  if (std::string_view(reinterpret_cast<const char*>(tag.data()), tag.size()) != "EDTCURVE") return nullptr;
+  auto curve = std::make_unique<EditCurve>();
+  curve->ReadDocument(ar);
+  return curve;
 }
 
 void EditCurve::ReadDocument(Archive& ar) {

@@ -2,6 +2,7 @@
 // free-standing curve, and each defining curve of a surface item.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "modelling/curve.h"
@@ -31,6 +32,8 @@ class EditCurve : public EditItem {
   // Flat format: the same 17 bytes, then the curve's point count and points.
   void WriteDocument(Archive& ar) const override;
   void ReadDocument(Archive& ar) override;
+  // Reads one tagged record of a flat document; nothing when the record is not a curve.
+  static std::unique_ptr<EditCurve> ReadFlatRecord(Archive& ar);
 
   // Flags, link numbers and all four fields.
   void CopyFrom(const EditItem& other) override;

@@ -107,13 +107,11 @@ void MultiLineItem::ReadDocument(Archive& ar) {
   while (surface_->ReadFlatChunk(ar)) {
   }
   for (uint32_t i = 0; i < count; ++i) {
-    EditItem::FlatResult read = EditItem::ReadFromArchive(ar);
-    auto* curve = dynamic_cast<EditCurve*>(read.item.get());
+    std::unique_ptr<EditCurve> curve = EditCurve::ReadFlatRecord(ar);
     if (!curve)
       throw ArchiveError(ArchiveError::Kind::BadFormat,
                          GetTypeName() + " curve record " + std::to_string(i) + " is not an edit curve");
-    read.item.release();
-    records_.emplace_back(curve);
+    records_.push_back(std::move(curve));
   }
   DeferRebuild();
 }
