@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "core/archive.h"
-#include "modelling/edit_curve.h"
-#include "modelling/edit_item.h"
-#include "modelling/helper_group.h"
+#include "modelling/objects/edit_curve.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/helper_group.h"
 #include "modelling/qmesh/edit_mesh.h"
 #include "modelling/qmesh/qmesh.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 
 std::unique_ptr<EditItem> EditItem::CreateByType(uint32_t class_id) {
   switch (class_id) {
