@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/chunk_reader.h"
-#include "core/disk_file.h"
-#include "core/stream_item.h"
 #include "modelling/curves/curve.h"
 #include "modelling/surfaces/geometry_buffer.h"
+#include "platform/chunks/chunk_reader.h"
+#include "platform/chunks/stream_item.h"
+#include "platform/files/disk_file.h"
 
 namespace {
 

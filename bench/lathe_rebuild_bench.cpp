@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/parallel_bands.h"
 #include "modelling/surface_items/surface_items.h"
+#include "platform/threads/parallel_bands.h"
 
 namespace {
 

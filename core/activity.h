@@ -11,7 +11,7 @@
 #include "core/kelpa_app.h"
 #include "core/main_frame.h"
 #include "core/undo_manager.h"
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 #include "platform/host/host.h"
 #include "platform/math/types.h"
 

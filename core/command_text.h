@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 
 // Left and right of the first separator; without one the left part is empty and the right part is
 // the whole text, so missing fields are always the leading ones.

@@ -1,8 +1,8 @@
 // The image record that carries a document's thumbnail.
 #include "core/image_serializable.h"
 
-#include "core/archive.h"
 #include "core/thumbnail_capture.h"
+#include "platform/chunks/archive.h"
 
 void ImageSerializable::Save(File& file) const {
   Archive ar(file, Archive::Mode::Store);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/stream_item.h"
+#include "platform/chunks/stream_item.h"
 
 // Body: 16-bit width, 16-bit height, width * height * 4 bytes of pixels (rows top first, bytes as the
 // device stores them). Saving always captures a fresh thumbnail; the record's own pixels are what was read.

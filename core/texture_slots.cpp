@@ -5,8 +5,8 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "core/archive.h"
 #include "core/texture_names.h"
+#include "platform/chunks/archive.h"
 
 namespace {
 

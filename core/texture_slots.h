@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/colour.h"
-#include "core/stream_item.h"
+#include "platform/chunks/stream_item.h"
+#include "platform/geometry/colour.h"
 
 // One texture-table index per map kind (0 "Detail Map" .. 8 "Warp Map") and colours 0 and 1. A name read
 // from a document is remembered with its slot and written back as it was, so a map that is missing

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/ray.h"
 #include "core/redraw.h"
-#include "core/vec3.h"
+#include "platform/geometry/ray.h"
+#include "platform/geometry/vec3.h"
 #include "platform/gfx/device.h"
 #include "platform/math/types.h"
 

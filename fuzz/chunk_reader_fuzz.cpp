@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "core/chunk_reader.h"
 #include "core/image_serializable.h"
-#include "core/memory_file.h"
-#include "core/stream_item.h"
 #include "core/texture_names.h"
 #include "core/texture_slots.h"
 #include "modelling/curves/curve.h"
 #include "modelling/surfaces/geometry_buffer.h"
 #include "modelling/surfaces/scene_object.h"
+#include "platform/chunks/chunk_reader.h"
+#include "platform/chunks/stream_item.h"
+#include "platform/files/memory_file.h"
 
 namespace {
 

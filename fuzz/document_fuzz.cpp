@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/memory_file.h"
 #include "modelling/objects/scene_items.h"
+#include "platform/files/memory_file.h"
 #include "scene/document_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
-#include "core/archive.h"
-#include "core/archive_error.h"
-#include "core/chunk_reader.h"
-#include "core/memory_file.h"
-#include "core/stream_item.h"
 #include "modelling/objects/scene_items.h"
 #include "modelling/surface_items/multi_line_item.h"
+#include "platform/chunks/archive.h"
+#include "platform/chunks/chunk_reader.h"
+#include "platform/chunks/stream_item.h"
+#include "platform/files/archive_error.h"
+#include "platform/files/memory_file.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/memory_file.h"
 #include "fuzz/qmesh_fuzz_lines.h"
 #include "modelling/qmesh/qmesh_invariants.h"
+#include "platform/files/memory_file.h"
 #include "scene/document_io.h"
 
 namespace {

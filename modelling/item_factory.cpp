@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/archive.h"
 #include "modelling/objects/edit_curve.h"
 #include "modelling/objects/edit_item.h"
 #include "modelling/objects/helper_group.h"
 #include "modelling/qmesh/edit_mesh.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/surface_items/surface_items.h"
+#include "platform/chunks/archive.h"
 
 std::unique_ptr<EditItem> EditItem::CreateByType(uint32_t class_id) {
   switch (class_id) {

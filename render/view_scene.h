@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 #include "platform/gfx/device.h"
 
 class GeometryBuffer;

@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/archive.h"
-#include "core/archive_error.h"
-#include "core/disk_file.h"
 #include "core/image_serializable.h"
-#include "core/memory_file.h"
 #include "core/texture_names.h"
 #include "modelling/objects/edit_item.h"
 #include "modelling/objects/scene_items.h"
+#include "platform/chunks/archive.h"
+#include "platform/files/archive_error.h"
+#include "platform/files/disk_file.h"
+#include "platform/files/memory_file.h"
 
 namespace {
 

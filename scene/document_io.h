@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/chunk_reader.h"
-#include "core/stream_item.h"
+#include "platform/chunks/chunk_reader.h"
+#include "platform/chunks/stream_item.h"
 
 class File;
 class SceneItems;

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "core/app_commands.h"
-#include "core/disk_file.h"
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
 #include "core/undo_manager.h"
 #include "modelling/exchange/scene_export.h"
 #include "modelling/qmesh/qmesh.h"
+#include "platform/files/disk_file.h"
 #include "platform/files/document_path.h"
 #include "platform/host/dialogs.h"
 #include "scene/scene.h"

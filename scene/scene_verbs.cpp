@@ -6,7 +6,6 @@
 #include "core/command_router.h"
 #include "core/command_text.h"
 #include "core/kelpa_app.h"
-#include "core/ray.h"
 #include "core/redraw.h"
 #include "gui/tool_table.h"
 #include "modelling/objects/default_names.h"
@@ -16,6 +15,7 @@
 #include "modelling/qmesh/mesh_conversion.h"
 #include "modelling/surface_items/surface_items.h"
 #include "modelling/surfaces/scene_object.h"
+#include "platform/geometry/ray.h"
 #include "platform/host/dialogs.h"
 #include "scene/scene.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 #include "render/view.h"
 
 class View3D;

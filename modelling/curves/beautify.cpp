@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "core/curve_geometry.h"
 #include "modelling/curves/curve.h"
+#include "platform/geometry/curve_geometry.h"
 #include "platform/math/vector.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/vec3.h"
 #include "modelling/curves/curve.h"
+#include "platform/geometry/vec3.h"
 
 // The shapes a stroke can be fitted to; the numbers are stored in scripts and menus.
 enum class BeautifyKind : int {

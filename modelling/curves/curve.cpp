@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "core/archive.h"
-#include "core/brush_falloff.h"
-#include "core/ray_distance.h"
-#include "core/vec3_helpers.h"
 #include "draw/line_batch.h"
 #include "draw/screen_strip.h"
+#include "platform/chunks/archive.h"
+#include "platform/geometry/brush_falloff.h"
+#include "platform/geometry/ray_distance.h"
+#include "platform/geometry/vec3_helpers.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "core/stream_item.h"
-#include "core/vec3.h"
+#include "platform/chunks/stream_item.h"
+#include "platform/geometry/vec3.h"
 #include "platform/gfx/device.h"
 #include "platform/math/types.h"
 

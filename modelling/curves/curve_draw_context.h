@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 
 class EditCurve;
 class PrimitiveBatch;

@@ -8,17 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "core/archive.h"
-#include "core/archive_error.h"
 #include "core/command_text.h"
-#include "core/curve_geometry.h"
-#include "core/ray.h"
 #include "core/redraw.h"
 #include "core/status_title.h"
-#include "core/transform_about.h"
 #include "modelling/curves/beautify.h"
 #include "modelling/curves/curve_draw_context.h"
 #include "modelling/objects/scene_items.h"
+#include "platform/chunks/archive.h"
+#include "platform/files/archive_error.h"
+#include "platform/geometry/curve_geometry.h"
+#include "platform/geometry/ray.h"
+#include "platform/geometry/transform_about.h"
 #include "platform/math/vector.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <array>
 #include <cstring>
 
-#include "core/archive.h"
 #include "core/command_text.h"
 #include "core/redraw.h"
 #include "modelling/objects/scene_items.h"
 #include "modelling/surfaces/surface_object.h"
+#include "platform/chunks/archive.h"
 #include "platform/math/vector.h"
 
 EditItem::EditItem() = default;

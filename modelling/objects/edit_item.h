@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "core/command_target.h"
-#include "core/stream_item.h"
-#include "core/vec3.h"
 #include "modelling/objects/item_link_part.h"
+#include "platform/chunks/stream_item.h"
+#include "platform/geometry/vec3.h"
 #include "platform/host/dialogs.h"
 #include "platform/math/types.h"
 

@@ -1,10 +1,10 @@
 // Helper and merge groups: naming, storage and bounds over their members.
 #include "modelling/objects/helper_group.h"
 
-#include "core/archive.h"
 #include "modelling/curves/curve_draw_context.h"
 #include "modelling/objects/default_names.h"
 #include "modelling/objects/scene_items.h"
+#include "platform/chunks/archive.h"
 
 HelperGroup::HelperGroup() : made_(CountNewItem(NamedKind::Group)) {}
 

@@ -1,7 +1,7 @@
 // Storage of an item's link numbers.
 #include "modelling/objects/item_link_part.h"
 
-#include "core/archive.h"
+#include "platform/chunks/archive.h"
 
 void ItemLinkPart::Save(File& file) const {
   Archive ar(file, Archive::Mode::Store);

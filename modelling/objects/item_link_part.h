@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/stream_item.h"
+#include "platform/chunks/stream_item.h"
 
 // Chunk body: the parent number, then the item number, both 32-bit little-endian (-1 = unset).
 class ItemLinkPart : public StreamItem {

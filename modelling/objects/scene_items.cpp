@@ -10,11 +10,11 @@
 #include "core/activity.h"
 #include "core/command_text.h"
 #include "core/redraw.h"
-#include "core/transform_about.h"
 #include "core/undo_manager.h"
 #include "modelling/objects/edit_item.h"
 #include "modelling/surfaces/object_render.h"
 #include "modelling/surfaces/surface_object.h"
+#include "platform/geometry/transform_about.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/vec3.h"
 #include "modelling/objects/edit_curve.h"
 #include "modelling/objects/group_tree.h"
 #include "modelling/objects/vertex_distance.h"
+#include "platform/geometry/vec3.h"
 #include "platform/math/types.h"
 
 class EditItem;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 
 struct VertexDistance {
   Vec3 position;

@@ -7,10 +7,8 @@
 #include <cstring>
 
 #include "core/app_commands.h"
-#include "core/bounding_box.h"
 #include "core/d3d_app_framework.h"
 #include "core/kelpa_app.h"
-#include "core/ray.h"
 #include "core/texture_names.h"
 #include "modelling/objects/edit_item.h"
 #include "modelling/painting/surface_sampler.h"
@@ -19,6 +17,8 @@
 #include "modelling/surfaces/surface_object.h"
 #include "platform/files/document_path.h"
 #include "platform/files/program_folder.h"
+#include "platform/geometry/bounding_box.h"
+#include "platform/geometry/ray.h"
 #include "platform/host/dialogs.h"
 
 namespace {

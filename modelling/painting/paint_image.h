@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "core/colour.h"
+#include "platform/geometry/colour.h"
 #include "platform/gfx/device.h"
 
 class EditItem;

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/ray.h"
 #include "modelling/curves/curve.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/qmesh_edge_extrusion.h"
+#include "platform/geometry/ray.h"
 #include "platform/math/vector.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // and the projection onto the work plane.
 #include <cmath>
 
-#include "core/ray.h"
 #include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/qmesh.h"
+#include "platform/geometry/ray.h"
 #include "platform/math/vector.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/parallel_bands.h"
 #include "core/redraw.h"
 #include "core/texture_names.h"
 #include "core/texture_slots.h"
@@ -18,6 +17,7 @@
 #include "modelling/qmesh/uv_mapping.h"
 #include "modelling/surfaces/map_sampler.h"
 #include "modelling/surfaces/object_render.h"
+#include "platform/threads/parallel_bands.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <iostream>
 
 #include "core/command_text.h"
-#include "core/ray.h"
 #include "core/redraw.h"
-#include "core/transform_about.h"
 #include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/meta_merge_dialog.h"
 #include "modelling/qmesh/qmesh.h"
+#include "platform/geometry/ray.h"
+#include "platform/geometry/transform_about.h"
 #include "platform/math/vector.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <span>
 
-#include "core/vec3.h"
 #include "modelling/qmesh/qmesh_records.h"
+#include "platform/geometry/vec3.h"
 
 // Starts empty (minimum 1e14, maximum -1e14).
 struct MappingBox {

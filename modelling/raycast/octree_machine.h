@@ -4,10 +4,10 @@
 #include <array>
 #include <string_view>
 
-#include "core/bounding_box.h"
 #include "modelling/raycast/ray_cell.h"
 #include "modelling/raycast/triangle_octree.h"
 #include "modelling/surfaces/geometry_buffer.h"
+#include "platform/geometry/bounding_box.h"
 
 class EditItem;
 class SceneItems;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 
 namespace raycast_math {
 // Inline here because the tests run millions of times a frame.

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include "core/archive.h"
-#include "core/archive_error.h"
 #include "core/command_text.h"
 #include "core/d3d_app_framework.h"
 #include "core/redraw.h"
@@ -16,6 +14,8 @@
 #include "modelling/curves/curve_draw_context.h"
 #include "modelling/objects/scene_items.h"
 #include "modelling/surfaces/object_render.h"
+#include "platform/chunks/archive.h"
+#include "platform/files/archive_error.h"
 #include "platform/math/vector.h"
 
 MultiLineItem::MultiLineItem(std::unique_ptr<SurfaceObject> surface) : surface_(std::move(surface)) {}

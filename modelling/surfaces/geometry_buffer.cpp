@@ -7,12 +7,13 @@
 #include <string>
 #include <utility>
 
-#include "core/archive.h"
-#include "core/archive_error.h"
-#include "core/parallel_bands.h"
-#include "core/vec3_helpers.h"
+#include "platform/chunks/archive.h"
+#include "platform/files/archive_error.h"
+#include "platform/geometry/ray_triangle.h"
+#include "platform/geometry/vec3_helpers.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
+#include "platform/threads/parallel_bands.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ bool GeometryBuffer::IntersectRay(const Ray& ray, GeometryHit& hit) const {
     const Vec3& v2 = vertices[static_cast<size_t>(c)].position;
     float u = 0, v = 0, t = 0;
     // Geometry behind the eye never wins a pick.
-    if (!BoundingBox::IntersectTriangle(ray, v0, v1, v2, u, v, t) || t < 0) continue;
+    if (!IntersectRayTriangle(ray, v0, v1, v2, u, v, t) || t < 0) continue;
     const Vec3 point = v0 + (v1 - v0) * u + (v2 - v0) * v;
     const float distance = Vec3Distance(point, ray.origin);
     if (distance < best) {

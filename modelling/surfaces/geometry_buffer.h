@@ -5,10 +5,10 @@
 #include <span>
 #include <vector>
 
-#include "core/bounding_box.h"
-#include "core/ray.h"
-#include "core/stream_item.h"
-#include "core/vec3.h"
+#include "platform/chunks/stream_item.h"
+#include "platform/geometry/bounding_box.h"
+#include "platform/geometry/ray.h"
+#include "platform/geometry/vec3.h"
 #include "platform/gfx/device.h"
 #include "platform/math/types.h"
 
@@ -25,7 +25,7 @@ struct GeometryVertex {
 static_assert(sizeof(GeometryVertex) == 64);
 
 // Loops over a surface's vertices run in bands of at least this many vertices, each band on a thread of
-// its own (core/parallel_bands.h), so a large surface rebuilds on several cores with the same results.
+// its own (platform/threads/parallel_bands.h), so a large surface rebuilds on several cores with the same results.
 inline constexpr size_t kVerticesPerBand = 8192;
 
 // 16 bytes: three vertex indices and a word whose low half holds the edge mask.

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/parallel_bands.h"
 #include "platform/math/wide_lanes.h"
+#include "platform/threads/parallel_bands.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 
 // One sample of a row: its position and its texture coordinates (u along the row, v across rows).
 struct GridSample {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/parallel_bands.h"
 #include "modelling/surfaces/geometry_buffer.h"
 #include "platform/math/vector.h"
+#include "platform/threads/parallel_bands.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/texture_slots.h"
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 #include "platform/gfx/device.h"
 
 class GeometryBuffer;

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/app_commands.h"
-#include "core/archive.h"
-#include "core/archive_error.h"
 #include "core/command_text.h"
 #include "core/kelpa_app.h"
 #include "core/texture_names.h"
 #include "modelling/surfaces/map_sampler.h"
+#include "platform/chunks/archive.h"
+#include "platform/files/archive_error.h"
 #include "platform/files/document_path.h"
 #include "platform/files/program_folder.h"
 #include "platform/host/dialogs.h"

@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "core/colour.h"
-#include "core/ray.h"
-#include "core/stream_item.h"
 #include "core/texture_slots.h"
 #include "modelling/surfaces/geometry_buffer.h"
 #include "modelling/surfaces/object_properties.h"
+#include "platform/chunks/stream_item.h"
+#include "platform/geometry/colour.h"
+#include "platform/geometry/ray.h"
 #include "platform/host/dialogs.h"
 
 class Archive;

@@ -6,12 +6,12 @@
 #include <tuple>
 #include <vector>
 
-#include "core/parallel_bands.h"
 #include "draw/view_axes.h"
 #include "modelling/surfaces/grid_normals.h"
 #include "modelling/surfaces/object_render.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
+#include "platform/threads/parallel_bands.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "core/colour.h"
 #include "core/command_target.h"
 #include "core/paint_controls.h"
 #include "modelling/painting/falloff_curve.h"
+#include "platform/geometry/colour.h"
 #include "platform/gfx/device.h"
 #include "platform/status.h"
 #include "render/painting/dabs.h"

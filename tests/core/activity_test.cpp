@@ -13,7 +13,7 @@
 #include "core/command_map.h"
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
-#include "core/stream_item.h"
+#include "platform/chunks/stream_item.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/core/command_map_fixture.h"

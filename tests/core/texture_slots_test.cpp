@@ -9,11 +9,11 @@
 #include <set>
 #include <vector>
 
-#include "core/archive.h"
-#include "core/archive_error.h"
-#include "core/chunk_reader.h"
-#include "core/memory_file.h"
 #include "core/texture_names.h"
+#include "platform/chunks/archive.h"
+#include "platform/chunks/chunk_reader.h"
+#include "platform/files/archive_error.h"
+#include "platform/files/memory_file.h"
 
 namespace {
 

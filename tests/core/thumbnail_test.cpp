@@ -3,15 +3,15 @@
 
 #include <algorithm>
 
-#include "core/archive.h"
-#include "core/archive_error.h"
-#include "core/chunk_reader.h"
 #include "core/device_back_buffer.h"
 #include "core/image_serializable.h"
-#include "core/memory_file.h"
 #include "core/thumbnail_capture.h"
+#include "platform/chunks/archive.h"
+#include "platform/chunks/chunk_reader.h"
+#include "platform/files/archive_error.h"
+#include "platform/files/memory_file.h"
 #include "platform/gfx/null/recording_device.h"
-#include "tests/core/chunk_bytes.h"
+#include "tests/platform/chunks/chunk_bytes.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/archive.h"
 #include "modelling/objects/edit_item.h"
+#include "platform/chunks/archive.h"
 #include "tests/modelling/stored_part_helpers.h"
 
 namespace item_document {

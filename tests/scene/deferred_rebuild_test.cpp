@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_file.h"
-#include "core/ray.h"
 #include "modelling/surface_items/multi_line_item.h"
+#include "platform/files/memory_file.h"
+#include "platform/geometry/ray.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/math/matrix.h"
 #include "tests/scene/scene_fixture.h"

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/archive.h"
 #include "core/image_serializable.h"
-#include "core/little_endian.h"
 #include "modelling/surfaces/surface_object.h"
+#include "platform/chunks/archive.h"
+#include "platform/files/little_endian.h"
 #include "tests/scene/scene_fixture.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/flat_document_bytes.h"

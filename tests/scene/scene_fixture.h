@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_file.h"
 #include "core/redraw.h"
 #include "draw/view_camera.h"
 #include "modelling/objects/edit_item.h"
+#include "platform/files/memory_file.h"
 #include "scene/scene.h"
 
 class SceneFixture : public ::testing::Test {

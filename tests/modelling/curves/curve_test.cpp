@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/archive.h"
-#include "core/memory_file.h"
-#include "core/ray.h"
+#include "platform/chunks/archive.h"
+#include "platform/files/memory_file.h"
+#include "platform/geometry/ray.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 #include "tests/modelling/stored_part_helpers.h"

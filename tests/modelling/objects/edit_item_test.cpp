@@ -6,14 +6,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/archive.h"
-#include "core/archive_error.h"
-#include "core/memory_file.h"
-#include "core/ray.h"
 #include "modelling/curves/beautify.h"
 #include "modelling/objects/edit_curve.h"
 #include "modelling/objects/helper_group.h"
 #include "modelling/objects/scene_items.h"
+#include "platform/chunks/archive.h"
+#include "platform/files/archive_error.h"
+#include "platform/files/memory_file.h"
+#include "platform/geometry/ray.h"
 #include "tests/modelling/item_document_helpers.h"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include <map>
 
-#include "core/ray.h"
 #include "modelling/objects/edit_curve.h"
 #include "modelling/objects/group_tree.h"
 #include "modelling/objects/helper_group.h"
 #include "modelling/surface_items/surface_items.h"
+#include "platform/geometry/ray.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <map>
 
-#include "core/archive.h"
-#include "core/archive_error.h"
-#include "core/memory_file.h"
-#include "core/ray.h"
 #include "modelling/objects/helper_group.h"
 #include "modelling/objects/scene_items.h"
+#include "platform/chunks/archive.h"
+#include "platform/files/archive_error.h"
+#include "platform/files/memory_file.h"
+#include "platform/geometry/ray.h"
 #include "platform/math/vector.h"
 #include "tests/modelling/item_document_helpers.h"
 

@@ -7,10 +7,10 @@
 #include <map>
 #include <vector>
 
-#include "core/archive.h"
 #include "core/kelpa_app.h"
-#include "core/memory_file.h"
 #include "core/texture_names.h"
+#include "platform/chunks/archive.h"
+#include "platform/files/memory_file.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/host/dialogs.h"
 #include "tests/modelling/stored_part_helpers.h"
