@@ -136,7 +136,8 @@ class QMesh : public EditMesh {
   void DeleteSelectedVertices();
   // The face between two edges: a triangle when they share a vertex, else the quad whose joining sides
   // are shortest; turned towards the ray origin. Missing sides get edges. None over a side two faces share,
-  // nor over the vertices of a face that is there. True when the face was added.
+  // nor over the vertices of a face that is there. True when the face was added, after asking the undo
+  // ring for its step.
   bool AddFaceFromEdges(int32_t e, int32_t f);
 
   // Sculpting. The point a warp line aims at: where the ray from the ray origin through q meets this
