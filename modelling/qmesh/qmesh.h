@@ -58,9 +58,10 @@ class QMesh : public EditMesh {
   QMeshTables& Tables() { return tables_; }
   const QMeshTables& Tables() const { return tables_; }
 
-  // Builders. From OBJ text: refused text (the reason says which line) leaves the mesh as it was.
-  Status BuildFromImported(std::string_view objText);
-  Status ImportObj(std::string_view objText) override { return BuildFromImported(objText); }
+  // Builders. From OBJ text: the number of face lines skipped for having no area; refused text (the
+  // reason says which line) leaves the mesh as it was.
+  Result<int> BuildFromImported(std::string_view objText);
+  Status ImportObj(std::string_view objText) override;
   // From the vertex records and triangles of a converted surface. The arrays are let go before the
   // rebuild, so the surface's buffers can take their memory rather than fresh pages.
   void BuildFromConverted(MeshArrays arrays);
