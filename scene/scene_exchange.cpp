@@ -22,9 +22,20 @@ constexpr const char* kExportFilter = "OBJ (*.obj) |*.obj|3DS (*.3ds) |*.3ds|Dir
 // The settings entry that remembers the last imported file.
 constexpr int kImportSetting = 8;
 
-void ReportError(const std::string& text) {
+void Report(const std::string& text, platform::MessageIcon icon) {
   if (platform::DialogHost* dialogs = platform::GetDialogHost())
-    dialogs->ShowMessage(text, kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
+    dialogs->ShowMessage(text, kProductName, platform::MessageButtons::Ok, icon);
+}
+
+void ReportError(const std::string& text) { Report(text, platform::MessageIcon::Error); }
+
+// Faces without area were left out of an import that went ahead.
+void ReportSkippedFaces(const std::filesystem::path& path, int count) {
+  const bool one = count == 1;
+  Report(std::to_string(count) + (one ? " face of " : " faces of ") + path.string() +
+             (one ? " was skipped: it has" : " were skipped: they have") +
+             " no area (fewer than three different corners, or a corner named twice).",
+         platform::MessageIcon::Warning);
 }
 
 std::optional<std::string> ChooseFile(const platform::FileDialogRequest& request) {
@@ -35,7 +46,7 @@ std::optional<std::string> ChooseFile(const platform::FileDialogRequest& request
 
 // The scene's import step: a new quad mesh at the end of the object list, the selection as it was, with
 // the undo step that takes it away again. A file that cannot be read or is refused adds nothing and is
-// reported.
+// reported; so are faces left out of a file that is imported.
 bool ImportObjFile(SceneItems& items, UndoManager& undo, const std::filesystem::path& path) {
   const auto refuse = [&path](const std::string& reason) {
     ReportError("Nothing was imported from " + path.string() + ": " + reason + ".");
@@ -46,12 +57,14 @@ bool ImportObjFile(SceneItems& items, UndoManager& undo, const std::filesystem::
   if (!bytes) return refuse(error);
   auto mesh = std::make_unique<QMesh>();
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  if (const Status read = mesh->ImportObj(text); !read) return refuse(read.reason());
+  const Result<int> skipped = mesh->BuildFromImported(text);
+  if (!skipped) return refuse(skipped.reason());
   mesh->SetItemNumber(items.NextItemNumber());
   undo.SaveCreated(mesh->GetItemNumber());
   items.AddObject(std::move(mesh));
   items.RebuildGroupTree();
   AddRedrawFlags(redraw::kAll);
+  if (skipped.value() > 0) ReportSkippedFaces(path, skipped.value());
   return true;
 }
 

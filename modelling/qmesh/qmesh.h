@@ -58,9 +58,10 @@ class QMesh : public EditMesh {
   QMeshTables& Tables() { return tables_; }
   const QMeshTables& Tables() const { return tables_; }
 
-  // Builders. From OBJ text: refused text (the reason says which line) leaves the mesh as it was.
-  Status BuildFromImported(std::string_view objText);
-  Status ImportObj(std::string_view objText) override { return BuildFromImported(objText); }
+  // Builders. From OBJ text: the number of face lines skipped for having no area; refused text (the
+  // reason says which line) leaves the mesh as it was.
+  Result<int> BuildFromImported(std::string_view objText);
+  Status ImportObj(std::string_view objText) override;
   // From the vertex records and triangles of a converted surface. The arrays are let go before the
   // rebuild, so the surface's buffers can take their memory rather than fresh pages.
   void BuildFromConverted(MeshArrays arrays);
@@ -136,7 +137,8 @@ class QMesh : public EditMesh {
   void DeleteSelectedVertices();
   // The face between two edges: a triangle when they share a vertex, else the quad whose joining sides
   // are shortest; turned towards the ray origin. Missing sides get edges. None over a side two faces share,
-  // nor over the vertices of a face that is there. True when the face was added.
+  // nor over the vertices of a face that is there. True when the face was added, after asking the undo
+  // ring for its step.
   bool AddFaceFromEdges(int32_t e, int32_t f);
 
   // Sculpting. The point a warp line aims at: where the ray from the ray origin through q meets this

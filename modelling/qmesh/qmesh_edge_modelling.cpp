@@ -190,6 +190,7 @@ bool QMesh::AddFaceFromEdges(int32_t e, int32_t f) {
     full = full || (e != -1 && (tables_.Edges()[static_cast<size_t>(e)].flags & edge_flags::kInterior));
   });
   if (full) return false;
+  SaveUndoStep("AddFace");
   ForEachSide(face, [this](int32_t a, int32_t b, int) {
     if (tables_.FindEdge(a, b) == -1) tables_.AddEdge(a, b);
   });

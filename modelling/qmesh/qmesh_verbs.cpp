@@ -87,6 +87,7 @@ bool QMesh::HandleBuildVerb(const std::string& verb, const std::string& argument
     const std::string what = WithoutBlanks(arguments);
     const auto valid = [this](int32_t v) { return v >= 0 && v < tables_.VertexCount(); };
     if (what == "Point") {
+      SaveUndoStep("AddPoint");
       const int32_t selected = GetSingleSelectedVertex();
       QMeshVertex vertex;
       vertex.position = currentPoint_;
@@ -99,8 +100,10 @@ bool QMesh::HandleBuildVerb(const std::string& verb, const std::string& argument
       SelectSingleVertex(firstPoint_);
     } else if (what == "Edge") {
       if (valid(firstPoint_) && valid(secondPoint_) && firstPoint_ != secondPoint_ &&
-          tables_.FindEdge(firstPoint_, secondPoint_) == -1)
+          tables_.FindEdge(firstPoint_, secondPoint_) == -1) {
+        SaveUndoStep("AddEdge");
         tables_.AddEdge(firstPoint_, secondPoint_);
+      }
     } else if (what == "Face") {
       // The face uses the picks up: repeated, it would lie on itself.
       if (AddFaceFromEdges(firstEdge_, secondEdge_)) firstEdge_ = secondEdge_ = -1;
@@ -231,14 +234,17 @@ bool QMesh::HandleChartVerb(const std::string& verb, const std::string& argument
   if (verb == "SelectChart") {
     SelectChart(ParseSignedInt(arguments));
   } else if (verb == "SetChartMaterialName") {
+    if (SelectedChartRecord()) SaveUndoStep(verb);
     SetChartMaterialName(arguments);
     AddRedrawFlags(redraw::kPanels);
   } else if (verb == "SetChartName") {
+    if (SelectedChartRecord()) SaveUndoStep(verb);
     SetChartName(arguments);
     AddRedrawFlags(redraw::kPanels);
   } else if (verb == "SetMappingType") {
     const int32_t type = ParseSignedInt(arguments);
     if (type < 0 || type >= kMappingTypeCount) return true;
+    if (SelectedChartRecord()) SaveUndoStep(verb);
     SetMappingType(type);
     AddRedrawFlags(redraw::kPanels);
     Rebuild();
@@ -247,6 +253,7 @@ bool QMesh::HandleChartVerb(const std::string& verb, const std::string& argument
   } else if (verb == "SetSelectionChart") {
     int32_t chart = ParseSignedInt(arguments);
     if (chart < 0) return true;
+    SaveUndoStep(verb);
     if (chart >= tables_.ChartCount()) chart = tables_.AddChart({MappingType::Front, "New Chart", {}});
     selectedChart_ = chart;
     AssignChart(chart);

@@ -149,7 +149,7 @@ TEST_F(AssimpInterop, OurReadersReadTheObjItWrites) {
   ASSERT_TRUE(meshRead.ok()) << meshRead.reason();
   EXPECT_EQ(static_cast<size_t>(mesh.GetTriangleCount()), faces);
   QMesh quads;
-  const Status quadsRead = quads.BuildFromImported(text);
+  const Result<int> quadsRead = quads.BuildFromImported(text);
   ASSERT_TRUE(quadsRead.ok()) << quadsRead.reason();
   EXPECT_EQ(static_cast<size_t>(quads.Tables().FaceCount()), faces) << "every triangle a face of its own";
   size_t positions = 0;

@@ -22,7 +22,7 @@ class QMeshItem : public qmesh_test::WithScene {};
 
 std::unique_ptr<QMesh> Cube() {
   auto mesh = std::make_unique<QMesh>();
-  const Status built = mesh->BuildFromImported(qmesh_test::kCubeObj);
+  const Result<int> built = mesh->BuildFromImported(qmesh_test::kCubeObj);
   EXPECT_TRUE(built.ok()) << built.reason();
   return mesh;
 }
@@ -151,7 +151,7 @@ TEST_F(QMeshItem, CopiesAndClonesCarryTheTablesButNoSelection) {
 TEST_F(QMeshItem, RefusedOBJTextLeavesTheMeshAsItWas) {
   auto cube = Cube();
   const QMeshTables before = cube->Tables();
-  const Status refused = cube->BuildFromImported("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99\n");
+  const Result<int> refused = cube->BuildFromImported("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99\n");
   EXPECT_FALSE(refused.ok());
   EXPECT_NE(refused.reason().find("line 4"), std::string::npos);
   EXPECT_EQ(cube->Tables(), before);
