@@ -25,8 +25,8 @@ class FuzzScene : public PaintBoxScene, public UndoContext {
   int32_t CurrentTool() override { return tool; }
   void SelectPaintTool() override { tool = 14; }
   void BringMapViewIntoLayout(int) override {}
-  const PerspectiveView* Perspective() const override { return nullptr; }
-  const CameraView* Camera() const override { return nullptr; }
+  std::optional<CameraFrame> PerspectiveFrame() const override { return std::nullopt; }
+  std::optional<CameraFrame> CameraViewFrame() const override { return std::nullopt; }
   StreamItem* SelectedObject() override { return nullptr; }
   std::vector<StreamItem*> SelectionObjects() override { return {}; }
   void ItemRestored(StreamItem&) override {}

@@ -19,10 +19,10 @@
 #include "gui/tool_manager.h"
 #include "gui/widgets/view_header.h"
 #include "platform/image/bmp_writer.h"
-#include "render/gui_frame.h"
-#include "render/view.h"
-#include "render/view_ortho.h"
-#include "render/view_perspective.h"
+#include "render/elements/gui_frame.h"
+#include "render/views/view.h"
+#include "render/views/view_ortho.h"
+#include "render/views/view_perspective.h"
 
 GUIManager* g_pGUIManager = nullptr;
 

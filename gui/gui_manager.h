@@ -20,7 +20,7 @@
 #include "platform/gfx/device.h"
 #include "platform/host/host.h"
 #include "platform/status.h"
-#include "render/view.h"
+#include "render/views/view.h"
 
 // Command target "GUIManager". One instance, built by the activity and published through
 // g_pGUIManager; the redraw word and the single view live in g_guiFrame, where the views read them.

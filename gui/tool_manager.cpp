@@ -8,7 +8,7 @@
 #include "platform/files/program_folder.h"
 #include "platform/host/virtual_keys.h"
 #include "platform/image/image_file.h"
-#include "render/gui_frame.h"
+#include "render/elements/gui_frame.h"
 
 ToolManager* g_pToolManager = nullptr;
 

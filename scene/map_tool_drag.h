@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "render/texture_view.h"
+#include "render/views/texture_view.h"
 
 // The state of one map view's drag: painting, the dropper, selection by texture coordinates, pan and zoom,
 // each a script block of command lines, as in the 3D views.

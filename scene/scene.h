@@ -12,8 +12,8 @@
 #include "gui/interface_managers.h"
 #include "modelling/objects/scene_items.h"
 #include "render/painting/paint_box.h"
-#include "render/view.h"
-#include "render/view_scene.h"
+#include "render/views/view.h"
+#include "render/views/view_scene.h"
 #include "scene/document_io.h"
 
 class EditItem;
@@ -191,8 +191,8 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   int32_t CurrentTool() override;
   void SelectPaintTool() override;
   void BringMapViewIntoLayout(int mapKind) override;
-  const PerspectiveView* Perspective() const override;
-  const CameraView* Camera() const override;
+  std::optional<CameraFrame> PerspectiveFrame() const override;
+  std::optional<CameraFrame> CameraViewFrame() const override;
 
   // ViewScene.
   void DrawObjects(platform::Device& device, int pass, bool selectedOnly) override;

@@ -5,7 +5,7 @@
 #include "gui/tool_table.h"
 #include "modelling/objects/edit_item.h"
 #include "modelling/painting/paint_image.h"
-#include "render/view_perspective.h"
+#include "render/views/view_perspective.h"
 #include "scene/scene.h"
 
 int32_t Scene::CurrentTool() { return interface_.Tools().CurrentTool(); }
@@ -18,12 +18,16 @@ void Scene::SelectPaintTool() {
 
 void Scene::BringMapViewIntoLayout(int mapKind) { interface_.Gui().BringMapViewIntoLayout(mapKind); }
 
-const PerspectiveView* Scene::Perspective() const {
-  return dynamic_cast<const PerspectiveView*>(interface_.Gui().GetView(View::kPerspective));
+std::optional<CameraFrame> Scene::PerspectiveFrame() const {
+  if (const auto* view = dynamic_cast<const PerspectiveView*>(interface_.Gui().GetView(View::kPerspective)))
+    return FrameOf(*view);
+  return std::nullopt;
 }
 
-const CameraView* Scene::Camera() const {
-  return dynamic_cast<const CameraView*>(interface_.Gui().GetView(View::kCamera));
+std::optional<CameraFrame> Scene::CameraViewFrame() const {
+  if (const auto* view = dynamic_cast<const CameraView*>(interface_.Gui().GetView(View::kCamera)))
+    return FrameOf(*view);
+  return std::nullopt;
 }
 
 void Scene::SketchOnMap(int kind) {

@@ -11,7 +11,7 @@
 #include "core/redraw.h"
 #include "core/texture_names.h"
 #include "platform/host/dialogs.h"
-#include "render/view_3d.h"
+#include "render/views/view_3d.h"
 #include "scene/scene.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "gui/tool_manager.h"
 #include "gui/tool_table.h"
 #include "modelling/objects/scene_items.h"
-#include "render/view.h"
+#include "render/views/view.h"
 
 std::string ViewTarget(const View& view) { return "?View:" + view.ViewName(); }
 

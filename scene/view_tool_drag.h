@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/geometry/vec3.h"
-#include "render/view.h"
+#include "render/views/view.h"
 
 class View3D;
 

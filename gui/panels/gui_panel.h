@@ -8,7 +8,7 @@
 
 #include "core/command_target.h"
 #include "gui/interface_context.h"
-#include "render/gui_element.h"
+#include "render/elements/gui_element.h"
 
 class GUILabel;
 class PinPanelButton;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gui/interface_context.h"
-#include "render/gui_element.h"
+#include "render/elements/gui_element.h"
 
 class EditItem;
 

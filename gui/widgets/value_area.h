@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gui/interface_context.h"
-#include "render/gui_element.h"
+#include "render/elements/gui_element.h"
 
 class ValueArea : public GUIWidget {
  public:

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "gui/interface_context.h"
-#include "render/gui_element.h"
+#include "render/elements/gui_element.h"
 
 class ValueSlider : public GUIWidget {
  public:

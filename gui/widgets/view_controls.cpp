@@ -6,7 +6,7 @@
 #include "gui/widgets/widget_support.h"
 #include "modelling/objects/edit_item.h"
 #include "modelling/objects/scene_items.h"
-#include "render/view_3d.h"
+#include "render/views/view_3d.h"
 
 namespace {
 

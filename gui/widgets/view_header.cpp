@@ -6,7 +6,7 @@
 #include "gui/widgets/view_controls.h"
 #include "gui/widgets/view_header_menus.h"
 #include "gui/widgets/view_layout_button.h"
-#include "render/view_3d.h"
+#include "render/views/view_3d.h"
 
 void AddViewHeader(InterfaceContext& context, View& view) {
   view.AddChild(std::make_unique<ViewLayoutButton>(view));

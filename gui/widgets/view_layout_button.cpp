@@ -3,7 +3,7 @@
 
 #include "gui/gui_manager.h"
 #include "gui/widgets/widget_support.h"
-#include "render/view.h"
+#include "render/views/view.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "modelling/raycast/grid_machine.h"
 #include "modelling/surfaces/object_properties.h"
 #include "modelling/surfaces/surface_object.h"
-#include "render/gui_frame.h"
+#include "render/elements/gui_frame.h"
 #include "render/painting/dabs.h"
 #include "render/painting/paint_box.h"
 #include "render/painting/surface_maps.h"

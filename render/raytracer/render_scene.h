@@ -13,12 +13,6 @@
 #include "render/raytracer/raytrace_views.h"
 #include "render/raytracer/render_options.h"
 
-// A camera as the image plane needs it: its view matrix and p, the cotangent of half its vertical field of view.
-struct CameraFrame {
-  platform::Matrix view;
-  float p = 1;
-};
-
 struct MeshCopy {
   GeometryBuffer geometry;
   bool doubleSided = false;
@@ -42,7 +36,3 @@ struct RenderScene {
 // only when baking.
 RenderScene GatherRenderScene(SceneItems& scene, const RenderOptions& options, const RaytraceViews& views,
                               bool collectMeshes);
-
-// The camera frame of a view's orbit camera, and of the camera view as its marker objects place it.
-CameraFrame FrameOf(const PerspectiveView& view);
-CameraFrame FrameOf(const CameraView& view);

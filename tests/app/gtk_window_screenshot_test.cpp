@@ -26,7 +26,7 @@
 
 #include "platform/image/image_file.h"
 #include "platform/image/png_writer.h"
-#include "render/view.h"
+#include "render/views/view.h"
 #include "tests/support/private_x_server.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.

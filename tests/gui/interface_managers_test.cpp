@@ -8,8 +8,8 @@
 #include "core/input_handler.h"
 #include "draw/view_camera.h"
 #include "platform/host/virtual_keys.h"
-#include "render/gui_frame.h"
-#include "render/view.h"
+#include "render/elements/gui_frame.h"
+#include "render/views/view.h"
 #include "tests/gui/recording_interface_context.h"
 #include "tests/support/recording_contexts.h"
 

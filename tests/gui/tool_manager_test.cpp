@@ -11,7 +11,7 @@
 #include "core/input_handler.h"
 #include "gui/gui_manager.h"
 #include "platform/host/virtual_keys.h"
-#include "render/gui_frame.h"
+#include "render/elements/gui_frame.h"
 #include "tests/core/command_test_doubles.h"
 #include "tests/gui/recording_interface_context.h"
 #include "tests/support/recording_contexts.h"

@@ -11,10 +11,10 @@
 #include "draw/render_state_bundles.h"
 #include "platform/gfx/gl/egl_offscreen.h"
 #include "platform/gfx/gl/gl_device.h"
-#include "render/gui_frame.h"
-#include "render/view_ortho.h"
-#include "render/view_perspective.h"
-#include "render/view_scene.h"
+#include "render/elements/gui_frame.h"
+#include "render/views/view_ortho.h"
+#include "render/views/view_perspective.h"
+#include "render/views/view_scene.h"
 #include "tests/support/reference_picture.h"
 
 using namespace platform;

@@ -18,7 +18,7 @@
 #include "modelling/objects/edit_curve.h"
 #include "modelling/objects/helper_group.h"
 #include "modelling/surface_items/surface_items.h"
-#include "render/gui_frame.h"
+#include "render/elements/gui_frame.h"
 #include "tests/core/command_test_doubles.h"
 #include "tests/gui/recording_interface_context.h"
 #include "tests/support/recording_contexts.h"

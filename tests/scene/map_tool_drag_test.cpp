@@ -3,7 +3,7 @@
 #include "scene/map_tool_drag.h"
 
 #include "gui/tool_table.h"
-#include "render/gui_frame.h"
+#include "render/elements/gui_frame.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace {

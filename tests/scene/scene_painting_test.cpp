@@ -12,8 +12,8 @@
 #include "modelling/surface_items/multi_line_item.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/image/image_file.h"
-#include "render/gui_frame.h"
-#include "render/texture_view.h"
+#include "render/elements/gui_frame.h"
+#include "render/views/texture_view.h"
 #include "tests/scene/scene_fixture.h"
 #include "tests/support/file_size_limit.h"
 

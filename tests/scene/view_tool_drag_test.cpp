@@ -11,9 +11,9 @@
 #include "modelling/qmesh/qmesh.h"
 #include "platform/host/dialogs.h"
 #include "platform/math/vector.h"
-#include "render/gui_frame.h"
-#include "render/view_ortho.h"
-#include "render/view_perspective.h"
+#include "render/elements/gui_frame.h"
+#include "render/views/view_ortho.h"
+#include "render/views/view_perspective.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace {

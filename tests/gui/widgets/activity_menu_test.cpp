@@ -8,7 +8,7 @@
 #include "gui/widgets/panel_menus.h"
 #include "gui/widgets/view_header.h"
 #include "gui/widgets/view_header_menus.h"
-#include "render/view_3d.h"
+#include "render/views/view_3d.h"
 #include "tests/gui/widget_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "core/command_text.h"
-#include "render/view_3d.h"
+#include "render/views/view_3d.h"
 #include "tests/gui/widget_fixture.h"
 
 namespace {

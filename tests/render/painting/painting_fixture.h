@@ -64,8 +64,8 @@ class PaintingFixture : public ::testing::Test, public PaintBoxScene, public Und
   int32_t CurrentTool() override { return tool_; }
   void SelectPaintTool() override { tool_ = 14; }
   void BringMapViewIntoLayout(int mapKind) override { broughtKinds_.push_back(mapKind); }
-  const PerspectiveView* Perspective() const override { return nullptr; }
-  const CameraView* Camera() const override { return nullptr; }
+  std::optional<CameraFrame> PerspectiveFrame() const override { return std::nullopt; }
+  std::optional<CameraFrame> CameraViewFrame() const override { return std::nullopt; }
 
   // UndoContext: only image pixels come back here.
   StreamItem* SelectedObject() override { return nullptr; }

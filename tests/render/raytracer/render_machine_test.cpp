@@ -16,8 +16,8 @@ constexpr uint32_t kUntouched = 0xDEADBEEF;
 // Baking looks through no view.
 class NoViews : public RaytraceViews {
  public:
-  const PerspectiveView* Perspective() const override { return nullptr; }
-  const CameraView* Camera() const override { return nullptr; }
+  std::optional<CameraFrame> PerspectiveFrame() const override { return std::nullopt; }
+  std::optional<CameraFrame> CameraViewFrame() const override { return std::nullopt; }
 };
 
 class RenderMachineTest : public ::testing::Test {

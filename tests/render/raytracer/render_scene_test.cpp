@@ -5,15 +5,19 @@
 
 #include "platform/math/vector.h"
 #include "render/raytracer/image_plane.h"
-#include "render/view_perspective.h"
+#include "render/views/view_perspective.h"
 #include "tests/render/raytracer/raytrace_scenes.h"
 
 namespace {
 
 class Views : public RaytraceViews {
  public:
-  const PerspectiveView* Perspective() const override { return shown ? &perspective : nullptr; }
-  const CameraView* Camera() const override { return shown ? &camera : nullptr; }
+  std::optional<CameraFrame> PerspectiveFrame() const override {
+    return shown ? std::optional(FrameOf(perspective)) : std::nullopt;
+  }
+  std::optional<CameraFrame> CameraViewFrame() const override {
+    return shown ? std::optional(FrameOf(camera)) : std::nullopt;
+  }
   bool shown = true;
   PerspectiveView perspective{View::kPerspective};
   CameraView camera{View::kCamera};

@@ -9,7 +9,7 @@
 #include "core/command_target.h"
 #include "draw/view_camera.h"
 #include "platform/gfx/device.h"
-#include "render/gui_element.h"
+#include "render/elements/gui_element.h"
 
 class View : public GUIElement, public DragTracker, public CommandTarget {
  public:

@@ -1,5 +1,5 @@
 // Texture-map views: map placement, the pan and zoom verbs and the drawing of the map, range and brush.
-#include "render/texture_view.h"
+#include "render/views/texture_view.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // The drag gesture: hooks in order per button, step and total, refusal of a second press.
-#include "render/drag_tracker.h"
+#include "render/elements/drag_tracker.h"
 
 #include <gtest/gtest.h>
 

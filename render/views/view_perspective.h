@@ -1,7 +1,8 @@
 // The perspective view (free orbit camera) and the camera view (steered by the scene's marker objects).
 #pragma once
 
-#include "render/view_3d.h"
+#include "render/raytracer/raytrace_views.h"
+#include "render/views/view_3d.h"
 
 class PerspectiveView : public View3D {
  public:
@@ -32,3 +33,7 @@ class CameraView : public PerspectiveView {
   };
   Placement Place() const;
 };
+
+// The camera frame of a view's orbit camera, and of the camera view as its marker objects place it.
+CameraFrame FrameOf(const PerspectiveView& view);
+CameraFrame FrameOf(const CameraView& view);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "modelling/surfaces/geometry_buffer.h"
-#include "render/view.h"
+#include "render/views/view.h"
 
 class View3D : public View {
  public:

@@ -1,7 +1,7 @@
 // The six orthogonal views: a far orbit camera with a narrow field of view, turned to one side.
 #pragma once
 
-#include "render/view_3d.h"
+#include "render/views/view_3d.h"
 
 class OrthoView : public View3D {
  public:

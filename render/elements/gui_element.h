@@ -9,7 +9,7 @@
 
 #include "platform/gfx/device.h"
 #include "platform/host/host.h"
-#include "render/drag_tracker.h"
+#include "render/elements/drag_tracker.h"
 
 class GUIElement {
  public:

@@ -1,5 +1,5 @@
 // The 3D view base: orbit camera set-up, clip planes, grid, scene passes, background image and verbs.
-#include "render/view_3d.h"
+#include "render/views/view_3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +15,8 @@
 #include "draw/view_axes.h"
 #include "platform/math/plane.h"
 #include "platform/math/vector.h"
-#include "render/gui_frame.h"
-#include "render/view_scene.h"
+#include "render/elements/gui_frame.h"
+#include "render/views/view_scene.h"
 
 using platform::RenderState;
 using platform::TextureOp;

@@ -1,9 +1,9 @@
 // The view base: its render road inside a stencil bracket, viewport geometry and base verbs.
-#include "render/view.h"
+#include "render/views/view.h"
 
 #include "core/activity_options.h"
 #include "core/input_handler.h"
-#include "render/gui_frame.h"
+#include "render/elements/gui_frame.h"
 
 using platform::RenderState;
 using platform::ClearFlag::Stencil;

@@ -1,5 +1,5 @@
 // The drag gesture: one press starts it, moves update it, the release ends it.
-#include "render/drag_tracker.h"
+#include "render/elements/drag_tracker.h"
 
 namespace {
 platform::Point Minus(platform::Point a, platform::Point b) { return {a.x - b.x, a.y - b.y}; }

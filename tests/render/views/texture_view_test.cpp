@@ -1,5 +1,5 @@
 // Texture-map views: their kinds, where pixels fall on the map, the pan and zoom verbs and what they draw.
-#include "render/texture_view.h"
+#include "render/views/texture_view.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "modelling/objects/edit_curve.h"
 #include "modelling/surfaces/object_properties.h"
 #include "platform/math/matrix.h"
-#include "render/gui_frame.h"
+#include "render/elements/gui_frame.h"
 #include "tests/render/painting/painting_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Orthogonal views: per-side cameras and names.
-#include "render/view_ortho.h"
+#include "render/views/view_ortho.h"
 
 #include <array>
 #include <numbers>

@@ -15,10 +15,10 @@
 #include "platform/math/matrix.h"
 #include "platform/math/plane.h"
 #include "platform/math/vector.h"
-#include "render/gui_frame.h"
-#include "render/view_ortho.h"
-#include "render/view_perspective.h"
-#include "render/view_scene.h"
+#include "render/elements/gui_frame.h"
+#include "render/views/view_ortho.h"
+#include "render/views/view_perspective.h"
+#include "render/views/view_scene.h"
 #include "tests/support/fake_texture_names.h"
 
 using namespace platform;

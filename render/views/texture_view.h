@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "render/painting/paint_pixels.h"
-#include "render/view.h"
+#include "render/views/view.h"
 
 class SurfaceObject;
 

@@ -1,8 +1,8 @@
 // Element tree behaviour: drawing order, rectangles, hit tests, tool tips and mouse dispatch.
-#include "render/gui_element.h"
+#include "render/elements/gui_element.h"
 
 #include "draw/gui_skin.h"
-#include "render/gui_frame.h"
+#include "render/elements/gui_frame.h"
 
 GuiFrame g_guiFrame;
 

@@ -1,5 +1,5 @@
 // Perspective and camera views: their start camera, and the camera view's marker-driven set-up.
-#include "render/view_perspective.h"
+#include "render/views/view_perspective.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "draw/view_axes.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
-#include "render/view_scene.h"
+#include "render/views/view_scene.h"
 
 namespace {
 // A marker may widen the view past the orbit camera's limit, never to a half turn.
@@ -83,4 +83,20 @@ void CameraView::SetupCamera(platform::Device& device) {
   axes.right = platform::Normalize(platform::Cross(axes.direction, place.up));
   axes.up = platform::Normalize(platform::Cross(axes.right, axes.direction));
   PublishViewAxes(axes);
+}
+
+namespace {
+
+float Cotangent(float halfAngle) { return 1 / std::tan(halfAngle); }
+
+}  // namespace
+
+CameraFrame FrameOf(const PerspectiveView& view) {
+  const ViewCamera& camera = view.Camera();
+  return {camera.View(), Cotangent(ViewCamera::FieldOfView(camera.zoom, camera.distance) / 2)};
+}
+
+CameraFrame FrameOf(const CameraView& view) {
+  const CameraView::Placement place = view.Place();
+  return {platform::MatrixLookAtLH(place.eye, place.lookAt, place.up), Cotangent(place.fieldOfView / 2)};
 }

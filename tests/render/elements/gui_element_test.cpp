@@ -1,5 +1,5 @@
 // Element trees: rectangles, hit edges, hidden subtrees, tool tips, dispatch order and docked redraws.
-#include "render/gui_element.h"
+#include "render/elements/gui_element.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/null/recording_device.h"
-#include "render/gui_frame.h"
+#include "render/elements/gui_frame.h"
 
 namespace {
 
