@@ -62,11 +62,8 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
       {"WarpStart", &Scene::WarpStartVerb, Value},
       {"WarpSize", &Scene::WarpSizeVerb, Value},
   };
-  for (const SceneVerb& row : kVerbs) {
-    if (verb != row.verb) continue;
-    (this->*row.handle)(row.argument == Words ? WithoutBlanks(text) : text);
-    return;
-  }
+  if (const SceneVerb* row = FindVerb(kVerbs, verb))
+    (this->*row->handle)(row->argument == Words ? WithoutBlanks(text) : text);
 }
 
 void Scene::ScriptVerb(const std::string& operation) {
