@@ -161,6 +161,21 @@ void InputHandler::OnKeyDown(unsigned key) {
   // Ctrl+Z undoes on Z's release; a chord typed in one burst may let go of Ctrl first.
   if (key == 'Z') undoOnRelease_ = keyStates_[vk::kControl] != 0;
 
+  SendKeyLine(key);
+  TogglePanelOfKey(key);
+  if (isNew) {
+    UpdateCursor(mousePosition_);
+    RequestRender();
+  }
+  if (IsArrowKey(key) && !capture_) {
+    capture_ = context_.ListenerAt(mousePosition_);
+    if (capture_) capture_->OnKeyDown(key);
+  }
+}
+
+// A digit sets the current brush's strength preset, a tool key chooses its tool and L, M and S change the
+// selected object, as a line.
+void InputHandler::SendKeyLine(unsigned key) {
   std::string line;
   PaintControls* painting = context_.Painting();
   if (key >= '0' && key <= '9') {
@@ -186,7 +201,9 @@ void InputHandler::OnKeyDown(unsigned key) {
     Send(line);
     RequestRender();
   }
+}
 
+void InputHandler::TogglePanelOfKey(unsigned key) {
   // The window's shortcuts take F1 to F5, F7 and F8 first, held or not: these panel keys come from the Panels
   // menu's items, and F6 from the keyboard.
   if (key >= vk::kF1 && key <= vk::kF1 + 7) {
@@ -196,14 +213,6 @@ void InputHandler::OnKeyDown(unsigned key) {
     const char* state = context_.IsPanelHidden(6) ? ",0" : ",1";
     Send(std::string("!GUIManager:HidePanel:5") + state);
     Send(std::string("!GUIManager:HidePanel:6") + state);
-  }
-  if (isNew) {
-    UpdateCursor(mousePosition_);
-    RequestRender();
-  }
-  if (IsArrowKey(key) && !capture_) {
-    capture_ = context_.ListenerAt(mousePosition_);
-    if (capture_) capture_->OnKeyDown(key);
   }
 }
 

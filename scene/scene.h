@@ -247,24 +247,59 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   std::optional<int> CurrentVisibleView();
   // "Close:Object": true when the selected object agreed and was deselected.
   bool CloseSelected();
-  // "Lathe", "Loft" or "Line" from the scratch curve, when it has at least two points.
-  void CreateFromScratchCurve(const std::string& kind);
   // "NewGroup": a group (a merge group with `merge`) at the end of the list, selected.
   void AddNewGroup(bool merge);
-  // "ImportObj": the OBJ file becomes a new quad mesh (scene/scene_exchange.cpp).
-  void ImportObjVerb(const std::string& path);
-  // Numbers a new item, pushes its undo step, appends it, selects it and rebuilds the group tree.
-  void AddCreated(std::unique_ptr<EditItem> item);
-  void Select(const std::string& mode);
-  // "Widgit:Prepare": the widget starts; a quad mesh weighs its vertices with the brush of the family the
-  // line names ("PrepareMove", "PrepareRotate"), or for a bare "Prepare" with the current tool's.
-  void PrepareWidget(const std::string& mode);
   // The line that sets a drawing option, and what it does.
   static std::string DrawOptionLine(int index, bool value);
   void ApplyDrawOption(int index, bool value);
-  void DeleteSelectedVerb();
-  void ConvertSelectedToMesh();
   void SendLine(const std::string& line);
+
+  // The verbs of "Scene", one handler each, found in HandleCommand's table. A verb of fixed words is given
+  // them without blanks; the others are given their value as it came.
+  // Files, scripts, layers and options (scene/scene_verbs.cpp).
+  void ScriptVerb(const std::string& operation);
+  void BackgroundVerb(const std::string& operation);
+  void FileVerb(const std::string& operation);
+  void ShowLayerVerb(const std::string& layer);
+  void HideLayerVerb(const std::string& layer);
+  void SetLayerShown(const std::string& layer, bool shown);
+  // "ImportObj": the OBJ file becomes a new quad mesh (scene/scene_exchange.cpp).
+  void ImportObjVerb(const std::string& path);
+  void SetNameCountVerb(const std::string& kindAndCount);
+  void SetDrawOptionVerb(const std::string& indexAndValue);
+  void SetDefaultMapVerb(const std::string& kindAndPath);
+  void RenderModeVerb(const std::string& mode);
+  // Making, converting, deleting, closing and copying objects (scene/scene_object_verbs.cpp).
+  void CreateVerb(const std::string& kind);
+  // "Lathe", "Loft" or "Line" from the scratch curve, when it has at least two points.
+  void CreateFromScratchCurve(const std::string& kind);
+  // Numbers a new item, pushes its undo step, appends it, selects it and rebuilds the group tree.
+  void AddCreated(std::unique_ptr<EditItem> item);
+  void NewGroupVerb(const std::string& merge);
+  void MeshVerb(const std::string& operation);
+  void ConvertSelectedToMesh();
+  void DeleteVerb(const std::string& what);
+  void DeleteSelectedVerb();
+  void CloseVerb(const std::string& what);
+  void EditVerb(const std::string& operation);
+  // Picking and selecting (scene/scene_selection_verbs.cpp).
+  void SetSelectOriginVerb(const std::string& point);
+  void SelectEditItemVerb(const std::string& point);
+  void SelectEditCurveVerb(const std::string& point);
+  void Select(const std::string& mode);
+  void SelectItemVerb(const std::string& id);
+  void SetParentVerb(const std::string& id);
+  // The widget and warp drags (scene/scene_widget_verbs.cpp).
+  void SetRotationAxisVerb(const std::string& axis);
+  void SetTransformCentreVerb(const std::string& centre);
+  void SetWidgitParamsVerb(const std::string& params);
+  void WidgitVerb(const std::string& step);
+  // "Widgit:Prepare": the widget starts; a quad mesh weighs its vertices with the brush of the family the
+  // line names ("PrepareMove", "PrepareRotate"), or for a bare "Prepare" with the current tool's.
+  void PrepareWidget(const std::string& mode);
+  void WarpVerb(const std::string& step);
+  void WarpStartVerb(const std::string& point);
+  void WarpSizeVerb(const std::string& point);
 
   SceneItems items_;
   InterfaceManagers interface_;

@@ -191,52 +191,78 @@ void ViewToolDrag::Start(View3D& view) {
   const bool selected = scene && scene->HasSelection();
   if (tool.Has(kDrawing) && tool.Has(kClearsSelection)) router->SendCommand("!Scene:Select:None");
 
-  Vec3 plane;
-  const bool hasPlane = PlanePoint(view, plane);
   if (tool.Has(kPainting)) {
-    router->SetListener("PaintBox");
-    router->StartScript(PaintBlock(tool_));
-    Move(view);
+    StartPaint(view, *router);
   } else if (tool.Has(kWarpBrush)) {
     StartWarp(view);
   } else if (tool.Has(kDrawing)) {
-    SendRayOrigin(view);
-    router->SetListener("?ScratchCurve");
-    router->SendToListener("Drawing:Prepare");
-    OneLineBlock(*router, "SetFreeDir", view.ViewDirection());
-    router->StartScript("AddPoint");
-    Move(view);
+    StartDrawing(view, *router);
   } else if (tool_ == tools::kPan) {
-    router->SetListener(ViewTarget(view));
-    if (hasPlane) lastPlanePoint_ = plane;
-    router->StartScript("Pan");
+    StartPan(view, *router);
   } else if (tool_ == kOrbit || tool_ == kZoom) {
-    savedPitch_ = view.Camera().pitch;
-    savedYaw_ = view.Camera().yaw;
-    router->SetListener(ViewTarget(view));
-    router->StartScript(tool_ == kOrbit ? "Orbit" : "Zoom");
+    StartOrbitOrZoom(view, *router);
   } else if (tool_ == tools::kSelect) {
-    router->SetListener("Scene");
-    router->SendToListener("Select:Prepare");
-    OneLineBlock(*router, "SetSelectOrigin", view.Camera().Eye());
-    router->StartScript(selected ? "SelectEditCurve" : "SelectEditItem");
-    Move(view);
+    StartSelect(view, *router, selected);
   } else if (tool_ == kRule) {
     SendNearestCurvePoint(view, "RuleStart");
   } else if (tool.Has(kWidget)) {
     StartWidget(view);
   } else if (tool.Has(kTransform)) {
-    if (tool_ == tools::kMove) {
-      if (hasPlane) lastPlanePoint_ = plane;
-      router->SetListener("?SelectedItem");
-      router->StartScript("Move");
-    } else {
-      router->SetListener("Scene");
-      if (hasPlane) OneLineBlock(*router, "SetTransformCentre", plane);
-      if (tool_ == kRotate) OneLineBlock(*router, "SetRotationAxis", Normalised(view.ViewDirection()));
-      router->SetListener("?SelectedItem");
-      router->StartScript(tool_ == kRotate ? "Rotate" : "Scale");
-    }
+    StartTransform(view, *router);
+  }
+}
+
+void ViewToolDrag::StartPaint(View3D& view, CommandRouter& router) {
+  router.SetListener("PaintBox");
+  router.StartScript(PaintBlock(tool_));
+  Move(view);
+}
+
+void ViewToolDrag::StartDrawing(View3D& view, CommandRouter& router) {
+  SendRayOrigin(view);
+  router.SetListener("?ScratchCurve");
+  router.SendToListener("Drawing:Prepare");
+  OneLineBlock(router, "SetFreeDir", view.ViewDirection());
+  router.StartScript("AddPoint");
+  Move(view);
+}
+
+void ViewToolDrag::StartPan(View3D& view, CommandRouter& router) {
+  Vec3 plane;
+  const bool hasPlane = PlanePoint(view, plane);
+  router.SetListener(ViewTarget(view));
+  if (hasPlane) lastPlanePoint_ = plane;
+  router.StartScript("Pan");
+}
+
+void ViewToolDrag::StartOrbitOrZoom(View3D& view, CommandRouter& router) {
+  savedPitch_ = view.Camera().pitch;
+  savedYaw_ = view.Camera().yaw;
+  router.SetListener(ViewTarget(view));
+  router.StartScript(tool_ == kOrbit ? "Orbit" : "Zoom");
+}
+
+void ViewToolDrag::StartSelect(View3D& view, CommandRouter& router, bool selected) {
+  router.SetListener("Scene");
+  router.SendToListener("Select:Prepare");
+  OneLineBlock(router, "SetSelectOrigin", view.Camera().Eye());
+  router.StartScript(selected ? "SelectEditCurve" : "SelectEditItem");
+  Move(view);
+}
+
+void ViewToolDrag::StartTransform(View3D& view, CommandRouter& router) {
+  Vec3 plane;
+  const bool hasPlane = PlanePoint(view, plane);
+  if (tool_ == tools::kMove) {
+    if (hasPlane) lastPlanePoint_ = plane;
+    router.SetListener("?SelectedItem");
+    router.StartScript("Move");
+  } else {
+    router.SetListener("Scene");
+    if (hasPlane) OneLineBlock(router, "SetTransformCentre", plane);
+    if (tool_ == kRotate) OneLineBlock(router, "SetRotationAxis", Normalised(view.ViewDirection()));
+    router.SetListener("?SelectedItem");
+    router.StartScript(tool_ == kRotate ? "Rotate" : "Scale");
   }
 }
 

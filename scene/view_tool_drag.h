@@ -8,6 +8,7 @@
 #include "platform/geometry/vec3.h"
 #include "render/views/view.h"
 
+class CommandRouter;
 class View3D;
 
 // The state of one view's drag: every effect is a command line through the router, so a recorded
@@ -35,10 +36,20 @@ class ViewToolDrag {
   void SendNearestCurvePoint(View3D& view, const std::string& name) const;
   // With a quad mesh selected, the eye as its ray origin (a one-line block "SetRayOrigin").
   void SendRayOrigin(const View3D& view) const;
+  // Each tool group's start, as Start picks it.
+  void StartPaint(View3D& view, CommandRouter& router);
   // A warp stroke (a surface item is offered conversion first) or the warp-size drag.
   void StartWarp(View3D& view);
+  // A stroke into the scratch curve, drawn on the plane facing the view.
+  void StartDrawing(View3D& view, CommandRouter& router);
+  void StartPan(View3D& view, CommandRouter& router);
+  void StartOrbitOrZoom(View3D& view, CommandRouter& router);
+  // Picks a curve of the selected object when there is one, else an object.
+  void StartSelect(View3D& view, CommandRouter& router, bool selected);
   // A widget move or turn about the curve point or mesh vertex under the press.
   void StartWidget(View3D& view);
+  // A move on the view's plane, or a turn or scale about the plane point under the press.
+  void StartTransform(View3D& view, CommandRouter& router);
 
   void EndKeyOrbit(View3D& view);
 

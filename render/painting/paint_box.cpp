@@ -43,6 +43,23 @@ uint32_t ArgbOf(const Colour& colour) {
           std::clamp(v.z, 0.0f, limit.softness)};
 }
 
+// The verbs that set one family's brush; a painting family's also makes the paint colour the active type.
+struct BrushVerb {
+  const char* verb;
+  int family;
+  bool paints;
+};
+constexpr BrushVerb kBrushVerbs[] = {{"SetSmoothBrush", PaintBox::kSmooth, true},
+                                     {"SetPaintBrush", PaintBox::kPaint, true},
+                                     {"SetWidgitMoveBrush", PaintBox::kWidgitMove, false},
+                                     {"SetWidgitRotateBrush", PaintBox::kWidgitRotate, false},
+                                     {"SetWarpBrush", PaintBox::kWarp, false}};
+
+struct PaintBoxVerb {
+  const char* verb;
+  void (PaintBox::*handle)(const std::string& arguments);
+};
+
 }  // namespace
 
 PaintBox::PaintBox(PaintBoxScene& scene) : scene_(scene) {
@@ -57,50 +74,64 @@ PaintBox::~PaintBox() {
 }
 
 void PaintBox::HandleCommand(const std::string& verb, const std::string& arguments) {
-  if (verb == "SetBrushVec3") {
-    SetBrush(CurrentMode(), arguments);
-    colourType_ = kPaintColour;
-  } else if (verb == "SetSmoothBrush" || verb == "SetPaintBrush") {
-    SetBrush(verb == "SetSmoothBrush" ? kSmooth : kPaint, arguments);
-    colourType_ = kPaintColour;
-  } else if (verb == "SetWidgitMoveBrush" || verb == "SetWidgitRotateBrush" || verb == "SetWarpBrush") {
-    SetBrush(verb == "SetWarpBrush" ? kWarp : verb == "SetWidgitMoveBrush" ? kWidgitMove : kWidgitRotate, arguments);
-  } else if (verb == "SetActiveTexture") {
-    SetActiveTexture(arguments);
-  } else if (verb == "SetActiveMapKind") {
-    // The kind alone, the view layout as it is: how a recording restores the kind it started with.
-    SetCurrentImage(static_cast<int>(ParseUInt(arguments)));
-  } else if (verb == "SetActiveColourType") {
-    SetActiveColourType(static_cast<int>(ParseUInt(arguments)));
-  } else if (verb == "SetScratchColour") {
-    scratchColour_ = ColourFromArgb(ParseUInt(arguments));
-  } else if (verb == "SetBaseAlpha") {
-    SetBaseAlpha(ParseFloat(arguments));
-  } else if (verb == "SetActiveColour") {
-    SetActiveColour(ParseUInt(arguments));
-  } else if (verb == "LoadTexture") {
-    LoadTexture(arguments);
-  } else if (verb == "START") {
-    StartStroke(arguments);
-  } else if (verb == "Fill") {
-    Fill(arguments);
-  } else if (verb == "Children") {
-    Children(arguments);
-  } else if (verb == "ApplyToParent") {
-    ApplyToParent(arguments);
-  } else if (verb == "Raytrace") {
-    Raytrace(arguments);
-  } else if (verb == "Paint" || verb == "Smooth") {
-    StrokePoint(verb, arguments);
-  } else if (verb == "DropperColour") {
-    PickColour(arguments);
-  } else if (verb == "END") {
-    EndStroke(arguments);
-  } else if (verb == "File") {
-    if (arguments == "Save" || arguments == "Load") ChooseImageFile(arguments == "Save");
+  static constexpr PaintBoxVerb kVerbs[] = {
+      {"SetBrushVec3", &PaintBox::SetCurrentBrushVerb},
+      {"SetActiveTexture", &PaintBox::SetActiveTexture},
+      {"SetActiveMapKind", &PaintBox::SetActiveMapKindVerb},
+      {"SetActiveColourType", &PaintBox::SetActiveColourTypeVerb},
+      {"SetScratchColour", &PaintBox::SetScratchColourVerb},
+      {"SetBaseAlpha", &PaintBox::SetBaseAlphaVerb},
+      {"SetActiveColour", &PaintBox::SetActiveColourVerb},
+      {"LoadTexture", &PaintBox::LoadTexture},
+      {"START", &PaintBox::StartStroke},
+      {"Fill", &PaintBox::Fill},
+      {"Children", &PaintBox::Children},
+      {"ApplyToParent", &PaintBox::ApplyToParent},
+      {"Raytrace", &PaintBox::Raytrace},
+      {"Paint", &PaintBox::PaintPointVerb},
+      {"Smooth", &PaintBox::SmoothPointVerb},
+      {"DropperColour", &PaintBox::PickColour},
+      {"END", &PaintBox::EndStroke},
+      {"File", &PaintBox::FileVerb},
+  };
+  if (const BrushVerb* brush = FindVerb(kBrushVerbs, verb)) {
+    SetBrush(brush->family, arguments);
+    if (brush->paints) colourType_ = kPaintColour;
+  } else if (const PaintBoxVerb* row = FindVerb(kVerbs, verb)) {
+    (this->*row->handle)(arguments);
   }
   // A verb from a menu or a script shows its change without waiting for input to ask for a frame.
   RequestRender();
+}
+
+void PaintBox::SetCurrentBrushVerb(const std::string& arguments) {
+  SetBrush(CurrentMode(), arguments);
+  colourType_ = kPaintColour;
+}
+
+void PaintBox::SetActiveMapKindVerb(const std::string& arguments) {
+  // The kind alone, the view layout as it is: how a recording restores the kind it started with.
+  SetCurrentImage(static_cast<int>(ParseUInt(arguments)));
+}
+
+void PaintBox::SetActiveColourTypeVerb(const std::string& arguments) {
+  SetActiveColourType(static_cast<int>(ParseUInt(arguments)));
+}
+
+void PaintBox::SetScratchColourVerb(const std::string& arguments) {
+  scratchColour_ = ColourFromArgb(ParseUInt(arguments));
+}
+
+void PaintBox::SetBaseAlphaVerb(const std::string& arguments) { SetBaseAlpha(ParseFloat(arguments)); }
+
+void PaintBox::SetActiveColourVerb(const std::string& arguments) { SetActiveColour(ParseUInt(arguments)); }
+
+void PaintBox::PaintPointVerb(const std::string& arguments) { StrokePoint("Paint", arguments); }
+
+void PaintBox::SmoothPointVerb(const std::string& arguments) { StrokePoint("Smooth", arguments); }
+
+void PaintBox::FileVerb(const std::string& arguments) {
+  if (arguments == "Save" || arguments == "Load") ChooseImageFile(arguments == "Save");
 }
 
 std::optional<PaintControls::Brush> PaintBox::CurrentBrush() {

@@ -136,6 +136,17 @@ class PaintBox : public CommandTarget, public PaintControls, public BrushRecords
     PaintPixels pixels;
   };
 
+  // Handlers in HandleCommand's table that turn a verb's arguments into another operation's.
+  void SetCurrentBrushVerb(const std::string& arguments);
+  void SetActiveMapKindVerb(const std::string& arguments);
+  void SetActiveColourTypeVerb(const std::string& arguments);
+  void SetScratchColourVerb(const std::string& arguments);
+  void SetBaseAlphaVerb(const std::string& arguments);
+  void SetActiveColourVerb(const std::string& arguments);
+  void PaintPointVerb(const std::string& arguments);
+  void SmoothPointVerb(const std::string& arguments);
+  void FileVerb(const std::string& arguments);
+
   void SetBrush(int family, const std::string& arguments);
   void SetActiveTexture(const std::string& arguments);
   void SetActiveColourType(int colourType);

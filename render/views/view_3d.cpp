@@ -37,6 +37,11 @@ struct BackgroundVertex {
 };
 constexpr uint32_t kBackgroundFormat = platform::Fvf::Xyz | platform::Fvf::Diffuse | platform::Fvf::Tex1;
 
+struct CameraVerb {
+  const char* verb;
+  void (View3D::*handle)(const std::string& arguments);
+};
+
 }  // namespace
 
 View3D::View3D(int number) : View(number) {
@@ -210,45 +215,51 @@ void View3D::BecomeActive() const {
 }
 
 bool View3D::HandleCameraCommand(const std::string& verb, const std::string& arguments) {
-  if (verb == "Pan") {
-    BecomeActive();
-    camera_.target = ParseVector(arguments);
+  static constexpr CameraVerb kVerbs[] = {{"Pan", &View3D::PanVerb},
+                                          {"Orbit", &View3D::OrbitVerb},
+                                          {"Zoom", &View3D::ZoomVerb},
+                                          {"Background", &View3D::BackgroundVerb}};
+  const CameraVerb* row = FindVerb(kVerbs, verb);
+  if (row) (this->*row->handle)(arguments);
+  return row != nullptr;
+}
+
+void View3D::PanVerb(const std::string& arguments) {
+  BecomeActive();
+  camera_.target = ParseVector(arguments);
+  RebuildCamera();
+}
+
+void View3D::OrbitVerb(const std::string& arguments) {
+  BecomeActive();
+  const auto [pitch, yaw] = ParseFloatPair(arguments);
+  camera_.pitch = pitch;
+  camera_.yaw = yaw;
+  RebuildCamera();
+}
+
+void View3D::ZoomVerb(const std::string& arguments) {
+  BecomeActive();
+  const size_t comma = arguments.find(',');
+  const float asked = ParseFloat(std::string_view(arguments).substr(0, comma));
+  const auto [x, y] =
+      comma == std::string::npos ? std::pair<int32_t, int32_t>{0, 0} : ParseIntPair(arguments.substr(comma + 1));
+  const float zoom = std::isfinite(asked) ? std::max(asked, kMinZoom) : kMinZoom;
+  RebuildCamera();
+  Vec3 before, after;
+  const bool hadPoint = camera_.ScreenToPlanePoint(float(x), float(y), before);
+  camera_.zoom = zoom;
+  RebuildCamera();
+  // The point under the cursor stays where it was.
+  if (hadPoint && camera_.ScreenToPlanePoint(float(x), float(y), after)) {
+    camera_.target = camera_.target - (after - before);
     RebuildCamera();
-    return true;
   }
-  if (verb == "Orbit") {
-    BecomeActive();
-    const auto [pitch, yaw] = ParseFloatPair(arguments);
-    camera_.pitch = pitch;
-    camera_.yaw = yaw;
-    RebuildCamera();
-    return true;
-  }
-  if (verb == "Zoom") {
-    BecomeActive();
-    const size_t comma = arguments.find(',');
-    const float asked = ParseFloat(std::string_view(arguments).substr(0, comma));
-    const auto [x, y] =
-        comma == std::string::npos ? std::pair<int32_t, int32_t>{0, 0} : ParseIntPair(arguments.substr(comma + 1));
-    const float zoom = std::isfinite(asked) ? std::max(asked, kMinZoom) : kMinZoom;
-    RebuildCamera();
-    Vec3 before, after;
-    const bool hadPoint = camera_.ScreenToPlanePoint(float(x), float(y), before);
-    camera_.zoom = zoom;
-    RebuildCamera();
-    // The point under the cursor stays where it was.
-    if (hadPoint && camera_.ScreenToPlanePoint(float(x), float(y), after)) {
-      camera_.target = camera_.target - (after - before);
-      RebuildCamera();
-    }
-    return true;
-  }
-  if (verb == "Background") {
-    if (arguments == "Load") LoadBackground();
-    if (arguments == "Clear") background_ = -1;
-    return true;
-  }
-  return false;
+}
+
+void View3D::BackgroundVerb(const std::string& arguments) {
+  if (arguments == "Load") LoadBackground();
+  if (arguments == "Clear") background_ = -1;
 }
 
 void View3D::LoadBackground() {

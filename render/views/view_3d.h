@@ -42,6 +42,12 @@ class View3D : public View {
 
  private:
   bool HandleCameraCommand(const std::string& verb, const std::string& arguments);
+  // The camera verbs, found in HandleCameraCommand's table.
+  void PanVerb(const std::string& arguments);
+  void OrbitVerb(const std::string& arguments);
+  // "zoom,x,y": the plane point under pixel (x, y) stays where it is.
+  void ZoomVerb(const std::string& arguments);
+  void BackgroundVerb(const std::string& arguments);
   void LoadBackground();
   void BecomeActive() const;
   // Rebuilds the camera's matrices with the view's fractions.
