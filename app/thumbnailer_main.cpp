@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "thumbnail/image_scaling.h"
-#include "thumbnail/kelpa_file_doc.h"
-#include "thumbnail/png_output.h"
-#include "thumbnail/thumbnail_bitmap.h"
+#include "thumbnail/document/image_scaling.h"
+#include "thumbnail/document/kelpa_file_doc.h"
+#include "thumbnail/document/thumbnail_bitmap.h"
+#include "thumbnail/png/png_output.h"
 
 namespace {
 

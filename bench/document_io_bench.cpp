@@ -10,7 +10,7 @@
 #include "bench/bench_folder.h"
 #include "modelling/objects/scene_items.h"
 #include "modelling/surface_items/surface_items.h"
-#include "scene/document_io.h"
+#include "scene/documents/document_io.h"
 
 namespace {
 

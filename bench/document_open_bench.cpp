@@ -16,7 +16,7 @@
 #include "bench/bench_folder.h"
 #include "modelling/objects/helper_group.h"
 #include "modelling/objects/scene_items.h"
-#include "scene/document_io.h"
+#include "scene/documents/document_io.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "thumbnail/image_scaling.h"
-#include "thumbnail/kelpa_file_doc.h"
+#include "thumbnail/document/image_scaling.h"
+#include "thumbnail/document/kelpa_file_doc.h"
 
 namespace {
 

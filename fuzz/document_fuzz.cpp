@@ -7,7 +7,7 @@
 
 #include "modelling/objects/scene_items.h"
 #include "platform/files/memory_file.h"
-#include "scene/document_io.h"
+#include "scene/documents/document_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto* bytes = reinterpret_cast<const std::byte*>(data);

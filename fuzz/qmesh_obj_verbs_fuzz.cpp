@@ -13,7 +13,7 @@
 #include "fuzz/qmesh_fuzz_lines.h"
 #include "modelling/qmesh/qmesh_invariants.h"
 #include "platform/files/memory_file.h"
-#include "scene/document_io.h"
+#include "scene/documents/document_io.h"
 
 namespace {
 

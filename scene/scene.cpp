@@ -24,7 +24,7 @@
 #include "platform/files/memory_file.h"
 #include "platform/files/program_folder.h"
 #include "platform/host/dialogs.h"
-#include "scene/view_tool_drag.h"
+#include "scene/tool_drags/view_tool_drag.h"
 
 namespace {
 

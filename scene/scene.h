@@ -14,7 +14,7 @@
 #include "render/painting/paint_box.h"
 #include "render/views/view.h"
 #include "render/views/view_scene.h"
-#include "scene/document_io.h"
+#include "scene/documents/document_io.h"
 
 class EditItem;
 class PrimitiveBatch;

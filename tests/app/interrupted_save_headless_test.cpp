@@ -14,7 +14,7 @@
 
 #include "modelling/objects/edit_curve.h"
 #include "modelling/objects/scene_items.h"
-#include "scene/document_io.h"
+#include "scene/documents/document_io.h"
 #include "tests/app/document_run_fixture.h"
 
 namespace {

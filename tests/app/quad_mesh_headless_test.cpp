@@ -11,7 +11,7 @@
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/qmesh_invariants.h"
 #include "platform/files/disk_file.h"
-#include "scene/document_io.h"
+#include "scene/documents/document_io.h"
 #include "tests/app/kelpa_run_fixture.h"
 #include "tests/app/quad_mesh_events.h"
 

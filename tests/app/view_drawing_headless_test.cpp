@@ -9,7 +9,7 @@
 #include "modelling/surface_items/multi_line_item.h"
 #include "platform/host/host.h"
 #include "platform/image/image_file.h"
-#include "scene/document_io.h"
+#include "scene/documents/document_io.h"
 #include "tests/app/drag_events.h"
 #include "tests/app/kelpa_run_fixture.h"
 

@@ -9,7 +9,7 @@
 #include "platform/chunks/stream_item.h"
 #include "platform/files/memory_file.h"
 #include "tests/thumbnail/document_writer_fixture.h"
-#include "thumbnail/kelpa_file_doc.h"
+#include "thumbnail/document/kelpa_file_doc.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The library's exported entry points; no exception leaves through them.
-#include "thumbnail/thumb_wiz_exports.h"
+#include "thumbnail/server/thumb_wiz_exports.h"
 
-#include "thumbnail/kelpa_thumb_wiz_app.h"
+#include "thumbnail/server/kelpa_thumb_wiz_app.h"
 
 using namespace platform;
 

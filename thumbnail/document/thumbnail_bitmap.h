@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/com/extract_image.h"
-#include "thumbnail/image_record.h"
+#include "thumbnail/document/image_record.h"
 
 namespace thumbnail {
 

@@ -1,11 +1,11 @@
 // The module's class table and lock counts.
-#include "thumbnail/kelpa_thumb_wiz_app.h"
+#include "thumbnail/server/kelpa_thumb_wiz_app.h"
 
 #include <dlfcn.h>
 
 #include "platform/com/extractor_class_id.h"
-#include "thumbnail/extractor_class_factory.h"
-#include "thumbnail/registry_script.h"
+#include "thumbnail/server/extractor_class_factory.h"
+#include "thumbnail/server/registry_script.h"
 
 using namespace platform;
 

@@ -1,10 +1,10 @@
 // Making extractors, and keeping the library loaded while callers ask it to.
-#include "thumbnail/extractor_class_factory.h"
+#include "thumbnail/server/extractor_class_factory.h"
 
 #include <new>
 
-#include "thumbnail/kelpa_file_extractor.h"
-#include "thumbnail/kelpa_thumb_wiz_app.h"
+#include "thumbnail/server/kelpa_file_extractor.h"
+#include "thumbnail/server/kelpa_thumb_wiz_app.h"
 
 using namespace platform;
 

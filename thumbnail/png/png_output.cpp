@@ -1,5 +1,5 @@
 // PNG output through libpng's simplified writer, replacing the file whole.
-#include "thumbnail/png_output.h"
+#include "thumbnail/png/png_output.h"
 
 #include <png.h>
 

@@ -1,5 +1,5 @@
 // Drags in a 3D view by tool: strokes that make items, picking, camera moves and transforms.
-#include "scene/view_tool_drag.h"
+#include "scene/tool_drags/view_tool_drag.h"
 
 #include <algorithm>
 #include <cmath>

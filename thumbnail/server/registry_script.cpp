@@ -1,5 +1,5 @@
 // Writing and removing the extractor's keys in the registry-shaped settings store.
-#include "thumbnail/registry_script.h"
+#include "thumbnail/server/registry_script.h"
 
 #include "platform/com/extractor_class_id.h"
 #include "platform/settings/settings_key.h"

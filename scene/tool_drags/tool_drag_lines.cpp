@@ -1,5 +1,5 @@
 // What the 3D-view and map-view tool drags send alike.
-#include "scene/tool_drag_lines.h"
+#include "scene/tool_drags/tool_drag_lines.h"
 
 #include <cstdio>
 

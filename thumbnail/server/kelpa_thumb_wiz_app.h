@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/com/unknown.h"
-#include "thumbnail/extract_image_app.h"
+#include "thumbnail/server/extract_image_app.h"
 
 class KelpaThumbWizApp : public ExtractImageApp {
  public:

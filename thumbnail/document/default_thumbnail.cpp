@@ -1,7 +1,7 @@
 // The default picture: a sheet of paper with a folded corner and a lathe-like profile, drawn in code.
 #include <cmath>
 
-#include "thumbnail/thumbnail_bitmap.h"
+#include "thumbnail/document/thumbnail_bitmap.h"
 
 namespace thumbnail {
 

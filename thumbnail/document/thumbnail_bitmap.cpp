@@ -1,5 +1,5 @@
 // Turning a stored thumbnail into the picture handed to the caller.
-#include "thumbnail/thumbnail_bitmap.h"
+#include "thumbnail/document/thumbnail_bitmap.h"
 
 namespace thumbnail {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "thumbnail/byte_source.h"
+#include "thumbnail/document/byte_source.h"
 #include "thumbnail/status.h"
 
 namespace thumbnail {

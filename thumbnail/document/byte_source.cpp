@@ -1,5 +1,5 @@
 // Reading document bytes at given offsets from memory or from an open file.
-#include "thumbnail/byte_source.h"
+#include "thumbnail/document/byte_source.h"
 
 #include <sys/stat.h>
 

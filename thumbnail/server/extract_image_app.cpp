@@ -1,8 +1,8 @@
 // Making the caller's bitmap from a document's thumbnail.
-#include "thumbnail/extract_image_app.h"
+#include "thumbnail/server/extract_image_app.h"
 
-#include "thumbnail/kelpa_file_doc.h"
-#include "thumbnail/thumbnail_bitmap.h"
+#include "thumbnail/document/kelpa_file_doc.h"
+#include "thumbnail/document/thumbnail_bitmap.h"
 
 platform::BitmapHandle ExtractImageApp::ExtractBitmap(int, int, const std::filesystem::path& path) const {
   KelpaFileDoc document;

@@ -1,5 +1,5 @@
 // Separable resampling with the Mitchell-Netravali cubic (Mitchell and Netravali, 1988).
-#include "thumbnail/image_scaling.h"
+#include "thumbnail/document/image_scaling.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The 3D views' drags by tool: strokes, selection, camera moves and transforms as script blocks.
-#include "scene/view_tool_drag.h"
+#include "scene/tool_drags/view_tool_drag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,8 +25,8 @@
 #include "render/views/view_ortho.h"
 #include "render/views/view_perspective.h"
 #include "render/views/view_scene.h"
-#include "scene/map_tool_drag.h"
-#include "scene/tool_drag_lines.h"
+#include "scene/tool_drags/map_tool_drag.h"
+#include "scene/tool_drags/tool_drag_lines.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The chunked document and the older flat format, on any File and on disk with safe replacement.
-#include "scene/document_io.h"
+#include "scene/documents/document_io.h"
 
 #include <array>
 #include <exception>

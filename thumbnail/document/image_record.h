@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "thumbnail/chunk_reader.h"
+#include "thumbnail/document/chunk_reader.h"
 
 namespace thumbnail {
 

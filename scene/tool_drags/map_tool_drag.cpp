@@ -1,5 +1,5 @@
 // The texture-map views' drags by tool: paint strokes, the dropper, selection, pan and zoom as script blocks.
-#include "scene/map_tool_drag.h"
+#include "scene/tool_drags/map_tool_drag.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "core/redraw.h"
 #include "gui/tool_manager.h"
 #include "gui/tool_table.h"
-#include "scene/tool_drag_lines.h"
+#include "scene/tool_drags/tool_drag_lines.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Finding the stored thumbnail among the root chunk's children, every length checked on the way.
-#include "thumbnail/kelpa_file_doc.h"
+#include "thumbnail/document/kelpa_file_doc.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <span>
 
-#include "thumbnail/image_scaling.h"
+#include "thumbnail/document/image_scaling.h"
 #include "thumbnail/status.h"
 
 namespace thumbnail {

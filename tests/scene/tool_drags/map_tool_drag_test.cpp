@@ -1,6 +1,6 @@
 // Drags and the wheel in a texture-map view: pan and zoom keep to the map under the mouse, and the paint
 // brush over a map takes the tool manager's place.
-#include "scene/map_tool_drag.h"
+#include "scene/tool_drags/map_tool_drag.h"
 
 #include "gui/tool_table.h"
 #include "render/elements/gui_frame.h"

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "thumbnail/byte_source.h"
-#include "thumbnail/image_record.h"
+#include "thumbnail/document/byte_source.h"
+#include "thumbnail/document/image_record.h"
 
 class KelpaFileDoc {
  public:

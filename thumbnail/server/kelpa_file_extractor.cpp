@@ -1,5 +1,5 @@
 // The extractor's faces: path in through the persist-file face, picture and date stamp out.
-#include "thumbnail/kelpa_file_extractor.h"
+#include "thumbnail/server/kelpa_file_extractor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 
 #include <new>
 
-#include "thumbnail/kelpa_thumb_wiz_app.h"
+#include "thumbnail/server/kelpa_thumb_wiz_app.h"
 
 using namespace platform;
 

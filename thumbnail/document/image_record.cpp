@@ -1,5 +1,5 @@
 // Reading the stored thumbnail's body, bounded by the chunk it sits in.
-#include "thumbnail/image_record.h"
+#include "thumbnail/document/image_record.h"
 
 #include <array>
 #include <string>

@@ -1,5 +1,5 @@
 // Walking the chunk tree with every length checked, so damaged documents end the walk cleanly.
-#include "thumbnail/chunk_reader.h"
+#include "thumbnail/document/chunk_reader.h"
 
 #include <array>
 #include <cstdio>
