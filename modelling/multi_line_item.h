@@ -105,7 +105,7 @@ class MultiLineItem : public EditItem {
   bool CancelSubSelection() override;
   // Sketching on a map (see EditItem).
   void CreatePaintImage(int index) override;
-  bool SavePaintImage() override;
+  [[nodiscard]] bool SavePaintImage() override;
   void ReleasePaintImage() override;
   PaintImage* GetActivePaintImage(int* index = nullptr) override;
   void ChoosePaintColour() override;
