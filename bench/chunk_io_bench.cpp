@@ -15,8 +15,8 @@
 #include "core/chunk_reader.h"
 #include "core/disk_file.h"
 #include "core/stream_item.h"
-#include "modelling/curve.h"
-#include "modelling/geometry_buffer.h"
+#include "modelling/curves/curve.h"
+#include "modelling/surfaces/geometry_buffer.h"
 
 namespace {
 

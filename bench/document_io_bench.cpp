@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench/bench_folder.h"
-#include "modelling/scene_items.h"
-#include "modelling/surface_items.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surface_items/surface_items.h"
 #include "scene/document_io.h"
 
 namespace {

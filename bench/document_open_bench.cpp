@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bench/bench_folder.h"
-#include "modelling/helper_group.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/helper_group.h"
+#include "modelling/objects/scene_items.h"
 #include "scene/document_io.h"
 
 namespace {

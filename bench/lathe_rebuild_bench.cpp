@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/parallel_bands.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <sstream>
 
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/qmesh.h"
-#include "modelling/scene_items.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "modelling/painting/surface_sampler.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/math/run_time_rand.h"
 #include "render/painting/dabs.h"

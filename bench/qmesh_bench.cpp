@@ -8,7 +8,7 @@
 
 #include "bench/qmesh_bench_meshes.h"
 #include "modelling/qmesh/mesh_conversion.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "core/stream_item.h"
 #include "core/texture_names.h"
 #include "core/texture_slots.h"
-#include "modelling/curve.h"
-#include "modelling/geometry_buffer.h"
-#include "modelling/scene_object.h"
+#include "modelling/curves/curve.h"
+#include "modelling/surfaces/geometry_buffer.h"
+#include "modelling/surfaces/scene_object.h"
 
 namespace {
 

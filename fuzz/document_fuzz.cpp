@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/memory_file.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
 #include "scene/document_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

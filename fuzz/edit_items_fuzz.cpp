@@ -12,8 +12,8 @@
 #include "core/chunk_reader.h"
 #include "core/memory_file.h"
 #include "core/stream_item.h"
-#include "modelling/multi_line_item.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surface_items/multi_line_item.h"
 
 namespace {
 

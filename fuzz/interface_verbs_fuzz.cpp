@@ -14,7 +14,7 @@
 #include "gui/gui_manager.h"
 #include "gui/interface_context.h"
 #include "gui/tool_manager.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
 
 namespace {
 

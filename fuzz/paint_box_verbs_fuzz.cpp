@@ -12,8 +12,8 @@
 #include "core/d3d_app_framework.h"
 #include "core/undo_manager.h"
 #include "draw/texture_table.h"
-#include "modelling/scene_items.h"
-#include "modelling/surface_items.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surface_items/surface_items.h"
 #include "platform/gfx/null/recording_device.h"
 #include "render/painting/paint_box.h"
 

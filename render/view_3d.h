@@ -2,7 +2,7 @@
 // and the camera verbs "Pan", "Orbit", "Zoom" and "Background".
 #pragma once
 
-#include "modelling/geometry_buffer.h"
+#include "modelling/surfaces/geometry_buffer.h"
 #include "render/view.h"
 
 class View3D : public View {

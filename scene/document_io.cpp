@@ -13,8 +13,8 @@
 #include "core/image_serializable.h"
 #include "core/memory_file.h"
 #include "core/texture_names.h"
-#include "modelling/edit_item.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/scene_items.h"
 
 namespace {
 

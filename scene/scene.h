@@ -10,7 +10,7 @@
 #include "core/activity.h"
 #include "core/command_target.h"
 #include "gui/interface_managers.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
 #include "render/painting/paint_box.h"
 #include "render/view.h"
 #include "render/view_scene.h"

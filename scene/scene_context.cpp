@@ -8,7 +8,7 @@
 #include "core/redraw.h"
 #include "draw/text_painter.h"
 #include "draw/view_axes.h"
-#include "modelling/edit_item.h"
+#include "modelling/objects/edit_item.h"
 #include "scene/scene.h"
 
 void Scene::RenderInterface(platform::Device& device) { interface_.Gui().Render(device); }

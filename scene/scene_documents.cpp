@@ -5,7 +5,7 @@
 #include "core/app_commands.h"
 #include "core/command_router.h"
 #include "core/kelpa_app.h"
-#include "modelling/edit_item.h"
+#include "modelling/objects/edit_item.h"
 #include "platform/files/document_path.h"
 #include "platform/host/dialogs.h"
 #include "scene/scene.h"

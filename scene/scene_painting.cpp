@@ -3,7 +3,7 @@
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
 #include "gui/tool_table.h"
-#include "modelling/edit_item.h"
+#include "modelling/objects/edit_item.h"
 #include "modelling/painting/paint_image.h"
 #include "render/view_perspective.h"
 #include "scene/scene.h"

@@ -7,7 +7,7 @@
 #include "core/redraw.h"
 #include "gui/tool_manager.h"
 #include "gui/tool_table.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
 #include "render/view.h"
 
 std::string ViewTarget(const View& view) { return "?View:" + view.ViewName(); }

@@ -5,7 +5,7 @@
 
 #include "draw/gui_skin.h"
 #include "gui/widgets/widget_support.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
 
 namespace {
 

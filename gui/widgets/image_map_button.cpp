@@ -6,9 +6,9 @@
 #include "core/texture_names.h"
 #include "draw/device_render_state.h"
 #include "gui/widgets/widget_support.h"
-#include "modelling/edit_item.h"
-#include "modelling/scene_items.h"
-#include "modelling/surface_object.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surfaces/surface_object.h"
 #include "platform/host/dialogs.h"
 
 namespace {

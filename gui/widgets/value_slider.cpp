@@ -15,10 +15,10 @@
 #include "draw/text_painter.h"
 #include "gui/widgets/hls_colour.h"
 #include "gui/widgets/widget_support.h"
-#include "modelling/edit_item.h"
-#include "modelling/object_properties.h"
-#include "modelling/scene_items.h"
-#include "modelling/surface_object.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surfaces/object_properties.h"
+#include "modelling/surfaces/surface_object.h"
 
 namespace {
 

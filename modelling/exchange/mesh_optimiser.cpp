@@ -6,10 +6,10 @@
 #include <span>
 
 #include "core/texture_slots.h"
-#include "modelling/edit_item.h"
 #include "modelling/exchange/export_parts.h"
 #include "modelling/exchange/vertex_cache_order.h"
-#include "modelling/scene_object.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/surfaces/scene_object.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/colour.h"
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/surface_object.h"
 
 struct XMaterial {
   Colour diffuse;

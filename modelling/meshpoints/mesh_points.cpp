@@ -6,7 +6,7 @@
 
 #include "core/archive.h"
 #include "core/archive_error.h"
-#include "modelling/object_render.h"
+#include "modelling/surfaces/object_render.h"
 #include "platform/math/run_time_rand.h"
 #include "platform/math/vector.h"
 

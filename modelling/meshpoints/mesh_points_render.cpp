@@ -5,8 +5,8 @@
 #include "draw/device_render_state.h"
 #include "draw/render_state_bundles.h"
 #include "modelling/meshpoints/mesh_points.h"
-#include "modelling/object_render.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surfaces/object_render.h"
 
 using namespace platform;
 

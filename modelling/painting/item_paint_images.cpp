@@ -3,7 +3,7 @@
 
 #include "core/d3d_app_framework.h"
 #include "core/d3d_util.h"
-#include "modelling/scene_object.h"
+#include "modelling/surfaces/scene_object.h"
 
 void ItemPaintImages::Begin(int index, const SceneObject& surface) {
   if (index < 0 || index >= kCount) return;

@@ -2,7 +2,7 @@
 #include "modelling/painting/surface_sampler.h"
 
 #include "core/bounding_box.h"
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/surface_object.h"
 
 bool GridSurfaceSampler::Sample(float u, float v, Vec3& position, Vec3& normal) const {
   if (!surface_.EvaluateAt(u, v, position, normal, false)) return false;

@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "core/ray.h"
-#include "modelling/default_names.h"
 #include "modelling/exchange/obj_import.h"
+#include "modelling/objects/default_names.h"
 #include "platform/math/vector.h"
 
 EditMesh::EditMesh() : MultiLineItem(std::make_unique<MeshSurface>()) { SetName(NextDefaultName(NamedKind::Mesh)); }

@@ -6,11 +6,11 @@
 
 #include "core/archive.h"
 #include "core/redraw.h"
-#include "modelling/default_names.h"
+#include "modelling/objects/default_names.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/converted_builder.h"
 #include "modelling/qmesh/obj_builder.h"
 #include "modelling/qmesh/qmesh_body.h"
-#include "modelling/scene_items.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "modelling/brush_record.h"
+#include "modelling/objects/vertex_distance.h"
+#include "modelling/painting/brush_record.h"
 #include "modelling/qmesh/edit_mesh.h"
 #include "modelling/qmesh/mesh_view_options.h"
 #include "modelling/qmesh/nearest_vertex_grid.h"
 #include "modelling/qmesh/qmesh_tables.h"
 #include "modelling/qmesh/vertex_normals.h"
-#include "modelling/vertex_distance.h"
 #include "platform/status.h"
 
 class Curve;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/ray.h"
-#include "modelling/curve.h"
+#include "modelling/curves/curve.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/qmesh_edge_extrusion.h"
 #include "platform/math/vector.h"

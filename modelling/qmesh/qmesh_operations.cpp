@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "core/command_router.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/qmesh_mirror.h"
 #include "modelling/qmesh/qmesh_subdivision.h"
-#include "modelling/scene_items.h"
 #include "platform/host/dialogs.h"
 
 void QMesh::SaveUndoStep(const std::string& label) {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/ray.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/qmesh.h"
-#include "modelling/scene_items.h"
 #include "platform/math/vector.h"
 
 namespace {

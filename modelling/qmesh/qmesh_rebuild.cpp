@@ -12,12 +12,12 @@
 #include "core/redraw.h"
 #include "core/texture_names.h"
 #include "core/texture_slots.h"
-#include "modelling/map_sampler.h"
-#include "modelling/object_render.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/step_clock.h"
 #include "modelling/qmesh/uv_mapping.h"
-#include "modelling/scene_items.h"
+#include "modelling/surfaces/map_sampler.h"
+#include "modelling/surfaces/object_render.h"
 
 namespace {
 

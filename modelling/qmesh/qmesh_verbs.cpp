@@ -7,9 +7,9 @@
 #include "core/ray.h"
 #include "core/redraw.h"
 #include "core/transform_about.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/meta_merge_dialog.h"
 #include "modelling/qmesh/qmesh.h"
-#include "modelling/scene_items.h"
 #include "platform/math/vector.h"
 
 namespace {

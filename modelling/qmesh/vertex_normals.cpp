@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "core/parallel_bands.h"
-#include "modelling/geometry_buffer.h"
+#include "modelling/surfaces/geometry_buffer.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/bounding_box.h"
-#include "modelling/geometry_buffer.h"
 #include "modelling/raycast/ray_cell.h"
 #include "modelling/raycast/triangle_records.h"
+#include "modelling/surfaces/geometry_buffer.h"
 
 class GridMachine : public RayCell {
  public:

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "core/bounding_box.h"
-#include "modelling/geometry_buffer.h"
 #include "modelling/raycast/ray_cell.h"
 #include "modelling/raycast/triangle_octree.h"
+#include "modelling/surfaces/geometry_buffer.h"
 
 class EditItem;
 class SceneItems;

@@ -7,10 +7,10 @@
 #include "core/command_text.h"
 #include "core/redraw.h"
 #include "core/texture_slots.h"
-#include "modelling/edit_item.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/raycast/grid_machine.h"
-#include "modelling/scene_items.h"
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/surface_object.h"
 
 PaintBox* g_pPaintBox = nullptr;
 

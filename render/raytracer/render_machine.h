@@ -5,7 +5,7 @@
 #include <optional>
 #include <ostream>
 
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
 #include "platform/host/host.h"
 #include "render/raytracer/raytrace_canvas.h"
 #include "render/raytracer/raytrace_views.h"

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string_view>
 
-#include "modelling/edit_item.h"
+#include "modelling/objects/edit_item.h"
 #include "modelling/raycast/octree_machine.h"
-#include "modelling/scene_object.h"
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/scene_object.h"
+#include "modelling/surfaces/surface_object.h"
 #include "platform/math/matrix.h"
 #include "render/view_perspective.h"
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "modelling/geometry_buffer.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surfaces/geometry_buffer.h"
 #include "platform/math/types.h"
 #include "render/raytracer/bake_surface.h"
 #include "render/raytracer/box_light.h"

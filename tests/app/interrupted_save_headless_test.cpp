@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "modelling/edit_curve.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/edit_curve.h"
+#include "modelling/objects/scene_items.h"
 #include "scene/document_io.h"
 #include "tests/app/document_run_fixture.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/disk_file.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/qmesh_invariants.h"
-#include "modelling/scene_items.h"
 #include "scene/document_io.h"
 #include "tests/app/kelpa_run_fixture.h"
 #include "tests/app/quad_mesh_events.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "modelling/multi_line_item.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surface_items/multi_line_item.h"
 #include "platform/host/host.h"
 #include "platform/image/image_file.h"
 #include "scene/document_io.h"

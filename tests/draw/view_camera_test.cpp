@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "draw/view_axes.h"
-#include "modelling/geometry_buffer.h"
+#include "modelling/surfaces/geometry_buffer.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 #include "tests/support/recording_device_helpers.h"

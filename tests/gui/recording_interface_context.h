@@ -4,7 +4,7 @@
 
 #include "gui/gui_manager.h"
 #include "gui/interface_context.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
 
 namespace test_support {
 

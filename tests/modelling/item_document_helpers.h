@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/archive.h"
-#include "modelling/edit_item.h"
+#include "modelling/objects/edit_item.h"
 #include "tests/modelling/stored_part_helpers.h"
 
 namespace item_document {

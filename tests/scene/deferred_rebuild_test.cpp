@@ -6,7 +6,7 @@
 
 #include "core/memory_file.h"
 #include "core/ray.h"
-#include "modelling/multi_line_item.h"
+#include "modelling/surface_items/multi_line_item.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/math/matrix.h"
 #include "tests/scene/scene_fixture.h"

@@ -8,7 +8,7 @@
 #include "core/archive.h"
 #include "core/image_serializable.h"
 #include "core/little_endian.h"
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/surface_object.h"
 #include "tests/scene/scene_fixture.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/flat_document_bytes.h"

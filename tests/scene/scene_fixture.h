@@ -13,7 +13,7 @@
 #include "core/memory_file.h"
 #include "core/redraw.h"
 #include "draw/view_camera.h"
-#include "modelling/edit_item.h"
+#include "modelling/objects/edit_item.h"
 #include "scene/scene.h"
 
 class SceneFixture : public ::testing::Test {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/command_router.h"
-#include "modelling/multi_line_item.h"
+#include "modelling/surface_items/multi_line_item.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The verbs of the command target "Scene".
 #include "core/command_router.h"
 #include "gui/tool_manager.h"
-#include "modelling/vertex_distance.h"
+#include "modelling/objects/vertex_distance.h"
 #include "platform/host/virtual_keys.h"
 #include "tests/scene/scene_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "core/activity_options.h"
 #include "core/redraw.h"
 #include "draw/view_axes.h"
-#include "modelling/multi_line_item.h"
+#include "modelling/surface_items/multi_line_item.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "draw/text_painter.h"
 #include "draw/view_axes.h"
 #include "gui/tool_table.h"
-#include "modelling/multi_line_item.h"
+#include "modelling/surface_items/multi_line_item.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/host/virtual_keys.h"
 #include "tests/scene/scene_fixture.h"

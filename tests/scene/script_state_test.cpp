@@ -6,7 +6,7 @@
 #include "core/command_map.h"
 #include "core/command_router.h"
 #include "gui/tool_manager.h"
-#include "modelling/default_names.h"
+#include "modelling/objects/default_names.h"
 #include "modelling/raycast/random_mt.h"
 #include "platform/math/run_time_rand.h"
 #include "tests/core/command_test_doubles.h"

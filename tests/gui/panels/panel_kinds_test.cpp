@@ -8,7 +8,7 @@
 #include "gui/widgets/panel_fields.h"
 #include "gui/widgets/tool_buttons.h"
 #include "gui/widgets/value_slider.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 #include "platform/gfx/null/recording_device.h"
 #include "tests/gui/widget_fixture.h"
 

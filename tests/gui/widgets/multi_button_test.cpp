@@ -5,7 +5,7 @@
 
 #include "gui/widgets/image_map_button.h"
 #include "gui/widgets/view_layout_button.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/support/fake_texture_names.h"
 

@@ -9,14 +9,14 @@
 #include <set>
 #include <tuple>
 
-#include "modelling/edit_curve.h"
 #include "modelling/exchange/export_file.h"
 #include "modelling/exchange/export_parts.h"
 #include "modelling/exchange/mesh_optimiser.h"
 #include "modelling/exchange/obj_export.h"
 #include "modelling/exchange/scene_export.h"
+#include "modelling/objects/edit_curve.h"
 #include "modelling/qmesh/qmesh.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 #include "tests/modelling/exchange/exchange_scenes.h"
 
 #ifdef KELPA_HAVE_ASSIMP

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/memory_file.h"
-#include "modelling/object_render.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
+#include "modelling/surfaces/object_render.h"
 #include "platform/math/run_time_rand.h"
 #include "platform/math/vector.h"
 #include "tests/modelling/stored_part_helpers.h"

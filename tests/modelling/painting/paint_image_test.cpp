@@ -13,7 +13,7 @@
 #include "core/kelpa_app.h"
 #include "core/texture_slots.h"
 #include "modelling/painting/surface_sampler.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/image/image_file.h"
 #include "tests/core/command_test_doubles.h"

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "core/undo_manager.h"
-#include "modelling/helper_group.h"
-#include "modelling/object_render.h"
+#include "modelling/objects/helper_group.h"
 #include "modelling/qmesh/mesh_conversion.h"
 #include "modelling/qmesh/qmesh.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
+#include "modelling/surfaces/object_render.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/math/matrix.h"
 #include "tests/modelling/item_document_helpers.h"

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "modelling/object_render.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/uv_mapping.h"
+#include "modelling/surfaces/object_render.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <utility>
 
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/obj_builder.h"
 #include "modelling/qmesh/qmesh_invariants.h"
 #include "modelling/qmesh/qmesh_tables.h"
-#include "modelling/scene_items.h"
 
 namespace qmesh_test {
 

@@ -10,7 +10,7 @@
 
 #include "core/command_text.h"
 #include "core/redraw.h"
-#include "modelling/object_properties.h"
+#include "modelling/surfaces/object_properties.h"
 #include "platform/image/image_file.h"
 #include "render/painting/dabs.h"
 #include "tests/core/command_test_doubles.h"

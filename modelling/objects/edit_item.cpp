@@ -1,0 +1,119 @@
+// The edit-item base: flags, link numbers, bounds, the common verbs and the item factories.
+#include "modelling/objects/edit_item.h"
+
+#include <array>
+#include <cstring>
+
+#include "core/archive.h"
+#include "core/command_text.h"
+#include "core/redraw.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surfaces/surface_object.h"
+#include "platform/math/vector.h"
+
+EditItem::EditItem() = default;
+
+EditItem::EditItem(const EditItem& other)
+    : StreamItem(other),
+      hidden_(other.hidden_),
+      flags_(other.flags_),
+      link_(other.link_),
+      bounds_min_(other.bounds_min_),
+      bounds_max_(other.bounds_max_),
+      changed_(other.changed_) {}
+
+EditItem::~EditItem() = default;
+
+StreamItem* EditItem::CreateChild(uint32_t tag, uint32_t) { return QueryById(tag); }
+
+StreamItem* EditItem::QueryById(uint32_t) { return nullptr; }
+
+void EditItem::Write(Archive& ar) const {
+  const std::string_view tag = GetClassTag();
+  std::array<std::byte, 8> bytes{};
+  std::memcpy(bytes.data(), tag.data(), std::min(tag.size(), bytes.size()));
+  ar.WriteBytes(bytes);
+  WriteDocument(ar);
+}
+
+void EditItem::CopyBase(const EditItem& other) {
+  flags_ = other.flags_;
+  link_.SetLink(other.link_.GetLink());
+  link_.SetValue(other.link_.GetValue());
+}
+
+void EditItem::CopyFrom(const EditItem&) {}
+void EditItem::SetName(const std::string&) {}
+void EditItem::SetMaterialName(const std::string&) {}
+void EditItem::Transform(const platform::Matrix&, const platform::Matrix*) {}
+bool EditItem::PickCurve(const Ray&) { return false; }
+bool EditItem::EvaluateSurface(float, float, Vec3&, Vec3&) const { return false; }
+MeshArrays EditItem::GetMeshArrays(int, bool) const { return {}; }
+void EditItem::BeautifyAs(int) {}
+
+void EditItem::SetFlag(uint32_t bits, bool on) {
+  if (on)
+    flags_ |= bits;
+  else
+    flags_ &= ~bits;
+}
+
+void EditItem::SetLayer(uint32_t n) { flags_ = (flags_ & ~item_flags::kLayerMask) | ((n & 0xFF) << 16); }
+
+bool EditItem::HasBounds() const {
+  EnsureCurrent();
+  return bounds_min_.x <= bounds_max_.x && bounds_min_.y <= bounds_max_.y && bounds_min_.z <= bounds_max_.z;
+}
+
+void EditItem::EmptyBounds() {
+  bounds_min_ = {kNoHit, kNoHit, kNoHit};
+  bounds_max_ = {-kNoHit, -kNoHit, -kNoHit};
+}
+
+void EditItem::GrowBounds(const Vec3& lo, const Vec3& hi) {
+  bounds_min_ = platform::Minimize(bounds_min_, lo);
+  bounds_max_ = platform::Maximize(bounds_max_, hi);
+}
+
+void EditItem::UpdateBounds() { EmptyBounds(); }
+
+bool EditItem::IsSelected() const {
+  const SceneItems* scene = CurrentScene();
+  return scene && scene->IsSelection(this);
+}
+
+bool EditItem::IsInSelectedGroup() const {
+  const SceneItems* scene = CurrentScene();
+  return scene && scene->IsInSelectedGroup(this);
+}
+
+void EditItem::WriteFlags(Archive& ar) const { ar.WriteU32(flags_); }
+
+void EditItem::ReadFlags(Archive& ar) {
+  flags_ = ar.ReadU32();
+  // Marks are the scene's working state; stored ones would make the next delete or merge misfire.
+  ClearSceneMarks();
+}
+
+void EditItem::HandleCommand(const std::string& verb, const std::string& arguments) {
+  SceneItems* scene = CurrentScene();
+  AddRedrawFlags(redraw::kScene);
+  if (verb == "Move" || verb == "Rotate" || verb == "Scale") {
+    if (scene) scene->TransformSelectionByVerb(verb, arguments);
+  } else if (verb == "SetName") {
+    SetName(arguments);
+    AddRedrawFlags(redraw::kPanels);
+  } else if (verb == "SetMaterialName") {
+    SetMaterialName(arguments);
+    AddRedrawFlags(redraw::kPanels);
+  } else if (verb == "SetLayer") {
+    if (scene) scene->UpdateSelectionObjects(ParseUInt(arguments));
+  } else if (verb == "SetHide") {
+    if (scene) scene->FlagSelectionObjects(ParseBool(arguments));
+    AddRedrawFlags(redraw::kScene | redraw::kPanels);
+  } else if (verb == "ClosedGroup") {
+    SetFlag(item_flags::kClosedGroup, ParseBool(arguments));
+    AddRedrawFlags(redraw::kPanels);
+    if (scene) scene->RebuildGroupTree();
+  }
+}

@@ -1,0 +1,213 @@
+// Revolve and rib samplers of lathe surfaces.
+#include "modelling/surfaces/lathe_samplers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/parallel_bands.h"
+#include "modelling/surfaces/geometry_buffer.h"
+#include "platform/math/vector.h"
+
+namespace {
+
+using platform::Cross;
+using platform::Dot;
+using platform::LengthSquared;
+using platform::Normalize;
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kHalfPi = 1.5707964f;
+
+}  // namespace
+
+RevolveSampler::RevolveSampler(const Curve& profile) : profile_(profile), length_(profile.GetLength()) {
+  SetGrid(Columns(), Rows());
+  if (profile.GetNumPoints() == 0) return;
+  first_ = profile.GetPoint(0);
+  axis_ = Normalize(profile.GetPoint(profile.GetNumPoints() - 1) - first_);
+}
+
+void RevolveSampler::SetGrid(int columns, int rows) {
+  GridSampler::SetGrid(columns, rows);
+  const size_t n = static_cast<size_t>(std::max(columns, 0));
+  cos_.resize(n);
+  sin_.resize(n);
+  u_.resize(n);
+  for (size_t c = 0; c < n; ++c) {
+    const float angle = static_cast<float>(c) * kTwoPi / static_cast<float>(columns);
+    cos_[c] = std::cos(angle);
+    sin_[c] = std::sin(angle);
+    u_[c] = static_cast<float>(c) / static_cast<float>(columns);
+  }
+}
+
+Vec3 RevolveSampler::BeginRow() {
+  const float rows = static_cast<float>(std::max(Rows(), 1));
+  const Vec3 p = profile_.PointAtDistance(static_cast<float>(CurrentRow()) * length_ / rows);
+  centre_ = first_ + axis_ * Dot(p - first_, axis_);
+  radial_ = p - centre_;
+  binormal_ = Cross(radial_, axis_);
+  return centre_;
+}
+
+GridSample RevolveSampler::Sample() {
+  const size_t c = static_cast<size_t>(Column());
+  return {centre_ + radial_ * cos_[c] + binormal_ * sin_[c], u_[c],
+          static_cast<float>(CurrentRow()) / static_cast<float>(std::max(Rows(), 1))};
+}
+
+RevolveSampler::RowCircle RevolveSampler::CurrentCircle() const {
+  return {centre_, radial_, binormal_, static_cast<float>(CurrentRow()) / static_cast<float>(std::max(Rows(), 1))};
+}
+
+void RevolveSampler::FillCircle(const RowCircle& circle, size_t first, std::span<GridSample> out) const {
+  for (size_t k = 0; k < out.size(); ++k) {
+    const size_t c = first + k;
+    out[k] = {circle.centre + circle.radial * cos_[c] + circle.binormal * sin_[c], u_[c], circle.v};
+  }
+}
+
+size_t RevolveSampler::SampleRow(std::span<GridSample> out) {
+  const size_t first = static_cast<size_t>(Column());
+  const size_t count = std::min(out.size(), u_.size() - std::min(first, u_.size()));
+  FillCircle(CurrentCircle(), first, out.first(count));
+  SkipColumns(static_cast<int>(count));
+  return count;
+}
+
+bool RevolveSampler::WalkRows(std::span<GridSample> out, std::vector<Vec3>& centres, std::vector<size_t>& rowStarts) {
+  circles_.clear();
+  if (BandCount(out.size(), kVerticesPerBand) == 1) return GridSampler::WalkRows(out, centres, rowStarts);
+  size_t written = 0;
+  Vec3 centre;
+  while (NextRow(centre)) {
+    centres.push_back(centre);
+    rowStarts.push_back(written);
+    circles_.push_back(CurrentCircle());
+    const size_t count = std::min(u_.size(), out.size() - written);
+    SkipColumns(static_cast<int>(count));
+    written += count;
+  }
+  rowStarts.push_back(written);
+  return true;
+}
+
+void RevolveSampler::FillRow(size_t row, std::span<GridSample> out) const { FillCircle(circles_[row], 0, out); }
+
+RibSampler::RibSampler(std::span<const Curve> ribs, bool quarter_ellipses)
+    : ribs_(ribs), walks_(ribs.begin(), ribs.end()), quarter_ellipses_(quarter_ellipses) {
+  const size_t n = ribs.size();
+  lengths_.resize(n);
+  angles_.assign(n, 0.0f);
+  span_columns_.assign(n, 1);
+  row_points_.resize(n);
+  if (n == 0) return;
+  Vec3 axis_sum;
+  for (size_t i = 0; i < n; ++i) {
+    const Curve& c = ribs[i];
+    lengths_[i] = c.GetLength();
+    max_length_ = std::max(max_length_, lengths_[i]);
+    if (c.GetNumPoints() > 0) axis_sum += Normalize(c.GetPoint(c.GetNumPoints() - 1) - c.GetPoint(0));
+  }
+  axis_ = Normalize(axis_sum);
+  // Ribs drawn in opposite directions cancel out: take the first rib's direction, or any.
+  if (LengthSquared(axis_) == 0 && ribs[0].GetNumPoints() > 0)
+    axis_ = Normalize(ribs[0].GetPoint(ribs[0].GetNumPoints() - 1) - ribs[0].GetPoint(0));
+  if (LengthSquared(axis_) == 0) axis_ = {0, 1, 0};
+
+  std::vector<Vec3> middles(n);
+  Vec3 centre;
+  for (size_t i = 0; i < n; ++i) {
+    middles[i] = walks_[i].PointAtDistance(lengths_[i] / 2);
+    centre += middles[i];
+  }
+  centre = centre / static_cast<float>(n);
+  const Vec3 m0 = middles[0] - centre;
+  Vec3 x = Normalize(m0 - axis_ * Dot(m0, axis_));
+  // A first rib whose middle lies on the axis gives no reference direction.
+  if (LengthSquared(x) == 0) x = PerpendicularTo(axis_);
+  const Vec3 y = Cross(x, axis_);
+  for (size_t i = 1; i < n; ++i) {
+    const Vec3 m = middles[i] - centre;
+    float angle = std::atan2(Dot(m, y), Dot(m, x));
+    if (angle <= 0) angle += kTwoPi;
+    angles_[i] = angle;
+  }
+  order_.resize(n);
+  for (size_t i = 0; i < n; ++i) order_[i] = static_cast<int>(i);
+  std::stable_sort(order_.begin(), order_.end(),
+                   [this](int a, int b) { return angles_[static_cast<size_t>(a)] < angles_[static_cast<size_t>(b)]; });
+}
+
+void RibSampler::SetGrid(int columns, int rows) {
+  const size_t n = order_.size();
+  int total = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const int from = order_[k];
+    const float span = k + 1 < n
+                           ? angles_[static_cast<size_t>(order_[k + 1])] - angles_[static_cast<size_t>(from)]
+                           : angles_[static_cast<size_t>(order_[0])] + kTwoPi - angles_[static_cast<size_t>(from)];
+    // Ribs far out in the float range give no angle: such a span gets the one column every span has.
+    const float share = span * static_cast<float>(columns) / kTwoPi;
+    const int count =
+        std::isfinite(share) ? std::clamp(static_cast<int>(std::trunc(std::min(share, 1.0e6f))), 1, 1 << 20) : 1;
+    span_columns_[static_cast<size_t>(from)] = count;
+    total += count;
+  }
+  GridSampler::SetGrid(n > 0 ? total : columns, rows);
+}
+
+Vec3 RibSampler::BeginRow() {
+  const float rows = static_cast<float>(std::max(Rows(), 1));
+  centre_ = {};
+  for (size_t i = 0; i < ribs_.size(); ++i) {
+    row_points_[i] = walks_[i].PointAtDistance(static_cast<float>(CurrentRow()) * lengths_[i] / rows);
+    centre_ += row_points_[i];
+  }
+  if (!ribs_.empty()) centre_ = centre_ / static_cast<float>(ribs_.size());
+  span_ = 0;
+  in_span_ = 0;
+  return centre_;
+}
+
+void RibSampler::StartSpan() {
+  const size_t n = order_.size();
+  const size_t i = static_cast<size_t>(order_[static_cast<size_t>(span_) % n]);
+  const size_t j = static_cast<size_t>(order_[static_cast<size_t>(span_ + 1) % n]);
+  offset_a_ = row_points_[i] - centre_;
+  offset_b_ = row_points_[j] - centre_;
+  angle_from_ = angles_[i];
+  angle_to_ = angles_[j] + (static_cast<size_t>(span_) + 1 == n ? kTwoPi : 0.0f);
+  radius_from_ = platform::Length(offset_a_);
+  radius_to_ = platform::Length(offset_b_);
+  dir_from_ = Normalize(offset_a_);
+  dir_to_ = Normalize(offset_b_);
+  tangent_from_ = Cross(dir_from_, axis_);
+  tangent_to_ = Cross(dir_to_, axis_);
+}
+
+GridSample RibSampler::Sample() {
+  GridSample s;
+  s.u = static_cast<float>(Column()) / static_cast<float>(std::max(Columns(), 1));
+  s.v = static_cast<float>(CurrentRow()) / static_cast<float>(std::max(Rows(), 1));
+  if (order_.empty()) return s;
+  if (in_span_ == 0) StartSpan();
+  const int count = span_columns_[static_cast<size_t>(order_[static_cast<size_t>(span_) % order_.size()])];
+  const float f = static_cast<float>(in_span_) / static_cast<float>(count);
+  if (quarter_ellipses_) {
+    const float angle = f * kHalfPi;
+    s.point = centre_ + offset_a_ * std::cos(angle) + offset_b_ * std::sin(angle);
+  } else {
+    const float g = 1 - f;
+    const float radius = g * radius_from_ + f * radius_to_;
+    const float turn = angle_from_ - angle_to_;
+    const Vec3 towards_from = centre_ + (dir_to_ * std::cos(g * turn) + tangent_to_ * std::sin(g * turn)) * radius;
+    const Vec3 towards_to = centre_ + (dir_from_ * std::cos(-f * turn) + tangent_from_ * std::sin(-f * turn)) * radius;
+    s.point = towards_from * f + towards_to * g;
+  }
+  if (++in_span_ >= count) {
+    in_span_ = 0;
+    ++span_;
+  }
+  return s;
+}
