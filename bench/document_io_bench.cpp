@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <vector>
 
 #include "bench/bench_folder.h"
@@ -32,7 +33,7 @@ const std::filesystem::path& Document() {
       items.AddObject(std::move(lathe));
     }
     const std::filesystem::path target = Folder() / "lathes.klp";
-    SaveDocumentFile(items, target);
+    if (const Status saved = SaveDocumentFile(items, target); !saved) throw std::runtime_error(saved.reason());
     return target;
   }();
   return path;
@@ -60,7 +61,12 @@ void BM_OpenDocumentOf1000Lathes(benchmark::State& state) {
   double documentTime = 0, bytesTime = 0;
   for (auto _ : state) {
     SceneItems items;
-    documentTime += Seconds([&] { benchmark::DoNotOptimize(OpenDocumentFile(items, path).itemsRead); });
+    bool opened = false;
+    documentTime += Seconds([&] { opened = OpenDocumentFile(items, path).ok(); });
+    if (!opened) {
+      state.SkipWithError("the document could not be opened");
+      break;
+    }
     bytesTime += Seconds([&] { benchmark::DoNotOptimize(ReadBytes(path).size()); });
   }
   state.counters["ratio_to_bytes"] = documentTime / bytesTime;
@@ -72,13 +78,18 @@ BENCHMARK(BM_OpenDocumentOf1000Lathes)->Unit(benchmark::kMillisecond);
 // the file and then its folder to the disk; run under eatmydata to see the ratio without those flushes.
 void BM_SaveDocumentOf1000Lathes(benchmark::State& state) {
   SceneItems items;
-  OpenDocumentFile(items, Document());
+  if (!OpenDocumentFile(items, Document())) return state.SkipWithError("the document could not be opened");
   const std::vector<char> bytes = ReadBytes(Document());
   const std::filesystem::path saved = Folder() / "saved.klp";
   const std::filesystem::path copied = Folder() / "copied.klp";
   double documentTime = 0, bytesTime = 0;
   for (auto _ : state) {
-    documentTime += Seconds([&] { benchmark::DoNotOptimize(SaveDocumentFile(items, saved).saved); });
+    bool written = false;
+    documentTime += Seconds([&] { written = SaveDocumentFile(items, saved).ok(); });
+    if (!written) {
+      state.SkipWithError("the document could not be saved");
+      break;
+    }
     bytesTime += Seconds([&] { WriteBytes(copied, bytes); });
   }
   state.counters["ratio_to_bytes"] = documentTime / bytesTime;

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,7 @@ const std::filesystem::path& Document(int count, Shape shape) {
     items.AppendUnnumbered(std::move(group));
   }
   it->second = Folder() / ((shape == Shape::Chained ? "chained_" : "side_") + std::to_string(count) + ".klp");
-  SaveDocumentFile(items, it->second);
+  if (const Status saved = SaveDocumentFile(items, it->second); !saved) throw std::runtime_error(saved.reason());
   return it->second;
 }
 
@@ -58,9 +59,10 @@ void BM_OpenDocumentOfGroups(benchmark::State& state) {
   for (auto _ : state) {
     auto items = std::make_unique<SceneItems>();
     auto start = std::chrono::steady_clock::now();
-    const DocumentReadResult result = OpenDocumentFile(*items, path);
+    const Result<DocumentRead> result = OpenDocumentFile(*items, path);
     documentTime += Seconds(std::chrono::steady_clock::now() - start);
-    if (result.itemsRead != count || result.Damaged()) state.SkipWithError("the document did not read whole");
+    if (!result || result.value().itemsRead != count || result.value().Damaged())
+      state.SkipWithError("the document did not read whole");
     start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ReadBytes(path).size());
     bytesTime += Seconds(std::chrono::steady_clock::now() - start);

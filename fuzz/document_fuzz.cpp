@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteDocument(items, saved);
   saved.Seek(0);
   SceneItems again;
-  const DocumentReadResult reread = ReadDocument(again, saved);
+  const DocumentRead reread = ReadDocument(again, saved);
   if (!reread.chunked || reread.Damaged() || again.GetObjectCount() != items.GetObjectCount()) std::abort();
   return 0;
 }

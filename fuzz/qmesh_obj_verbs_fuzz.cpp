@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteDocument(scene, saved);
   saved.Seek(0);
   SceneItems reopened;
-  const DocumentReadResult read = ReadDocument(reopened, saved);
+  const DocumentRead read = ReadDocument(reopened, saved);
   if (!read.chunked || read.Damaged() || reopened.GetObjectCount() != scene.GetObjectCount()) __builtin_trap();
   const auto* again = dynamic_cast<const QMesh*>(reopened.GetObject(0));
   if (!again || Body(*again) != Body(mesh) || !Sound(again->Tables())) __builtin_trap();

@@ -220,12 +220,12 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   // The file dialog of the document operations; the chosen path is stored as the last document.
   std::optional<std::filesystem::path> ChooseDocument(const char* title, bool save, const char* filter);
   // How a file is read into an object list.
-  using DocumentFileReader = DocumentReadResult (*)(SceneItems&, const std::filesystem::path&);
+  using DocumentFileReader = Result<DocumentRead> (*)(SceneItems&, const std::filesystem::path&);
   // Reads the file into a list of its own and reports what went wrong; only when something was read does
   // it replace the model (`replace`) or merge into it, renumbered, and the selection is cleared.
-  DocumentReadResult LoadDocument(const std::filesystem::path& path, DocumentFileReader read, bool replace);
+  Result<DocumentRead> LoadDocument(const std::filesystem::path& path, DocumentFileReader read, bool replace);
   // Shows what went wrong reading `path`, when anything did.
-  void ReportRead(const std::filesystem::path& path, const DocumentReadResult& result);
+  void ReportRead(const std::filesystem::path& path, const Result<DocumentRead>& result);
   void ReportSaveFailure(const std::filesystem::path& path, const std::string& reason);
   // Every view dirty, all redraw flags and a frame.
   void ShowChangedScene();

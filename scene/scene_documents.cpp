@@ -63,28 +63,31 @@ std::optional<std::filesystem::path> Scene::ChooseDocument(const char* title, bo
   return path;
 }
 
-void Scene::ReportRead(const std::filesystem::path& path, const DocumentReadResult& result) {
-  const std::string reasons = OneLine(result.problems);
-  const std::string where = " The damage: " + reasons + ".";
-  if (!result.opened) {
-    Tell("Cannot open " + path.string() + ": " + reasons + ".", platform::MessageButtons::Ok,
+void Scene::ReportRead(const std::filesystem::path& path, const Result<DocumentRead>& result) {
+  if (!result) {
+    Tell("Cannot open " + path.string() + ": " + result.reason() + ".", platform::MessageButtons::Ok,
          platform::MessageIcon::Error);
-  } else if (!result.Succeeded() && result.chunked) {
+    return;
+  }
+  const DocumentRead& read = result.value();
+  const std::string reasons = OneLine(read.problems);
+  const std::string where = " The damage: " + reasons + ".";
+  if (read.NothingBeforeDamage() && read.chunked) {
     Tell(path.string() + " is damaged, and nothing before the damage could be read; the model is left as it was." +
              where,
          platform::MessageButtons::Ok, platform::MessageIcon::Error);
-  } else if (!result.Succeeded()) {
+  } else if (read.NothingBeforeDamage()) {
     Tell("Cannot read " + path.string() + ": it is not a Kelpa document, or a damaged one (" + reasons +
              "); the model is left as it was.",
          platform::MessageButtons::Ok, platform::MessageIcon::Error);
-  } else if (result.Damaged()) {
-    Tell(path.string() + " is damaged; it was read up to the damage, and " + std::to_string(result.itemsRead) +
-             (result.itemsRead == 1 ? " item was kept." : " items were kept.") + where,
+  } else if (read.Damaged()) {
+    Tell(path.string() + " is damaged; it was read up to the damage, and " + std::to_string(read.itemsRead) +
+             (read.itemsRead == 1 ? " item was kept." : " items were kept.") + where,
          platform::MessageButtons::Ok, platform::MessageIcon::Warning);
   }
-  if (result.Succeeded() && !result.missingMaps.empty()) {
-    const bool one = result.missingMaps.size() == 1;
-    Tell(std::string(one ? "The map " : "The maps ") + ListOf(result.missingMaps) + " of " + path.string() +
+  if (!read.NothingBeforeDamage() && !read.missingMaps.empty()) {
+    const bool one = read.missingMaps.size() == 1;
+    Tell(std::string(one ? "The map " : "The maps ") + ListOf(read.missingMaps) + " of " + path.string() +
              " could not be loaded, from where the document says or from beside it; " +
              (one ? "a default map stands in for it." : "default maps stand in for them."),
          platform::MessageButtons::Ok, platform::MessageIcon::Warning);
@@ -107,12 +110,12 @@ void Scene::NewScene() {
   items_.DeleteAllObjects();
 }
 
-DocumentReadResult Scene::LoadDocument(const std::filesystem::path& path, DocumentFileReader read, bool replace) {
+Result<DocumentRead> Scene::LoadDocument(const std::filesystem::path& path, DocumentFileReader read, bool replace) {
   // Read into a list of its own, so a file that cannot be read leaves the model as it was.
   SceneItems loaded;
-  const DocumentReadResult result = read(loaded, path);
+  Result<DocumentRead> result = read(loaded, path);
   ReportRead(path, result);
-  if (!result.Succeeded()) return result;
+  if (!result || result.value().NothingBeforeDamage()) return result;
   if (replace) {
     GetUndoManager().Clear();
     items_.DeleteAllObjects();
@@ -134,15 +137,20 @@ DocumentReadResult Scene::LoadDocument(const std::filesystem::path& path, Docume
 }
 
 bool Scene::OpenDocumentFile(const std::filesystem::path& path) {
-  return LoadDocument(path, ::OpenDocumentFile, true).chunked;
+  const Result<DocumentRead> result = LoadDocument(path, ::OpenDocumentFile, true);
+  return result && result.value().chunked;
 }
 
-void Scene::MergeDocumentFile(const std::filesystem::path& path) { LoadDocument(path, ::OpenDocumentFile, false); }
+void Scene::MergeDocumentFile(const std::filesystem::path& path) {
+  // LoadDocument reported what went wrong.
+  static_cast<void>(LoadDocument(path, ::OpenDocumentFile, false));
+}
 
 void Scene::OpenDialog(bool replace) {
   const std::optional<std::filesystem::path> path = ChooseDocument(replace ? "Open" : "Merge", false, kDocumentFilter);
   if (!path) return;
-  LoadDocument(*path, ::OpenDocumentFile, replace);
+  // LoadDocument reported what went wrong.
+  static_cast<void>(LoadDocument(*path, ::OpenDocumentFile, replace));
   MarkAllViewsDirty();
 }
 
@@ -153,10 +161,10 @@ bool Scene::SaveDocument(const std::filesystem::path& path) {
     ReportSaveFailure(path, maps.reason());
     return false;
   }
-  const DocumentWriteResult result = SaveDocumentFile(items_, path);
+  const Status saved = SaveDocumentFile(items_, path);
   MarkAllViewsDirty();
-  if (!result.saved) ReportSaveFailure(path, result.error);
-  return result.saved;
+  if (!saved) ReportSaveFailure(path, saved.reason());
+  return saved.ok();
 }
 
 bool Scene::SaveDialog() {
@@ -172,8 +180,8 @@ bool Scene::OpenByName(const std::string& name) {
   const std::string extension = LowerCaseExtension(name);
   if (extension == ".klp") {
     // A flat document read whole is as good as a chunked one.
-    const DocumentReadResult result = LoadDocument(path, ::OpenDocumentFile, true);
-    return result.Succeeded() && !result.Damaged();
+    const Result<DocumentRead> result = LoadDocument(path, ::OpenDocumentFile, true);
+    return result && !result.value().Damaged();
   }
   if (extension == ".txt") {
     return Router().StartPlayback(path.string());
@@ -182,13 +190,13 @@ bool Scene::OpenByName(const std::string& name) {
 }
 
 bool Scene::ReadOldFormat(const std::filesystem::path& path, bool replace) {
-  return LoadDocument(path, ReadOldFormatFile, replace).opened;
+  return LoadDocument(path, ReadOldFormatFile, replace).ok();
 }
 
 bool Scene::SaveOldFormat(const std::filesystem::path& path) {
-  const DocumentWriteResult result = SaveOldFormatFile(items_, path);
-  if (!result.saved) ReportSaveFailure(path, result.error);
-  return result.saved;
+  const Status saved = SaveOldFormatFile(items_, path);
+  if (!saved) ReportSaveFailure(path, saved.reason());
+  return saved.ok();
 }
 
 void Scene::ImportOldDialog(bool replace) {

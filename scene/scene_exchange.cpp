@@ -45,27 +45,22 @@ std::optional<std::string> ChooseFile(const platform::FileDialogRequest& request
 }
 
 // The scene's import step: a new quad mesh at the end of the object list, the selection as it was, with
-// the undo step that takes it away again. A file that cannot be read or is refused adds nothing and is
-// reported; so are faces left out of a file that is imported.
-bool ImportObjFile(SceneItems& items, UndoManager& undo, const std::filesystem::path& path) {
-  const auto refuse = [&path](const std::string& reason) {
-    ReportError("Nothing was imported from " + path.string() + ": " + reason + ".");
-    return false;
-  };
-  std::string error;
-  const std::optional<std::vector<std::byte>> bytes = DiskFile::ReadWhole(path, &error);
-  if (!bytes) return refuse(error);
+// the undo step that takes it away again. A file that cannot be read or is refused adds nothing; faces left
+// out of a file that is imported are reported.
+Status ImportObjFile(SceneItems& items, UndoManager& undo, const std::filesystem::path& path) {
+  Result<std::vector<std::byte>> bytes = DiskFile::ReadWhole(path);
+  if (!bytes) return Status::Error(bytes.reason());
   auto mesh = std::make_unique<QMesh>();
-  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  const std::string_view text(reinterpret_cast<const char*>(bytes.value().data()), bytes.value().size());
   const Result<int> skipped = mesh->BuildFromImported(text);
-  if (!skipped) return refuse(skipped.reason());
+  if (!skipped) return Status::Error(skipped.reason());
   mesh->SetItemNumber(items.NextItemNumber());
   undo.SaveCreated(mesh->GetItemNumber());
   items.AddObject(std::move(mesh));
   items.RebuildGroupTree();
   AddRedrawFlags(redraw::kAll);
   if (skipped.value() > 0) ReportSkippedFaces(path, skipped.value());
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace
@@ -87,8 +82,10 @@ void Scene::ImportObj() {
 
 void Scene::ImportObjVerb(const std::string& path) {
   // A played line has lost the blanks of the path it names.
-  ::ImportObjFile(Items(), GetUndoManager(),
-                  platform::ResolveDocumentPath(platform::ExistingFileName(path, ProgramFolder()), ProgramFolder()));
+  const std::filesystem::path file =
+      platform::ResolveDocumentPath(platform::ExistingFileName(path, ProgramFolder()), ProgramFolder());
+  if (const Status imported = ::ImportObjFile(Items(), GetUndoManager(), file); !imported)
+    ReportError("Nothing was imported from " + file.string() + ": " + imported.reason() + ".");
   MarkAllViewsDirty();
 }
 

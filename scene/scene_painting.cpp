@@ -38,7 +38,8 @@ void Scene::SketchOnMap(int kind) {
 }
 
 void Scene::SavePaintedImage() {
-  if (EditItem* selected = items_.GetSelected()) selected->SavePaintImage();
+  // Painting goes on whether the image was saved or not; a failed write was reported by the save.
+  if (EditItem* selected = items_.GetSelected()) static_cast<void>(selected->SavePaintImage());
 }
 
 void Scene::SetPaintColour() {

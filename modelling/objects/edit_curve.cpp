@@ -244,41 +244,79 @@ bool EditCurve::StrokeSmoothing() { return g_stroke_smoothing; }
 void EditCurve::SetStrokeSmoothing(bool on) { g_stroke_smoothing = on; }
 
 void EditCurve::HandleCommand(const std::string& verb, const std::string& arguments) {
-  SceneItems* scene = CurrentScene();
   AddRedrawFlags(redraw::kScene);
-  if (verb == "Drawing") {
-    if (arguments == "Prepare" || arguments == "Prepare2D") {
-      g_map_drawing = arguments == "Prepare2D";
-      curve_.Clear();
-      SetFlag(item_flags::kExcluded, false);
-    } else if (arguments == "CleanUp") {
-      g_map_drawing = false;
-      SetFlag(item_flags::kExcluded, true);
-      AddRedrawFlags(redraw::kViews);
-    }
-  } else if (verb == "SetFreeDir") {
-    direction_ = ParseVector(arguments);
-    free_direction_ = 1;
-  } else if (verb == "AddPoint") {
-    curve_.AddPoint(ParseVector(arguments));
-  } else if (verb == "ReDraw" || verb == "DetReDraw") {
-    if (!scene) return;
-    EditCurve& stroke = scene->GetScratchCurve();
-    stroke.StrokeSmooth(g_stroke_smoothing);
-    if (stroke.curve_.GetNumPoints() > 1) Redraw(stroke, g_stroke_smoothing, verb == "DetReDraw");
-  } else if (verb == "Move" || verb == "Rotate" || verb == "Scale") {
-    if (scene) scene->TransformItemByVerb(*this, verb, arguments);
-  } else if (verb == "WidgitMove" || verb == "WidgitRotate") {
-    if (scene) WidgetEdit(*scene, verb, arguments);
-  } else if (verb == "Trim") {
-    curve_.Trim(static_cast<int>(ParseUInt(arguments)));
-    if (scene) scene->MarkSelectedChanged();
-    AddRedrawFlags(redraw::kAll);
-  } else if (verb == "RuleStart") {
-    g_rule_start = static_cast<int>(ParseUInt(arguments));
-  } else if (verb == "RuleEnd") {
-    curve_.RemoveBetween(g_rule_start, static_cast<int>(ParseUInt(arguments)));
-    if (scene) scene->MarkSelectedChanged();
-    AddRedrawFlags(redraw::kAll);
+  static constexpr struct {
+    std::string_view verb;
+    void (EditCurve::*handle)(const std::string& verb, const std::string& arguments);
+  } kVerbs[] = {
+      {"Drawing", &EditCurve::SetUpDrawing},
+      {"SetFreeDir", &EditCurve::SetFreeDirectionFrom},
+      {"AddPoint", &EditCurve::AddPointFrom},
+      {"ReDraw", &EditCurve::RedrawFromStroke},
+      {"DetReDraw", &EditCurve::RedrawFromStroke},
+      {"Move", &EditCurve::TransformBy},
+      {"Rotate", &EditCurve::TransformBy},
+      {"Scale", &EditCurve::TransformBy},
+      {"WidgitMove", &EditCurve::WidgetDrag},
+      {"WidgitRotate", &EditCurve::WidgetDrag},
+      {"Trim", &EditCurve::TrimAt},
+      {"RuleStart", &EditCurve::StartRule},
+      {"RuleEnd", &EditCurve::RemoveToRuleEnd},
+  };
+  for (const auto& [name, handle] : kVerbs) {
+    if (verb != name) continue;
+    (this->*handle)(verb, arguments);
+    return;
   }
+}
+
+void EditCurve::SetUpDrawing(const std::string&, const std::string& step) {
+  if (step == "Prepare" || step == "Prepare2D") {
+    g_map_drawing = step == "Prepare2D";
+    curve_.Clear();
+    SetFlag(item_flags::kExcluded, false);
+  } else if (step == "CleanUp") {
+    g_map_drawing = false;
+    SetFlag(item_flags::kExcluded, true);
+    AddRedrawFlags(redraw::kViews);
+  }
+}
+
+void EditCurve::SetFreeDirectionFrom(const std::string&, const std::string& direction) {
+  direction_ = ParseVector(direction);
+  free_direction_ = 1;
+}
+
+void EditCurve::AddPointFrom(const std::string&, const std::string& point) { curve_.AddPoint(ParseVector(point)); }
+
+void EditCurve::RedrawFromStroke(const std::string& verb, const std::string&) {
+  SceneItems* scene = CurrentScene();
+  if (!scene) return;
+  EditCurve& stroke = scene->GetScratchCurve();
+  stroke.StrokeSmooth(g_stroke_smoothing);
+  if (stroke.curve_.GetNumPoints() > 1) Redraw(stroke, g_stroke_smoothing, verb == "DetReDraw");
+}
+
+void EditCurve::TransformBy(const std::string& verb, const std::string& arguments) {
+  if (SceneItems* scene = CurrentScene()) scene->TransformItemByVerb(*this, verb, arguments);
+}
+
+void EditCurve::WidgetDrag(const std::string& verb, const std::string& arguments) {
+  if (SceneItems* scene = CurrentScene()) WidgetEdit(*scene, verb, arguments);
+}
+
+void EditCurve::TrimAt(const std::string&, const std::string& count) {
+  curve_.Trim(static_cast<int>(ParseUInt(count)));
+  if (SceneItems* scene = CurrentScene()) scene->MarkSelectedChanged();
+  AddRedrawFlags(redraw::kAll);
+}
+
+void EditCurve::StartRule(const std::string&, const std::string& index) {
+  g_rule_start = static_cast<int>(ParseUInt(index));
+}
+
+void EditCurve::RemoveToRuleEnd(const std::string&, const std::string& index) {
+  curve_.RemoveBetween(g_rule_start, static_cast<int>(ParseUInt(index)));
+  if (SceneItems* scene = CurrentScene()) scene->MarkSelectedChanged();
+  AddRedrawFlags(redraw::kAll);
 }

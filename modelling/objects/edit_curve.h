@@ -104,4 +104,18 @@ class EditCurve : public EditItem {
   // "WidgitMove" (a translation) and "WidgitRotate" (an angle about the scene's axis through its centre,
   // from the shape the drag started with): a soft transform around the scene's soft-edit centre.
   void WidgetEdit(SceneItems& scene, const std::string& verb, const std::string& arguments);
+
+  // The verb handlers, each given the verb and its arguments.
+  // "Drawing": "Prepare" or "Prepare2D" starts a stroke (on a map view for the second), "CleanUp" ends it.
+  void SetUpDrawing(const std::string& verb, const std::string& step);
+  void SetFreeDirectionFrom(const std::string& verb, const std::string& direction);
+  void AddPointFrom(const std::string& verb, const std::string& point);
+  // "ReDraw" and "DetReDraw" (splicing the stroke in) from the scene's scratch stroke.
+  void RedrawFromStroke(const std::string& verb, const std::string& arguments);
+  void TransformBy(const std::string& verb, const std::string& arguments);
+  void WidgetDrag(const std::string& verb, const std::string& arguments);
+  void TrimAt(const std::string& verb, const std::string& count);
+  // "RuleStart" remembers a point index; "RuleEnd" removes the points between it and the one given.
+  void StartRule(const std::string& verb, const std::string& index);
+  void RemoveToRuleEnd(const std::string& verb, const std::string& index);
 };

@@ -229,8 +229,8 @@ class EditItem : public StreamItem {
   // Sketching on a map: painting into one of the item's paint images (0 colour, 1 displacement, 2 bump).
   virtual void CreatePaintImage(int /*index*/) {}
   // Saves the active image as a file chosen in a dialog and points its map slot at it; false when there is
-  // none or it was not saved.
-  virtual bool SavePaintImage() { return false; }
+  // none, the dialog was cancelled, or it was not written (which the save reported).
+  [[nodiscard]] virtual bool SavePaintImage() { return false; }
   // Drops the active image and its changes; painting ends.
   virtual void ReleasePaintImage() {}
   // The image painted now, and its index; none while not painting.

@@ -69,29 +69,31 @@ void ShowTitle(const std::string& text) {
 
 PaintImage::PaintImage(int slot) : slot_(slot) {
   ++g_livePaintImages;
-  Load(slot);
+  loaded_ = Load(slot);
 }
 
 PaintImage::~PaintImage() { Release(); }
 
 int PaintImage::LiveCount() { return g_livePaintImages.load(); }
 
-bool PaintImage::Load(int slot) {
+Status PaintImage::Load(int slot) {
   texture_.Reset();
   width_ = height_ = texelCount_ = 0;
   slot_ = slot;
+  const std::string where = "map slot " + std::to_string(slot) + ": ";
   platform::Texture* source = g_textureNames ? g_textureNames->GetTexture(slot) : nullptr;
   // The table's copy of the map, painted or read from a file, is the image's start: a painted copy has no
   // file to read again.
   const LockedLevel from(source, platform::Lock::ReadOnly);
-  if (!from.Locked() || !g_pDevice) return false;
+  if (!from.Locked()) return Status::Error(where + "no map to copy");
+  if (!g_pDevice) return Status::Error(where + "no device to copy it on");
   platform::RefPtr<platform::Texture> copy;
   if (platform::Failed(g_pDevice->CreateTexture(uint32_t(from.Width()), uint32_t(from.Height()), 1, 0,
                                                 platform::Format::A8R8G8B8, platform::Pool::Managed, copy.Put())))
-    return false;
+    return Status::Error(where + "the device made no texture for the copy");
   {
     const LockedLevel to(copy.get(), kEditLock);
-    if (!to.Locked()) return false;
+    if (!to.Locked()) return Status::Error(where + "the copy cannot be written");
     const size_t rowBytes = static_cast<size_t>(from.Width()) * 4;
     for (int y = 0; y < from.Height(); ++y) std::memcpy(to.Row(y), from.Row(y), rowBytes);
   }
@@ -100,7 +102,7 @@ bool PaintImage::Load(int slot) {
   height_ = from.Height();
   texelCount_ = width_ * height_;
   fileName_ = BmpFileName(g_textureNames->GetFileName(slot));
-  return true;
+  return Status::Ok();
 }
 
 void PaintImage::Release() {

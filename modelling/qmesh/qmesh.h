@@ -246,6 +246,18 @@ class QMesh : public EditMesh {
   void HandleMeshVerb(const std::string& operation);
   bool HandleChartVerb(const std::string& verb, const std::string& arguments);
   void HandleWidgetVerb(const std::string& verb, const std::string& arguments);
+  // The verbs that build by hand; their arguments are the far point of a ray from the ray origin, but
+  // for "SetRayOrigin" (the origin) and "AddQ" (what to add: "Point", "Edge" or "Face").
+  void StartRay(const std::string& origin);
+  void PlaceCurrentPoint(const std::string& farPoint);
+  void AddFromPicks(const std::string& what);
+  void AddPickedPoint();
+  void AddPickedEdge();
+  void AddPickedFace();
+  void PickFirstPoint(const std::string& farPoint);
+  void PickSecondPoint(const std::string& farPoint);
+  void PickFirstEdge(const std::string& farPoint);
+  void PickSecondEdge(const std::string& farPoint);
   // "Curve:New": the new scratch curve extruded from the selected edges, or laid as a chain of vertices.
   void AddCurveVertices();
   void MetaMergeWithDialog();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "modelling/meshpoints/mesh_points.h"
@@ -105,7 +106,7 @@ class MultiLineItem : public EditItem {
   bool CancelSubSelection() override;
   // Sketching on a map (see EditItem).
   void CreatePaintImage(int index) override;
-  bool SavePaintImage() override;
+  [[nodiscard]] bool SavePaintImage() override;
   void ReleasePaintImage() override;
   PaintImage* GetActivePaintImage(int* index = nullptr) override;
   void ChoosePaintColour() override;
@@ -175,6 +176,49 @@ class MultiLineItem : public EditItem {
   static constexpr int kTitleHold = 100;
   // After a change of the points: triangulated again on the surface, and shown.
   void MeshPointsChanged();
+
+  // The verbs that name what to do in their argument ("Curve:New"), and the verbs that take a value.
+  struct ActionVerb {
+    std::string_view verb;
+    std::string_view argument;
+    void (MultiLineItem::*run)();
+  };
+  struct ValueVerb {
+    std::string_view verb;
+    void (MultiLineItem::*set)(const std::string& value);
+  };
+  static const ActionVerb kActionVerbs[];
+  static const ValueVerb kValueVerbs[];
+  // "Curve:New": the scene's stroke becomes a record (see AddCurve), and no record is selected.
+  void AddScratchCurve();
+  void DeleteSelectedMeshPoint();
+  void DeselectMeshPoint();
+  // "Trans:Update": rebuilt after a transform, and a frame asked for.
+  void UpdateAfterTransform();
+  // Appends a copy of the selected record and selects it.
+  void CloneSelectedCurve();
+  // "Paste:Material" and "Paste:Properties": the surface takes them from the first slot object.
+  void PasteMaterialFromSlot();
+  void PastePropertiesFromSlot();
+  void PasteFromSlotObject(bool material);
+  // Mesh points at "u,v"; the first one added makes the mesh points.
+  void AddMeshPointAt(const std::string& uv);
+  void SelectMeshPointAt(const std::string& uv);
+  void MoveMeshPointTo(const std::string& uv);
+  // "Scale": the displacement (properties 0 and 12) scales with the item, which the common verb scales.
+  void ScaleWithDisplacement(const std::string& factorText);
+  // "SetTexture:kind,index" in the linked object's slots.
+  void SetLinkedTexture(const std::string& kindAndIndex);
+  void BeautifyByLabel(const std::string& label);
+  void LoadMapFrom(const std::string& kindAndPath);
+  void SetLocalMirror(const std::string& on);
+  // "SetTMF:bit,on": one of the surface's render flags.
+  void SetRenderFlagBit(const std::string& bitAndOn);
+  void SetSymmetrical(const std::string& on);
+  void SetDisplacementFrom(const std::string& value);
+  void SetResolutionFrom(const std::string& value);
+  // "SetOPF:n,value": surface property n (0 to 12); the shaping ones (0, 1, 12) rebuild.
+  void SetPropertyFrom(const std::string& indexAndValue);
 
   std::unique_ptr<SurfaceObject> surface_;
   Curve spare_;

@@ -39,12 +39,11 @@ class ContentsOnStream : public platform::StreamContents {
 
 }  // namespace
 
-std::unique_ptr<DiskFile> DiskFile::Open(const std::filesystem::path& path, Mode mode, std::string* error) {
+Result<std::unique_ptr<DiskFile>> DiskFile::Open(const std::filesystem::path& path, Mode mode) {
   std::FILE* stream = std::fopen(path.c_str(), mode == Mode::Read ? "rb" : "w+b");
   const auto fail = [&](int reason) {
-    if (error) *error = std::strerror(reason);
     if (stream) std::fclose(stream);
-    return nullptr;
+    return Status::Error(std::strerror(reason));
   };
   if (!stream) return fail(errno);
   std::setvbuf(stream, nullptr, _IOFBF, kStreamBufferSize);
@@ -65,15 +64,14 @@ std::unique_ptr<DiskFile> DiskFile::Borrow(std::FILE* stream) {
   return std::unique_ptr<DiskFile>(new DiskFile(stream, 0, false));
 }
 
-std::optional<std::vector<std::byte>> DiskFile::ReadWhole(const std::filesystem::path& path, std::string* error) {
-  std::unique_ptr<DiskFile> file = Open(path, Mode::Read, error);
-  if (!file) return std::nullopt;
-  std::vector<std::byte> bytes(file->Length());
+Result<std::vector<std::byte>> DiskFile::ReadWhole(const std::filesystem::path& path) {
+  Result<std::unique_ptr<DiskFile>> file = Open(path, Mode::Read);
+  if (!file) return Status::Error(file.reason());
+  std::vector<std::byte> bytes(file.value()->Length());
   try {
-    bytes.resize(file->Read(bytes));
+    bytes.resize(file.value()->Read(bytes));
   } catch (const ArchiveError& failure) {
-    if (error) *error = failure.what();
-    return std::nullopt;
+    return Status::Error(failure.what());
   }
   return bytes;
 }

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,11 +14,11 @@ class DiskFile : public File {
  public:
   enum class Mode { Read, CreateWrite };
 
-  // Opens the file, or answers null and puts the reason into `error` (the system's words, without the path).
-  // A folder is no file to read.
-  static std::unique_ptr<DiskFile> Open(const std::filesystem::path& path, Mode mode, std::string* error = nullptr);
-  // Every byte of the file, or nothing and the reason, as `Open` gives it.
-  static std::optional<std::vector<std::byte>> ReadWhole(const std::filesystem::path& path, std::string* error);
+  // The open file, or the reason it cannot be opened (the system's words, without the path). A folder is no
+  // file to read.
+  static Result<std::unique_ptr<DiskFile>> Open(const std::filesystem::path& path, Mode mode);
+  // Every byte of the file, or the reason, as `Open` gives it.
+  static Result<std::vector<std::byte>> ReadWhole(const std::filesystem::path& path);
   // Reads and writes a stream its caller opened and closes.
   static std::unique_ptr<DiskFile> Borrow(std::FILE* stream);
   ~DiskFile() override;

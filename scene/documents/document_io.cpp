@@ -37,22 +37,27 @@ class WrittenBy : public FileContents {
 
 // Replaces the file at `path` with what `write` writes, whole or not at all.
 template <typename Writer>
-DocumentWriteResult WriteReplacing(const std::filesystem::path& path, Writer write) {
-  const Status written = ReplaceFileWith(path, WrittenBy<Writer>(std::move(write)));
-  return {written.ok(), written.ok() ? std::string() : written.reason()};
+Status WriteReplacing(const std::filesystem::path& path, Writer write) {
+  return ReplaceFileWith(path, WrittenBy<Writer>(std::move(write)));
 }
 
 // The whole file in memory: a document is read in many small chunk bodies, each followed by a seek to
 // its recorded end, which costs a system call apiece on disk and nothing in memory.
-std::optional<MemoryFile> ReadWholeFile(const std::filesystem::path& path, DocumentReadResult& result) {
-  std::string error;
-  std::optional<std::vector<std::byte>> bytes = DiskFile::ReadWhole(path, &error);
-  if (!bytes) {
-    AddProblem(result.problems, error);
-    return std::nullopt;
-  }
-  result.opened = true;
-  return MemoryFile(std::move(*bytes));
+Result<MemoryFile> ReadWholeFile(const std::filesystem::path& path) {
+  Result<std::vector<std::byte>> bytes = DiskFile::ReadWhole(path);
+  if (!bytes) return Status::Error(bytes.reason());
+  return MemoryFile(std::move(bytes.value()));
+}
+
+// Reads the file whole with `read`, looking for the maps it names beside it too.
+template <typename Reader>
+Result<DocumentRead> ReadDocumentFile(SceneItems& items, const std::filesystem::path& path, Reader read) {
+  Result<MemoryFile> file = ReadWholeFile(path);
+  if (!file) return Status::Error(file.reason());
+  const DocumentMapsScope maps(g_textureNames, path.parent_path());
+  DocumentRead result = read(items, file.value());
+  result.missingMaps = maps.Missing();
+  return result;
 }
 
 }  // namespace
@@ -105,9 +110,8 @@ void WriteDocument(const SceneItems& items, File& file) {
   StreamItem::WriteChunk(root, file);
 }
 
-DocumentReadResult ReadDocument(SceneItems& items, File& file) {
-  DocumentReadResult result;
-  result.opened = true;
+DocumentRead ReadDocument(SceneItems& items, File& file) {
+  DocumentRead result;
   const std::optional<ChunkPeek> peek = PeekChunkHeader(file);
   if (!peek || peek->tag != DocumentRoot::kMagic) return result;
   result.chunked = true;
@@ -136,9 +140,8 @@ void WriteFlatDocument(const SceneItems& items, File& file) {
   ar.Close();
 }
 
-DocumentReadResult ReadFlatDocument(SceneItems& items, File& file) {
-  DocumentReadResult result;
-  result.opened = true;
+DocumentRead ReadFlatDocument(SceneItems& items, File& file) {
+  DocumentRead result;
   uint32_t count = 0;
   uint32_t index = 0;
   try {
@@ -174,35 +177,24 @@ DocumentReadResult ReadFlatDocument(SceneItems& items, File& file) {
   return result;
 }
 
-DocumentReadResult OpenDocumentFile(SceneItems& items, const std::filesystem::path& path) {
-  DocumentReadResult result;
-  std::optional<MemoryFile> file = ReadWholeFile(path, result);
-  if (!file) return result;
-  const DocumentMapsScope maps(g_textureNames, path.parent_path());
-  result = ReadDocument(items, *file);
-  if (!result.chunked) {
-    file->Seek(0);
-    result = ReadFlatDocument(items, *file);
-  }
-  result.missingMaps = maps.Missing();
-  return result;
+Result<DocumentRead> OpenDocumentFile(SceneItems& items, const std::filesystem::path& path) {
+  return ReadDocumentFile(items, path, [](SceneItems& into, File& file) {
+    DocumentRead read = ReadDocument(into, file);
+    if (read.chunked) return read;
+    file.Seek(0);
+    return ReadFlatDocument(into, file);
+  });
 }
 
-DocumentReadResult ReadOldFormatFile(SceneItems& items, const std::filesystem::path& path) {
-  DocumentReadResult result;
-  std::optional<MemoryFile> file = ReadWholeFile(path, result);
-  if (!file) return result;
-  const DocumentMapsScope maps(g_textureNames, path.parent_path());
-  result = ReadFlatDocument(items, *file);
-  result.missingMaps = maps.Missing();
-  return result;
+Result<DocumentRead> ReadOldFormatFile(SceneItems& items, const std::filesystem::path& path) {
+  return ReadDocumentFile(items, path, ReadFlatDocument);
 }
 
-DocumentWriteResult SaveDocumentFile(const SceneItems& items, const std::filesystem::path& path) {
+Status SaveDocumentFile(const SceneItems& items, const std::filesystem::path& path) {
   return WriteReplacing(path, [&items](File& file) { WriteDocument(items, file); });
 }
 
-DocumentWriteResult SaveOldFormatFile(const SceneItems& items, const std::filesystem::path& path) {
+Status SaveOldFormatFile(const SceneItems& items, const std::filesystem::path& path) {
   return WriteReplacing(path, [&items](File& file) { WriteFlatDocument(items, file); });
 }
 

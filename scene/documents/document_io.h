@@ -8,6 +8,7 @@
 
 #include "platform/chunks/chunk_reader.h"
 #include "platform/chunks/stream_item.h"
+#include "platform/status.h"
 
 class File;
 class SceneItems;
@@ -35,45 +36,38 @@ class DocumentRoot : public StreamItem {
   SceneItems& items_;
 };
 
-// What reading a file gave.
-struct DocumentReadResult {
-  bool opened = false;   // the file could be opened
+// What reading a document gave. Damage is not a failure: reading stops at it and keeps what came before.
+struct DocumentRead {
   bool chunked = false;  // it began with the document magic
   int itemsRead = 0;     // items appended to the list
-  // Where reading stopped early or skipped something, one reason a line; empty for a sound file. For a
-  // file that did not open, why not.
+  // Where reading stopped early or skipped something, one reason a line; empty for a sound file.
   std::string problems;
   // The maps the document names that were found neither where it says nor beside it, as it names them.
   std::vector<std::string> missingMaps;
 
   bool Damaged() const { return !problems.empty(); }
-  // Something was read that may replace a model: the file opened, and damage, if any, came after items.
-  bool Succeeded() const { return opened && (!Damaged() || itemsRead > 0); }
-};
-
-// What a save gave; `error` says why it failed (the path is the caller's to name).
-struct DocumentWriteResult {
-  bool saved = false;
-  std::string error;
+  // Nothing was read that may replace a model: the damage came before any item.
+  bool NothingBeforeDamage() const { return Damaged() && itemsRead == 0; }
 };
 
 // Chunked documents, on any File. Reading stops at damage and keeps every item read before it.
 void WriteDocument(const SceneItems& items, File& file);
-DocumentReadResult ReadDocument(SceneItems& items, File& file);
+DocumentRead ReadDocument(SceneItems& items, File& file);
 
 // The older flat format: a 32-bit item count, then each item's class tag and body. The count is bounded
 // by the bytes in the file; reading stops at an unknown tag or at the end, keeping what was read.
 void WriteFlatDocument(const SceneItems& items, File& file);
-DocumentReadResult ReadFlatDocument(SceneItems& items, File& file);
+DocumentRead ReadFlatDocument(SceneItems& items, File& file);
 
 // Files on disk. A document opens as chunked when it starts with the magic, else as the flat format. A map
 // it names that is not where it says is looked for beside it (a document moved with its painted maps).
-DocumentReadResult OpenDocumentFile(SceneItems& items, const std::filesystem::path& path);
-DocumentReadResult ReadOldFormatFile(SceneItems& items, const std::filesystem::path& path);
+// They fail only when the file cannot be read at all; the reason is the system's, without the path.
+Result<DocumentRead> OpenDocumentFile(SceneItems& items, const std::filesystem::path& path);
+Result<DocumentRead> ReadOldFormatFile(SceneItems& items, const std::filesystem::path& path);
 // Both writers replace the file whole (platform/files/replace_file.h): a failed or interrupted save leaves
-// the previous file as it was.
-DocumentWriteResult SaveDocumentFile(const SceneItems& items, const std::filesystem::path& path);
-DocumentWriteResult SaveOldFormatFile(const SceneItems& items, const std::filesystem::path& path);
+// the previous file as it was. A failure says why, without the path (the caller's to name).
+Status SaveDocumentFile(const SceneItems& items, const std::filesystem::path& path);
+Status SaveOldFormatFile(const SceneItems& items, const std::filesystem::path& path);
 
 // Items the flat format writes as a bare tag and cannot read back (groups, meshes).
 int CountItemsLostInFlatFormat(const SceneItems& items);

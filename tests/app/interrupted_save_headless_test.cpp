@@ -44,7 +44,8 @@ class InterruptedSaveTest : public DocumentRunFixture {
             {static_cast<float>(p % 100) * 0.1f, static_cast<float>(p / 100) * 0.1f, static_cast<float>(i)});
       items.AddObject(std::move(curve));
     }
-    ASSERT_TRUE(SaveDocumentFile(items, folder_ / "old.klp").saved);
+    const Status saved = SaveDocumentFile(items, folder_ / "old.klp");
+    ASSERT_TRUE(saved) << saved.reason();
     old_ = Bytes("old.klp");
     // The run deletes the first curve and saves over the document it opened.
     answers_ = Write("answers.txt", "yes\nfile " + Target().string() + "\nno\n");
@@ -147,7 +148,9 @@ TEST_F(InterruptedSaveTest, AKilledSaveLeavesTheOldOrTheNewDocumentWhole) {
   const std::vector<char> saved = Bytes("model.klp");
   ASSERT_NE(saved, old_);
   SceneItems reread;
-  EXPECT_EQ(OpenDocumentFile(reread, Target()).itemsRead, kCurves - 1);
+  const ::Result<DocumentRead> read = OpenDocumentFile(reread, Target());
+  ASSERT_TRUE(read) << read.reason();
+  EXPECT_EQ(read.value().itemsRead, kCurves - 1);
 
   int oldKept = 0, newKept = 0, leftTemporary = 0;
   const auto killAndCheck = [&](pid_t child, size_t earlier, const std::string& moment) {

@@ -45,12 +45,12 @@ class QuadMeshHeadlessTest : public KelpaRunFixture {
     EXPECT_EQ(last_.status, 0) << last_.errors;
     Saved result;
     SceneItems items;
-    const std::unique_ptr<DiskFile> file = DiskFile::Open(saved, DiskFile::Mode::Read);
+    const ::Result<std::unique_ptr<DiskFile>> file = DiskFile::Open(saved, DiskFile::Mode::Read);
     if (!file) {
-      ADD_FAILURE() << "nothing saved; " << last_.errors;
+      ADD_FAILURE() << "nothing saved (" << file.reason() << "); " << last_.errors;
       return result;
     }
-    const DocumentReadResult read = ReadDocument(items, *file);
+    const DocumentRead read = ReadDocument(items, *file.value());
     EXPECT_FALSE(read.Damaged()) << read.problems;
     for (int i = 0; i < items.GetObjectCount(); ++i)
       if (const auto* mesh = dynamic_cast<const QMesh*>(items.GetObject(i))) result.meshes.push_back(mesh->Tables());

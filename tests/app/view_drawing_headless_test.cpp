@@ -42,9 +42,9 @@ class ViewDrawingHeadlessTest : public KelpaRunFixture {
 
   // The document's items, read back as the program reads them.
   void Load(const std::string& document, SceneItems& items) {
-    const DocumentReadResult read = OpenDocumentFile(items, folder_ / document);
-    ASSERT_TRUE(read.opened) << document;
-    ASSERT_FALSE(read.Damaged()) << read.problems;
+    const ::Result<DocumentRead> read = OpenDocumentFile(items, folder_ / document);
+    ASSERT_TRUE(read) << document << ": " << read.reason();
+    ASSERT_FALSE(read.value().Damaged()) << read.value().problems;
   }
 
   static const Curve& FirstCurve(const EditItem& item) {

@@ -200,7 +200,7 @@ class DeferredRebuildTest : public SceneFixture {
   // Read the way the program opens a document.
   void Load(SceneItems& items) const {
     MemoryFile file(bytes_);
-    const DocumentReadResult result = ReadDocument(items, file);
+    const DocumentRead result = ReadDocument(items, file);
     ASSERT_TRUE(result.chunked);
     ASSERT_FALSE(result.Damaged()) << result.problems;
   }
@@ -289,7 +289,7 @@ TEST_F(DeferredRebuildTest, SavingAnUnusedDocumentWritesTheSameBytesAndBuildsNot
   WriteFlatDocument(scene_.Items(), flat);
   auto readFlat = [&](SceneItems& items) {
     MemoryFile file(flat.bytes());
-    const DocumentReadResult result = ReadFlatDocument(items, file);
+    const DocumentRead result = ReadFlatDocument(items, file);
     EXPECT_FALSE(result.Damaged()) << result.problems;
   };
   SceneItems fromFlat, rebuilt;

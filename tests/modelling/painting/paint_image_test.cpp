@@ -92,13 +92,23 @@ TEST_F(PaintImageTest, AnImageIsAOneLevelCopyOfItsSlotAndCountsWhileItLives) {
     EXPECT_EQ(Texels(image.Texture()), Texels(names_.GetTexture(5)));
     EXPECT_EQ(image.FileName(), "?0,Clone?maps\\paint.jpg.BMP");
     EXPECT_EQ(image.GetColour(), (Colour{1, 1, 1, 1}));
-    // A slot without a texture leaves the image without one.
-    EXPECT_FALSE(image.Load(9));
+    EXPECT_TRUE(image.Loaded()) << image.Loaded().reason();
+    // A slot without a texture leaves the image without one, and says why.
+    const Status empty = image.Load(9);
+    EXPECT_FALSE(empty);
+    EXPECT_EQ(empty.reason(), "map slot 9: no map to copy");
     EXPECT_EQ(image.Texture(), nullptr);
     EXPECT_TRUE(image.Load(0));
     EXPECT_EQ(image.FileName(), "maps\\black.BMP");
     image.Release();
     EXPECT_EQ(PaintImage::LiveCount(), before);
+  }
+  EXPECT_EQ(PaintImage::LiveCount(), before);
+  {
+    // Made for a slot without a texture: none, and the reason kept.
+    const PaintImage empty(9);
+    EXPECT_EQ(empty.Texture(), nullptr);
+    EXPECT_EQ(empty.Loaded().reason(), "map slot 9: no map to copy");
   }
   EXPECT_EQ(PaintImage::LiveCount(), before);
 }

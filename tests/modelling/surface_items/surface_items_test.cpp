@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "modelling/objects/helper_group.h"
 #include "modelling/objects/scene_items.h"
@@ -350,6 +353,31 @@ TEST_F(ItemVerbs, CloneMirrorAndDeleteCurveRecords) {
   // An empty item that is not selected is removed at the next sweep.
   EXPECT_TRUE(scene.RemoveEmptyItems());
   EXPECT_EQ(scene.GetObjectCount(), 0);
+}
+
+TEST_F(ItemVerbs, CloneCurveCopiesTheSelectedRecordAndAFixedVerbWithAnotherArgumentDoesNothing) {
+  auto* lathe =
+      static_cast<MultiLineItem*>(scene.AddObject(MakeItem<LatheItem>({Points({{1, 0, 0}, {2, 1, 0}, {1, 2, 0}})})));
+  const auto send = [lathe](const char* verb, const char* arguments) {
+    lathe->GetCommandTarget().HandleCommand(verb, arguments);
+  };
+  const auto points = [lathe](int record) {
+    const std::span<const Vec3> curve = lathe->GetRecord(record).GetCurve().Points();
+    return std::vector<Vec3>(curve.begin(), curve.end());
+  };
+  send("Clone", "Curve");  // nothing selected: nothing to copy
+  EXPECT_EQ(lathe->GetCurveCount(), 1);
+  lathe->PickCurve(Ray{{2, 1, 5}, {0, 0, -1}});
+  send("Clone", "Curve");
+  ASSERT_EQ(lathe->GetCurveCount(), 2);
+  EXPECT_EQ(points(1), points(0));
+  EXPECT_EQ(lathe->GetSelectedCurveIndex(), 1);
+  for (const auto& [verb, arguments] : {std::pair{"Clone", "Curves"}, std::pair{"Curve", "Old"},
+                                        std::pair{"Smooth", "All"}, std::pair{"Paste", "Colour"}}) {
+    send(verb, arguments);
+    EXPECT_EQ(lathe->GetCurveCount(), 2) << verb << ":" << arguments;
+    EXPECT_EQ(points(1), points(0)) << verb << ":" << arguments;
+  }
 }
 
 TEST_F(ItemVerbs, LocalMirrorAddsRibsOnlyOffThePlane) {

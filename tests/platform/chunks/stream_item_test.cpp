@@ -301,20 +301,20 @@ TEST(StreamItem, RoundTripsThroughDiskFile) {
   const std::filesystem::path path =
       std::filesystem::path(KELPA_BINARY_DIR) / ("stream_item_test_" + std::to_string(::getpid()) + ".bin");
   {
-    auto out = DiskFile::Open(path, DiskFile::Mode::CreateWrite);
-    ASSERT_TRUE(out);
-    StreamItem::WriteChunk(*SampleTree(), *out);
-    out->Close();
+    Result<std::unique_ptr<DiskFile>> out = DiskFile::Open(path, DiskFile::Mode::CreateWrite);
+    ASSERT_TRUE(out) << out.reason();
+    StreamItem::WriteChunk(*SampleTree(), *out.value());
+    out.value()->Close();
   }
-  auto in = DiskFile::Open(path, DiskFile::Mode::Read);
-  ASSERT_TRUE(in);
-  EXPECT_EQ(in->Length(), kSampleBytes.size());
+  Result<std::unique_ptr<DiskFile>> in = DiskFile::Open(path, DiskFile::Mode::Read);
+  ASSERT_TRUE(in) << in.reason();
+  EXPECT_EQ(in.value()->Length(), kSampleBytes.size());
   Node root(kRoot);
   ChunkReadLog log;
-  EXPECT_TRUE(StreamItem::ReadChunk(root, *in, log));
+  EXPECT_TRUE(StreamItem::ReadChunk(root, *in.value(), log));
   EXPECT_EQ(root.Describe(), kSampleRead);
   EXPECT_FALSE(log.Damaged());
-  in.reset();
+  in.value().reset();
   std::filesystem::remove(path);
 }
 

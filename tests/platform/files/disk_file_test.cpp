@@ -29,8 +29,9 @@ class DiskFileTest : public testing::Test {
 };
 
 TEST_F(DiskFileTest, ReadsAndWritesMixWithoutExplicitSeeks) {
-  auto file = DiskFile::Open(path_, DiskFile::Mode::CreateWrite);
-  ASSERT_TRUE(file);
+  Result<std::unique_ptr<DiskFile>> opened = DiskFile::Open(path_, DiskFile::Mode::CreateWrite);
+  ASSERT_TRUE(opened) << opened.reason();
+  DiskFile* file = opened.value().get();
   WriteText(*file, "abcdef");
   EXPECT_EQ(ReadText(*file, 4), "");  // at the end
   file->Seek(2);
@@ -50,28 +51,30 @@ TEST_F(DiskFileTest, ReadsAndWritesMixWithoutExplicitSeeks) {
 
 TEST_F(DiskFileTest, OpenForReadingReportsLengthAndMissingFiles) {
   {
-    auto out = DiskFile::Open(path_, DiskFile::Mode::CreateWrite);
-    ASSERT_TRUE(out);
-    WriteText(*out, "twelve bytes");
-    out->Close();
+    Result<std::unique_ptr<DiskFile>> out = DiskFile::Open(path_, DiskFile::Mode::CreateWrite);
+    ASSERT_TRUE(out) << out.reason();
+    WriteText(*out.value(), "twelve bytes");
+    out.value()->Close();
   }
-  auto in = DiskFile::Open(path_, DiskFile::Mode::Read);
-  ASSERT_TRUE(in);
-  EXPECT_EQ(in->Length(), 12u);
-  EXPECT_EQ(ReadText(*in, 6), "twelve");
-  EXPECT_THROW(WriteText(*in, "x"), ArchiveError);
+  Result<std::unique_ptr<DiskFile>> in = DiskFile::Open(path_, DiskFile::Mode::Read);
+  ASSERT_TRUE(in) << in.reason();
+  EXPECT_EQ(in.value()->Length(), 12u);
+  EXPECT_EQ(ReadText(*in.value(), 6), "twelve");
+  EXPECT_THROW(WriteText(*in.value(), "x"), ArchiveError);
   // The reasons are the system's; whoever reports them names the file.
-  std::string error;
-  EXPECT_FALSE(DiskFile::Open(path_.string() + ".missing", DiskFile::Mode::Read, &error));
-  EXPECT_EQ(error, std::strerror(ENOENT));
+  const Result<std::unique_ptr<DiskFile>> missing = DiskFile::Open(path_.string() + ".missing", DiskFile::Mode::Read);
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.reason(), std::strerror(ENOENT));
   // A folder opens for reading in the C library, but is no file.
-  EXPECT_FALSE(DiskFile::Open(path_.parent_path(), DiskFile::Mode::Read, &error));
-  EXPECT_EQ(error, std::strerror(EISDIR));
-  EXPECT_FALSE(DiskFile::ReadWhole(path_.parent_path(), &error));
-  EXPECT_EQ(error, std::strerror(EISDIR));
-  const std::optional<std::vector<std::byte>> whole = DiskFile::ReadWhole(path_, &error);
-  ASSERT_TRUE(whole);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(whole->data()), whole->size()), "twelve bytes");
+  const Result<std::unique_ptr<DiskFile>> folder = DiskFile::Open(path_.parent_path(), DiskFile::Mode::Read);
+  EXPECT_FALSE(folder);
+  EXPECT_EQ(folder.reason(), std::strerror(EISDIR));
+  const Result<std::vector<std::byte>> folderBytes = DiskFile::ReadWhole(path_.parent_path());
+  EXPECT_FALSE(folderBytes);
+  EXPECT_EQ(folderBytes.reason(), std::strerror(EISDIR));
+  const Result<std::vector<std::byte>> whole = DiskFile::ReadWhole(path_);
+  ASSERT_TRUE(whole) << whole.reason();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(whole.value().data()), whole.value().size()), "twelve bytes");
 }
 
 }  // namespace

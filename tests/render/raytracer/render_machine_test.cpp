@@ -111,4 +111,25 @@ TEST_F(RenderMachineTest, CancelledRenderIsNoError) {
   EXPECT_NE(Dialogs().back(), RenderMachine::kFailed);
 }
 
+// Reads the texture as it is, but takes no rows back, as a map whose texture cannot be locked for writing.
+class ReadOnlyCanvas : public TextureCanvas {
+ public:
+  using TextureCanvas::TextureCanvas;
+  Status WriteRows(int first, std::span<const uint32_t>) override {
+    return Status::Error("row " + std::to_string(first) + " cannot be written");
+  }
+};
+
+TEST_F(RenderMachineTest, ACanvasThatTakesNoRowsStopsTheRenderAndIsReported) {
+  scene.SetSelected(ball);
+  const auto texture = FilledTexture(32, 32, kUntouched);
+  ReadOnlyCanvas canvas(*texture);
+  EXPECT_EQ(Raytrace("fields Bake Lights to Texture=1; Max # Samples=4\n", canvas), CProgressDlg::kFailed);
+  EXPECT_EQ(Dialogs().back(), RenderMachine::kFailed);
+  EXPECT_NE(diagnostics.str().find("The render stopped: row "), std::string::npos) << diagnostics.str();
+  std::vector<uint32_t> texels(32 * 32);
+  ASSERT_TRUE(canvas.Read(texels));
+  EXPECT_EQ(std::ranges::count(texels, kUntouched), 32 * 32);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <utility>
 
 #include "core/image_serializable.h"
 #include "modelling/surfaces/surface_object.h"
@@ -43,7 +45,7 @@ TEST_F(DocumentIoTest, ReadingBackKeepsItemsOrderNumbersAndGroups) {
 
   SceneItems copy;
   MemoryFile file(bytes);
-  const DocumentReadResult result = ReadDocument(copy, file);
+  const DocumentRead result = ReadDocument(copy, file);
   EXPECT_TRUE(result.chunked);
   EXPECT_FALSE(result.Damaged()) << result.problems;
   EXPECT_EQ(result.itemsRead, 4);
@@ -68,7 +70,7 @@ TEST_F(DocumentIoTest, CutShortDocumentsKeepEveryItemBeforeTheCutAndSayWhere) {
        {size_t{3}, size_t{15}, size_t{40}, itemEnds[0] - 1, itemEnds[0] + 7, itemEnds[2] + 20, whole.size() - 1}) {
     SceneItems items;
     MemoryFile file(std::vector<std::byte>(whole.begin(), whole.begin() + static_cast<long>(cut)));
-    const DocumentReadResult result = ReadDocument(items, file);
+    const DocumentRead result = ReadDocument(items, file);
     const int complete =
         static_cast<int>(std::count_if(itemEnds.begin(), itemEnds.end(), [&](size_t end) { return end <= cut; }));
     if (!result.chunked) {
@@ -90,7 +92,7 @@ TEST_F(DocumentIoTest, FlatFormatRoundTripSkipsGroupsAndKeepsSurfaces) {
 
   SceneItems items;
   file.Seek(0);
-  const DocumentReadResult result = ReadFlatDocument(items, file);
+  const DocumentRead result = ReadFlatDocument(items, file);
   EXPECT_FALSE(result.Damaged()) << result.problems;
   ASSERT_EQ(items.GetObjectCount(), 3);
   EXPECT_EQ(items.GetObject(0)->GetClassId(), item_class::kLathe);
@@ -130,7 +132,7 @@ TEST_F(DocumentIoTest, FlatReaderBoundsCountsStopsAtUnknownTagsAndReportsForeign
   for (const auto& c : cases) {
     SceneItems items;
     MemoryFile file(c.bytes);
-    const DocumentReadResult result = ReadFlatDocument(items, file);
+    const DocumentRead result = ReadFlatDocument(items, file);
     EXPECT_EQ(items.GetObjectCount(), c.items) << c.name;
     EXPECT_EQ(result.Damaged(), c.damaged) << c.name << ": " << result.problems;
   }
@@ -149,7 +151,7 @@ TEST_F(DocumentIoTest, FlatSurfaceChunksAreReadInEitherOrder) {
   for (const std::vector<std::byte>& bytes : {written.bytes(), reordered}) {
     SceneItems items;
     MemoryFile file(bytes);
-    const DocumentReadResult result = ReadFlatDocument(items, file);
+    const DocumentRead result = ReadFlatDocument(items, file);
     EXPECT_FALSE(result.Damaged()) << result.problems;
     ASSERT_EQ(items.GetObjectCount(), 3);
     EXPECT_EQ(items.GetObject(0)->GetName(), "Vase");
@@ -180,24 +182,54 @@ TEST_F(DocumentIoTest, ShortRootBodyStillReadsEveryItem) {
     SceneItems items;
     MemoryFile file(
         WithRootBody(whole, std::vector<std::byte>(full.begin(), full.begin() + static_cast<long>(length))));
-    const DocumentReadResult result = ReadDocument(items, file);
+    const DocumentRead result = ReadDocument(items, file);
     EXPECT_FALSE(result.Damaged()) << length << ": " << result.problems;
     EXPECT_EQ(Outline(items), Outline(scene_.Items())) << "a root body of " << length << " bytes";
   }
 }
 
+TEST_F(DocumentIoTest, OpeningFailsOnlyForAFileThatCannotBeReadAndDamageIsPartOfWhatWasRead) {
+  MakeEachKind();
+  const Status saved = SaveDocumentFile(scene_.Items(), folder_ / "model.klp");
+  ASSERT_TRUE(saved) << saved.reason();
+  std::filesystem::create_directories(folder_ / "folder.klp");
+  std::ofstream(folder_ / "text.klp") << std::string(64, 'a');
+  for (const auto read : {OpenDocumentFile, ReadOldFormatFile}) {
+    // The system's reason, without the path: the caller names the file.
+    for (const auto& [name, reason] : {std::pair{"missing.klp", ENOENT}, std::pair{"folder.klp", EISDIR}}) {
+      SceneItems items;
+      const Result<DocumentRead> failed = read(items, folder_ / name);
+      EXPECT_FALSE(failed) << name;
+      EXPECT_EQ(failed.reason(), std::strerror(reason)) << name;
+      EXPECT_EQ(items.GetObjectCount(), 0) << name;
+    }
+    SceneItems items;
+    const Result<DocumentRead> foreign = read(items, folder_ / "text.klp");
+    ASSERT_TRUE(foreign) << foreign.reason();
+    EXPECT_FALSE(foreign.value().chunked);
+    EXPECT_TRUE(foreign.value().NothingBeforeDamage()) << foreign.value().problems;
+  }
+  SceneItems items;
+  const Result<DocumentRead> sound = OpenDocumentFile(items, folder_ / "model.klp");
+  ASSERT_TRUE(sound) << sound.reason();
+  EXPECT_TRUE(sound.value().chunked);
+  EXPECT_EQ(sound.value().itemsRead, 4);
+  EXPECT_FALSE(sound.value().Damaged()) << sound.value().problems;
+}
+
 TEST_F(DocumentIoTest, FailedSaveLeavesThePreviousFileAndSaysWhy) {
   MakeEachKind();
   const std::filesystem::path target = folder_ / "model.klp";
-  ASSERT_TRUE(SaveDocumentFile(scene_.Items(), target).saved);
+  const Status saved = SaveDocumentFile(scene_.Items(), target);
+  ASSERT_TRUE(saved) << saved.reason();
   const std::vector<char> before = FileBytes(target);
 
   {
     // A disk that fills up part way through the save.
     FileSizeLimit limit(before.size() / 2);
-    const DocumentWriteResult failed = SaveDocumentFile(scene_.Items(), target);
-    EXPECT_FALSE(failed.saved);
-    EXPECT_EQ(failed.error, std::strerror(EFBIG)) << "the system's reason; the caller names the file";
+    const Status failed = SaveDocumentFile(scene_.Items(), target);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.reason(), std::strerror(EFBIG)) << "the system's reason; the caller names the file";
     EXPECT_EQ(FileBytes(target), before);
     EXPECT_FALSE(scene_.SaveDocument(target));
     EXPECT_EQ(FileBytes(target), before);
@@ -205,7 +237,7 @@ TEST_F(DocumentIoTest, FailedSaveLeavesThePreviousFileAndSaysWhy) {
 
   // A target that cannot be replaced (a folder) keeps its place.
   std::filesystem::create_directories(folder_ / "taken.klp" / "inside");
-  EXPECT_FALSE(SaveDocumentFile(scene_.Items(), folder_ / "taken.klp").saved);
+  EXPECT_FALSE(SaveDocumentFile(scene_.Items(), folder_ / "taken.klp"));
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "taken.klp" / "inside"));
   // No temporary file stays behind.
   for (const auto& entry : std::filesystem::directory_iterator(folder_))
