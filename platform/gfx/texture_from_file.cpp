@@ -131,16 +131,16 @@ TextureFromFileResult CreateTextureFromImage(Device& device, const DecodedImage&
 
 TextureFromFileResult CreateTextureFromFileInMemory(Device& device, std::span<const std::uint8_t> bytes,
                                                     const TextureFromFileOptions& options) {
-  ImageDecodeResult decoded = DecodeImage(bytes);
-  if (!decoded) return {nullptr, {}, Status::InvalidCall, decoded.error};
-  return CreateTextureFromImage(device, *decoded.decoded, options);
+  const Result<DecodedImage> decoded = DecodeImage(bytes);
+  if (!decoded) return {nullptr, {}, Status::InvalidCall, decoded.reason()};
+  return CreateTextureFromImage(device, decoded.value(), options);
 }
 
 TextureFromFileResult CreateTextureFromFile(Device& device, const std::filesystem::path& path,
                                             const TextureFromFileOptions& options) {
-  ImageDecodeResult decoded = LoadImageFile(path);
-  if (!decoded) return {nullptr, {}, Status::InvalidCall, decoded.error};
-  TextureFromFileResult result = CreateTextureFromImage(device, *decoded.decoded, options);
+  const Result<DecodedImage> decoded = LoadImageFile(path);
+  if (!decoded) return {nullptr, {}, Status::InvalidCall, decoded.reason()};
+  TextureFromFileResult result = CreateTextureFromImage(device, decoded.value(), options);
   if (!result) result.error = path.string() + ": " + result.error;
   return result;
 }

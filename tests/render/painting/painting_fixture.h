@@ -136,11 +136,11 @@ class PaintingFixture : public ::testing::Test, public PaintBoxScene, public Und
   Result<LoadedTexture> LoadMadeUpFile(platform::Device& device, const std::filesystem::path& path, uint32_t levels) {
     if (path.filename().string().starts_with("missing")) return Status::Error("no such made-up file");
     // An image file the test's saves wrote is read back as it is.
-    if (const platform::ImageDecodeResult read = platform::LoadImageFile(path)) {
+    if (const Result<platform::DecodedImage> read = platform::LoadImageFile(path)) {
       platform::TextureFromFileOptions options;
       options.mipLevels = levels;
       options.format = platform::Format::A8R8G8B8;
-      platform::TextureFromFileResult made = platform::CreateTextureFromImage(device, *read.decoded, options);
+      platform::TextureFromFileResult made = platform::CreateTextureFromImage(device, read.value(), options);
       if (made) return LoadedTexture{std::move(made.texture), made.info};
     }
     platform::RefPtr<platform::Texture> texture;
