@@ -64,9 +64,12 @@ struct Headless {
     PresentParameters p;
     p.backBufferWidth = width;
     p.backBufferHeight = height;
-    DeviceResult d = CreateGlDevice({p, {}});
-    device = d.device;
-    error = d.error;
+    Result<RefPtr<Device>> d = CreateGlDevice({p, {}});
+    if (d) {
+      device = d.value();
+    } else {
+      error = d.reason();
+    }
   }
 };
 

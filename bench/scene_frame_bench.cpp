@@ -45,12 +45,12 @@ Scene& TheScene() {
     PresentParameters params;
     params.backBufferWidth = kWidth;
     params.backBufferHeight = kHeight;
-    DeviceResult made = CreateGlDevice({params, {}});
-    if (!made.device) {
-      s.error = made.error;
+    Result<RefPtr<Device>> made = CreateGlDevice({params, {}});
+    if (!made) {
+      s.error = made.reason();
       return s;
     }
-    s.device = made.device;
+    s.device = made.value();
     g_screenLayout = {{0, 0, int32_t(kWidth), int32_t(kHeight)}, kWidth, kHeight};
     s.textures = std::make_unique<FakeTextureNames>();
     for (int k = 0; k < 9; ++k) {

@@ -73,7 +73,7 @@ std::unique_ptr<LatheItem> MakeLathe() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::PresentParameters params;
   params.backBufferWidth = params.backBufferHeight = 16;
-  const platform::RefPtr<platform::Device> device = platform::CreateNullDevice(params).device;
+  const platform::RefPtr<platform::Device> device = platform::CreateNullDevice(params).value();
   TextureNameTable table("/nonexistent", LoadMadeUp);
   table.SetDevice(device.get());
   g_textureNames = &table;

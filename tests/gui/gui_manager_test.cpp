@@ -548,9 +548,9 @@ TEST_F(GUIManagerTest, ScreenshotOnTheGlDevice) {
   platform::PresentParameters params;
   params.backBufferWidth = 7;
   params.backBufferHeight = 5;
-  platform::DeviceResult device = platform::CreateGlDevice({params, {}});
-  ASSERT_TRUE(device.device) << device.error;
-  ExpectScreenshotOfPasses(gui, ViewAt(0), *device.device, 7, 5);
+  Result<platform::RefPtr<platform::Device>> device = platform::CreateGlDevice({params, {}});
+  ASSERT_TRUE(device) << device.reason();
+  ExpectScreenshotOfPasses(gui, ViewAt(0), *device.value(), 7, 5);
 }
 
 TEST_F(GUIManagerTest, ScreenshotToAnUnwritablePlaceFails) {

@@ -61,9 +61,9 @@ class ViewPixelsTest : public ::testing::Test {
     PresentParameters params;
     params.backBufferWidth = kWidth;
     params.backBufferHeight = kHeight;
-    DeviceResult made = CreateGlDevice({params, {}});
-    ASSERT_TRUE(made.device) << made.error;
-    device = made.device;
+    Result<RefPtr<Device>> made = CreateGlDevice({params, {}});
+    ASSERT_TRUE(made) << made.reason();
+    device = made.value();
     g_screenLayout.viewArea = {0, 0, int32_t(kWidth), int32_t(kHeight)};
     g_screenLayout.backBufferWidth = kWidth;
     g_screenLayout.backBufferHeight = kHeight;

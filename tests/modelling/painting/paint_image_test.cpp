@@ -44,7 +44,7 @@ class PaintImageTest : public ::testing::Test {
   PaintImageTest() {
     platform::PresentParameters params;
     params.backBufferWidth = params.backBufferHeight = 16;
-    device_ = platform::CreateNullDevice(params).device;
+    device_ = platform::CreateNullDevice(params).value();
     g_pDevice = device_.get();
     names_.Put(0, "maps\\black.jpg",
                MakeTestTexture(

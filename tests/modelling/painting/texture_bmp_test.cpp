@@ -19,7 +19,7 @@ class TextureBmpTest : public ::testing::Test {
   TextureBmpTest() {
     platform::PresentParameters params;
     params.backBufferWidth = params.backBufferHeight = 16;
-    device_ = platform::CreateNullDevice(params).device;
+    device_ = platform::CreateNullDevice(params).value();
     std::filesystem::create_directories(folder_);
   }
   ~TextureBmpTest() override { std::filesystem::remove_all(folder_); }

@@ -42,9 +42,9 @@ void GlFixture::SetUp() {
   PresentParameters p;
   p.backBufferWidth = kWidth;
   p.backBufferHeight = kHeight;
-  DeviceResult r = CreateGlDevice({p, {}, useClipControl});
-  ASSERT_TRUE(r.device) << r.error;
-  gl = r.device;
+  Result<RefPtr<Device>> r = CreateGlDevice({p, {}, useClipControl});
+  ASSERT_TRUE(r) << r.reason();
+  gl = r.value();
   ref = CreateRecordingDevice(p);
   Both([](Device& d) { d.Clear(0, nullptr, ClearFlag::Target | ClearFlag::ZBuffer, 0xFF000000, 1.0f, 0); });
 }
