@@ -36,12 +36,12 @@ struct Scene {
 Scene& TheScene() {
   static Scene scene = [] {
     Scene s;
-    EglOffscreenContext::Result context = EglOffscreenContext::Create();
-    if (!context.context) {
-      s.error = "no headless GL context: " + context.error;
+    Result<std::unique_ptr<EglOffscreenContext>> context = EglOffscreenContext::Create();
+    if (!context) {
+      s.error = "no headless GL context: " + context.reason();
       return s;
     }
-    s.context = std::move(context.context);
+    s.context = std::move(context.value());
     PresentParameters params;
     params.backBufferWidth = kWidth;
     params.backBufferHeight = kHeight;

@@ -544,7 +544,7 @@ TEST_F(GUIManagerTest, ScreenshotIsTwiceTheBackBufferFromFourShiftedPasses) {
 
 TEST_F(GUIManagerTest, ScreenshotOnTheGlDevice) {
   auto made = platform::EglOffscreenContext::Create();
-  if (!made.context) GTEST_SKIP() << "no headless GL context: " << made.error;
+  if (!made) GTEST_SKIP() << "no headless GL context: " << made.reason();
   platform::PresentParameters params;
   params.backBufferWidth = 7;
   params.backBufferHeight = 5;

@@ -50,9 +50,12 @@ class CubeScene : public ViewScene {
 class ViewPixelsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    auto made = EglOffscreenContext::Create();
-    context_ = std::move(made.context);
-    skipReason_ = made.error;
+    Result<std::unique_ptr<EglOffscreenContext>> made = EglOffscreenContext::Create();
+    if (made) {
+      context_ = std::move(made.value());
+    } else {
+      skipReason_ = made.reason();
+    }
   }
   static void TearDownTestSuite() { context_.reset(); }
 

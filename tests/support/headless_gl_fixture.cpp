@@ -12,9 +12,12 @@ std::unique_ptr<EglOffscreenContext> HeadlessGlTest::context_;
 std::string HeadlessGlTest::skipReason_;
 
 void HeadlessGlTest::SetUpTestSuite() {
-  EglOffscreenContext::Result made = EglOffscreenContext::Create();
-  context_ = std::move(made.context);
-  skipReason_ = made.error;
+  Result<std::unique_ptr<EglOffscreenContext>> made = EglOffscreenContext::Create();
+  if (made) {
+    context_ = std::move(made.value());
+  } else {
+    skipReason_ = made.reason();
+  }
 }
 
 void HeadlessGlTest::TearDownTestSuite() { context_.reset(); }

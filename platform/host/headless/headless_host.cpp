@@ -51,9 +51,9 @@ class EglSurface : public OffscreenSurface {
 }  // namespace
 
 std::optional<std::string> HeadlessHost::UseOffscreenGl() {
-  EglOffscreenContext::Result created = EglOffscreenContext::Create();
-  if (!created.context) return created.error;
-  SetOffscreenSurface(std::make_unique<EglSurface>(std::move(created.context)));
+  Result<std::unique_ptr<EglOffscreenContext>> created = EglOffscreenContext::Create();
+  if (!created) return created.reason();
+  SetOffscreenSurface(std::make_unique<EglSurface>(std::move(created.value())));
   return std::nullopt;
 }
 

@@ -30,9 +30,12 @@ int ChannelError(uint32_t argb, const ColorValue& e) {
 void GlFixture::SetUpTestSuite() {
   // Hold the driver to the version the device promises to need, unless the caller chose one.
   setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
-  EglOffscreenContext::Result r = EglOffscreenContext::Create();
-  context_ = std::move(r.context);
-  skipReason_ = r.error;
+  Result<std::unique_ptr<EglOffscreenContext>> made = EglOffscreenContext::Create();
+  if (made) {
+    context_ = std::move(made.value());
+  } else {
+    skipReason_ = made.reason();
+  }
 }
 
 void GlFixture::TearDownTestSuite() { context_.reset(); }
