@@ -97,9 +97,10 @@ class HostDeviceSource : public DeviceSource {
     return {ReportForRenderer(name, software, host_.ScreenSize())};
   }
 
-  platform::DeviceResult CreateDevice(D3DDeviceType, const platform::PresentParameters& params) override {
-    platform::DeviceResult result = host_.CreateDevice(params);
-    textures_.SetDevice(result.device.get());
+  Result<platform::RefPtr<platform::Device>> CreateDevice(D3DDeviceType,
+                                                          const platform::PresentParameters& params) override {
+    Result<platform::RefPtr<platform::Device>> result = host_.CreateDevice(params);
+    textures_.SetDevice(result ? result.value().get() : nullptr);
     return result;
   }
 

@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
     const thumbnail::PictureSize stored{record.width, record.height};
     const thumbnail::PictureSize size = thumbnail::FitWithin(stored, side);
     const std::vector<std::uint8_t> scaled = thumbnail::ScaleImage(pixels, stored, size);
-    if (thumbnail::Status status = thumbnail::WritePngFile(output, scaled, size); !status) {
-      return Fail(output, status.message());
+    if (const Status status = thumbnail::WritePngFile(output, scaled, size); !status) {
+      return Fail(output, status.reason());
     }
     return 0;
   } catch (const std::exception& exception) {

@@ -131,7 +131,7 @@ BENCHMARK_CAPTURE(BM_SurfaceMap1024, CurvatureMap, &CurvatureMap)->Unit(benchmar
 void BM_DisplacementRefreshResolution64(benchmark::State& state) {
   platform::PresentParameters params;
   params.backBufferWidth = params.backBufferHeight = 16;
-  const platform::RefPtr<platform::Device> device = platform::CreateNullDevice(params).device;
+  const platform::RefPtr<platform::Device> device = platform::CreateNullDevice(params).value();
   FakeTextureNames names;
   names.Put(0, "?0,Clone?maps\\defaultkelpa.jpg.BMP", MakeTestTexture(*device, 1024, 1024, [](uint32_t x, uint32_t y) {
               return 0xFF000000u | ((x ^ y) & 0xFF);

@@ -36,21 +36,21 @@ struct Scene {
 Scene& TheScene() {
   static Scene scene = [] {
     Scene s;
-    EglOffscreenContext::Result context = EglOffscreenContext::Create();
-    if (!context.context) {
-      s.error = "no headless GL context: " + context.error;
+    Result<std::unique_ptr<EglOffscreenContext>> context = EglOffscreenContext::Create();
+    if (!context) {
+      s.error = "no headless GL context: " + context.reason();
       return s;
     }
-    s.context = std::move(context.context);
+    s.context = std::move(context.value());
     PresentParameters params;
     params.backBufferWidth = kWidth;
     params.backBufferHeight = kHeight;
-    DeviceResult made = CreateGlDevice({params, {}});
-    if (!made.device) {
-      s.error = made.error;
+    Result<RefPtr<Device>> made = CreateGlDevice({params, {}});
+    if (!made) {
+      s.error = made.reason();
       return s;
     }
-    s.device = made.device;
+    s.device = made.value();
     g_screenLayout = {{0, 0, int32_t(kWidth), int32_t(kHeight)}, kWidth, kHeight};
     s.textures = std::make_unique<FakeTextureNames>();
     for (int k = 0; k < 9; ++k) {

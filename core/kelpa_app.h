@@ -40,7 +40,8 @@ class AppClient {
 class DeviceSource {
  public:
   virtual std::vector<AdapterReport> Adapters() = 0;
-  virtual platform::DeviceResult CreateDevice(D3DDeviceType type, const platform::PresentParameters& params) = 0;
+  virtual Result<platform::RefPtr<platform::Device>> CreateDevice(D3DDeviceType type,
+                                                                  const platform::PresentParameters& params) = 0;
 
  protected:
   ~DeviceSource() = default;

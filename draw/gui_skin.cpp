@@ -75,12 +75,12 @@ bool GUISkin::Load(platform::Device& device, const std::filesystem::path& folder
   options.pool = platform::Pool::Managed;
   auto colour = platform::CreateTextureFromFile(device, platform::ResolveDocumentPath(colourFile, folder), options);
   if (!colour) {
-    error_ = colour.error;
+    error_ = colour.reason();
     return false;
   }
   platform::SurfaceDesc desc;
-  colour.texture->GetLevelDesc(0, &desc);
-  texture_ = colour.texture;
+  colour.value().texture->GetLevelDesc(0, &desc);
+  texture_ = colour.value().texture;
   width_ = desc.width;
   height_ = desc.height;
   texelScale_ = 1.0f / float(width_);
@@ -92,11 +92,11 @@ bool GUISkin::Load(platform::Device& device, const std::filesystem::path& folder
   options.pool = platform::Pool::Scratch;
   auto alpha = platform::CreateTextureFromFile(device, platform::ResolveDocumentPath(alphaFile, folder), options);
   if (!alpha) {
-    error_ = alpha.error;
+    error_ = alpha.reason();
     return false;
   }
   platform::SurfaceDesc alphaDesc;
-  alpha.texture->GetLevelDesc(0, &alphaDesc);
+  alpha.value().texture->GetLevelDesc(0, &alphaDesc);
   if (alphaDesc.width != width_ || alphaDesc.height != height_) {
     error_ = std::string(alphaFile) + ": the alpha image is " + std::to_string(alphaDesc.width) + " x " +
              std::to_string(alphaDesc.height) + ", the skin " + std::to_string(width_) + " x " +
@@ -104,7 +104,7 @@ bool GUISkin::Load(platform::Device& device, const std::filesystem::path& folder
     return false;
   }
   LockedLevel mask;
-  if (!mask.Lock(alpha.texture.get())) {
+  if (!mask.Lock(alpha.value().texture.get())) {
     error_ = std::string(alphaFile) + ": cannot be read";
     return false;
   }

@@ -41,7 +41,8 @@ class FuzzScene : public PaintBoxScene, public UndoContext {
 };
 
 // Every file is a small grey map with three mip levels; names starting "missing" are not there.
-Result<LoadedTexture> LoadMadeUp(platform::Device& device, const std::filesystem::path& path, uint32_t levels) {
+Result<platform::LoadedTexture> LoadMadeUp(platform::Device& device, const std::filesystem::path& path,
+                                           uint32_t levels) {
   if (path.filename().string().starts_with("missing")) return Status::Error("no such made-up file");
   platform::RefPtr<platform::Texture> texture;
   if (platform::Failed(device.CreateTexture(16, 16, levels == 0 ? 3 : levels, 0, platform::Format::A8R8G8B8,
@@ -56,7 +57,7 @@ Result<LoadedTexture> LoadMadeUp(platform::Device& device, const std::filesystem
     std::memset(locked.bits, 0x80, size_t(locked.pitch) * desc.height);
     texture->UnlockRect(level);
   }
-  return LoadedTexture{std::move(texture), {}};
+  return platform::LoadedTexture{std::move(texture), {}};
 }
 
 std::unique_ptr<LatheItem> MakeLathe() {
@@ -73,7 +74,7 @@ std::unique_ptr<LatheItem> MakeLathe() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::PresentParameters params;
   params.backBufferWidth = params.backBufferHeight = 16;
-  const platform::RefPtr<platform::Device> device = platform::CreateNullDevice(params).device;
+  const platform::RefPtr<platform::Device> device = platform::CreateNullDevice(params).value();
   TextureNameTable table("/nonexistent", LoadMadeUp);
   table.SetDevice(device.get());
   g_textureNames = &table;

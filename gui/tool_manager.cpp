@@ -35,11 +35,11 @@ void ToolManager::Startup(const std::filesystem::path& cursorFolder) {
   for (const ToolDef& tool : ToolTable()) {
     const std::optional<ToolCursor> cursor = FindToolCursor(tool.cursorId);
     if (!cursor || cursorImages_.contains(tool.cursorId)) continue;
-    const platform::ImageDecodeResult decoded =
+    Result<platform::DecodedImage> decoded =
         platform::LoadImageFile(cursorFolder / ("cursor_" + std::to_string(tool.cursorId) + ".bmp"));
-    if (!decoded) continue;
-    const platform::Image& image = decoded.decoded->image;
-    cursorImages_[tool.cursorId] = {tool.cursorId, image.width, image.height, image.pixels, cursor->hotSpot};
+    if (!decoded) continue;  // a tool without its cursor picture keeps the standard pointer
+    platform::Image& image = decoded.value().image;
+    cursorImages_[tool.cursorId] = {tool.cursorId, image.width, image.height, std::move(image.pixels), cursor->hotSpot};
   }
 }
 

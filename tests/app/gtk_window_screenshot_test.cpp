@@ -731,8 +731,8 @@ TEST_F(GtkWindowScreenshotTest, WindowsAndBoxesCarryTheProgramsNameAndIcon) {
   // The logo is the icon: its teal fills a good part of the box, where a missing image would be a small
   // grey placeholder.
   auto icon = platform::LoadImageFile(fs::path(KELPA_SOURCE_DIR) / "data" / "icons" / "kelpa-256.png");
-  ASSERT_TRUE(icon) << icon.error;
-  const std::uint32_t teal = icon.decoded->image.At(128, 20) & 0xFFFFFFu;
+  ASSERT_TRUE(icon) << icon.reason();
+  const std::uint32_t teal = icon.value().image.At(128, 20) & 0xFFFFFFu;
   std::size_t logo = 0;
   ASSERT_TRUE(WaitFor(windows,
                       [&] {

@@ -185,9 +185,9 @@ TEST_F(ViewDrawingHeadlessTest, SavedViewImageShowsTheDrawnLathe) {
                                Write("events.txt", drawing + "menu 32969\n") + "'",
                            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
     EXPECT_EQ(run.status, 0) << run.errors;
-    platform::ImageDecodeResult read = platform::LoadImageFile(folder_ / image);
-    EXPECT_TRUE(read) << read.error;
-    return read ? read.decoded->image : platform::Image{};
+    ::Result<platform::DecodedImage> read = platform::LoadImageFile(folder_ / image);
+    EXPECT_TRUE(read) << read.reason();
+    return read ? read.value().image : platform::Image{};
   };
   const platform::Image empty = saveView("", "empty.bmp");
   const platform::Image drawn =

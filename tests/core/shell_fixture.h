@@ -57,12 +57,13 @@ class ShellTest : public ::testing::Test, public DeviceSource {
   std::vector<AdapterReport> Adapters() override {
     return {ReportForRenderer("test renderer", !hardware_, host->ScreenSize())};
   }
-  platform::DeviceResult CreateDevice(D3DDeviceType, const platform::PresentParameters& params) override {
+  Result<platform::RefPtr<platform::Device>> CreateDevice(D3DDeviceType,
+                                                          const platform::PresentParameters& params) override {
     ++deviceCreations;
-    if (failCreation) return platform::DeviceResult{nullptr, "refused by the test"};
+    if (failCreation) return Status::Error("refused by the test");
     device = test_support::FaultyDevice::Create(params);
     device->failReset = failReset;
-    return platform::DeviceResult{platform::RefPtr<platform::Device>::Share(device.get()), ""};
+    return platform::RefPtr<platform::Device>::Share(device.get());
   }
 
   int Draws() const { return static_cast<int>(std::count(client.calls.begin(), client.calls.end(), "draw")); }

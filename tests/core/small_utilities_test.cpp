@@ -91,7 +91,7 @@ std::vector<int> BumpValues(platform::Texture& bump, uint32_t width, uint32_t he
 
 class BumpTextureTest : public ::testing::Test {
  protected:
-  platform::RefPtr<platform::Device> device = platform::CreateNullDevice({64, 64}).device;
+  platform::RefPtr<platform::Device> device = platform::CreateNullDevice({64, 64}).value();
 };
 
 TEST_F(BumpTextureTest, SingleTexelHasNoSlope) {

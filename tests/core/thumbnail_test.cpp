@@ -180,10 +180,10 @@ TEST(DeviceBackBuffer, LendsTheClearedBackBufferToTheCapture) {
   platform::PresentParameters params;
   params.backBufferWidth = 160;
   params.backBufferHeight = 120;
-  platform::DeviceResult created = platform::CreateNullDevice(params);
-  ASSERT_TRUE(created.device) << created.error;
-  ASSERT_TRUE(platform::Succeeded(created.device->Clear(0, nullptr, platform::ClearFlag::Target, 0x11223344, 1, 0)));
-  DeviceBackBuffer back_buffer(*created.device);
+  Result<platform::RefPtr<platform::Device>> created = platform::CreateNullDevice(params);
+  ASSERT_TRUE(created) << created.reason();
+  ASSERT_TRUE(platform::Succeeded(created.value()->Clear(0, nullptr, platform::ClearFlag::Target, 0x11223344, 1, 0)));
+  DeviceBackBuffer back_buffer(*created.value());
   g_backBufferSource = &back_buffer;
   const std::vector<uint8_t> bytes = WrittenChunk(ImageSerializable());
   g_backBufferSource = nullptr;

@@ -520,9 +520,9 @@ void ExpectScreenshotOfPasses(GUIManager& gui, StandInView& perspective, platfor
   const std::vector<uint8_t> bytes = ReadBytes(path);
   const size_t rowBytes = (size_t(width) * 2 * 3 + 3) / 4 * 4;
   ASSERT_EQ(bytes.size(), 54 + rowBytes * height * 2);
-  const platform::ImageDecodeResult decoded = platform::DecodeBmp(bytes);
-  ASSERT_TRUE(decoded) << decoded.error;
-  const platform::Image& image = decoded.decoded->image;
+  const Result<platform::DecodedImage> decoded = platform::DecodeBmp(bytes);
+  ASSERT_TRUE(decoded) << decoded.reason();
+  const platform::Image& image = decoded.value().image;
   ASSERT_EQ(image.width, width * 2);
   ASSERT_EQ(image.height, height * 2);
   for (uint32_t y = 0; y < image.height; ++y)
@@ -544,13 +544,13 @@ TEST_F(GUIManagerTest, ScreenshotIsTwiceTheBackBufferFromFourShiftedPasses) {
 
 TEST_F(GUIManagerTest, ScreenshotOnTheGlDevice) {
   auto made = platform::EglOffscreenContext::Create();
-  if (!made.context) GTEST_SKIP() << "no headless GL context: " << made.error;
+  if (!made) GTEST_SKIP() << "no headless GL context: " << made.reason();
   platform::PresentParameters params;
   params.backBufferWidth = 7;
   params.backBufferHeight = 5;
-  platform::DeviceResult device = platform::CreateGlDevice({params, {}});
-  ASSERT_TRUE(device.device) << device.error;
-  ExpectScreenshotOfPasses(gui, ViewAt(0), *device.device, 7, 5);
+  Result<platform::RefPtr<platform::Device>> device = platform::CreateGlDevice({params, {}});
+  ASSERT_TRUE(device) << device.reason();
+  ExpectScreenshotOfPasses(gui, ViewAt(0), *device.value(), 7, 5);
 }
 
 TEST_F(GUIManagerTest, ScreenshotToAnUnwritablePlaceFails) {

@@ -12,8 +12,8 @@ namespace {
 
 platform::Image LoadData(const char* name) {
   auto decoded = platform::LoadImageFile(std::filesystem::path(KELPA_SOURCE_DIR) / "data" / name);
-  EXPECT_TRUE(decoded) << name << ": " << decoded.error;
-  return decoded ? decoded.decoded->image : platform::Image{};
+  EXPECT_TRUE(decoded) << name << ": " << decoded.reason();
+  return decoded ? decoded.value().image : platform::Image{};
 }
 
 struct UsedCell {

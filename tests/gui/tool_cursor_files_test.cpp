@@ -20,9 +20,9 @@ TEST(ToolCursorFiles, EveryToolHasA32By32CursorDrawnAtItsHotSpot) {
     std::ifstream file(path, std::ios::binary);
     ASSERT_TRUE(file) << path;
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    const platform::ImageDecodeResult decoded = platform::DecodeBmp(bytes);
-    ASSERT_TRUE(decoded) << decoded.error;
-    const platform::Image& image = decoded.decoded->image;
+    const Result<platform::DecodedImage> decoded = platform::DecodeBmp(bytes);
+    ASSERT_TRUE(decoded) << decoded.reason();
+    const platform::Image& image = decoded.value().image;
     ASSERT_EQ(image.width, 32u);
     ASSERT_EQ(image.height, 32u);
     size_t clear = 0, solid = 0;

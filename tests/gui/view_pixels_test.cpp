@@ -50,9 +50,12 @@ class CubeScene : public ViewScene {
 class ViewPixelsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    auto made = EglOffscreenContext::Create();
-    context_ = std::move(made.context);
-    skipReason_ = made.error;
+    Result<std::unique_ptr<EglOffscreenContext>> made = EglOffscreenContext::Create();
+    if (made) {
+      context_ = std::move(made.value());
+    } else {
+      skipReason_ = made.reason();
+    }
   }
   static void TearDownTestSuite() { context_.reset(); }
 
@@ -61,9 +64,9 @@ class ViewPixelsTest : public ::testing::Test {
     PresentParameters params;
     params.backBufferWidth = kWidth;
     params.backBufferHeight = kHeight;
-    DeviceResult made = CreateGlDevice({params, {}});
-    ASSERT_TRUE(made.device) << made.error;
-    device = made.device;
+    Result<RefPtr<Device>> made = CreateGlDevice({params, {}});
+    ASSERT_TRUE(made) << made.reason();
+    device = made.value();
     g_screenLayout.viewArea = {0, 0, int32_t(kWidth), int32_t(kHeight)};
     g_screenLayout.backBufferWidth = kWidth;
     g_screenLayout.backBufferHeight = kHeight;

@@ -29,7 +29,7 @@ class ScenePaintingTest : public SceneFixture {
     platform::PresentParameters params;
     params.backBufferWidth = 400;
     params.backBufferHeight = 300;
-    device_ = platform::CreateNullDevice(params).device;
+    device_ = platform::CreateNullDevice(params).value();
     table_.SetDevice(device_.get());
     g_textureNames = &table_;
     g_pDevice = device_.get();

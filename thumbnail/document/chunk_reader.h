@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/status.h"
 #include "thumbnail/document/byte_source.h"
-#include "thumbnail/status.h"
 
 namespace thumbnail {
 

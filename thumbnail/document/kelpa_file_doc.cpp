@@ -5,7 +5,6 @@
 
 using thumbnail::Chunk;
 using thumbnail::ChunkReader;
-using thumbnail::Status;
 
 KelpaFileDoc::State KelpaFileDoc::ReadFile(const std::filesystem::path& path) {
   DeleteContents();
@@ -34,7 +33,7 @@ KelpaFileDoc::State KelpaFileDoc::Read(const thumbnail::ByteSource& source) {
   const ChunkReader reader(source);
   Chunk root;
   if (Status status = reader.ReadRoot(source.Size(), root); !status) {
-    return Finish(State::Damaged, status.message());
+    return Finish(State::Damaged, status.reason());
   }
   // The root's own body holds nothing the thumbnail needs; only its children are examined.
   Status recordStatus = Status::Ok();
@@ -45,9 +44,9 @@ KelpaFileDoc::State KelpaFileDoc::Read(const thumbnail::ByteSource& source) {
     recordStatus = thumbnail::ReadImageRecord(reader, child, thumbnail_);
     return ChunkReader::Walk::Stop;
   });
-  if (!recordStatus) return Finish(State::Damaged, recordStatus.message());
+  if (!recordStatus) return Finish(State::Damaged, recordStatus.reason());
   if (found && !thumbnail_.Empty()) return Finish(State::Thumbnail, {});
-  if (!walk) return Finish(State::Damaged, walk.message());
+  if (!walk) return Finish(State::Damaged, walk.reason());
   if (!found && root.cutShort) return Finish(State::Damaged, "the document is cut short before its thumbnail");
   return Finish(State::NoThumbnail, found ? "the stored thumbnail has no pixels" : "the document stores no thumbnail");
 }

@@ -27,7 +27,7 @@ class PngContents : public platform::StreamContents {
  public:
   PngContents(const std::vector<std::uint8_t>& rgb, PictureSize size) : rgb_(rgb), size_(size) {}
 
-  ::Status WriteTo(std::FILE* stream) const override {
+  Status WriteTo(std::FILE* stream) const override {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(size_.width);
@@ -36,8 +36,8 @@ class PngContents : public platform::StreamContents {
     const int written = png_image_write_to_stdio(&image, stream, 0, rgb_.data(), 0, nullptr);
     const std::string message = image.message;
     png_image_free(&image);
-    if (!written) return ::Status::Error("cannot encode the PNG: " + message);
-    return ::Status::Ok();
+    if (!written) return Status::Error("cannot encode the PNG: " + message);
+    return Status::Ok();
   }
 
  private:
@@ -53,8 +53,7 @@ Status WritePngFile(const std::filesystem::path& path, std::span<const std::uint
     return Status::Error("the picture's size does not match its pixels");
   }
   const std::vector<std::uint8_t> rgb = ToRgb(pixels);
-  const ::Status written = platform::ReplaceFile(path, PngContents(rgb, size));
-  return written ? Status::Ok() : Status::Error(written.reason());
+  return platform::ReplaceFile(path, PngContents(rgb, size));
 }
 
 }  // namespace thumbnail

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <span>
 
+#include "platform/status.h"
 #include "thumbnail/document/image_scaling.h"
-#include "thumbnail/status.h"
 
 namespace thumbnail {
 

@@ -583,7 +583,7 @@ void GtkHost::InvalidateRenderArea() { gtk_widget_queue_draw(widgets_->area); }
 
 RenderSurface* GtkHost::Surface() { return realised_ ? surface_.get() : nullptr; }
 
-DeviceResult GtkHost::CreateDevice(const PresentParameters& params) {
+Result<RefPtr<Device>> GtkHost::CreateDevice(const PresentParameters& params) {
   RenderSurface* surface = Surface();
   if (!surface || !surface->MakeCurrent()) return CreateNullDevice(params);
   GlDeviceOptions options;

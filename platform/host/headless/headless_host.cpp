@@ -51,24 +51,23 @@ class EglSurface : public OffscreenSurface {
 }  // namespace
 
 std::optional<std::string> HeadlessHost::UseOffscreenGl() {
-  EglOffscreenContext::Result created = EglOffscreenContext::Create();
-  if (!created.context) return created.error;
-  SetOffscreenSurface(std::make_unique<EglSurface>(std::move(created.context)));
+  Result<std::unique_ptr<EglOffscreenContext>> created = EglOffscreenContext::Create();
+  if (!created) return created.reason();
+  SetOffscreenSurface(std::make_unique<EglSurface>(std::move(created.value())));
   return std::nullopt;
 }
 
-DeviceResult HeadlessHost::CreateDevice(const PresentParameters& params) {
-  device_ = nullptr;
-  DeviceResult result;
-  if (!offscreen_ || !offscreen_->MakeCurrent()) {
-    result = CreateNullDevice(params);
-  } else {
-    GlDeviceOptions options;
-    options.present = params;
-    result = CreateGlDevice(options);
-  }
-  device_ = result.device.get();
+Result<RefPtr<Device>> HeadlessHost::CreateDevice(const PresentParameters& params) {
+  Result<RefPtr<Device>> result = MakeDevice(params);
+  device_ = result ? result.value().get() : nullptr;
   return result;
+}
+
+Result<RefPtr<Device>> HeadlessHost::MakeDevice(const PresentParameters& params) {
+  if (!offscreen_ || !offscreen_->MakeCurrent()) return CreateNullDevice(params);
+  GlDeviceOptions options;
+  options.present = params;
+  return CreateGlDevice(options);
 }
 
 void HeadlessHost::WriteFrame(const std::filesystem::path& path) {

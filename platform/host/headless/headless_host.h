@@ -89,7 +89,7 @@ class HeadlessHost : public Host {
   Point RenderAreaToScreen(Point client) const override { return client; }
   void InvalidateRenderArea() override { paintPending_ = true; }
   RenderSurface* Surface() override;
-  DeviceResult CreateDevice(const PresentParameters& params) override;
+  Result<RefPtr<Device>> CreateDevice(const PresentParameters& params) override;
 
   DialogHost& Dialogs() override { return dialogs_; }
   // No viewer without a display: the request is logged.
@@ -101,6 +101,8 @@ class HeadlessHost : public Host {
   const MenuTable& MenuBar() const { return menus_; }
 
  private:
+  // The GL device on the offscreen context when there is one, else the null device.
+  Result<RefPtr<Device>> MakeDevice(const PresentParameters& params);
   void RunPosted();
   void Deliver(const Event& event);
   void DeliverKey(const KeyEvent& key);

@@ -44,7 +44,7 @@ class PaintImageTest : public ::testing::Test {
   PaintImageTest() {
     platform::PresentParameters params;
     params.backBufferWidth = params.backBufferHeight = 16;
-    device_ = platform::CreateNullDevice(params).device;
+    device_ = platform::CreateNullDevice(params).value();
     g_pDevice = device_.get();
     names_.Put(0, "maps\\black.jpg",
                MakeTestTexture(
@@ -132,9 +132,9 @@ TEST_F(PaintImageTest, SavingAsksForAFileRemembersItAndWritesTheMap) {
   ASSERT_EQ(dialogs_.fileRequests.size(), 2u);
   EXPECT_EQ(dialogs_.fileRequests[0].filter, PaintImage::kSaveFilter);
   EXPECT_EQ(dialogs_.fileRequests[0].defaultExtension, "bmp");
-  platform::ImageDecodeResult read = platform::LoadImageFile(*saved);
-  ASSERT_TRUE(read) << read.error;
-  EXPECT_EQ(read.decoded->image.pixels, Texels(image.Texture()));
+  Result<platform::DecodedImage> read = platform::LoadImageFile(*saved);
+  ASSERT_TRUE(read) << read.reason();
+  EXPECT_EQ(read.value().image.pixels, Texels(image.Texture()));
 }
 
 TEST_F(PaintImageTest, TheColourDialogMakesTheChosenColourOpaque) {

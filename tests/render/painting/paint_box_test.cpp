@@ -288,9 +288,9 @@ TEST_F(PaintBoxTest, ASavedDocumentNamesEachPaintedMapOnceAndANewPaintingNext) {
   const std::filesystem::path first = folder_ / "scene_i1.BMP";
   EXPECT_TRUE(std::filesystem::exists(first));
   EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), first.string());
-  platform::ImageDecodeResult read = platform::LoadImageFile(first);
-  ASSERT_TRUE(read) << read.error;
-  EXPECT_EQ(read.decoded->image.pixels, Texels(kBaseColour));
+  Result<platform::DecodedImage> read = platform::LoadImageFile(first);
+  ASSERT_TRUE(read) << read.reason();
+  EXPECT_EQ(read.value().image.pixels, Texels(kBaseColour));
 
   // Nothing painted since: nothing is written.
   ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
@@ -445,9 +445,9 @@ TEST_F(PaintBoxTest, UndoAfterASaveMarksTheMapPaintedSoTheNextSaveWritesWhatIsSh
   ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
   const std::filesystem::path second = folder_ / "scene_i2.BMP";
   EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), second.string());
-  platform::ImageDecodeResult read = platform::LoadImageFile(second);
-  ASSERT_TRUE(read) << read.error;
-  EXPECT_EQ(read.decoded->image.pixels, std::vector<uint32_t>(kMapSide * kMapSide, kWhite));
+  Result<platform::DecodedImage> read = platform::LoadImageFile(second);
+  ASSERT_TRUE(read) << read.reason();
+  EXPECT_EQ(read.value().image.pixels, std::vector<uint32_t>(kMapSide * kMapSide, kWhite));
 }
 
 // The selected lathe names "Clay" as its material: strokes, fills and loads go into Clay's maps, which it

@@ -133,15 +133,16 @@ class PaintingFixture : public ::testing::Test, public PaintBoxScene, public Und
   }
 
   // A file the made-up table can load: side length and fill colour; names starting "missing" fail.
-  Result<LoadedTexture> LoadMadeUpFile(platform::Device& device, const std::filesystem::path& path, uint32_t levels) {
+  Result<platform::LoadedTexture> LoadMadeUpFile(platform::Device& device, const std::filesystem::path& path,
+                                                 uint32_t levels) {
     if (path.filename().string().starts_with("missing")) return Status::Error("no such made-up file");
     // An image file the test's saves wrote is read back as it is.
-    if (const platform::ImageDecodeResult read = platform::LoadImageFile(path)) {
+    if (const Result<platform::DecodedImage> read = platform::LoadImageFile(path)) {
       platform::TextureFromFileOptions options;
       options.mipLevels = levels;
       options.format = platform::Format::A8R8G8B8;
-      platform::TextureFromFileResult made = platform::CreateTextureFromImage(device, *read.decoded, options);
-      if (made) return LoadedTexture{std::move(made.texture), made.info};
+      Result<platform::LoadedTexture> made = platform::CreateTextureFromImage(device, read.value(), options);
+      if (made) return made;
     }
     platform::RefPtr<platform::Texture> texture;
     if (platform::Failed(device.CreateTexture(kMapSide, kMapSide, levels, 0, platform::Format::A8R8G8B8,
@@ -160,7 +161,7 @@ class PaintingFixture : public ::testing::Test, public PaintBoxScene, public Und
     platform::ImageInfo info;
     info.width = info.height = kMapSide;
     info.mipLevels = texture->GetLevelCount();
-    return LoadedTexture{std::move(texture), info};
+    return platform::LoadedTexture{std::move(texture), info};
   }
 
   const std::array<std::string, CKelpaApp::kSettingsCount> settings_ = g_settings;

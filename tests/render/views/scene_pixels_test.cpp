@@ -110,9 +110,9 @@ class ScenePixelTest : public HeadlessGlTest {
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << "missing reference " << path << " (run with KELPA_UPDATE_REFERENCES=1)";
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    const ImageDecodeResult decoded = DecodePng(bytes);
-    ASSERT_TRUE(decoded) << decoded.error;
-    const Image& reference = decoded.decoded->image;
+    const Result<DecodedImage> decoded = DecodePng(bytes);
+    ASSERT_TRUE(decoded) << decoded.reason();
+    const Image& reference = decoded.value().image;
     ASSERT_EQ(reference.width, kWidth);
     ASSERT_EQ(reference.height, kHeight);
     // Filtered lookups may differ by a step or two; a few edge pixels may differ more.

@@ -30,9 +30,12 @@ int ChannelError(uint32_t argb, const ColorValue& e) {
 void GlFixture::SetUpTestSuite() {
   // Hold the driver to the version the device promises to need, unless the caller chose one.
   setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
-  EglOffscreenContext::Result r = EglOffscreenContext::Create();
-  context_ = std::move(r.context);
-  skipReason_ = r.error;
+  Result<std::unique_ptr<EglOffscreenContext>> made = EglOffscreenContext::Create();
+  if (made) {
+    context_ = std::move(made.value());
+  } else {
+    skipReason_ = made.reason();
+  }
 }
 
 void GlFixture::TearDownTestSuite() { context_.reset(); }
@@ -42,9 +45,9 @@ void GlFixture::SetUp() {
   PresentParameters p;
   p.backBufferWidth = kWidth;
   p.backBufferHeight = kHeight;
-  DeviceResult r = CreateGlDevice({p, {}, useClipControl});
-  ASSERT_TRUE(r.device) << r.error;
-  gl = r.device;
+  Result<RefPtr<Device>> r = CreateGlDevice({p, {}, useClipControl});
+  ASSERT_TRUE(r) << r.reason();
+  gl = r.value();
   ref = CreateRecordingDevice(p);
   Both([](Device& d) { d.Clear(0, nullptr, ClearFlag::Target | ClearFlag::ZBuffer, 0xFF000000, 1.0f, 0); });
 }
