@@ -13,7 +13,7 @@
 #include "draw/view_camera.h"
 #include "gui/gui_manager.h"
 #include "gui/interface_context.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 #include "modelling/objects/scene_items.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "gui/gui_manager.h"
 #include "gui/interface_context.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 
 class InputHandler;
 

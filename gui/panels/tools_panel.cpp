@@ -2,7 +2,7 @@
 #include <array>
 
 #include "gui/panels/panel_kinds.h"
-#include "gui/tool_table.h"
+#include "gui/tools/tool_table.h"
 #include "gui/widgets/panel_fields.h"
 #include "gui/widgets/tool_buttons.h"
 

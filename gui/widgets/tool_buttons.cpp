@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "core/command_text.h"
-#include "gui/tool_manager.h"
-#include "gui/tool_table.h"
+#include "gui/tools/tool_manager.h"
+#include "gui/tools/tool_table.h"
 #include "gui/widgets/widget_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "draw/gui_skin.h"
 #include "draw/text_painter.h"
 #include "gui/gui_manager.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 #include "gui/widgets/widget_support.h"
 #include "render/views/view.h"
 

@@ -17,7 +17,7 @@
 #include "draw/device_render_state.h"
 #include "draw/text_painter.h"
 #include "draw/view_camera.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 #include "platform/gfx/gl/egl_offscreen.h"
 #include "platform/gfx/gl/gl_device.h"
 #include "platform/gfx/null/recording_device.h"

@@ -14,7 +14,7 @@
 #include "core/command_target.h"
 #include "draw/view_camera.h"
 #include "gui/gui_manager.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 #include "modelling/objects/edit_curve.h"
 #include "modelling/objects/helper_group.h"
 #include "modelling/surface_items/surface_items.h"

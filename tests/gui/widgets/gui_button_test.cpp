@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/tool_table.h"
+#include "gui/tools/tool_table.h"
 #include "gui/widgets/tool_buttons.h"
 #include "tests/gui/widget_fixture.h"
 
