@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/command_target.h"
-#include "gui/interface_context.h"
+#include "gui/context/interface_context.h"
 #include "gui/tools/tool_table.h"
 #include "platform/host/host.h"
 

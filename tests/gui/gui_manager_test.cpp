@@ -88,12 +88,10 @@ class GUIManagerTest : public ::testing::Test {
     UseBackBuffer(600, 400);
     context.painting = &painting;
     context.gui = &gui;
-    g_pGUIManager = &gui;
     gui.CreateViews([](int n) { return std::make_unique<StandInView>(n); });
     gui.LayoutPanels(nullptr);
   }
   void TearDown() override {
-    g_pGUIManager = nullptr;
     g_pCommandRouter = nullptr;
     ClearRedraw();
   }
