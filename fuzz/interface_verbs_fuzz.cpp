@@ -11,9 +11,9 @@
 #include "core/command_router.h"
 #include "core/input_handler.h"
 #include "draw/view_camera.h"
+#include "gui/context/interface_context.h"
 #include "gui/gui_manager.h"
-#include "gui/interface_context.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 #include "modelling/objects/scene_items.h"
 
 namespace {
@@ -38,6 +38,7 @@ class FuzzContext : public InputContext, public InterfaceContext {
     return gui->HitTest(point, overView);
   }
   SceneItems& Items() override { return items; }
+  InterfaceLayout& Arrangement() override { return *gui; }
 
   GUIManager* gui = nullptr;
   SceneItems items;
@@ -53,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GUIManager gui(context);
   ToolManager tools(context, &input);
   context.gui = &gui;
-  g_pGUIManager = &gui;
   g_screenLayout.backBufferWidth = 1024;
   g_screenLayout.backBufferHeight = 768;
   gui.CreateViews();
@@ -78,7 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const platform::Rect r = panel.LocalRect();
     if (r.top < 0 || r.top > 768 - GUIPanel::kTitleHeight || r.left < 0 || r.right > 1024) std::abort();
   }
-  g_pGUIManager = nullptr;
   g_pCommandRouter = nullptr;
   return 0;
 }

@@ -1,9 +1,9 @@
 // The GUI and tool managers of the program, built together and published through their global pointers.
 #pragma once
 
+#include "gui/context/interface_context.h"
 #include "gui/gui_manager.h"
-#include "gui/interface_context.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 
 class InputHandler;
 

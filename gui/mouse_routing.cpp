@@ -3,7 +3,7 @@
 
 #include "core/input_handler.h"
 #include "gui/gui_manager.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 
 bool GUIManager::DispatchMouse(platform::Point point, InputListener*& listener) {
   listener = nullptr;

@@ -4,6 +4,7 @@
 
 #include "gui/gui_manager.h"
 #include "gui/widgets/view_header.h"
+#include "render/views/texture_view.h"
 #include "render/views/view.h"
 #include "render/views/view_ortho.h"
 #include "render/views/view_perspective.h"
@@ -54,17 +55,9 @@ std::span<const LayoutEntry> LayoutEntries(int layout) {
   }
 }
 
-std::optional<int> MapKindOf(const View* view) {
-  return view ? GUIManager::MapKindOfViewType(view->GetViewType()) : std::nullopt;
-}
+std::optional<int> MapKindOf(const View* view) { return view ? TextureMapKindOf(view->GetViewType()) : std::nullopt; }
 
 }  // namespace
-
-std::optional<int> GUIManager::MapKindOfViewType(int type) {
-  static constexpr int kMapKinds[] = {1, 2, 3, 6, 0, 5, 4};
-  if (type < kFirstMapView || type >= kViewCount) return std::nullopt;
-  return kMapKinds[type - kFirstMapView];
-}
 
 std::unique_ptr<View> GUIManager::MakeStandardView(int number) {
   if (number == View::kPerspective) return std::make_unique<PerspectiveView>(number);

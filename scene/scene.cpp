@@ -15,7 +15,7 @@
 #include "draw/gui_skin.h"
 #include "draw/line_batch.h"
 #include "draw/text_painter.h"
-#include "gui/tool_table.h"
+#include "gui/tools/tool_table.h"
 #include "modelling/curves/curve_draw_context.h"
 #include "modelling/objects/edit_item.h"
 #include "modelling/objects/helper_group.h"

@@ -186,6 +186,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   // InterfaceContext.
   ToolSelection Selection() override;
   int CursorKindAt(platform::Point point) override;
+  InterfaceLayout& Arrangement() override { return interface_.Gui(); }
 
   // PaintBoxScene.
   int32_t CurrentTool() override;

@@ -3,7 +3,7 @@
 
 #include "core/command_text.h"
 #include "core/redraw.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 #include "modelling/objects/edit_item.h"
 #include "modelling/objects/helper_group.h"
 #include "modelling/qmesh/mesh_conversion.h"

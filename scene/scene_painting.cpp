@@ -2,7 +2,7 @@
 // the selected object's maps.
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
-#include "gui/tool_table.h"
+#include "gui/tools/tool_table.h"
 #include "modelling/objects/edit_item.h"
 #include "modelling/painting/paint_image.h"
 #include "render/views/view_perspective.h"

@@ -2,7 +2,7 @@
 // steps.
 #include "core/command_text.h"
 #include "core/redraw.h"
-#include "gui/tool_table.h"
+#include "gui/tools/tool_table.h"
 #include "modelling/objects/edit_item.h"
 #include "platform/geometry/ray.h"
 #include "scene/scene.h"

@@ -4,7 +4,7 @@
 
 #include "core/command_text.h"
 #include "core/redraw.h"
-#include "gui/tool_table.h"
+#include "gui/tools/tool_table.h"
 #include "modelling/painting/brush_record.h"
 #include "modelling/qmesh/qmesh.h"
 #include "scene/scene.h"

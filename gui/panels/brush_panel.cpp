@@ -30,7 +30,7 @@ Captions CaptionsOf(int family) {
 }  // namespace
 
 BrushPanel::BrushPanel(InterfaceContext& context, platform::Rect stored)
-    : GUIPanel("BrushPanel", stored), context_(context) {
+    : GUIPanel(context.Arrangement(), "BrushPanel", stored), context_(context) {
   title_ = AddTitle({37, 1, 60, 8}, "Brush");
   GUILabel* shape = AddCaption({4, 28, 60, 18}, "Shape");
   second_ = AddCaption({8, 53, 60, 18}, "Size");

@@ -12,7 +12,8 @@ constexpr SkinCellSize kChoiceSize{24, 24};
 
 }  // namespace
 
-MaterialPanel::MaterialPanel(InterfaceContext& context, platform::Rect stored) : GUIPanel("MaterialPanel", stored) {
+MaterialPanel::MaterialPanel(InterfaceContext& context, platform::Rect stored)
+    : GUIPanel(context.Arrangement(), "MaterialPanel", stored) {
   caption_ = AddTitle({37, 1, 60, 8}, "Materials");
   AddChild(std::make_unique<MultiImageMapButton>(context, this, platform::Rect{6, 20, 6 + kMapSize, 20 + kMapSize},
                                                  kChoiceSize, 1));

@@ -33,7 +33,8 @@ constexpr std::array<PropertyRow, 3> kPropertyRows = {{{0, 116}, {1, 134}, {2, 1
 
 }  // namespace
 
-ObjectPanel::ObjectPanel(InterfaceContext& context, platform::Rect stored) : GUIPanel("ObjectPanel", stored) {
+ObjectPanel::ObjectPanel(InterfaceContext& context, platform::Rect stored)
+    : GUIPanel(context.Arrangement(), "ObjectPanel", stored) {
   AddTitle({37, 1, 60, 8}, "Object Properties");
   AddChild(std::make_unique<ObjectNameField>(context, this, platform::Rect{6, 18, 134, 34}));
   AddChild(std::make_unique<LayerMenu>(context, this, platform::Rect{136, 18, 152, 34}, "", "Layer"));

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "gui/interface_context.h"
+#include "gui/context/interface_context.h"
 #include "render/elements/gui_element.h"
 
 class EditItem;

@@ -35,7 +35,7 @@ void DrawThumbnail(platform::Device& device, int index, float x, float y, float 
 
 MultiImageMapButton::MultiImageMapButton(InterfaceContext& context, GUIElement* parent, platform::Rect rect,
                                          SkinCellSize choiceSize, int mapKind)
-    : MultiButton(parent, rect, {3, 3}, choiceSize, 0), context_(context), mapKind_(mapKind) {}
+    : MultiButton(context.Arrangement(), parent, rect, {3, 3}, choiceSize, 0), context_(context), mapKind_(mapKind) {}
 
 int MultiImageMapButton::TextureCount() {
   if (!g_textureNames) return 0;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gui/interface_context.h"
+#include "gui/context/interface_context.h"
 #include "render/elements/gui_element.h"
 
 class ValueArea : public GUIWidget {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "gui/interface_context.h"
+#include "gui/context/interface_context.h"
 #include "render/elements/gui_element.h"
 
 class ValueSlider : public GUIWidget {

@@ -6,9 +6,9 @@
 #include "core/command_router.h"
 #include "draw/gui_skin.h"
 #include "draw/text_painter.h"
-#include "gui/gui_manager.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 #include "gui/widgets/widget_support.h"
+#include "render/views/texture_view.h"
 #include "render/views/view.h"
 
 namespace {
@@ -43,7 +43,7 @@ void ViewHeaderMenu::CarryOut(int entry) {
   // Without a paint box the listener would stay where it is and take the paint line itself.
   if ((e->flags & menu_flags::kPaintListener) && context_.Painting() && g_pCommandRouter) {
     g_pCommandRouter->SetListener("PaintBox");
-    if (const std::optional<int> kind = GUIManager::MapKindOfViewType(view_.GetViewType()))
+    if (const std::optional<int> kind = TextureMapKindOf(view_.GetViewType()))
       g_pCommandRouter->SendToListener("SetActiveTexture:" + widgets::Number(*kind));
   }
   if ((e->flags & menu_flags::kViewListener) && g_pCommandRouter)
@@ -102,13 +102,11 @@ ViewportTypeMenu::ViewportTypeMenu(InterfaceContext& context, View& view, int ch
 }
 
 std::string ViewportTypeMenu::GetEntryLabel(int entry) const {
-  const View* view = g_pGUIManager ? g_pGUIManager->GetView(first_ + entry) : nullptr;
+  const View* view = layout_.GetView(first_ + entry);
   return view ? view->ViewName() : std::string();
 }
 
-bool ViewportTypeMenu::IsEntryEnabled(int entry) const {
-  return g_pGUIManager && g_pGUIManager->GetView(first_ + entry) != nullptr;
-}
+bool ViewportTypeMenu::IsEntryEnabled(int entry) const { return layout_.GetView(first_ + entry) != nullptr; }
 
 void ViewportTypeMenu::CarryOut(int entry) {
   widgets::Send("!GUIManager:SwitchViews:" + widgets::Number(view_.Number()) + "," + widgets::Number(first_ + entry));

@@ -1,7 +1,6 @@
 // The view-layout button: layout icons, the current layout framed, and the single-view toggle.
 #include "gui/widgets/view_layout_button.h"
 
-#include "gui/gui_manager.h"
 #include "gui/widgets/widget_support.h"
 #include "render/views/view.h"
 
@@ -16,11 +15,12 @@ constexpr float kFrameMargin = 2;
 
 }  // namespace
 
-ViewLayoutButton::ViewLayoutButton(View& view)
-    : MultiGUIButton(&view, {0, 0, kIconSize.width, kIconSize.height}, {3, 2}, kChoiceSize, kLayouts, kFaceOverlay),
+ViewLayoutButton::ViewLayoutButton(InterfaceLayout& layout, View& view)
+    : MultiGUIButton(layout, &view, {0, 0, kIconSize.width, kIconSize.height}, {3, 2}, kChoiceSize, kLayouts,
+                     kFaceOverlay),
       view_(view) {}
 
-int ViewLayoutButton::GetCurrent() const { return g_pGUIManager ? g_pGUIManager->Layout() : 0; }
+int ViewLayoutButton::GetCurrent() const { return layout_.Layout(); }
 
 void ViewLayoutButton::DrawFace(platform::Device& device, int current) {
   const platform::Rect r = GetRect();
@@ -41,9 +41,8 @@ void ViewLayoutButton::DrawChoice(platform::Device& device, int choice, platform
 }
 
 void ViewLayoutButton::Choose(int choice) {
-  if (!g_pGUIManager) return;
   int layout = choice;
-  if (layout == 0 && g_pGUIManager->Layout() == 0) layout = g_pGUIManager->RememberedLayout();
-  if (layout != 0) g_pGUIManager->SetRememberedLayout(layout);
+  if (layout == 0 && layout_.Layout() == 0) layout = layout_.RememberedLayout();
+  if (layout != 0) layout_.SetRememberedLayout(layout);
   widgets::Send("!GUIManager:SetViewLayout:" + widgets::Number(layout) + "," + widgets::Number(view_.Number()));
 }

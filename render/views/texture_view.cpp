@@ -66,6 +66,11 @@ std::optional<int> TextureViewTypeOf(int mapKind) {
   return std::nullopt;
 }
 
+std::optional<int> TextureMapKindOf(int viewType) {
+  if (viewType < TextureView::kFirstType || viewType > TextureView::kLastType) return std::nullopt;
+  return kMapViewTypes[viewType - TextureView::kFirstType].mapKind;
+}
+
 TextureView::TextureView(int number) : View(number) {}
 
 void TextureView::SetMapType(int type) {

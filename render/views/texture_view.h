@@ -78,3 +78,5 @@ class TextureView : public View {
 
 // The view type of the texture-map view that shows a map kind; none for a kind no view shows.
 std::optional<int> TextureViewTypeOf(int mapKind);
+// The map kind a texture-map view of this type shows; none for the other view types.
+std::optional<int> TextureMapKindOf(int viewType);

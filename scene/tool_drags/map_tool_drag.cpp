@@ -5,8 +5,8 @@
 
 #include "core/command_router.h"
 #include "core/redraw.h"
-#include "gui/tool_manager.h"
-#include "gui/tool_table.h"
+#include "gui/tools/tool_manager.h"
+#include "gui/tools/tool_table.h"
 #include "scene/tool_drags/tool_drag_lines.h"
 
 namespace {

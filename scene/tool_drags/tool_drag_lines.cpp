@@ -5,8 +5,8 @@
 
 #include "core/command_router.h"
 #include "core/redraw.h"
-#include "gui/tool_manager.h"
-#include "gui/tool_table.h"
+#include "gui/tools/tool_manager.h"
+#include "gui/tools/tool_table.h"
 #include "modelling/objects/scene_items.h"
 #include "render/views/view.h"
 

@@ -17,7 +17,7 @@
 #include "draw/device_render_state.h"
 #include "draw/text_painter.h"
 #include "draw/view_camera.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 #include "platform/gfx/gl/egl_offscreen.h"
 #include "platform/gfx/gl/gl_device.h"
 #include "platform/gfx/null/recording_device.h"
@@ -88,12 +88,10 @@ class GUIManagerTest : public ::testing::Test {
     UseBackBuffer(600, 400);
     context.painting = &painting;
     context.gui = &gui;
-    g_pGUIManager = &gui;
     gui.CreateViews([](int n) { return std::make_unique<StandInView>(n); });
     gui.LayoutPanels(nullptr);
   }
   void TearDown() override {
-    g_pGUIManager = nullptr;
     g_pCommandRouter = nullptr;
     ClearRedraw();
   }

@@ -57,6 +57,7 @@ TEST(InterfaceManagers, PressInAViewHandsItTheDragUntilTheManagersGo) {
   InputHandler input(inputContext);
   {
     InterfaceManagers managers(context, input);
+    context.gui = &managers.Gui();
     managers.Startup(MakePlainView);
     // The start layout has four views; the perspective view holds the top right quarter.
     View* perspective = managers.Gui().GetView(View::kPerspective);

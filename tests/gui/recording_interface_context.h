@@ -1,9 +1,11 @@
 // The scene as the GUI and tool managers see it: the selection, the object list and the paint box are fields,
-// the cursor kind is the GUI manager's own hit test when one is given.
+// the cursor kind is the GUI manager's own hit test when one is given, and that GUI manager holds the widgets.
 #pragma once
 
+#include <stdexcept>
+
+#include "gui/context/interface_context.h"
 #include "gui/gui_manager.h"
-#include "gui/interface_context.h"
 #include "modelling/objects/scene_items.h"
 
 namespace test_support {
@@ -17,9 +19,13 @@ class RecordingInterfaceContext : public InterfaceContext {
   }
   PaintControls* Painting() override { return painting; }
   SceneItems& Items() override { return items; }
+  InterfaceLayout& Arrangement() override {
+    if (!gui) throw std::logic_error("widgets built without a GUI manager to hold them");
+    return *gui;
+  }
 
   ToolSelection selection;
-  const GUIManager* gui = nullptr;
+  GUIManager* gui = nullptr;
   int cursorKind = 0;
   PaintControls* painting = nullptr;
   SceneItems items;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "draw/gui_skin.h"
-#include "gui/tool_table.h"
+#include "gui/tools/tool_table.h"
 #include "platform/image/image_file.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "core/command_target.h"
 #include "draw/view_camera.h"
 #include "gui/gui_manager.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 #include "modelling/objects/edit_curve.h"
 #include "modelling/objects/helper_group.h"
 #include "modelling/surface_items/surface_items.h"
@@ -72,6 +72,9 @@ class WidgetTest : public ::testing::Test, public IndirectTargets {
  protected:
   static constexpr int kClientWidth = 1024, kClientHeight = 768;
 
+  // The GUI manager holds the widgets the tests build, fixture members included.
+  WidgetTest() { context.gui = &gui; }
+
   void SetUp() override {
     g_guiFrame = {};
     g_screenLayout.backBufferWidth = kClientWidth;
@@ -80,15 +83,12 @@ class WidgetTest : public ::testing::Test, public IndirectTargets {
     router.SetIndirectTargets(this);
     for (LogTarget* target : {&scene, &paintBox, &toolTargets, &undo}) router.RegisterTarget(target->GetName(), target);
     context.painting = &painting;
-    context.gui = &gui;
-    g_pGUIManager = &gui;
     g_pToolManager = &tools;
     gui.CreateViews();
     gui.LayoutPanels(nullptr);
   }
   void TearDown() override {
     g_pToolManager = nullptr;
-    g_pGUIManager = nullptr;
     g_pCommandRouter = nullptr;
     ClearRedraw();
   }

@@ -7,7 +7,7 @@
 #include "core/d3d_app_framework.h"
 #include "core/redraw.h"
 #include "draw/texture_table.h"
-#include "gui/tool_table.h"
+#include "gui/tools/tool_table.h"
 #include "modelling/painting/brush_record.h"
 #include "modelling/surface_items/multi_line_item.h"
 #include "platform/gfx/null/recording_device.h"

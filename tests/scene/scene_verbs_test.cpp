@@ -1,6 +1,6 @@
 // The verbs of the command target "Scene".
 #include "core/command_router.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 #include "modelling/objects/vertex_distance.h"
 #include "platform/host/virtual_keys.h"
 #include "tests/scene/scene_fixture.h"

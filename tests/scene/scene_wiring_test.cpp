@@ -6,7 +6,7 @@
 #include "core/redraw.h"
 #include "draw/text_painter.h"
 #include "draw/view_axes.h"
-#include "gui/tool_table.h"
+#include "gui/tools/tool_table.h"
 #include "modelling/surface_items/multi_line_item.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/host/virtual_keys.h"

@@ -5,7 +5,7 @@
 #include "core/activity_options.h"
 #include "core/command_map.h"
 #include "core/command_router.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 #include "modelling/objects/default_names.h"
 #include "modelling/raycast/random_mt.h"
 #include "platform/math/run_time_rand.h"

@@ -53,6 +53,7 @@ TEST_F(TextureViewTest, EachMapViewTypeShowsItsMapKindUnderItsName) {
     EXPECT_EQ(view.ViewName(), c.name);
     EXPECT_EQ(view.MapKind(), c.mapKind);
     EXPECT_EQ(TextureViewTypeOf(c.mapKind), c.type);
+    EXPECT_EQ(TextureMapKindOf(c.type), c.mapKind);
   }
   view_.HandleCommand("Pan", "0.2,0.3");
   view_.SetViewType(3);
@@ -60,6 +61,8 @@ TEST_F(TextureViewTest, EachMapViewTypeShowsItsMapKindUnderItsName) {
   EXPECT_EQ(view_.ViewName(), "Base Colour");
   EXPECT_FLOAT_EQ(view_.PanU(), 0.2f);
   EXPECT_EQ(TextureViewTypeOf(7), std::nullopt);
+  EXPECT_EQ(TextureMapKindOf(View::kBottom), std::nullopt);
+  EXPECT_EQ(TextureMapKindOf(TextureView::kLastType + 1), std::nullopt);
 }
 
 TEST_F(TextureViewTest, ASquareViewAtZoomOneShowsTheWholeMapAndAtZoomTwoItsMiddleHalf) {

@@ -2,7 +2,7 @@
 // brush over a map takes the tool manager's place.
 #include "scene/tool_drags/map_tool_drag.h"
 
-#include "gui/tool_table.h"
+#include "gui/tools/tool_table.h"
 #include "render/elements/gui_frame.h"
 #include "tests/scene/scene_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "draw/view_camera.h"
-#include "gui/tool_table.h"
+#include "gui/tools/tool_table.h"
 #include "modelling/qmesh/qmesh.h"
 #include "platform/host/dialogs.h"
 #include "platform/math/vector.h"

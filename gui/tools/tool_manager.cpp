@@ -1,10 +1,9 @@
 // Tool choice, the effective tool and its cursor.
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 
 #include "core/command_router.h"
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
-#include "gui/gui_manager.h"
 #include "platform/files/program_folder.h"
 #include "platform/host/virtual_keys.h"
 #include "platform/image/image_file.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/paint_controls.h"
+#include "gui/context/interface_layout.h"
 #include "platform/host/host.h"
 
 class SceneItems;
@@ -23,6 +24,8 @@ class InterfaceContext {
   virtual PaintControls* Painting() = 0;
   // The object list the panels show and act on: selection, layers, group tree.
   virtual SceneItems& Items() = 0;
+  // The GUI manager that holds the views and panels.
+  virtual InterfaceLayout& Arrangement() = 0;
 
  protected:
   ~InterfaceContext() = default;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/command_target.h"
-#include "gui/interface_context.h"
-#include "gui/tool_table.h"
+#include "gui/context/interface_context.h"
+#include "gui/tools/tool_table.h"
 #include "platform/host/host.h"
 
 class InputHandler;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/tool_table.h"
+#include "gui/tools/tool_table.h"
 #include "platform/image/bmp_reader.h"
 
 namespace {

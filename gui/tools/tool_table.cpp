@@ -1,5 +1,5 @@
 // The tool records and their cursors.
-#include "gui/tool_table.h"
+#include "gui/tools/tool_table.h"
 
 #include <algorithm>
 #include <string>

@@ -1,5 +1,5 @@
 // The tool table, the effective tool under buttons, modifiers and the selection, and the tool verbs.
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 
 #include <gtest/gtest.h>
 
