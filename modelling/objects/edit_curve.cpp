@@ -62,14 +62,14 @@ EditCurve::EditCurve(const Curve& curve, const Vec3& direction)
 
 void EditCurve::Save(File& file) const {
   Archive ar(file, Archive::Mode::Store);
-  WriteHeader(ar, {free_direction_, direction_, angle_});
+  WriteHeader(ar, {freeDirection_, direction_, angle_});
   ar.Close();
 }
 
 void EditCurve::Load(File& file) {
   Archive ar(file, Archive::Mode::Load);
   const CurveHeader h = ReadHeader(ar);
-  free_direction_ = h.free_direction;
+  freeDirection_ = h.free_direction;
   direction_ = h.direction;
   angle_ = h.angle;
   // The points are the curve child's; a record without one has none.
@@ -81,7 +81,7 @@ void EditCurve::WriteChildren(File& file) const { WriteChunk(curve_, file); }
 StreamItem* EditCurve::QueryById(uint32_t id) { return id == Curve::kClassId ? &curve_ : nullptr; }
 
 void EditCurve::WriteDocument(Archive& ar) const {
-  WriteHeader(ar, {free_direction_, direction_, angle_});
+  WriteHeader(ar, {freeDirection_, direction_, angle_});
   curve_.WriteArchive(ar);
 }
 
@@ -97,7 +97,7 @@ std::unique_ptr<EditCurve> EditCurve::ReadFlatRecord(Archive& ar) {
 void EditCurve::ReadDocument(Archive& ar) {
   const CurveHeader h = ReadHeader(ar);
   curve_.ReadArchive(ar);
-  free_direction_ = h.free_direction;
+  freeDirection_ = h.free_direction;
   direction_ = h.direction;
   angle_ = h.angle;
 }
@@ -107,7 +107,7 @@ void EditCurve::CopyFrom(const EditItem& other) {
   if (const auto* curve = dynamic_cast<const EditCurve*>(&other)) {
     curve_ = curve->curve_;
     direction_ = curve->direction_;
-    free_direction_ = curve->free_direction_;
+    freeDirection_ = curve->freeDirection_;
     angle_ = curve->angle_;
   }
 }
@@ -139,7 +139,7 @@ void EditCurve::UpdateBounds() {
 
 void EditCurve::Transform(const platform::Matrix& m, const platform::Matrix*) {
   curve_.Transform(m);
-  free_direction_ = 0;
+  freeDirection_ = 0;
   if (SceneItems* scene = CurrentScene()) scene->MarkSelectedChanged();
 }
 
@@ -147,8 +147,8 @@ void EditCurve::BeautifyAs(int kind) { ::Beautify(curve_, kind); }
 
 std::string EditCurve::Beautify() {
   const BeautifyChoice choice = ChooseBeautify(curve_);
-  beautify_status_ = BeautifyStatusText(choice);
-  ShowStatusTitle(beautify_status_);
+  beautifyStatus_ = BeautifyStatusText(choice);
+  ShowStatusTitle(beautifyStatus_);
   return choice.applied ? std::string(BeautifyKindName(choice.kind)) : std::string();
 }
 
@@ -192,7 +192,7 @@ void EditCurve::RedrawFrom(const EditCurve& stroke, bool smooth, bool splice) {
     }
     curve_.SetPoints(points);
   };
-  if (!free_direction_ && old.GetNumPoints() >= 2) {
+  if (!freeDirection_ && old.GetNumPoints() >= 2) {
     combine([&](const Curve& c) { return c.GetProjectedLength(o); },
             [&](const Curve& c, float s) { return c.GetPointAtProjectedDistance(s, o); });
   } else if (platform::Length(k) < 0.1f || old.GetNumPoints() < 2) {
@@ -202,7 +202,7 @@ void EditCurve::RedrawFrom(const EditCurve& stroke, bool smooth, bool splice) {
     const Vec3 depth = platform::Normalize(k);
     combine([&](const Curve& c) { return c.GetDepthLength(depth); },
             [&](const Curve& c, float s) { return c.GetPointAtDepthDistance(s, depth); });
-    free_direction_ = 0;
+    freeDirection_ = 0;
   }
   ComputeNormal();
 }
@@ -210,7 +210,7 @@ void EditCurve::RedrawFrom(const EditCurve& stroke, bool smooth, bool splice) {
 void EditCurve::Redraw(const EditCurve& stroke, bool smooth, bool splice) {
   const EditCurve before(*this);
   RedrawFrom(stroke, smooth, splice);
-  if (before.free_direction_ && platform::Length(platform::Cross(before.direction_, stroke.direction_)) > 0.1f)
+  if (before.freeDirection_ && platform::Length(platform::Cross(before.direction_, stroke.direction_)) > 0.1f)
     RedrawFrom(before, smooth, splice);
   if (SceneItems* scene = CurrentScene()) {
     scene->MarkSelectedChanged();
@@ -234,7 +234,7 @@ void EditCurve::WidgetEdit(SceneItems& scene, const std::string& verb, const std
     brush = kWidgetRotateBrush;
   }
   curve_.SoftTransform(m, scene.SoftEditCentre(), brush);
-  free_direction_ = 0;
+  freeDirection_ = 0;
   scene.MarkSelectedChanged();
   MarkAllViewsDirty();
 }
@@ -284,7 +284,7 @@ void EditCurve::SetUpDrawing(const std::string&, const std::string& step) {
 
 void EditCurve::SetFreeDirectionFrom(const std::string&, const std::string& direction) {
   direction_ = ParseVector(direction);
-  free_direction_ = 1;
+  freeDirection_ = 1;
 }
 
 void EditCurve::AddPointFrom(const std::string&, const std::string& point) { curve_.AddPoint(ParseVector(point)); }

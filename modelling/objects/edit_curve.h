@@ -53,15 +53,15 @@ class EditCurve : public EditItem {
   // The automatic shape choice; answers the chosen shape's name, or the empty text when none fits.
   std::string Beautify() override;
   // The status line of the last automatic choice, for the main window's title.
-  const std::string& GetBeautifyStatus() const { return beautify_status_; }
+  const std::string& GetBeautifyStatus() const { return beautifyStatus_; }
 
   Curve& GetCurve() { return curve_; }
   const Curve& GetCurve() const { return curve_; }
   const Vec3& GetDirection() const { return direction_; }
   // Direction = v; the free-direction byte is left as it is.
   void SetDirection(const Vec3& v) { direction_ = v; }
-  bool HasFreeDirection() const { return free_direction_ != 0; }
-  void SetFreeDirection(bool free) { free_direction_ = free ? 1 : 0; }
+  bool HasFreeDirection() const { return freeDirection_ != 0; }
+  void SetFreeDirection(bool free) { freeDirection_ = free ? 1 : 0; }
   float GetAngle() const { return angle_; }
   // Stores the floating-point remainder of a by 2 pi (negative remainders stay negative).
   void SetAngle(float a);
@@ -97,9 +97,9 @@ class EditCurve : public EditItem {
  private:
   Curve curve_;
   Vec3 direction_{1, 0, 0};
-  uint8_t free_direction_ = 1;
+  uint8_t freeDirection_ = 1;
   float angle_ = 0;
-  std::string beautify_status_;
+  std::string beautifyStatus_;
 
   // "WidgitMove" (a translation) and "WidgitRotate" (an angle about the scene's axis through its centre,
   // from the shape the drag started with): a soft transform around the scene's soft-edit centre.

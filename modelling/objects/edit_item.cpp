@@ -18,8 +18,8 @@ EditItem::EditItem(const EditItem& other)
       hidden_(other.hidden_),
       flags_(other.flags_),
       link_(other.link_),
-      bounds_min_(other.bounds_min_),
-      bounds_max_(other.bounds_max_),
+      boundsMin_(other.boundsMin_),
+      boundsMax_(other.boundsMax_),
       changed_(other.changed_) {}
 
 EditItem::~EditItem() = default;
@@ -62,17 +62,17 @@ void EditItem::SetLayer(uint32_t n) { flags_ = (flags_ & ~item_flags::kLayerMask
 
 bool EditItem::HasBounds() const {
   EnsureCurrent();
-  return bounds_min_.x <= bounds_max_.x && bounds_min_.y <= bounds_max_.y && bounds_min_.z <= bounds_max_.z;
+  return boundsMin_.x <= boundsMax_.x && boundsMin_.y <= boundsMax_.y && boundsMin_.z <= boundsMax_.z;
 }
 
 void EditItem::EmptyBounds() {
-  bounds_min_ = {kNoHit, kNoHit, kNoHit};
-  bounds_max_ = {-kNoHit, -kNoHit, -kNoHit};
+  boundsMin_ = {kNoHit, kNoHit, kNoHit};
+  boundsMax_ = {-kNoHit, -kNoHit, -kNoHit};
 }
 
 void EditItem::GrowBounds(const Vec3& lo, const Vec3& hi) {
-  bounds_min_ = platform::Minimize(bounds_min_, lo);
-  bounds_max_ = platform::Maximize(bounds_max_, hi);
+  boundsMin_ = platform::Minimize(boundsMin_, lo);
+  boundsMax_ = platform::Maximize(boundsMax_, hi);
 }
 
 void EditItem::UpdateBounds() { EmptyBounds(); }

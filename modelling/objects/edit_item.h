@@ -137,11 +137,11 @@ class EditItem : public StreamItem {
   // Bounds: empty is minimum 1e14 and maximum -1e14. Reading them runs a deferred rebuild first.
   const Vec3& BoundsMin() const {
     EnsureCurrent();
-    return bounds_min_;
+    return boundsMin_;
   }
   const Vec3& BoundsMax() const {
     EnsureCurrent();
-    return bounds_max_;
+    return boundsMax_;
   }
   bool HasBounds() const;
   void EmptyBounds();
@@ -256,8 +256,8 @@ class EditItem : public StreamItem {
   virtual void SetMappingType(int) {}
   // The group tree's node of this item, kept by the tree that holds it so finding the node needs no
   // lookup; the tree checks it against its own nodes. -1 before any tree took the item.
-  int GroupNodeHint() const { return group_node_; }
-  void SetGroupNodeHint(int node) { group_node_ = node; }
+  int GroupNodeHint() const { return groupNode_; }
+  void SetGroupNodeHint(int node) { groupNode_ = node; }
 
   // The scene's selection.
   bool IsSelected() const;
@@ -309,9 +309,9 @@ class EditItem : public StreamItem {
   // Mutable because some writers record in the item which parts its stored form carries.
   mutable uint32_t flags_ = 0;
   ItemLinkPart link_;
-  Vec3 bounds_min_{kNoHit, kNoHit, kNoHit};
-  Vec3 bounds_max_{-kNoHit, -kNoHit, -kNoHit};
+  Vec3 boundsMin_{kNoHit, kNoHit, kNoHit};
+  Vec3 boundsMax_{-kNoHit, -kNoHit, -kNoHit};
   uint8_t changed_ = 1;
-  int group_node_ = -1;
+  int groupNode_ = -1;
   Face face_{*this};
 };

@@ -10,15 +10,15 @@ void GroupTree::Clear() {
   nodes_.clear();
   arena_.release();
   nodes_.push_back(GroupNode{-1, nullptr, -1, std::pmr::vector<int>(&arena_)});
-  dense_ids_.clear();
-  sparse_ids_.clear();
-  waiting_for_.clear();
+  denseIds_.clear();
+  sparseIds_.clear();
+  waitingFor_.clear();
 }
 
 void GroupTree::Rebuild(std::span<EditItem* const> items) {
   Clear();
   nodes_.reserve(items.size() + 1);
-  dense_ids_.assign(2 * items.size() + 16, IdNodes{});
+  denseIds_.assign(2 * items.size() + 16, IdNodes{});
   // Each item is read where it lies in memory, a long list's far beyond the caches: it is asked for a
   // few items ahead, so it has arrived when its turn comes.
   constexpr size_t kAhead = 8;
@@ -29,12 +29,12 @@ void GroupTree::Rebuild(std::span<EditItem* const> items) {
 }
 
 const GroupTree::IdNodes* GroupTree::FindId(int32_t id) const {
-  if (id >= 0 && static_cast<size_t>(id) < dense_ids_.size()) {
-    const IdNodes& entry = dense_ids_[static_cast<size_t>(id)];
+  if (id >= 0 && static_cast<size_t>(id) < denseIds_.size()) {
+    const IdNodes& entry = denseIds_[static_cast<size_t>(id)];
     return entry.first >= 0 ? &entry : nullptr;
   }
-  const auto it = sparse_ids_.find(id);
-  return it != sparse_ids_.end() ? &it->second : nullptr;
+  const auto it = sparseIds_.find(id);
+  return it != sparseIds_.end() ? &it->second : nullptr;
 }
 
 int GroupTree::FindFirst(int32_t id, bool adopted) const {
@@ -65,9 +65,9 @@ void GroupTree::Insert(EditItem* item) {
   // an unnumbered item never swallows the top-level items.
   // Only a number some root child waits for is worth a walk over the root's children, so a long list
   // of top-level items is not walked once per item.
-  const auto waiting_for = number == -1 || waiting_for_.empty() ? waiting_for_.end() : waiting_for_.find(number);
-  if (waiting_for != waiting_for_.end()) {
-    waiting_for_.erase(waiting_for);
+  const auto waiting_for = number == -1 || waitingFor_.empty() ? waitingFor_.end() : waitingFor_.find(number);
+  if (waiting_for != waitingFor_.end()) {
+    waitingFor_.erase(waiting_for);
     auto& waiting = nodes_[kRoot].children;
     std::pmr::vector<int> kept(&arena_);
     for (int child : waiting) {
@@ -84,13 +84,13 @@ void GroupTree::Insert(EditItem* item) {
   // The new node is not yet reachable from the root, so it can never land below itself.
   int place = FindFirst(item->GetParentNumber(), !nodes_[static_cast<size_t>(index)].children.empty());
   if (place < 0) place = kRoot;
-  if (place == kRoot && item->GetParentNumber() != -1) waiting_for_.insert(item->GetParentNumber());
+  if (place == kRoot && item->GetParentNumber() != -1) waitingFor_.insert(item->GetParentNumber());
   nodes_[static_cast<size_t>(place)].children.push_back(index);
   nodes_[static_cast<size_t>(index)].parent = place;
   if (number != -1) {
-    IdNodes& entry = number >= 0 && static_cast<size_t>(number) < dense_ids_.size()
-                         ? dense_ids_[static_cast<size_t>(number)]
-                         : sparse_ids_[number];
+    IdNodes& entry = number >= 0 && static_cast<size_t>(number) < denseIds_.size()
+                         ? denseIds_[static_cast<size_t>(number)]
+                         : sparseIds_[number];
     if (entry.first < 0)
       entry.first = index;
     else

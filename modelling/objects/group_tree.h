@@ -66,8 +66,8 @@ class GroupTree {
   // Each item carries its node index (EditItem::GroupNodeHint), so no map from items to nodes is kept.
   // Ids from 0 to a little past the item count of a rebuild, as items are numbered, are looked up in a
   // table by id; any other id in a map.
-  std::vector<IdNodes> dense_ids_;
-  std::unordered_map<int32_t, IdNodes> sparse_ids_;
+  std::vector<IdNodes> denseIds_;
+  std::unordered_map<int32_t, IdNodes> sparseIds_;
   // Parent numbers named by root children that wait for their parent to come later in the list.
-  std::unordered_set<int32_t> waiting_for_;
+  std::unordered_set<int32_t> waitingFor_;
 };

@@ -70,7 +70,7 @@ const SceneObject& LinkedObjectOf(const SceneObject& x) {
   return g_current_scene ? g_current_scene->ResolveLinkedObject(x) : x;
 }
 
-SceneItems::SceneItems() { scratch_curve_.SetFlag(item_flags::kExcluded, true); }
+SceneItems::SceneItems() { scratchCurve_.SetFlag(item_flags::kExcluded, true); }
 
 SceneItems::~SceneItems() {
   if (g_current_scene == this) g_current_scene = nullptr;
@@ -346,7 +346,7 @@ std::vector<int32_t> SceneItems::Paste(bool mirror) {
     item->SetFlag(item_flags::kMarkRemapped, false);
   }
   const int32_t base = NextItemNumber();
-  merge_base_ = base;
+  mergeBase_ = base;
   for (const auto& source : clipboard_) {
     auto clone = source->Clone();
     clone->ClearSceneMarks();
@@ -464,12 +464,12 @@ void SceneItems::DeleteAllObjects() {
 }
 
 void SceneItems::BeginWidget() {
-  widget_running_ = true;
-  widget_curve_ = dynamic_cast<const EditCurve*>(GetSelectedOwner());
-  if (widget_curve_) scratch_curve_.GetCurve() = widget_curve_->GetCurve();
+  widgetRunning_ = true;
+  widgetCurve_ = dynamic_cast<const EditCurve*>(GetSelectedOwner());
+  if (widgetCurve_) scratchCurve_.GetCurve() = widgetCurve_->GetCurve();
 }
 
 void SceneItems::EndWidget() {
-  widget_running_ = false;
-  widget_curve_ = nullptr;
+  widgetRunning_ = false;
+  widgetCurve_ = nullptr;
 }

@@ -61,9 +61,9 @@ class SceneItems {
   void RegenerateSelected();
 
   // Layers: bit (n AND 31) of the mask.
-  uint32_t GetLayerMask() const { return layer_mask_; }
-  void SetLayerMask(uint32_t mask) { layer_mask_ = mask; }
-  bool TestFlag(uint32_t layer) const { return (layer_mask_ >> (layer & 31)) & 1; }
+  uint32_t GetLayerMask() const { return layerMask_; }
+  void SetLayerMask(uint32_t mask) { layerMask_ = mask; }
+  bool TestFlag(uint32_t layer) const { return (layerMask_ >> (layer & 31)) & 1; }
   bool IsLayerVisible(const EditItem& item) const;
   // Entry (layer AND 31) set for every object's layer.
   std::array<uint8_t, 32> MarkUsedLayers() const;
@@ -121,10 +121,10 @@ class SceneItems {
   void ToggleHide();
 
   // Transform centre and rotation axis of the transform verbs.
-  Vec3 GetVectorA() const { return vector_a_; }
-  Vec3 GetVectorB() const { return vector_b_; }
-  void SetVectorA(const Vec3& v) { vector_a_ = v; }
-  void SetVectorB(const Vec3& v) { vector_b_ = v; }
+  Vec3 GetVectorA() const { return vectorA_; }
+  Vec3 GetVectorB() const { return vectorB_; }
+  void SetVectorA(const Vec3& v) { vectorA_ = v; }
+  void SetVectorB(const Vec3& v) { vectorB_ = v; }
 
   // Picks the nearest visible, unhidden object within 0.1 of the ray; true when the selection changed.
   bool SelectEditItem(const Ray& ray);
@@ -151,27 +151,27 @@ class SceneItems {
   // links among themselves; the marks are then cleared on every item.
   void RenumberNewItems(int32_t base);
 
-  EditCurve& GetScratchCurve() { return scratch_curve_; }
-  const EditCurve& GetScratchCurve() const { return scratch_curve_; }
+  EditCurve& GetScratchCurve() { return scratchCurve_; }
+  const EditCurve& GetScratchCurve() const { return scratchCurve_; }
 
   // The widget drag of a curve ("SetWidgitParams", "Widgit:Prepare", "Widgit:CleanUp"): the point its soft
   // edit centres on, whether it runs, and the curve it started on, whose starting shape the scratch curve
   // keeps for the rotation.
-  void SetSoftEditCentre(int centre) { soft_edit_centre_ = centre; }
-  int SoftEditCentre() const { return soft_edit_centre_; }
+  void SetSoftEditCentre(int centre) { softEditCentre_ = centre; }
+  int SoftEditCentre() const { return softEditCentre_; }
   // Starts the drag; the selected object's selected curve, when it is an edit curve, is copied into the
   // scratch curve.
   void BeginWidget();
   void EndWidget();
-  bool WidgetRunning() const { return widget_running_; }
+  bool WidgetRunning() const { return widgetRunning_; }
   // Whether the scratch curve holds the starting shape of `curve`.
-  bool HoldsWidgetStartOf(const EditCurve* curve) const { return curve && curve == widget_curve_; }
+  bool HoldsWidgetStartOf(const EditCurve* curve) const { return curve && curve == widgetCurve_; }
 
   // The radius of the warp brushes, which the Warp Size tool sets.
-  float GetWarpSize() const { return warp_size_; }
-  void SetWarpSize(float size) { warp_size_ = size; }
+  float GetWarpSize() const { return warpSize_; }
+  void SetWarpSize(float size) { warpSize_ = size; }
   // A quad mesh's widget drag: each vertex's starting position and weight, filled when the drag starts.
-  VertexDistanceList& VertexDistances() { return vertex_distances_; }
+  VertexDistanceList& VertexDistances() { return vertexDistances_; }
 
  private:
   // Removes the items marked for deletion; empties the undo ring when asked and any went.
@@ -181,22 +181,22 @@ class SceneItems {
   template <typename Fn>
   void ForEachSelectionObject(Fn fn) const;
 
-  uint32_t layer_mask_ = 0xFFFFFFFF;
+  uint32_t layerMask_ = 0xFFFFFFFF;
   EditItem* selected_ = nullptr;
   std::vector<std::unique_ptr<EditItem>> objects_;
   std::vector<std::unique_ptr<EditItem>> clipboard_;
-  EditCurve scratch_curve_;
-  int32_t merge_base_ = 0;
+  EditCurve scratchCurve_;
+  int32_t mergeBase_ = 0;
   GroupTree tree_;
   size_t cursor_ = 0;
-  Vec3 vector_a_;
-  Vec3 vector_b_{0, 1, 0};
-  int soft_edit_centre_ = 0;
-  bool widget_running_ = false;
+  Vec3 vectorA_;
+  Vec3 vectorB_{0, 1, 0};
+  int softEditCentre_ = 0;
+  bool widgetRunning_ = false;
   // Compared only, never followed: the curve may have gone since.
-  const EditCurve* widget_curve_ = nullptr;
-  float warp_size_ = 0;
-  VertexDistanceList vertex_distances_;
+  const EditCurve* widgetCurve_ = nullptr;
+  float warpSize_ = 0;
+  VertexDistanceList vertexDistances_;
 };
 
 // The scene that items and commands act on; null before one is made current.

@@ -17,7 +17,7 @@ void MultiLineItem::Save(File& file) const {
 void MultiLineItem::Load(File& file) {
   Archive ar(file, Archive::Mode::Load);
   ReadFlags(ar);
-  records_read_ = 0;
+  recordsRead_ = 0;
 }
 
 void MultiLineItem::WriteChildren(File& file) const {
@@ -37,7 +37,7 @@ StreamItem* MultiLineItem::QueryById(uint32_t id) {
   }
   if (id == item_class::kEditCurve) {
     // A stored form read into a live item (an undo) is read into its existing records, in order.
-    const size_t index = records_read_ ? (*records_read_)++ : records_.size();
+    const size_t index = recordsRead_ ? (*recordsRead_)++ : records_.size();
     if (index < records_.size()) return records_[index].get();
     records_.push_back(std::make_unique<EditCurve>());
     return records_.back().get();
@@ -46,11 +46,11 @@ StreamItem* MultiLineItem::QueryById(uint32_t id) {
 }
 
 bool MultiLineItem::FinishLoad() {
-  if (records_read_) {
+  if (recordsRead_) {
     // Records the stored form does not have go.
-    records_.resize(*records_read_);
+    records_.resize(*recordsRead_);
     if (selected_ >= static_cast<int>(records_.size())) selected_ = -1;
-    records_read_.reset();
+    recordsRead_.reset();
   }
   DeferRebuild();
   return true;

@@ -78,7 +78,7 @@ class MultiLineItem : public EditItem {
   void FollowShapingMap() override;
   void EnsureCurrent() const override;
   // True from reading the item until its surface is first needed.
-  bool IsRebuildDeferred() const { return rebuild_deferred_; }
+  bool IsRebuildDeferred() const { return rebuildDeferred_; }
   bool IsEmpty() const override;
 
   // Curve records.
@@ -230,7 +230,7 @@ class MultiLineItem : public EditItem {
   // Read or copied points wait for the surface they are triangulated on.
   bool meshPointsUntriangulated_ = false;
   // Records read so far, from the body's reading until the finish of a load.
-  std::optional<size_t> records_read_;
+  std::optional<size_t> recordsRead_;
   // Mutable: a const reader of the surface may have to run the deferred rebuild.
-  mutable bool rebuild_deferred_ = false;
+  mutable bool rebuildDeferred_ = false;
 };

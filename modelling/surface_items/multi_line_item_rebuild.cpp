@@ -9,13 +9,13 @@
 
 void MultiLineItem::DeferRebuild() {
   SetChanged(true);
-  rebuild_deferred_ = true;
+  rebuildDeferred_ = true;
 }
 
 void MultiLineItem::EnsureCurrent() const {
   // The deferred rebuild fills in what reading would have built, so running it from a const reader
   // changes nothing that reader could have seen otherwise.
-  if (rebuild_deferred_) const_cast<MultiLineItem*>(this)->Rebuild();
+  if (rebuildDeferred_) const_cast<MultiLineItem*>(this)->Rebuild();
 }
 
 SurfaceObject& MultiLineItem::CurrentSurface() const {
@@ -46,7 +46,7 @@ bool MultiLineItem::EvaluateSurface(float u, float v, Vec3& point, Vec3& normal)
 }
 
 void MultiLineItem::Rebuild() {
-  rebuild_deferred_ = false;
+  rebuildDeferred_ = false;
   GeometryBuffer& geometry = surface_->Geometry();
   // Each step's process-clock ticks go into the status text the title shows.
   std::string status;
@@ -91,7 +91,7 @@ void MultiLineItem::Rebuild() {
 
 void MultiLineItem::FollowShapingMap() {
   // An owed rebuild uses the maps as they are when it runs.
-  if (rebuild_deferred_) return;
+  if (rebuildDeferred_) return;
   if (!surface_->IsShapedBy(LinkedObject().GetTextureSlots())) Rebuild();
 }
 

@@ -12,16 +12,16 @@ void GridSampler::SetGrid(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
   column_ = 0;
-  next_row_ = 0;
+  nextRow_ = 0;
   row_ = 0;
 }
 
 bool GridSampler::NextRow(Vec3& centre) {
-  if (next_row_ > rows_) return false;
-  row_ = next_row_;
+  if (nextRow_ > rows_) return false;
+  row_ = nextRow_;
   column_ = 0;
   centre = BeginRow();
-  ++next_row_;
+  ++nextRow_;
   return true;
 }
 

@@ -68,7 +68,7 @@ class GridSampler {
   int columns_ = 32;
   int rows_ = 32;
   int column_ = 0;
-  int next_row_ = 0;
+  int nextRow_ = 0;
   int row_ = 0;
 };
 

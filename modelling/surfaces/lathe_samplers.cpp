@@ -95,18 +95,18 @@ bool RevolveSampler::WalkRows(std::span<GridSample> out, std::vector<Vec3>& cent
 void RevolveSampler::FillRow(size_t row, std::span<GridSample> out) const { FillCircle(circles_[row], 0, out); }
 
 RibSampler::RibSampler(std::span<const Curve> ribs, bool quarter_ellipses)
-    : ribs_(ribs), walks_(ribs.begin(), ribs.end()), quarter_ellipses_(quarter_ellipses) {
+    : ribs_(ribs), walks_(ribs.begin(), ribs.end()), quarterEllipses_(quarter_ellipses) {
   const size_t n = ribs.size();
   lengths_.resize(n);
   angles_.assign(n, 0.0f);
-  span_columns_.assign(n, 1);
-  row_points_.resize(n);
+  spanColumns_.assign(n, 1);
+  rowPoints_.resize(n);
   if (n == 0) return;
   Vec3 axis_sum;
   for (size_t i = 0; i < n; ++i) {
     const Curve& c = ribs[i];
     lengths_[i] = c.GetLength();
-    max_length_ = std::max(max_length_, lengths_[i]);
+    maxLength_ = std::max(maxLength_, lengths_[i]);
     if (c.GetNumPoints() > 0) axis_sum += Normalize(c.GetPoint(c.GetNumPoints() - 1) - c.GetPoint(0));
   }
   axis_ = Normalize(axis_sum);
@@ -151,7 +151,7 @@ void RibSampler::SetGrid(int columns, int rows) {
     const float share = span * static_cast<float>(columns) / kTwoPi;
     const int count =
         std::isfinite(share) ? std::clamp(static_cast<int>(std::trunc(std::min(share, 1.0e6f))), 1, 1 << 20) : 1;
-    span_columns_[static_cast<size_t>(from)] = count;
+    spanColumns_[static_cast<size_t>(from)] = count;
     total += count;
   }
   GridSampler::SetGrid(n > 0 ? total : columns, rows);
@@ -161,12 +161,12 @@ Vec3 RibSampler::BeginRow() {
   const float rows = static_cast<float>(std::max(Rows(), 1));
   centre_ = {};
   for (size_t i = 0; i < ribs_.size(); ++i) {
-    row_points_[i] = walks_[i].PointAtDistance(static_cast<float>(CurrentRow()) * lengths_[i] / rows);
-    centre_ += row_points_[i];
+    rowPoints_[i] = walks_[i].PointAtDistance(static_cast<float>(CurrentRow()) * lengths_[i] / rows);
+    centre_ += rowPoints_[i];
   }
   if (!ribs_.empty()) centre_ = centre_ / static_cast<float>(ribs_.size());
   span_ = 0;
-  in_span_ = 0;
+  inSpan_ = 0;
   return centre_;
 }
 
@@ -174,16 +174,16 @@ void RibSampler::StartSpan() {
   const size_t n = order_.size();
   const size_t i = static_cast<size_t>(order_[static_cast<size_t>(span_) % n]);
   const size_t j = static_cast<size_t>(order_[static_cast<size_t>(span_ + 1) % n]);
-  offset_a_ = row_points_[i] - centre_;
-  offset_b_ = row_points_[j] - centre_;
-  angle_from_ = angles_[i];
-  angle_to_ = angles_[j] + (static_cast<size_t>(span_) + 1 == n ? kTwoPi : 0.0f);
-  radius_from_ = platform::Length(offset_a_);
-  radius_to_ = platform::Length(offset_b_);
-  dir_from_ = Normalize(offset_a_);
-  dir_to_ = Normalize(offset_b_);
-  tangent_from_ = Cross(dir_from_, axis_);
-  tangent_to_ = Cross(dir_to_, axis_);
+  offsetA_ = rowPoints_[i] - centre_;
+  offsetB_ = rowPoints_[j] - centre_;
+  angleFrom_ = angles_[i];
+  angleTo_ = angles_[j] + (static_cast<size_t>(span_) + 1 == n ? kTwoPi : 0.0f);
+  radiusFrom_ = platform::Length(offsetA_);
+  radiusTo_ = platform::Length(offsetB_);
+  dirFrom_ = Normalize(offsetA_);
+  dirTo_ = Normalize(offsetB_);
+  tangentFrom_ = Cross(dirFrom_, axis_);
+  tangentTo_ = Cross(dirTo_, axis_);
 }
 
 GridSample RibSampler::Sample() {
@@ -191,22 +191,22 @@ GridSample RibSampler::Sample() {
   s.u = static_cast<float>(Column()) / static_cast<float>(std::max(Columns(), 1));
   s.v = static_cast<float>(CurrentRow()) / static_cast<float>(std::max(Rows(), 1));
   if (order_.empty()) return s;
-  if (in_span_ == 0) StartSpan();
-  const int count = span_columns_[static_cast<size_t>(order_[static_cast<size_t>(span_) % order_.size()])];
-  const float f = static_cast<float>(in_span_) / static_cast<float>(count);
-  if (quarter_ellipses_) {
+  if (inSpan_ == 0) StartSpan();
+  const int count = spanColumns_[static_cast<size_t>(order_[static_cast<size_t>(span_) % order_.size()])];
+  const float f = static_cast<float>(inSpan_) / static_cast<float>(count);
+  if (quarterEllipses_) {
     const float angle = f * kHalfPi;
-    s.point = centre_ + offset_a_ * std::cos(angle) + offset_b_ * std::sin(angle);
+    s.point = centre_ + offsetA_ * std::cos(angle) + offsetB_ * std::sin(angle);
   } else {
     const float g = 1 - f;
-    const float radius = g * radius_from_ + f * radius_to_;
-    const float turn = angle_from_ - angle_to_;
-    const Vec3 towards_from = centre_ + (dir_to_ * std::cos(g * turn) + tangent_to_ * std::sin(g * turn)) * radius;
-    const Vec3 towards_to = centre_ + (dir_from_ * std::cos(-f * turn) + tangent_from_ * std::sin(-f * turn)) * radius;
+    const float radius = g * radiusFrom_ + f * radiusTo_;
+    const float turn = angleFrom_ - angleTo_;
+    const Vec3 towards_from = centre_ + (dirTo_ * std::cos(g * turn) + tangentTo_ * std::sin(g * turn)) * radius;
+    const Vec3 towards_to = centre_ + (dirFrom_ * std::cos(-f * turn) + tangentFrom_ * std::sin(-f * turn)) * radius;
     s.point = towards_from * f + towards_to * g;
   }
-  if (++in_span_ >= count) {
-    in_span_ = 0;
+  if (++inSpan_ >= count) {
+    inSpan_ = 0;
     ++span_;
   }
   return s;

@@ -53,31 +53,31 @@ class RibSampler : public GridSampler {
   Vec3 BeginRow() override;
   // Columns become the sum of the per-span counts, each at least 1.
   void SetGrid(int columns, int rows) override;
-  float Length() const override { return max_length_; }
+  float Length() const override { return maxLength_; }
 
   // The ribs' indices in order of angle, and the columns of the span that starts at each rib.
   std::span<const int> Order() const { return order_; }
-  std::span<const int> SpanColumns() const { return span_columns_; }
+  std::span<const int> SpanColumns() const { return spanColumns_; }
 
  private:
   void StartSpan();
 
   std::span<const Curve> ribs_;
   std::vector<ArcLengthTable> walks_;  // per rib
-  bool quarter_ellipses_ = false;
+  bool quarterEllipses_ = false;
   std::vector<float> lengths_;
-  float max_length_ = 0;
+  float maxLength_ = 0;
   Vec3 axis_;
   std::vector<float> angles_;
   std::vector<int> order_;
-  std::vector<int> span_columns_;  // indexed by rib
+  std::vector<int> spanColumns_;  // indexed by rib
   // The current row.
-  std::vector<Vec3> row_points_;
+  std::vector<Vec3> rowPoints_;
   Vec3 centre_;
-  int span_ = 0;     // position in the order
-  int in_span_ = 0;  // column within the span
+  int span_ = 0;    // position in the order
+  int inSpan_ = 0;  // column within the span
   // The current span's set-up.
-  Vec3 offset_a_, offset_b_;
-  float angle_from_ = 0, angle_to_ = 0, radius_from_ = 0, radius_to_ = 0;
-  Vec3 dir_from_, dir_to_, tangent_from_, tangent_to_;
+  Vec3 offsetA_, offsetB_;
+  float angleFrom_ = 0, angleTo_ = 0, radiusFrom_ = 0, radiusTo_ = 0;
+  Vec3 dirFrom_, dirTo_, tangentFrom_, tangentTo_;
 };

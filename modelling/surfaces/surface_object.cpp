@@ -44,7 +44,7 @@ void SurfaceObject::ClearGeometry() {
   axis_.Clear();
   columns_ = 0;
   rows_ = 0;
-  pole_start_ = pole_end_ = 0;
+  poleStart_ = poleEnd_ = 0;
   Geometry().Clear();
 }
 
@@ -136,7 +136,7 @@ int SurfaceObject::BuildGrid(GridSampler& sampler) {
   columns_ = grid.columns;
   rows_ = grid.rows;
   BuildTriangles(grid);
-  pole_threshold_ = 0.1f * average;
+  poleThreshold_ = 0.1f * average;
   DetectPoles();
   GenerateMesh(grid);
   // Below this size no difference of two coordinates, nor any product of two such differences, can
@@ -183,7 +183,7 @@ void SurfaceObject::BuildTriangles(GridSize grid) {
 }
 
 void SurfaceObject::DetectPoles() {
-  pole_start_ = pole_end_ = 0;
+  poleStart_ = poleEnd_ = 0;
   const auto vertices = Geometry().Vertices();
   const size_t w = static_cast<size_t>(columns_);
   if (w == 0 || vertices.size() < w || !CanHavePoles()) return;
@@ -192,8 +192,8 @@ void SurfaceObject::DetectPoles() {
     first.Grow(vertices[c].position);
     last.Grow(vertices[vertices.size() - w + c].position);
   }
-  pole_start_ = first.SmallerThan(pole_threshold_);
-  pole_end_ = last.SmallerThan(pole_threshold_);
+  poleStart_ = first.SmallerThan(poleThreshold_);
+  poleEnd_ = last.SmallerThan(poleThreshold_);
 }
 
 void SurfaceObject::GenerateMesh(GridSize grid) {
@@ -219,8 +219,8 @@ void SurfaceObject::GenerateMesh(GridSize grid) {
       vertices[static_cast<size_t>(r * w + c)].normal = normal;
     }
   };
-  if (pole_start_) collapse(0);
-  if (pole_end_) collapse(rows);
+  if (poleStart_) collapse(0);
+  if (poleEnd_) collapse(rows);
 }
 
 std::optional<GridCell> GridLayout::CellAt(float u, float v, bool secondHalf) const {
@@ -279,8 +279,8 @@ int SurfaceObject::PoleCorners(const GeometryTriangle& t) const {
   const int n = Geometry().GetVertexCount();
   int k = 0;
   for (int index : t.index) {
-    if (pole_start_ && index < columns_) ++k;
-    if (pole_end_ && index >= n - columns_) ++k;
+    if (poleStart_ && index < columns_) ++k;
+    if (poleEnd_ && index >= n - columns_) ++k;
   }
   return k;
 }
@@ -294,8 +294,8 @@ MeshArrays SurfaceObject::GetMeshArrays(int index_base, bool mirrored) const {
     std::array<int32_t, 3> f{};
     for (int i = 0; i < 3; ++i) {
       int index = t.index[i];
-      if (pole_start_ && index < columns_) index = 0;
-      if (pole_end_ && index >= n - columns_) index = n - 1;
+      if (poleStart_ && index < columns_) index = 0;
+      if (poleEnd_ && index >= n - columns_) index = n - 1;
       f[static_cast<size_t>(i)] = index + index_base;
     }
     if (mirrored) std::swap(f[0], f[1]);
@@ -331,9 +331,9 @@ void SurfaceObject::CopySurface(const SurfaceObject& other) {
   flip_ = other.flip_;
   columns_ = other.columns_;
   rows_ = other.rows_;
-  pole_start_ = other.pole_start_;
-  pole_end_ = other.pole_end_;
-  pole_threshold_ = other.pole_threshold_;
+  poleStart_ = other.poleStart_;
+  poleEnd_ = other.poleEnd_;
+  poleThreshold_ = other.poleThreshold_;
 }
 
 void SurfaceObject::SetMirrorTransform(platform::Device& device) {

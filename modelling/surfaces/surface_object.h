@@ -67,8 +67,8 @@ class SurfaceObject : public SceneObject {
   GridSize GetGridSize() const { return {columns_, rows_}; }
   bool IsFolded() const { return (GetFoldWord() & 0xFF) != 0; }
   bool IsFlipped() const { return flip_ != 0; }
-  bool HasPoleAtStart() const { return pole_start_ != 0; }
-  bool HasPoleAtEnd() const { return pole_end_ != 0; }
+  bool HasPoleAtStart() const { return poleStart_ != 0; }
+  bool HasPoleAtEnd() const { return poleEnd_ != 0; }
 
   // Builds from the item's curves; the base builds nothing.
   virtual void Build(std::span<const Curve> curves, bool fold, bool flip);
@@ -126,7 +126,7 @@ class SurfaceObject : public SceneObject {
   uint8_t flip_ = 0;
   int32_t columns_ = 0;
   int32_t rows_ = 0;
-  uint8_t pole_start_ = 0;
-  uint8_t pole_end_ = 0;
-  float pole_threshold_ = 0;
+  uint8_t poleStart_ = 0;
+  uint8_t poleEnd_ = 0;
+  float poleThreshold_ = 0;
 };

@@ -31,8 +31,8 @@ void LatheSurface::Build(std::span<const Curve> curves, bool fold, bool flip) {
 void LatheSurface::Build(std::span<const Curve> curves, bool fold, bool flip, const Vec3& mirror_normal,
                          const Vec3& mirror_point) {
   SurfaceObject::Build(curves, fold, flip);
-  mirror_normal_ = mirror_normal;
-  mirror_point_ = mirror_point;
+  mirrorNormal_ = mirror_normal;
+  mirrorPoint_ = mirror_point;
   const std::vector<Curve> ribs = UsableCurves(curves);
   if (ribs.empty()) return;
   if (ribs.size() == 1) {
@@ -46,8 +46,8 @@ void LatheSurface::Build(std::span<const Curve> curves, bool fold, bool flip, co
 
 void LatheSurface::CopySurface(const LatheSurface& other) {
   SurfaceObject::CopySurface(other);
-  mirror_normal_ = other.mirror_normal_;
-  mirror_point_ = other.mirror_point_;
+  mirrorNormal_ = other.mirrorNormal_;
+  mirrorPoint_ = other.mirrorPoint_;
 }
 
 void LineSurface::Build(std::span<const Curve> curves, bool fold, bool flip) {

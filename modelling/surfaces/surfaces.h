@@ -12,13 +12,13 @@ class LatheSurface : public SurfaceObject {
   void Build(std::span<const Curve> curves, bool fold, bool flip) override;
   void Build(std::span<const Curve> curves, bool fold, bool flip, const Vec3& mirror_normal, const Vec3& mirror_point);
   bool AddsSeparateCurves() const override { return false; }
-  Vec3 GetMirrorNormal() const override { return mirror_normal_; }
-  Vec3 GetMirrorPoint() const override { return mirror_point_; }
+  Vec3 GetMirrorNormal() const override { return mirrorNormal_; }
+  Vec3 GetMirrorPoint() const override { return mirrorPoint_; }
   void CopySurface(const LatheSurface& other);
 
  private:
-  Vec3 mirror_normal_{1, 0, 0};
-  Vec3 mirror_point_;
+  Vec3 mirrorNormal_{1, 0, 0};
+  Vec3 mirrorPoint_;
 };
 
 // A tube along curve 0; curves 1 and 2 give the start and end radius by their end-to-end distance.

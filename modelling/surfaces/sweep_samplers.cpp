@@ -33,7 +33,7 @@ TubeSampler::TubeSampler(const Curve& spine, float r0, float r1)
 void TubeSampler::SetGrid(int columns, int rows) {
   GridSampler::SetGrid(columns, rows);
   previous_ = first_;
-  frame_a_ = frame_b_ = {};
+  frameA_ = frameB_ = {};
 }
 
 Vec3 TubeSampler::BeginRow() {
@@ -54,11 +54,11 @@ Vec3 TubeSampler::BeginRow() {
   const Vec3 a = Normalize(Cross(chord, reference_));
   // Row 0 has no chord and a chord parallel to the reference gives no frame: keep the last one.
   if (LengthSquared(a) > 0) {
-    frame_a_ = a;
-    frame_b_ = Normalize(Cross(a, chord));
-  } else if (LengthSquared(frame_a_) == 0) {
-    frame_a_ = reference_;
-    frame_b_ = Normalize(Cross(reference_, PerpendicularTo(reference_)));
+    frameA_ = a;
+    frameB_ = Normalize(Cross(a, chord));
+  } else if (LengthSquared(frameA_) == 0) {
+    frameA_ = reference_;
+    frameB_ = Normalize(Cross(reference_, PerpendicularTo(reference_)));
   }
   return centre_;
 }
@@ -66,7 +66,7 @@ Vec3 TubeSampler::BeginRow() {
 GridSample TubeSampler::Sample() {
   const float columns = static_cast<float>(std::max(Columns(), 1));
   const float angle = static_cast<float>(Column()) * kTwoPi / columns;
-  return {centre_ + frame_a_ * (radius_ * std::cos(angle)) + frame_b_ * (radius_ * std::sin(angle)),
+  return {centre_ + frameA_ * (radius_ * std::cos(angle)) + frameB_ * (radius_ * std::sin(angle)),
           static_cast<float>(Column()) / columns, RowFraction(CurrentRow(), Rows())};
 }
 
@@ -75,8 +75,8 @@ LoftSampler::LoftSampler(const Curve& path, const Curve& section_a, const Curve&
       a_(section_a),
       b_(section_b),
       length_(path.GetLength()),
-      length_a_(section_a.GetLength()),
-      length_b_(section_b.GetLength()) {
+      lengthA_(section_a.GetLength()),
+      lengthB_(section_b.GetLength()) {
   if (path.GetNumPoints() == 0) return;
   start_ = path.GetPoint(0);
   end_ = path.GetPoint(path.GetNumPoints() - 1);
@@ -92,6 +92,6 @@ Vec3 LoftSampler::BeginRow() {
 GridSample LoftSampler::Sample() {
   const float g = static_cast<float>(Column()) / static_cast<float>(std::max(Columns() - 1, 1));
   const Vec3 point =
-      a_.GetPointAtDistance(g * length_a_) * (1 - blend_) + b_.GetPointAtDistance(g * length_b_) * blend_ + offset_;
+      a_.GetPointAtDistance(g * lengthA_) * (1 - blend_) + b_.GetPointAtDistance(g * lengthB_) * blend_ + offset_;
   return {point, static_cast<float>(Column()) / static_cast<float>(std::max(Columns(), 1)), blend_};
 }

@@ -21,7 +21,7 @@ class TubeSampler : public GridSampler {
   Vec3 previous_;
   Vec3 centre_;
   // The unit cross-section frame, kept from row to row for rows whose chord gives none.
-  Vec3 frame_a_, frame_b_;
+  Vec3 frameA_, frameB_;
   float radius_ = 0;
 };
 
@@ -37,7 +37,7 @@ class LoftSampler : public GridSampler {
   const Curve& path_;
   const Curve& a_;
   const Curve& b_;
-  float length_ = 0, length_a_ = 0, length_b_ = 0;
+  float length_ = 0, lengthA_ = 0, lengthB_ = 0;
   Vec3 start_, end_;
   Vec3 offset_;
   float blend_ = 0;

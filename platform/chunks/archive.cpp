@@ -19,7 +19,7 @@ namespace {
 }  // namespace
 
 Archive::Archive(File& file, Mode mode) : file_(file), mode_(mode) {
-  if (mode_ == Mode::Store) write_limit_ = kBufferSize;
+  if (mode_ == Mode::Store) writeLimit_ = kBufferSize;
 }
 
 void Archive::ThrowNotFinite() { throw ArchiveError(ArchiveError::Kind::BadFormat, "stored number is not finite"); }
@@ -37,8 +37,8 @@ void Archive::Close() {
   if (closed_) return;
   if (mode_ == Mode::Store) Flush();
   closed_ = true;
-  write_limit_ = 0;
-  read_pos_ = read_end_ = 0;
+  writeLimit_ = 0;
+  readPos_ = readEnd_ = 0;
 }
 
 void Archive::RequireMode(Mode mode) const {
@@ -49,23 +49,23 @@ void Archive::RequireMode(Mode mode) const {
 }
 
 void Archive::Flush() {
-  if (write_pos_ == 0) return;
-  file_.Write(std::span(buffer_.data(), write_pos_));
-  write_pos_ = 0;
+  if (writePos_ == 0) return;
+  file_.Write(std::span(buffer_.data(), writePos_));
+  writePos_ = 0;
 }
 
 void Archive::Put(const std::byte* data, size_t count) {
   RequireMode(Mode::Store);
   if (count == 0) return;  // an empty block may come with no storage at all
-  if (count > kBufferSize - write_pos_) {
+  if (count > kBufferSize - writePos_) {
     Flush();
     if (count >= kBufferSize) {
       file_.Write(std::span(data, count));
       return;
     }
   }
-  std::memcpy(buffer_.data() + write_pos_, data, count);
-  write_pos_ += count;
+  std::memcpy(buffer_.data() + writePos_, data, count);
+  writePos_ += count;
 }
 
 void Archive::WriteBytes(std::span<const std::byte> bytes) { Put(bytes.data(), bytes.size()); }
@@ -115,29 +115,29 @@ void Archive::WriteIntPair(int32_t first, int32_t second) {
 }
 
 void Archive::Refill() {
-  read_pos_ = 0;
+  readPos_ = 0;
   // Bytes already in memory are read where they are, not copied into the buffer first.
   const std::span<const std::byte> lent = file_.Borrow(kBufferSize);
-  read_from_ = lent.empty() ? buffer_.data() : lent.data();
-  read_end_ = lent.empty() ? file_.Read(std::span(buffer_.data(), kBufferSize)) : lent.size();
+  readFrom_ = lent.empty() ? buffer_.data() : lent.data();
+  readEnd_ = lent.empty() ? file_.Read(std::span(buffer_.data(), kBufferSize)) : lent.size();
 }
 
 void Archive::Take(std::byte* out, size_t count) {
   RequireMode(Mode::Load);
   if (count == 0) return;
-  const size_t buffered = read_end_ - read_pos_;
+  const size_t buffered = readEnd_ - readPos_;
   if (count <= buffered) {
-    std::memcpy(out, read_from_ + read_pos_, count);
-    read_pos_ += count;
+    std::memcpy(out, readFrom_ + readPos_, count);
+    readPos_ += count;
     return;
   }
   // With nothing read ahead, a short read ahead below says the same: what it found is all that is left.
   const bool refillTells = buffered == 0 && count < kBufferSize;
   if (!refillTells && count - buffered > Remaining() - buffered) ThrowShort(count, Remaining());
-  if (buffered > 0) std::memcpy(out, read_from_ + read_pos_, buffered);
+  if (buffered > 0) std::memcpy(out, readFrom_ + readPos_, buffered);
   out += buffered;
   count -= buffered;
-  read_pos_ = read_end_ = 0;
+  readPos_ = readEnd_ = 0;
   if (count >= kBufferSize) {
     // Large blocks go straight to their destination.
     const size_t got = file_.Read(std::span(out, count));
@@ -145,9 +145,9 @@ void Archive::Take(std::byte* out, size_t count) {
     return;
   }
   Refill();
-  if (read_end_ < count) ThrowShort(count, read_end_);
-  std::memcpy(out, read_from_, count);
-  read_pos_ = count;
+  if (readEnd_ < count) ThrowShort(count, readEnd_);
+  std::memcpy(out, readFrom_, count);
+  readPos_ = count;
 }
 
 void Archive::ReadBytes(std::span<std::byte> bytes) { Take(bytes.data(), bytes.size()); }
@@ -158,10 +158,10 @@ std::string Archive::ReadString() {
     length = ReadU16();
     if (length == 0xFFFF) length = ReadU32();
   }
-  if (length <= read_end_ - read_pos_) {
+  if (length <= readEnd_ - readPos_) {
     // Already read ahead: made straight from there.
-    std::string text(reinterpret_cast<const char*>(read_from_ + read_pos_), static_cast<size_t>(length));
-    read_pos_ += static_cast<size_t>(length);
+    std::string text(reinterpret_cast<const char*>(readFrom_ + readPos_), static_cast<size_t>(length));
+    readPos_ += static_cast<size_t>(length);
     return text;
   }
   ExpectAvailable(length, 1, "string");
@@ -185,23 +185,23 @@ std::pair<int32_t, int32_t> Archive::ReadIntPair() {
 bool Archive::Peek(std::span<std::byte> out) {
   RequireMode(Mode::Load);
   if (out.size() > kBufferSize || Remaining() < out.size()) return false;
-  if (read_end_ - read_pos_ < out.size()) {
+  if (readEnd_ - readPos_ < out.size()) {
     // What is buffered moves to the front and the file is read on behind it.
-    const size_t kept = read_end_ - read_pos_;
-    std::memmove(buffer_.data(), read_from_ + read_pos_, kept);
-    read_from_ = buffer_.data();
-    read_pos_ = 0;
-    read_end_ = kept + file_.Read(std::span(buffer_.data() + kept, kBufferSize - kept));
-    if (read_end_ < out.size()) return false;
+    const size_t kept = readEnd_ - readPos_;
+    std::memmove(buffer_.data(), readFrom_ + readPos_, kept);
+    readFrom_ = buffer_.data();
+    readPos_ = 0;
+    readEnd_ = kept + file_.Read(std::span(buffer_.data() + kept, kBufferSize - kept));
+    if (readEnd_ < out.size()) return false;
   }
-  std::memcpy(out.data(), read_from_ + read_pos_, out.size());
+  std::memcpy(out.data(), readFrom_ + readPos_, out.size());
   return true;
 }
 
 uint64_t Archive::Remaining() const {
   const uint64_t length = file_.Length();
   const uint64_t position = file_.Tell();
-  return (read_end_ - read_pos_) + (length > position ? length - position : 0);
+  return (readEnd_ - readPos_) + (length > position ? length - position : 0);
 }
 
 void Archive::ExpectAvailable(uint64_t count, uint64_t item_size, std::string_view what) const {

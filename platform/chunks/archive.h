@@ -85,9 +85,9 @@ class Archive {
   // errors included, goes through Put and Take.
   template <typename T>
   void PutWord(T value) {
-    if (write_limit_ - write_pos_ >= sizeof(T)) {
-      StoreLittleEndian(value, buffer_.data() + write_pos_);
-      write_pos_ += sizeof(T);
+    if (writeLimit_ - writePos_ >= sizeof(T)) {
+      StoreLittleEndian(value, buffer_.data() + writePos_);
+      writePos_ += sizeof(T);
       return;
     }
     std::byte bytes[sizeof(T)];
@@ -97,9 +97,9 @@ class Archive {
   template <typename T>
   T TakeWord() {
     std::byte bytes[sizeof(T)];
-    const std::byte* from = read_from_ + read_pos_;
-    if (read_end_ - read_pos_ >= sizeof(T)) {
-      read_pos_ += sizeof(T);
+    const std::byte* from = readFrom_ + readPos_;
+    if (readEnd_ - readPos_ >= sizeof(T)) {
+      readPos_ += sizeof(T);
     } else {
       Take(bytes, sizeof(T));
       from = bytes;
@@ -135,9 +135,9 @@ class Archive {
   // Not zeroed: only bytes written or read into it are ever used, and an archive is made per body.
   std::array<std::byte, kBufferSize> buffer_;
   // Load: the bytes read ahead, in buffer_ or lent by a file held in memory (File::Borrow).
-  const std::byte* read_from_ = buffer_.data();
-  size_t write_pos_ = 0;    // store: bytes collected
-  size_t write_limit_ = 0;  // store and open: the buffer size; otherwise 0, so every write takes the slow path
-  size_t read_pos_ = 0;     // load: next unread byte
-  size_t read_end_ = 0;     // load: end of the bytes read ahead
+  const std::byte* readFrom_ = buffer_.data();
+  size_t writePos_ = 0;    // store: bytes collected
+  size_t writeLimit_ = 0;  // store and open: the buffer size; otherwise 0, so every write takes the slow path
+  size_t readPos_ = 0;     // load: next unread byte
+  size_t readEnd_ = 0;     // load: end of the bytes read ahead
 };

@@ -7,7 +7,7 @@
 
 ChunkHeaderWriter::ChunkHeaderWriter(File& file, const StreamItem& item) : file_(file), item_(item) {
   start_ = file_.Tell();
-  total_length_field_ = start_ + 8;
+  totalLengthField_ = start_ + 8;
   std::byte header[16] = {};
   StoreLittleEndian(item_.GetTypeTag(), header);
   StoreLittleEndian(item_.GetTypeTag2(), header + 4);
@@ -24,8 +24,8 @@ ChunkHeaderWriter::~ChunkHeaderWriter() {
 }
 
 void ChunkHeaderWriter::MarkBodyEnd() {
-  body_end_ = file_.Tell();
-  body_marked_ = true;
+  bodyEnd_ = file_.Tell();
+  bodyMarked_ = true;
 }
 
 void ChunkHeaderWriter::Finish() {
@@ -35,9 +35,9 @@ void ChunkHeaderWriter::Finish() {
 
 void ChunkHeaderWriter::PatchLengths() {
   end_ = file_.Tell();
-  if (!body_marked_) body_end_ = end_;
+  if (!bodyMarked_) bodyEnd_ = end_;
   const uint64_t total = end_ - start_;
-  const uint64_t body = body_end_ - start_;
+  const uint64_t body = bodyEnd_ - start_;
   if (total > UINT32_MAX) {
     throw ArchiveError(ArchiveError::Kind::BadFormat, "chunk " + FormatTypeTag(item_.GetTypeTag()) + " is " +
                                                           std::to_string(total) + " bytes, more than 4 GiB");
@@ -46,7 +46,7 @@ void ChunkHeaderWriter::PatchLengths() {
   std::byte lengths[8];
   StoreLittleEndian(static_cast<uint32_t>(total), lengths);
   StoreLittleEndian(static_cast<uint32_t>(body), lengths + 4);
-  file_.Seek(total_length_field_);
+  file_.Seek(totalLengthField_);
   file_.Write(lengths);
   file_.Seek(end_);
 }

@@ -28,9 +28,9 @@ class ChunkHeaderWriter {
   File& file_;
   const StreamItem& item_;
   uint64_t start_ = 0;
-  uint64_t body_end_ = 0;
+  uint64_t bodyEnd_ = 0;
   uint64_t end_ = 0;
-  uint64_t total_length_field_ = 0;
-  bool body_marked_ = false;
+  uint64_t totalLengthField_ = 0;
+  bool bodyMarked_ = false;
   bool finished_ = false;
 };

@@ -99,13 +99,13 @@ void DiskFile::Reposition(uint64_t position) {
   if (position > static_cast<uint64_t>(INT64_MAX) || fseeko(stream_, static_cast<off_t>(position), SEEK_SET) != 0)
     Fail();
   position_ = position;
-  last_op_ = LastOp::None;
+  lastOp_ = LastOp::None;
 }
 
 size_t DiskFile::Read(std::span<std::byte> data) {
   if (!stream_) Fail();
-  if (last_op_ == LastOp::Write) Reposition(position_);
-  last_op_ = LastOp::Read;
+  if (lastOp_ == LastOp::Write) Reposition(position_);
+  lastOp_ = LastOp::Read;
   const size_t count = std::fread(data.data(), 1, data.size(), stream_);
   if (count < data.size() && std::ferror(stream_)) Fail();
   position_ += count;
@@ -114,8 +114,8 @@ size_t DiskFile::Read(std::span<std::byte> data) {
 
 void DiskFile::Write(std::span<const std::byte> data) {
   if (!stream_) Fail();
-  if (last_op_ == LastOp::Read) Reposition(position_);
-  last_op_ = LastOp::Write;
+  if (lastOp_ == LastOp::Read) Reposition(position_);
+  lastOp_ = LastOp::Write;
   if (std::fwrite(data.data(), 1, data.size(), stream_) != data.size()) Fail();
   position_ += data.size();
   if (position_ > length_) length_ = position_;

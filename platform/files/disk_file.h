@@ -45,7 +45,7 @@ class DiskFile : public File {
   uint64_t position_ = 0;
   uint64_t length_ = 0;
   // The C library needs a seek between a write and a following read and vice versa.
-  enum class LastOp { None, Read, Write } last_op_ = LastOp::None;
+  enum class LastOp { None, Read, Write } lastOp_ = LastOp::None;
 };
 
 // What a replacing write puts into the file, written onto the File it is given from its start. It may

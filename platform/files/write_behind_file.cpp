@@ -7,18 +7,18 @@
 WriteBehindFile::WriteBehindFile(File& file)
     : file_(file),
       window_(std::make_unique_for_overwrite<std::byte[]>(kWindowSize)),
-      window_start_(file.Tell()),
+      windowStart_(file.Tell()),
       position_(file.Tell()) {}
 
-uint64_t WriteBehindFile::Length() const { return std::max(file_.Length(), window_start_ + window_used_); }
+uint64_t WriteBehindFile::Length() const { return std::max(file_.Length(), windowStart_ + windowUsed_); }
 
 void WriteBehindFile::Flush() {
-  if (window_used_ > 0) {
-    file_.Seek(window_start_);
-    file_.Write(std::span(window_.get(), window_used_));
-    window_used_ = 0;
+  if (windowUsed_ > 0) {
+    file_.Seek(windowStart_);
+    file_.Write(std::span(window_.get(), windowUsed_));
+    windowUsed_ = 0;
   }
-  window_start_ = position_;
+  windowStart_ = position_;
 }
 
 size_t WriteBehindFile::Read(std::span<std::byte> data) {
@@ -26,34 +26,34 @@ size_t WriteBehindFile::Read(std::span<std::byte> data) {
   file_.Seek(position_);
   const size_t count = file_.Read(data);
   position_ += count;
-  window_start_ = position_;
+  windowStart_ = position_;
   return count;
 }
 
 void WriteBehindFile::Slide() {
-  const size_t sent = window_used_ - kKeptTail;
-  file_.Seek(window_start_);
+  const size_t sent = windowUsed_ - kKeptTail;
+  file_.Seek(windowStart_);
   file_.Write(std::span(window_.get(), sent));
   std::memmove(window_.get(), window_.get() + sent, kKeptTail);
-  window_start_ += sent;
-  window_used_ = kKeptTail;
+  windowStart_ += sent;
+  windowUsed_ = kKeptTail;
 }
 
 void WriteBehindFile::Write(std::span<const std::byte> data) {
   if (data.empty()) return;
-  if (!Joins(data.size()) && position_ == window_start_ + window_used_ && window_used_ > kKeptTail) Slide();
+  if (!Joins(data.size()) && position_ == windowStart_ + windowUsed_ && windowUsed_ > kKeptTail) Slide();
   if (!Joins(data.size())) {
     Flush();
     if (data.size() >= kWindowSize) {
       file_.Seek(position_);
       file_.Write(data);
       position_ += data.size();
-      window_start_ = position_;
+      windowStart_ = position_;
       return;
     }
   }
-  const size_t at = static_cast<size_t>(position_ - window_start_);
+  const size_t at = static_cast<size_t>(position_ - windowStart_);
   std::memcpy(window_.get() + at, data.data(), data.size());
-  window_used_ = std::max(window_used_, at + data.size());
+  windowUsed_ = std::max(windowUsed_, at + data.size());
   position_ += data.size();
 }

@@ -33,14 +33,14 @@ class WriteBehindFile : public File {
   void Slide();
   // Inside the window or just after it, and the window still holds the result.
   bool Joins(size_t size) const {
-    return position_ >= window_start_ && position_ - window_start_ <= window_used_ &&
-           position_ - window_start_ + size <= kWindowSize;
+    return position_ >= windowStart_ && position_ - windowStart_ <= windowUsed_ &&
+           position_ - windowStart_ + size <= kWindowSize;
   }
 
   File& file_;
-  // The bytes from window_start_ on, not yet written beneath; window_used_ of them are written.
+  // The bytes from windowStart_ on, not yet written beneath; windowUsed_ of them are written.
   std::unique_ptr<std::byte[]> window_;
-  size_t window_used_ = 0;
-  uint64_t window_start_ = 0;
+  size_t windowUsed_ = 0;
+  uint64_t windowStart_ = 0;
   uint64_t position_ = 0;
 };
