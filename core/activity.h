@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/activity_options.h"
 #include "core/command_router.h"
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
@@ -113,10 +114,10 @@ class Activity : public AppClient,
   virtual MenuState SecondCurveFlagState();
   // Sends "!Scene:RenderMode:" + mode through the router, so scripts record it. The scene's verb must
   // answer with ToggleRenderMode; a verb that calls back here is applied directly, never resent.
-  virtual void SetRenderMode(int mode);
-  virtual MenuState RenderModeState(int mode);
-  // The render mode becomes 0 when it equals `mode`, else `mode`; full redraw and a render.
-  virtual void ToggleRenderMode(int mode);
+  virtual void SetRenderMode(RenderMode mode);
+  virtual MenuState RenderModeState(RenderMode mode);
+  // The render mode becomes Best when it equals `mode`, else `mode`; full redraw and a render.
+  virtual void ToggleRenderMode(RenderMode mode);
   virtual void ApplyChildrenToMap() {}
   // Turns the current view's camera to the opposite side (with the view cameras).
   virtual void FlipCurrentView() {}

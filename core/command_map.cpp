@@ -167,48 +167,48 @@ const CommandMapEntry kEntries[] = {
     Entry(32997, "Toggle Layers/Groups Panels\tF7", Panels).Sep().Keys(Plain(kF(7))).SimulatesKey(kF(9)),
     Entry(32925, "Quick Hide Panels\tTAB", Panels).SimulatesKey(vk::kTab),
     // View: drawing options
-    Entry(32990, "Hide Backfaces", View).Calls([](Activity& a) { a.ToggleDrawOption(8); }).Checks([](Activity& a) {
-      return a.DrawOptionState(8, false);
-    }),
+    Entry(32990, "Hide Backfaces", View)
+        .Calls([](Activity& a) { a.ToggleDrawOption(drawing_option::kHideBackfaces); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kHideBackfaces, false); }),
     Entry(32991, "Hide Interior\tF2", View)
         .Keys(Plain(kF(2)))
-        .Calls([](Activity& a) { a.ToggleDrawOption(9); })
-        .Checks([](Activity& a) { return a.DrawOptionState(9, false); }),
+        .Calls([](Activity& a) { a.ToggleDrawOption(drawing_option::kHideInterior); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kHideInterior, false); }),
     // Points and normals exclude each other.
     Entry(32986, "Points\tF3", View)
         .Keys(Plain(kF(3)))
         .Calls([](Activity& a) {
-          a.ToggleDrawOption(4);
-          a.SetDrawOption(5, false);
+          a.ToggleDrawOption(drawing_option::kPoints);
+          a.SetDrawOption(drawing_option::kNormals, false);
         })
-        .Checks([](Activity& a) { return a.DrawOptionState(4, false); }),
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kPoints, false); }),
     Entry(32987, "Normals\tF4", View)
         .Keys(Plain(kF(4)))
         .Calls([](Activity& a) {
-          a.ToggleDrawOption(5);
-          a.SetDrawOption(4, false);
+          a.ToggleDrawOption(drawing_option::kNormals);
+          a.SetDrawOption(drawing_option::kPoints, false);
         })
-        .Checks([](Activity& a) { return a.DrawOptionState(5, false); }),
-    Entry(32988, "Edge Midpoints", View).Calls([](Activity& a) { a.ToggleDrawOption(6); }).Checks([](Activity& a) {
-      return a.DrawOptionState(6, false);
-    }),
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kNormals, false); }),
+    Entry(32988, "Edge Midpoints", View)
+        .Calls([](Activity& a) { a.ToggleDrawOption(drawing_option::kEdgeMidpoints); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kEdgeMidpoints, false); }),
     Entry(32989, "Edges\tF5", View)
         .Keys(Plain(kF(5)))
-        .Calls([](Activity& a) { a.ToggleDrawOption(7); })
-        .Checks([](Activity& a) { return a.DrawOptionState(7, false); }),
+        .Calls([](Activity& a) { a.ToggleDrawOption(drawing_option::kEdges); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kEdges, false); }),
     Entry(32886, "Fast Edit\tF8", View)
         .Sep()
         .Keys(Plain(kF(8)))
-        .Calls([](Activity& a) { a.ToggleDrawOption(1); })
-        .Checks([](Activity& a) { return a.DrawOptionState(1, false); }),
+        .Calls([](Activity& a) { a.ToggleDrawOption(drawing_option::kFastEdit); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kFastEdit, false); }),
     Entry(32808, "&Overlay Backdrop\tF9", View)
         .Keys(Plain(kF(9)))
         .Calls([](Activity& a) { a.ToggleOverlayBackdrop(); })
         .Checks([](Activity& a) { return a.OverlayBackdropState(); }),
     Entry(32916, "Show Edit Curves\tF10", View)
         .Keys(Plain(kF(10)))
-        .Calls([](Activity& a) { a.ToggleDrawOption(2); })
-        .Checks([](Activity& a) { return a.DrawOptionState(2, false); }),
+        .Calls([](Activity& a) { a.ToggleDrawOption(drawing_option::kShowEditCurves); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kShowEditCurves, false); }),
     Entry(32917, "Expert GUI\tF11", View).Keys(Plain(kF(11))).Calls(ToggleExpertGui).Checks([](Activity& a) {
       return a.DrawOptionState(drawing_option::kExpertGui, false);
     }),
@@ -216,23 +216,23 @@ const CommandMapEntry kEntries[] = {
     // View: render modes
     Entry(32851, "Best Rendering", ViewRenderMode)
         .Sep()
-        .Calls([](Activity& a) { a.SetRenderMode(0); })
-        .Checks([](Activity& a) { return a.RenderModeState(0); }),
+        .Calls([](Activity& a) { a.SetRenderMode(RenderMode::Best); })
+        .Checks([](Activity& a) { return a.RenderModeState(RenderMode::Best); }),
     Entry(32963, "Disable Detail and Bump Maps", ViewRenderMode)
-        .Calls([](Activity& a) { a.SetRenderMode(5); })
-        .Checks([](Activity& a) { return a.RenderModeState(5); }),
+        .Calls([](Activity& a) { a.SetRenderMode(RenderMode::NoDetailOrBumpMaps); })
+        .Checks([](Activity& a) { return a.RenderModeState(RenderMode::NoDetailOrBumpMaps); }),
     Entry(32899, "Software Lightmaps + Textures", ViewRenderMode)
-        .Calls([](Activity& a) { a.SetRenderMode(4); })
-        .Checks([](Activity& a) { return a.RenderModeState(4); }),
+        .Calls([](Activity& a) { a.SetRenderMode(RenderMode::SoftwareLightmapsWithTextures); })
+        .Checks([](Activity& a) { return a.RenderModeState(RenderMode::SoftwareLightmapsWithTextures); }),
     Entry(32890, "Software Lightmaps", ViewRenderMode)
-        .Calls([](Activity& a) { a.SetRenderMode(3); })
-        .Checks([](Activity& a) { return a.RenderModeState(3); }),
+        .Calls([](Activity& a) { a.SetRenderMode(RenderMode::SoftwareLightmaps); })
+        .Checks([](Activity& a) { return a.RenderModeState(RenderMode::SoftwareLightmaps); }),
     Entry(32849, "Disable Lightmaps", ViewRenderMode)
-        .Calls([](Activity& a) { a.SetRenderMode(1); })
-        .Checks([](Activity& a) { return a.RenderModeState(1); }),
+        .Calls([](Activity& a) { a.SetRenderMode(RenderMode::NoLightmaps); })
+        .Checks([](Activity& a) { return a.RenderModeState(RenderMode::NoLightmaps); }),
     Entry(32850, "Disable Lightmaps and Textures", ViewRenderMode)
-        .Calls([](Activity& a) { a.SetRenderMode(2); })
-        .Checks([](Activity& a) { return a.RenderModeState(2); }),
+        .Calls([](Activity& a) { a.SetRenderMode(RenderMode::NoLightmapsOrTextures); })
+        .Checks([](Activity& a) { return a.RenderModeState(RenderMode::NoLightmapsOrTextures); }),
     Entry(32929, "Reset All Views", View).Sep().SendsLine("!GUIManager:Reset:AllViews"),
     // Object
     Entry(32928, "Paste &Object Properties\tCtrl+D", Object)
@@ -273,11 +273,11 @@ const CommandMapEntry kEntries[] = {
         .EnabledWhen(OwnerCurve),
     Entry(32812, "Draw Sm&ooth Lines", Curve)
         .Sep()
-        .Calls([](Activity& a) { a.SetDrawOption(0, true); })
-        .Checks([](Activity& a) { return a.DrawOptionState(0, false); }),
+        .Calls([](Activity& a) { a.SetDrawOption(drawing_option::kSmoothLines, true); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kSmoothLines, false); }),
     Entry(32836, "Draw P&recise Lines", Curve)
-        .Calls([](Activity& a) { a.SetDrawOption(0, false); })
-        .Checks([](Activity& a) { return a.DrawOptionState(0, true); }),
+        .Calls([](Activity& a) { a.SetDrawOption(drawing_option::kSmoothLines, false); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kSmoothLines, true); }),
     // Image
     Entry(32950, "&Open...", Image).SendsLine("!PaintBox:File:Load").EnabledWhen(Selection),
     Entry(32949, "&Save...", Image).SendsLine("!PaintBox:File:Save").EnabledWhen(Selection),
@@ -381,9 +381,9 @@ const CommandMapEntry kEntries[] = {
     Entry(32971, "", None).SendsLine("!PaintBox:Children:Shadow"),
     Entry(33002, "", None).SendsLine("!PaintBox:Raytrace:Default"),
     Entry(32964, "", None).RenderOption(kNoEffectOption).EnabledWhen(SelectedSurface),
-    Entry(32887, "", None).Calls([](Activity& a) { a.SetDrawOption(1, false); }).Checks([](Activity& a) {
-      return a.DrawOptionState(1, true);
-    }),
+    Entry(32887, "", None)
+        .Calls([](Activity& a) { a.SetDrawOption(drawing_option::kFastEdit, false); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kFastEdit, true); }),
     Entry(32883, "", None).Calls([](Activity& a) { a.ChooseBackgroundColour(); }),
     Entry(32900, "", None).Calls([](Activity& a) { a.NewGroup(false); }),
     Entry(32901, "", None).Calls([](Activity& a) { a.NewGroup(true); }),

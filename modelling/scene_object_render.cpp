@@ -129,7 +129,8 @@ void HighlightPass(const PassContext& c) {
   DrawTriangles(c);
 }
 
-// Render modes 0 (without bump) and 5: the colour lit by the Base Light sphere map, then the highlight.
+// Render modes Best (without bump) and NoDetailOrBumpMaps: the colour lit by the Base Light sphere map, then the
+// highlight.
 void SphereMapPasses(const PassContext& c, bool withDetail) {
   BeginSphereMap(c);
   uint32_t stage = 0;
@@ -145,7 +146,7 @@ void SphereMapPasses(const PassContext& c, bool withDetail) {
   ResetStages(c.device, withDetail ? 4 : 2);
 }
 
-// Render mode 0 for objects with a bump map: both sphere maps perturbed by the bump texture.
+// Render mode Best for objects with a bump map: both sphere maps perturbed by the bump texture.
 void BumpPasses(const PassContext& c, Texture* bump) {
   const float strength = Property(c, kBumpIntensity);
   const float baseAngle = Property(c, kBaseLightOrientation), highlightAngle = Property(c, kHighlightOrientation);
@@ -169,7 +170,8 @@ void BumpPasses(const PassContext& c, Texture* bump) {
   ResetStages(c.device, 4);
 }
 
-// Render modes 3 and 4: the lightmaps looked up through coordinates computed on the CPU.
+// Render modes SoftwareLightmaps and SoftwareLightmapsWithTextures: the lightmaps looked up through coordinates
+// computed on the CPU.
 void SoftwareLightmapPasses(const PassContext& c, bool withTextures) {
   c.object.ComputeSoftwareLightmapCoords(c.mirrored, c.pass.face);
   SetAlphaTestedBlend(c.device);
@@ -204,7 +206,7 @@ void SoftwareLightmapPasses(const PassContext& c, bool withTextures) {
   ResetStages(c.device, 4);
 }
 
-// Render mode 1: the detail and colour maps lit by the view's two lights.
+// Render mode NoLightmaps: the detail and colour maps lit by the view's two lights.
 void LitTexturedPass(const PassContext& c) {
   SetObjectLights(c.device, Property(c, kBaseLightOrientation));
   c.object.BindGeometry(c.device);
@@ -227,7 +229,7 @@ void LitTexturedPass(const PassContext& c) {
   ResetStages(c.device, 4);
 }
 
-// Render mode 2: vertex colours lit by the view's two lights, no textures at all.
+// Render mode NoLightmapsOrTextures: vertex colours lit by the view's two lights, no textures at all.
 void LitUntexturedPass(const PassContext& c) {
   SetObjectLights(c.device, Property(c, kBaseLightOrientation));
   c.device.SetRenderState(RenderState::AlphaBlendEnable, 0u);
@@ -254,19 +256,19 @@ void LitUntexturedPass(const PassContext& c) {
 
 void RunPass(const PassContext& c) {
   switch (c.pass.renderMode) {
-    case 1:
+    case RenderMode::NoLightmaps:
       LitTexturedPass(c);
       return;
-    case 2:
+    case RenderMode::NoLightmapsOrTextures:
       LitUntexturedPass(c);
       return;
-    case 3:
+    case RenderMode::SoftwareLightmaps:
       SoftwareLightmapPasses(c, false);
       return;
-    case 4:
+    case RenderMode::SoftwareLightmapsWithTextures:
       SoftwareLightmapPasses(c, true);
       return;
-    case 5:
+    case RenderMode::NoDetailOrBumpMaps:
       SphereMapPasses(c, false);
       return;
     default:

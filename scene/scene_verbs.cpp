@@ -201,7 +201,7 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
     const MapFileArgument map = ParseMapFileArgument(text);
     SetDefaultMapFile(map.kind, map.path);
   } else if (verb == "RenderMode") {
-    ToggleRenderMode(static_cast<int>(ParseUInt(text)));
+    ToggleRenderMode(RenderMode(static_cast<uint8_t>(ParseUInt(text))));
   } else if (verb == "Warp") {
     if (argument == "SizeStop") {
       warpSizing_ = false;

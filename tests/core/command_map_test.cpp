@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "core/activity_options.h"
 #include "platform/host/virtual_keys.h"
 #include "tests/core/command_map_fixture.h"
 
 namespace {
 
+using namespace drawing_option;
 using Strings = std::vector<std::string>;
 
 struct Binding {
@@ -27,10 +29,21 @@ std::ostream& operator<<(std::ostream& out, const Binding& binding) { return out
 
 // A menu edit of the selected object saves the selection for undo first.
 Strings EditOfTheSelection(const std::string& line) { return {"UndoManager:SaveSelection:!" + line, line}; }
-Strings RenderModeLine(int mode) { return {"Scene:RenderMode:" + std::to_string(mode)}; }
-Strings SetRenderModeCalls(int mode) {
-  return {"SetRenderMode(" + std::to_string(mode) + ")", "ToggleRenderMode(" + std::to_string(mode) + ")"};
+// The recorded calls of the drawing options, by their names.
+std::string ToggleOption(int option) { return "ToggleDrawOption(" + std::to_string(option) + ")"; }
+std::string SetOption(int option, bool on) {
+  return "SetDrawOption(" + std::to_string(option) + "," + (on ? "1" : "0") + ")";
 }
+std::string OptionState(int option, bool inverted) {
+  return "DrawOptionState(" + std::to_string(option) + "," + (inverted ? "1" : "0") + ")";
+}
+// The line a script records carries the mode's number.
+Strings RenderModeLine(const std::string& number) { return {"Scene:RenderMode:" + number}; }
+Strings SetRenderModeCalls(RenderMode mode) {
+  const std::string number = std::to_string(int(mode));
+  return {"SetRenderMode(" + number + ")", "ToggleRenderMode(" + number + ")"};
+}
+std::string ModeState(RenderMode mode) { return "RenderModeState(" + std::to_string(int(mode)) + ")"; }
 
 // With an object selected that has a surface, a selected curve and is a quad mesh, so every
 // conditional command acts.
@@ -62,23 +75,23 @@ const std::vector<Binding> kBindings = {
     {32997, {}, {"GUIManager:HidePanel:5,1", "GUIManager:HidePanel:6,1"}, {}},
     {32925, {}, {"GUIManager:HidePanels:1"}, {}},
     // View
-    {32990, {"ToggleDrawOption(8)"}, {}, {}},
-    {32991, {"ToggleDrawOption(9)"}, {}, {}},
-    {32986, {"ToggleDrawOption(4)", "SetDrawOption(5,0)"}, {}, {}},
-    {32987, {"ToggleDrawOption(5)", "SetDrawOption(4,0)"}, {}, {}},
-    {32988, {"ToggleDrawOption(6)"}, {}, {}},
-    {32989, {"ToggleDrawOption(7)"}, {}, {}},
-    {32886, {"ToggleDrawOption(1)"}, {}, {}},
+    {32990, {ToggleOption(kHideBackfaces)}, {}, {}},
+    {32991, {ToggleOption(kHideInterior)}, {}, {}},
+    {32986, {ToggleOption(kPoints), SetOption(kNormals, false)}, {}, {}},
+    {32987, {ToggleOption(kNormals), SetOption(kPoints, false)}, {}, {}},
+    {32988, {ToggleOption(kEdgeMidpoints)}, {}, {}},
+    {32989, {ToggleOption(kEdges)}, {}, {}},
+    {32886, {ToggleOption(kFastEdit)}, {}, {}},
     {32808, {"ToggleOverlayBackdrop"}, {}, {}},
-    {32916, {"ToggleDrawOption(2)"}, {}, {}},
-    {32917, {"ToggleDrawOption(3)"}, {}, {"panels hidden", "redraw 7"}},
+    {32916, {ToggleOption(kShowEditCurves)}, {}, {}},
+    {32917, {ToggleOption(kExpertGui)}, {}, {"panels hidden", "redraw 7"}},
     {32969, {"SaveScreenshot"}, {}, {}},
-    {32851, SetRenderModeCalls(0), RenderModeLine(0), {"redraw 7"}},
-    {32963, SetRenderModeCalls(5), RenderModeLine(5), {"redraw 7"}},
-    {32899, SetRenderModeCalls(4), RenderModeLine(4), {"redraw 7"}},
-    {32890, SetRenderModeCalls(3), RenderModeLine(3), {"redraw 7"}},
-    {32849, SetRenderModeCalls(1), RenderModeLine(1), {"redraw 7"}},
-    {32850, SetRenderModeCalls(2), RenderModeLine(2), {"redraw 7"}},
+    {32851, SetRenderModeCalls(RenderMode::Best), RenderModeLine("0"), {"redraw 7"}},
+    {32963, SetRenderModeCalls(RenderMode::NoDetailOrBumpMaps), RenderModeLine("5"), {"redraw 7"}},
+    {32899, SetRenderModeCalls(RenderMode::SoftwareLightmapsWithTextures), RenderModeLine("4"), {"redraw 7"}},
+    {32890, SetRenderModeCalls(RenderMode::SoftwareLightmaps), RenderModeLine("3"), {"redraw 7"}},
+    {32849, SetRenderModeCalls(RenderMode::NoLightmaps), RenderModeLine("1"), {"redraw 7"}},
+    {32850, SetRenderModeCalls(RenderMode::NoLightmapsOrTextures), RenderModeLine("2"), {"redraw 7"}},
     {32929, {}, {"GUIManager:Reset:AllViews"}, {}},
     // Object
     {32928, {}, EditOfTheSelection("?SelectedObject:Paste:Properties"), {}},
@@ -100,8 +113,8 @@ const std::vector<Binding> kBindings = {
     {32943, {}, EditOfTheSelection("?SelectedObject:Beautify:Circle-Arc"), {}},
     {32944, {}, EditOfTheSelection("?SelectedObject:Beautify:Ellipse-Arc"), {}},
     {32945, {}, EditOfTheSelection("?SelectedObject:Beautify:Bezier-Curve"), {}},
-    {32812, {"SetDrawOption(0,1)"}, {}, {}},
-    {32836, {"SetDrawOption(0,0)"}, {}, {}},
+    {32812, {SetOption(kSmoothLines, true)}, {}, {}},
+    {32836, {SetOption(kSmoothLines, false)}, {}, {}},
     // Image
     {32950, {}, {"PaintBox:File:Load"}, {}},
     {32949, {}, {"PaintBox:File:Save"}, {}},
@@ -178,7 +191,7 @@ const std::vector<Binding> kBindings = {
     {32971, {}, {"PaintBox:Children:Shadow"}, {}},
     {33002, {}, {"PaintBox:Raytrace:Default"}, {}},
     {32964, {}, {}, {}},
-    {32887, {"SetDrawOption(1,0)"}, {}, {}},
+    {32887, {SetOption(kFastEdit, false)}, {}, {}},
     {32883, {}, {}, {"redraw 7", "dirty"}},
     {32900, {"NewGroup(0)"}, {}, {}},
     {32901, {"NewGroup(1)"}, {}, {}},
@@ -296,17 +309,39 @@ struct StateQuery {
 
 TEST_F(CommandMapTest, UpdateHandlersAskTheirActivityState) {
   const StateQuery cases[] = {
-      {32990, "DrawOptionState(8,0)"},   {32991, "DrawOptionState(9,0)"}, {32986, "DrawOptionState(4,0)"},
-      {32987, "DrawOptionState(5,0)"},   {32988, "DrawOptionState(6,0)"}, {32989, "DrawOptionState(7,0)"},
-      {32886, "DrawOptionState(1,0)"},   {32916, "DrawOptionState(2,0)"}, {32917, "DrawOptionState(3,0)"},
-      {32812, "DrawOptionState(0,0)"},   {32836, "DrawOptionState(0,1)"}, {32887, "DrawOptionState(1,1)"},
-      {32851, "RenderModeState(0)"},     {32963, "RenderModeState(5)"},   {32899, "RenderModeState(4)"},
-      {32890, "RenderModeState(3)"},     {32849, "RenderModeState(1)"},   {32850, "RenderModeState(2)"},
-      {32808, "OverlayBackdropState"},   {32876, "MakeSymmetricalState"}, {32877, "ShowMirrorCloneState"},
-      {32810, "CreateModeState(0)"},     {32809, "CreateModeState(1)"},   {32811, "CreateModeState(2)"},
-      {32892, "MaterialEditorState(2)"}, {32798, "FourViewLayoutState"},  {32891, "FlagAState"},
-      {32771, "GeneralFlagState"},       {32793, "DrawEditCurvesState"},  {32794, "SecondCurveFlagState"},
-      {32773, "Command32773State"},      {32779, "FlagBState"},           {32780, "Command32780State"},
+      {32990, OptionState(kHideBackfaces, false)},
+      {32991, OptionState(kHideInterior, false)},
+      {32986, OptionState(kPoints, false)},
+      {32987, OptionState(kNormals, false)},
+      {32988, OptionState(kEdgeMidpoints, false)},
+      {32989, OptionState(kEdges, false)},
+      {32886, OptionState(kFastEdit, false)},
+      {32916, OptionState(kShowEditCurves, false)},
+      {32917, OptionState(kExpertGui, false)},
+      {32812, OptionState(kSmoothLines, false)},
+      {32836, OptionState(kSmoothLines, true)},
+      {32887, OptionState(kFastEdit, true)},
+      {32851, ModeState(RenderMode::Best)},
+      {32963, ModeState(RenderMode::NoDetailOrBumpMaps)},
+      {32899, ModeState(RenderMode::SoftwareLightmapsWithTextures)},
+      {32890, ModeState(RenderMode::SoftwareLightmaps)},
+      {32849, ModeState(RenderMode::NoLightmaps)},
+      {32850, ModeState(RenderMode::NoLightmapsOrTextures)},
+      {32808, "OverlayBackdropState"},
+      {32876, "MakeSymmetricalState"},
+      {32877, "ShowMirrorCloneState"},
+      {32810, "CreateModeState(0)"},
+      {32809, "CreateModeState(1)"},
+      {32811, "CreateModeState(2)"},
+      {32892, "MaterialEditorState(2)"},
+      {32798, "FourViewLayoutState"},
+      {32891, "FlagAState"},
+      {32771, "GeneralFlagState"},
+      {32793, "DrawEditCurvesState"},
+      {32794, "SecondCurveFlagState"},
+      {32773, "Command32773State"},
+      {32779, "FlagBState"},
+      {32780, "Command32780State"},
   };
   for (const StateQuery& c : cases) {
     SCOPED_TRACE(c.id);
@@ -324,7 +359,7 @@ struct CheckAfter {
 
 TEST_F(CommandMapTest, CheckMarksFollowMenuCommands) {
   const CheckAfter cases[] = {
-      {{}, {32963, 32793}, {32851, 32849, 32850, 32890, 32899, 32771, 32794}},  // render mode 5 at start
+      {{}, {32963, 32793}, {32851, 32849, 32850, 32890, 32899, 32771, 32794}},  // NoDetailOrBumpMaps at start
       {{32851}, {32851}, {32963}},
       {{32849}, {32849}, {32851, 32963}},
       {{32849, 32849}, {32851}, {32849}},  // the scene's toggle: the same mode again returns to 0

@@ -82,16 +82,16 @@ class RecordingActivity : public test_support::TestActivity {
     queries.push_back("SecondCurveFlagState");
     return Activity::SecondCurveFlagState();
   }
-  void SetRenderMode(int mode) override {
-    calls.push_back("SetRenderMode(" + std::to_string(mode) + ")");
+  void SetRenderMode(RenderMode mode) override {
+    calls.push_back("SetRenderMode(" + std::to_string(int(mode)) + ")");
     Activity::SetRenderMode(mode);
   }
-  MenuState RenderModeState(int mode) override {
-    queries.push_back("RenderModeState(" + std::to_string(mode) + ")");
+  MenuState RenderModeState(RenderMode mode) override {
+    queries.push_back("RenderModeState(" + std::to_string(int(mode)) + ")");
     return Activity::RenderModeState(mode);
   }
-  void ToggleRenderMode(int mode) override {
-    calls.push_back("ToggleRenderMode(" + std::to_string(mode) + ")");
+  void ToggleRenderMode(RenderMode mode) override {
+    calls.push_back("ToggleRenderMode(" + std::to_string(int(mode)) + ")");
     Activity::ToggleRenderMode(mode);
   }
   void ApplyChildrenToMap() override { calls.push_back("ApplyChildrenToMap"); }
