@@ -25,9 +25,9 @@ class Device;
 // What the menu shows of the selected object's render options.
 struct SelectedObjectOptions {
   bool hasSurface = false;
-  // Flag 0x40.
+  // The item flag item_flags::kExcluded.
   bool hidden = false;
-  // Bit 0 fog, bit 1 glow, bit 2 double sided.
+  // RenderFlag bits.
   uint32_t renderFlags = 0;
 };
 

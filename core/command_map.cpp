@@ -2,6 +2,7 @@
 #include "core/command_map.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
+#include "core/render_flags.h"
 #include "platform/host/dialogs.h"
 #include "platform/host/virtual_keys.h"
 
@@ -114,6 +116,8 @@ class Entry {
     entry_.optionBit = bit;
     return *this;
   }
+  // The item turns one RenderFlag of the selected object on or off.
+  Entry& TogglesRenderFlag(uint32_t flag) { return RenderOption(std::countr_zero(flag)); }
   Entry& NoHandler() {
     entry_.kind = Disabled;
     return *this;
@@ -250,9 +254,9 @@ const CommandMapEntry kEntries[] = {
         .Keys(Plain(kLetterK))
         .SendsLine("!Scene:Mesh:Convert")
         .ActsWhen(Selection),
-    Entry(32957, "Fog", Object).Sep().RenderOption(0).EnabledWhen(SelectedSurface),
-    Entry(32956, "Glow", Object).RenderOption(1).EnabledWhen(SelectedSurface),
-    Entry(32958, "Double Sided", Object).RenderOption(2).EnabledWhen(SelectedSurface),
+    Entry(32957, "Fog", Object).Sep().TogglesRenderFlag(RenderFlag::Fog).EnabledWhen(SelectedSurface),
+    Entry(32956, "Glow", Object).TogglesRenderFlag(RenderFlag::Glow).EnabledWhen(SelectedSurface),
+    Entry(32958, "Double Sided", Object).TogglesRenderFlag(RenderFlag::DoubleSided).EnabledWhen(SelectedSurface),
     Entry(32911, "Hide\tH", Object).Keys(Plain(kLetterH)).RenderOption(kHideOption).EnabledWhen(Selection),
     // Curve
     Entry(32783, "&Smooth\tS", Curve).EditsSelection("!?SelectedObject:Smooth:Curve").EnabledWhen(OwnerCurve),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/activity_options.h"
+#include "core/render_flags.h"
 #include "platform/host/virtual_keys.h"
 #include "tests/core/command_map_fixture.h"
 
@@ -396,7 +397,7 @@ TEST_F(CommandMapTest, KeyItemsAskTheInputHandlerForTheirKey) {
 }
 
 TEST_F(CommandMapTest, ObjectOptionsShowAndInvertTheSelectedObjectsBits) {
-  activity.objectOptions = SelectedObjectOptions{.hasSurface = true, .hidden = true, .renderFlags = 0b010};
+  activity.objectOptions = SelectedObjectOptions{.hasSurface = true, .hidden = true, .renderFlags = RenderFlag::Glow};
   EXPECT_TRUE(UpdateCommand(activity, 32911).checked);
   EXPECT_TRUE(UpdateCommand(activity, 32956).checked);
   EXPECT_FALSE(UpdateCommand(activity, 32957).checked);

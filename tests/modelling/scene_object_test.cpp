@@ -147,7 +147,7 @@ SceneObject Distinct() {
   other.SetColour(1, {0.4f, 0.5f, 0.6f, 1});
   for (int i = 0; i < kObjectPropertyCount; ++i) other.SetProperty(i, 0.5f + static_cast<float>(i));
   other.SetResolution(100);
-  other.SetRenderFlags(7);
+  other.SetRenderFlags(RenderFlag::Fog | RenderFlag::Glow | RenderFlag::DoubleSided);
   return other;
 }
 

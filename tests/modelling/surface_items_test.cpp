@@ -319,7 +319,7 @@ TEST_F(ItemVerbs, HostileArgumentsDoNoHarm) {
   send("Beautify", "Nonsense");
   send("Beautify", "StraightLine");  // nothing selected: nothing to fit
   send("SetTMF", "99,1");            // bit 99 AND 31 = 3
-  EXPECT_TRUE(lathe->Surface().GetRenderFlags() & 8u);
+  EXPECT_TRUE(lathe->Surface().GetRenderFlags() & RenderFlag::ShowMeshPoints);
   lathe->SetChanged(true);
   lathe->Rebuild();
   for (const GeometryVertex& v : lathe->Surface().Geometry().Vertices()) ASSERT_TRUE(Finite(v.position));

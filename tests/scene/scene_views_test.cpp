@@ -7,6 +7,7 @@
 
 #include "core/activity_options.h"
 #include "core/redraw.h"
+#include "core/render_flags.h"
 #include "draw/view_axes.h"
 #include "modelling/multi_line_item.h"
 #include "tests/scene/scene_fixture.h"
@@ -106,7 +107,7 @@ TEST_F(SceneViewsTest, PastedMaterialTakesTheColoursAndRenderOptionsButNotTheBas
   source->GetMesh()->SetColour(0, Colour{1, 0.5f, 0, 0});
   source->GetMesh()->SetTextureIndex(3, 7);
   source->GetMesh()->SetTextureIndex(1, 5);
-  source->SetTextureMapFlags(0x4);
+  source->SetTextureMapFlags(RenderFlag::DoubleSided);
   scene_.HandleCommand("Edit", "Copy");
   DrawStroke(3);
   scene_.HandleCommand("Create", "Lathe");
