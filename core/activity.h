@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/activity_options.h"
+#include "core/beautify_kind.h"
 #include "core/command_router.h"
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
@@ -185,7 +186,7 @@ class Activity : public AppClient,
   virtual bool HasSelection() { return false; }
   virtual std::string GetDescription() { return "Activity"; }
   virtual void ObjectMenu(int32_t /*argument*/) {}
-  virtual void SetCurveShape(int /*kind*/) {}
+  virtual void SetCurveShape(BeautifyKind /*kind*/) {}
   virtual void SketchOnMap(int /*kind*/) {}
   virtual void SavePaintedImage() {}
   virtual void SetPaintColour() {}

@@ -339,12 +339,12 @@ const CommandMapEntry kEntries[] = {
     Entry(32840, "Reset View", Context).Calls([](Activity& a) { a.ResetView(); }),
     Entry(32879, "Edit Curve Details", Context).Calls([](Activity& a) { a.EditCurveDetails(); }),
     Entry(32884, "Smooth Curve", Context).Calls([](Activity& a) { a.SmoothCurve(); }),
-    Entry(32829, "S&traight Line", Context).Calls([](Activity& a) { a.SetCurveShape(0); }),
-    Entry(32827, "Semi-&Circle", Context).Calls([](Activity& a) { a.SetCurveShape(3); }),
-    Entry(32831, "Semi-&Ellipse", Context).Calls([](Activity& a) { a.SetCurveShape(4); }),
-    Entry(32832, "Circle &Arc", Context).Calls([](Activity& a) { a.SetCurveShape(5); }),
-    Entry(32833, "Ellipse A&rc", Context).Calls([](Activity& a) { a.SetCurveShape(6); }),
-    Entry(32828, "&Bezier Curve", Context).Calls([](Activity& a) { a.SetCurveShape(8); }),
+    Entry(32829, "S&traight Line", Context).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::Line); }),
+    Entry(32827, "Semi-&Circle", Context).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::SemiCircle); }),
+    Entry(32831, "Semi-&Ellipse", Context).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::SemiEllipse); }),
+    Entry(32832, "Circle &Arc", Context).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::CircleArc); }),
+    Entry(32833, "Ellipse A&rc", Context).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::EllipseArc); }),
+    Entry(32828, "&Bezier Curve", Context).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::BezierCurve); }),
     Entry(32896, "Cancel Painting - Delete Changes\tESCAPE", Context).Keys(Plain(vk::kEscape)).Calls([](Activity& a) {
       a.CancelPainting();
     }),
@@ -391,9 +391,9 @@ const CommandMapEntry kEntries[] = {
     Entry(32883, "", None).Calls([](Activity& a) { a.ChooseBackgroundColour(); }),
     Entry(32900, "", None).Calls([](Activity& a) { a.NewGroup(false); }),
     Entry(32901, "", None).Calls([](Activity& a) { a.NewGroup(true); }),
-    Entry(32834, "", None).Calls([](Activity& a) { a.SetCurveShape(1); }),
-    Entry(32835, "", None).Calls([](Activity& a) { a.SetCurveShape(2); }),
-    Entry(32830, "", None).Calls([](Activity& a) { a.SetCurveShape(7); }),
+    Entry(32834, "", None).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::LoopCircle); }),
+    Entry(32835, "", None).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::LoopEllipse); }),
+    Entry(32830, "", None).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::Loop); }),
     // In no menu: toggles with their states.
     Entry(32891, "", None).Calls([](Activity& a) { a.ToggleFlagA(); }).Checks([](Activity& a) {
       return a.FlagAState();

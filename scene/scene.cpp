@@ -311,8 +311,8 @@ void Scene::PickColour(int kind) {
   ShowChangedScene();
 }
 
-void Scene::SetCurveShape(int kind) {
-  if (EditItem* selected = items_.GetSelected()) selected->BeautifyAs(kind);
+void Scene::SetCurveShape(BeautifyKind kind) {
+  if (EditItem* selected = items_.GetSelected()) selected->BeautifyAs(static_cast<int>(kind));
   ShowChangedScene();
 }
 

@@ -123,7 +123,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   MenuState ShowMirrorCloneState() override;
   void LoadMap(int kind) override;
   void PickColour(int kind) override;
-  void SetCurveShape(int kind) override;
+  void SetCurveShape(BeautifyKind kind) override;
   void SmoothCurve() override;
   void EditCurveDetails() override;
   // The first clipboard item's material (detail, light and highlight maps, colours) and render options.

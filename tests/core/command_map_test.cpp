@@ -44,6 +44,7 @@ Strings SetRenderModeCalls(RenderMode mode) {
   const std::string number = std::to_string(int(mode));
   return {"SetRenderMode(" + number + ")", "ToggleRenderMode(" + number + ")"};
 }
+std::string ShapeCall(BeautifyKind kind) { return "SetCurveShape(" + std::to_string(int(kind)) + ")"; }
 std::string ModeState(RenderMode mode) { return "RenderModeState(" + std::to_string(int(mode)) + ")"; }
 
 // With an object selected that has a surface, a selected curve and is a quad mesh, so every
@@ -157,15 +158,15 @@ const std::vector<Binding> kBindings = {
     {32840, {"ResetView"}, {}, {}},
     {32879, {"EditCurveDetails"}, {}, {}},
     {32884, {"SmoothCurve"}, {}, {}},
-    {32829, {"SetCurveShape(0)"}, {}, {}},
-    {32834, {"SetCurveShape(1)"}, {}, {}},
-    {32835, {"SetCurveShape(2)"}, {}, {}},
-    {32827, {"SetCurveShape(3)"}, {}, {}},
-    {32831, {"SetCurveShape(4)"}, {}, {}},
-    {32832, {"SetCurveShape(5)"}, {}, {}},
-    {32833, {"SetCurveShape(6)"}, {}, {}},
-    {32830, {"SetCurveShape(7)"}, {}, {}},
-    {32828, {"SetCurveShape(8)"}, {}, {}},
+    {32829, {ShapeCall(BeautifyKind::Line)}, {}, {}},
+    {32834, {ShapeCall(BeautifyKind::LoopCircle)}, {}, {}},
+    {32835, {ShapeCall(BeautifyKind::LoopEllipse)}, {}, {}},
+    {32827, {ShapeCall(BeautifyKind::SemiCircle)}, {}, {}},
+    {32831, {ShapeCall(BeautifyKind::SemiEllipse)}, {}, {}},
+    {32832, {ShapeCall(BeautifyKind::CircleArc)}, {}, {}},
+    {32833, {ShapeCall(BeautifyKind::EllipseArc)}, {}, {}},
+    {32830, {ShapeCall(BeautifyKind::Loop)}, {}, {}},
+    {32828, {ShapeCall(BeautifyKind::BezierCurve)}, {}, {}},
     {32896, {"CancelPainting"}, {}, {}},
     {32843, {"SetPaintColour"}, {}, {}},
     {32846, {"SetRadius"}, {}, {}},

@@ -184,7 +184,9 @@ class RecordingActivity : public test_support::TestActivity {
   }
   void ReloadMaps() override { calls.push_back("ReloadMaps"); }
   void ObjectMenu(int32_t argument) override { calls.push_back("ObjectMenu(" + std::to_string(argument) + ")"); }
-  void SetCurveShape(int kind) override { calls.push_back("SetCurveShape(" + std::to_string(kind) + ")"); }
+  void SetCurveShape(BeautifyKind kind) override {
+    calls.push_back("SetCurveShape(" + std::to_string(int(kind)) + ")");
+  }
   void SketchOnMap(int kind) override { calls.push_back("SketchOnMap(" + std::to_string(kind) + ")"); }
   void SavePaintedImage() override { calls.push_back("SavePaintedImage"); }
   void SetPaintColour() override { calls.push_back("SetPaintColour"); }
