@@ -14,6 +14,7 @@
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
 #include "core/render_flags.h"
+#include "core/view_types.h"
 #include "platform/host/dialogs.h"
 #include "platform/host/virtual_keys.h"
 
@@ -36,7 +37,7 @@ constexpr CommandKey Ctrl(unsigned key) { return {key, true, false, false}; }
 constexpr CommandKey Shift(unsigned key) { return {key, false, true, false}; }
 constexpr CommandKey Alt(unsigned key) { return {key, false, false, true}; }
 
-constexpr int kPlaybackLayout = 3;
+constexpr int kPlaybackLayout = view_layout::kFour;
 constexpr int kHideOption = -1;
 constexpr int kNoEffectOption = -2;
 
@@ -322,19 +323,19 @@ const CommandMapEntry kEntries[] = {
       return a.CreateModeState(2);
     }),
     Entry(32892, "&Material Editor", Context).Calls([](Activity& a) { a.MaterialEditor(); }).Checks([](Activity& a) {
-      return a.MaterialEditorState(2);
+      return a.MaterialEditorState(layout_mode::kMaterialEditor);
     }),
     Entry(32839, "Full Screen View", Context).Calls([](Activity& a) { a.FullWindowLayout(); }),
     Entry(32798, "Show 4 Views", Context).Calls([](Activity& a) { a.FourViewLayout(); }).Checks([](Activity& a) {
       return a.FourViewLayoutState();
     }),
-    Entry(32909, "&Perspective", Context).Calls([](Activity& a) { a.SetView(0); }),
-    Entry(32903, "&Front", Context).Calls([](Activity& a) { a.SetView(2); }),
-    Entry(32904, "&Back", Context).Calls([](Activity& a) { a.SetView(3); }),
-    Entry(32905, "&Left", Context).Calls([](Activity& a) { a.SetView(4); }),
-    Entry(32906, "&Right", Context).Calls([](Activity& a) { a.SetView(5); }),
-    Entry(32907, "&Top", Context).Calls([](Activity& a) { a.SetView(6); }),
-    Entry(32908, "B&ottom", Context).Calls([](Activity& a) { a.SetView(7); }),
+    Entry(32909, "&Perspective", Context).Calls([](Activity& a) { a.SetView(view_type::kPerspective); }),
+    Entry(32903, "&Front", Context).Calls([](Activity& a) { a.SetView(view_type::kFront); }),
+    Entry(32904, "&Back", Context).Calls([](Activity& a) { a.SetView(view_type::kBack); }),
+    Entry(32905, "&Left", Context).Calls([](Activity& a) { a.SetView(view_type::kLeft); }),
+    Entry(32906, "&Right", Context).Calls([](Activity& a) { a.SetView(view_type::kRight); }),
+    Entry(32907, "&Top", Context).Calls([](Activity& a) { a.SetView(view_type::kTop); }),
+    Entry(32908, "B&ottom", Context).Calls([](Activity& a) { a.SetView(view_type::kBottom); }),
     Entry(32820, "Load &Backdrop", Context).Calls([](Activity& a) { a.LoadBackdrop(); }),
     Entry(32840, "Reset View", Context).Calls([](Activity& a) { a.ResetView(); }),
     Entry(32879, "Edit Curve Details", Context).Calls([](Activity& a) { a.EditCurveDetails(); }),

@@ -20,6 +20,7 @@
 #include "gui/widgets/view_header.h"
 #include "platform/image/bmp_writer.h"
 #include "render/gui_frame.h"
+#include "render/texture_view.h"
 #include "render/view.h"
 #include "render/view_ortho.h"
 #include "render/view_perspective.h"
@@ -38,34 +39,39 @@ using LayoutEntry = GUIManager::ViewPlace;
 
 // The views of each layout in order, with their places in the view area.
 std::span<const LayoutEntry> LayoutEntries(int layout) {
-  static constexpr LayoutEntry kOne[] = {{0, {0, 0, 1, 1}}};
-  static constexpr LayoutEntry kTwo[] = {{0, {kHalf, 0, 1, 1}}, {4, {0, 0, kHalf, 1}}};
-  static constexpr LayoutEntry kThree[] = {
-      {0, {kTwoThirds, 0, 1, 1}}, {4, {kThird, 0, kTwoThirds, 1}}, {2, {0, 0, kThird, 1}}};
-  static constexpr LayoutEntry kFour[] = {
-      {0, {kHalf, 0, 1, kHalf}}, {6, {0, 0, kHalf, kHalf}}, {4, {kHalf, kHalf, 1, 1}}, {2, {0, kHalf, kHalf, 1}}};
-  static constexpr LayoutEntry kSix[] = {{0, {kTwoThirds, 0, 1, kHalf}},      {6, {kThird, 0, kTwoThirds, kHalf}},
-                                         {7, {0, 0, kThird, kHalf}},          {4, {kTwoThirds, kHalf, 1, 1}},
-                                         {2, {kThird, kHalf, kTwoThirds, 1}}, {5, {0, kHalf, kThird, 1}}};
-  static constexpr LayoutEntry kNine[] = {{0, {kTwoThirds, 0, 1, kThird}},
-                                          {6, {kThird, 0, kTwoThirds, kThird}},
-                                          {8, {0, 0, kThird, kThird}},
-                                          {4, {kTwoThirds, kThird, 1, kTwoThirds}},
-                                          {2, {kThird, kThird, kTwoThirds, kTwoThirds}},
-                                          {12, {0, kThird, kThird, kTwoThirds}},
-                                          {14, {kTwoThirds, kTwoThirds, 1, 1}},
-                                          {10, {kThird, kTwoThirds, kTwoThirds, 1}},
-                                          {13, {0, kTwoThirds, kThird, 1}}};
+  static constexpr LayoutEntry kOne[] = {{view_type::kPerspective, {0, 0, 1, 1}}};
+  static constexpr LayoutEntry kTwo[] = {{view_type::kPerspective, {kHalf, 0, 1, 1}},
+                                         {view_type::kLeft, {0, 0, kHalf, 1}}};
+  static constexpr LayoutEntry kThree[] = {{view_type::kPerspective, {kTwoThirds, 0, 1, 1}},
+                                           {view_type::kLeft, {kThird, 0, kTwoThirds, 1}},
+                                           {view_type::kFront, {0, 0, kThird, 1}}};
+  static constexpr LayoutEntry kFour[] = {{view_type::kPerspective, {kHalf, 0, 1, kHalf}},
+                                          {view_type::kTop, {0, 0, kHalf, kHalf}},
+                                          {view_type::kLeft, {kHalf, kHalf, 1, 1}},
+                                          {view_type::kFront, {0, kHalf, kHalf, 1}}};
+  static constexpr LayoutEntry kSix[] = {
+      {view_type::kPerspective, {kTwoThirds, 0, 1, kHalf}}, {view_type::kTop, {kThird, 0, kTwoThirds, kHalf}},
+      {view_type::kBottom, {0, 0, kThird, kHalf}},          {view_type::kLeft, {kTwoThirds, kHalf, 1, 1}},
+      {view_type::kFront, {kThird, kHalf, kTwoThirds, 1}},  {view_type::kRight, {0, kHalf, kThird, 1}}};
+  static constexpr LayoutEntry kNine[] = {{view_type::kPerspective, {kTwoThirds, 0, 1, kThird}},
+                                          {view_type::kTop, {kThird, 0, kTwoThirds, kThird}},
+                                          {view_type::kBaseLightMap, {0, 0, kThird, kThird}},
+                                          {view_type::kLeft, {kTwoThirds, kThird, 1, kTwoThirds}},
+                                          {view_type::kFront, {kThird, kThird, kTwoThirds, kTwoThirds}},
+                                          {view_type::kDetailMap, {0, kThird, kThird, kTwoThirds}},
+                                          {view_type::kKelpaMap, {kTwoThirds, kTwoThirds, 1, 1}},
+                                          {view_type::kBaseColourMap, {kThird, kTwoThirds, kTwoThirds, 1}},
+                                          {view_type::kBumpMap, {0, kTwoThirds, kThird, 1}}};
   switch (layout) {
-    case 1:
+    case view_layout::kTwo:
       return kTwo;
-    case 2:
+    case view_layout::kThree:
       return kThree;
-    case 3:
+    case view_layout::kFour:
       return kFour;
-    case 4:
+    case view_layout::kSix:
       return kSix;
-    case 5:
+    case view_layout::kNine:
       return kNine;
     default:
       return kOne;
@@ -89,11 +95,7 @@ std::pair<int32_t, std::optional<int32_t>> ParseOneOrTwo(std::string_view text) 
 
 }  // namespace
 
-std::optional<int> GUIManager::MapKindOfViewType(int type) {
-  static constexpr int kMapKinds[] = {1, 2, 3, 6, 0, 5, 4};
-  if (type < kFirstMapView || type >= kViewCount) return std::nullopt;
-  return kMapKinds[type - kFirstMapView];
-}
+std::optional<int> GUIManager::MapKindOfViewType(int type) { return MapKindOfTextureViewType(type); }
 
 GUIManager::GUIManager(InterfaceContext& context) : context_(context) {}
 
@@ -109,14 +111,14 @@ platform::Status GUIManager::SetDeviceRenderState(platform::Device& device, plat
 }
 
 std::unique_ptr<View> GUIManager::MakeStandardView(int number) {
-  if (number == View::kPerspective) return std::make_unique<PerspectiveView>(number);
-  if (number == View::kCamera) return std::make_unique<CameraView>(number);
-  if (number >= View::kFront && number <= View::kBottom) return std::make_unique<OrthoView>(number);
+  if (number == view_type::kPerspective) return std::make_unique<PerspectiveView>(number);
+  if (number == view_type::kCamera) return std::make_unique<CameraView>(number);
+  if (number >= view_type::kFront && number <= view_type::kBottom) return std::make_unique<OrthoView>(number);
   return nullptr;
 }
 
 void GUIManager::CreateViews(const ViewFactory& factory) {
-  for (int n = 0; n < kViewCount; ++n) {
+  for (int n = 0; n < view_type::kCount; ++n) {
     views_[size_t(n)] = factory(n);
     if (View* view = views_[size_t(n)].get()) {
       view->SetViewType(n);
@@ -160,7 +162,7 @@ void GUIManager::HandleCommand(const std::string& verb, const std::string& argum
   } else if (verb == "SetViewLayout") {
     const auto [n, v] = ParseOneOrTwo(arguments);
     SetViewLayout(n);
-    if (n == 0 && v && *v != 0) SwitchViews(0, *v);
+    if (n == view_layout::kOne && v && *v != 0) SwitchViews(0, *v);
   } else if (verb == "SwitchViews") {
     const auto [a, b] = ParseIntPair(arguments);
     SwitchViews(a, b);
@@ -173,7 +175,7 @@ View* GUIManager::GetView(int n) const { return IsViewNumber(n) ? views_[size_t(
 
 int GUIManager::GetViewIndex(const View* view) const {
   if (!view) return -1;
-  for (int n = 0; n < kViewCount; ++n)
+  for (int n = 0; n < view_type::kCount; ++n)
     if (views_[size_t(n)].get() == view) return n;
   return -1;
 }
@@ -185,12 +187,12 @@ CommandTarget* GUIManager::FindViewByName(std::string_view name) const {
 }
 
 const ViewCamera* GUIManager::GetPerspectiveCamera() const {
-  const View* view = GetView(View::kPerspective);
+  const View* view = GetView(view_type::kPerspective);
   return view ? &view->Camera() : nullptr;
 }
 
 const ViewCamera* GUIManager::GetCameraViewCamera() const {
-  const View* view = GetView(View::kCamera);
+  const View* view = GetView(view_type::kCamera);
   return view ? &view->Camera() : nullptr;
 }
 
@@ -245,7 +247,8 @@ void GUIManager::SwitchViews(int a, int b) {
 }
 
 void GUIManager::ResetAllViews() {
-  for (int n = 0; n < 10; ++n)
+  // The 3D views and the first two map views.
+  for (int n = 0; n <= view_type::kHighlightMap; ++n)
     if (View* view = GetView(n)) view->SetViewType(view->GetViewType());
   SetRedrawFlags(redraw::kViews);
 }
@@ -262,7 +265,7 @@ void GUIManager::BringMapViewIntoLayout(int mapKind) {
     fourVisible = fourVisible || number == 4;
   }
   int found = -1;
-  for (int n = 0; n < kViewCount && found < 0; ++n)
+  for (int n = 0; n < view_type::kCount && found < 0; ++n)
     if (MapKindOf(GetView(n)) == mapKind) found = n;
   if (found < 0) return;
   const int replaced = firstMapView >= 0 ? firstMapView : sixVisible ? 6 : fourVisible ? 4 : -1;
@@ -469,8 +472,8 @@ Status GUIManager::WriteScreenshot(platform::Device& device, const std::filesyst
   }
   // Zeroed, so a pass that cannot be read leaves black rather than old memory.
   std::vector<uint32_t> image(size_t(width) * 2 * height * 2, 0u);
-  View* view = GetView(View::kPerspective);
-  const Fractions saved = ViewFractions(View::kPerspective);
+  View* view = GetView(view_type::kPerspective);
+  const Fractions saved = ViewFractions(view_type::kPerspective);
   for (int i = 0; i < 2; ++i) {
     for (int j = 0; j < 2; ++j) {
       const bool began = platform::Succeeded(device.BeginScene());
@@ -478,7 +481,7 @@ Status GUIManager::WriteScreenshot(platform::Device& device, const std::filesyst
         device.Clear(0, nullptr, Target | ZBuffer | Stencil, g_guiSkin.Palette(1), 1.0f, 0);
         if (view) {
           const float left = -float(j) / float(2 * width), top = -float(i) / float(2 * height);
-          SetFractions(View::kPerspective, {left, top, left + 1, top + 1});
+          SetFractions(view_type::kPerspective, {left, top, left + 1, top + 1});
           view->SetupCamera(device);
           view->DrawContent(device);
           view->DrawOverlay(device);
@@ -500,7 +503,7 @@ Status GUIManager::WriteScreenshot(platform::Device& device, const std::filesyst
       if (began) device.Present();
     }
   }
-  SetFractions(View::kPerspective, saved);
+  SetFractions(view_type::kPerspective, saved);
   const platform::PixelView pixels{2 * width, 2 * height, size_t(2 * width), image};
   return platform::WriteBmpFile(path, pixels, platform::BmpDepth::Bits24);
 }

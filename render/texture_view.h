@@ -16,8 +16,6 @@ struct ScreenPoint {
 
 class TextureView : public View {
  public:
-  static constexpr int kFirstType = 8;
-  static constexpr int kLastType = 14;
   // Zoom never goes below this, so a fast drag cannot make it zero, negative or stuck.
   static constexpr float kMinZoom = 1e-3f;
   static constexpr platform::Color kRangeColour = 0xFFFF8000;
@@ -78,3 +76,5 @@ class TextureView : public View {
 
 // The view type of the texture-map view that shows a map kind; none for a kind no view shows.
 std::optional<int> TextureViewTypeOf(int mapKind);
+// The map kind a texture-map view of this view type shows; none for the other views.
+std::optional<int> MapKindOfTextureViewType(int type);

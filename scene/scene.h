@@ -9,6 +9,7 @@
 
 #include "core/activity.h"
 #include "core/command_target.h"
+#include "core/view_types.h"
 #include "gui/interface_managers.h"
 #include "modelling/scene_items.h"
 #include "render/painting/paint_box.h"
@@ -88,10 +89,14 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void ResetView() override;
   void LoadBackdrop() override;
   void LoadBackdropImage(int viewNumber) override;
-  void FullWindowLayout() override { SetLayoutMode(1); }
-  void FourViewLayout() override { SetLayoutMode(0); }
-  MenuState FourViewLayoutState() override { return {.enabled = true, .checked = layoutMode_ == 0}; }
-  void MaterialEditor() override { SetLayoutMode(layoutMode_ == 2 ? 0 : 2); }
+  void FullWindowLayout() override { SetLayoutMode(layout_mode::kFullWindow); }
+  void FourViewLayout() override { SetLayoutMode(layout_mode::kFourViews); }
+  MenuState FourViewLayoutState() override {
+    return {.enabled = true, .checked = layoutMode_ == layout_mode::kFourViews};
+  }
+  void MaterialEditor() override {
+    SetLayoutMode(layoutMode_ == layout_mode::kMaterialEditor ? layout_mode::kFourViews : layout_mode::kMaterialEditor);
+  }
   MenuState MaterialEditorState(int mode) override { return {.enabled = true, .checked = layoutMode_ == mode}; }
   void NewDocument() override { NewScene(); }
   void OpenOlderFormat(bool replace) override { ImportOldDialog(replace); }
@@ -276,7 +281,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   bool keepSelection_ = false;
   bool warpSizing_ = false;
   Vec3 warpStart_;
-  int layoutMode_ = 0;
+  int layoutMode_ = layout_mode::kFourViews;
   bool flagA_ = false;
   bool flagB_ = false;
   int createMode_ = 1;

@@ -19,17 +19,17 @@ void Scene::SelectPaintTool() {
 void Scene::BringMapViewIntoLayout(int mapKind) { interface_.Gui().BringMapViewIntoLayout(mapKind); }
 
 const PerspectiveView* Scene::Perspective() const {
-  return dynamic_cast<const PerspectiveView*>(interface_.Gui().GetView(View::kPerspective));
+  return dynamic_cast<const PerspectiveView*>(interface_.Gui().GetView(view_type::kPerspective));
 }
 
 const CameraView* Scene::Camera() const {
-  return dynamic_cast<const CameraView*>(interface_.Gui().GetView(View::kCamera));
+  return dynamic_cast<const CameraView*>(interface_.Gui().GetView(view_type::kCamera));
 }
 
 void Scene::SketchOnMap(int kind) {
   EditItem* selected = items_.GetSelected();
   if (!selected) return;
-  SetLayoutMode(2);
+  SetLayoutMode(layout_mode::kMaterialEditor);
   selected->CreatePaintImage(kind);
 }
 

@@ -385,10 +385,10 @@ void ViewToolDrag::EndKeyOrbit(View3D& view) {
 }
 
 std::unique_ptr<View> MakeToolDragView(int number) {
-  if (number == View::kPerspective) return std::make_unique<ToolDragView<PerspectiveView>>(number);
-  if (number == View::kCamera) return std::make_unique<ToolDragView<CameraView>>(number);
-  if (number >= View::kFront && number <= View::kBottom) return std::make_unique<ToolDragView<OrthoView>>(number);
-  if (number >= TextureView::kFirstType && number <= TextureView::kLastType)
-    return std::make_unique<MapToolDragView>(number);
+  if (number == view_type::kPerspective) return std::make_unique<ToolDragView<PerspectiveView>>(number);
+  if (number == view_type::kCamera) return std::make_unique<ToolDragView<CameraView>>(number);
+  if (number >= view_type::kFront && number <= view_type::kBottom)
+    return std::make_unique<ToolDragView<OrthoView>>(number);
+  if (number >= view_type::kFirstMap && number <= view_type::kLastMap) return std::make_unique<MapToolDragView>(number);
   return GUIManager::MakeStandardView(number);
 }

@@ -1,6 +1,7 @@
 // The view-layout button: layout icons, the current layout framed, and the single-view toggle.
 #include "gui/widgets/view_layout_button.h"
 
+#include "core/view_types.h"
 #include "gui/gui_manager.h"
 #include "gui/widgets/widget_support.h"
 #include "render/view.h"
@@ -43,7 +44,8 @@ void ViewLayoutButton::DrawChoice(platform::Device& device, int choice, platform
 void ViewLayoutButton::Choose(int choice) {
   if (!g_pGUIManager) return;
   int layout = choice;
-  if (layout == 0 && g_pGUIManager->Layout() == 0) layout = g_pGUIManager->RememberedLayout();
-  if (layout != 0) g_pGUIManager->SetRememberedLayout(layout);
+  if (layout == view_layout::kOne && g_pGUIManager->Layout() == view_layout::kOne)
+    layout = g_pGUIManager->RememberedLayout();
+  if (layout != view_layout::kOne) g_pGUIManager->SetRememberedLayout(layout);
   widgets::Send("!GUIManager:SetViewLayout:" + widgets::Number(layout) + "," + widgets::Number(view_.Number()));
 }

@@ -11,6 +11,7 @@
 
 #include "core/activity_options.h"
 #include "core/render_flags.h"
+#include "core/view_types.h"
 #include "platform/host/virtual_keys.h"
 #include "tests/core/command_map_fixture.h"
 
@@ -44,6 +45,7 @@ Strings SetRenderModeCalls(RenderMode mode) {
   const std::string number = std::to_string(int(mode));
   return {"SetRenderMode(" + number + ")", "ToggleRenderMode(" + number + ")"};
 }
+std::string ViewCall(int viewType) { return "SetView(" + std::to_string(viewType) + ")"; }
 std::string ShapeCall(BeautifyKind kind) { return "SetCurveShape(" + std::to_string(int(kind)) + ")"; }
 std::string ModeState(RenderMode mode) { return "RenderModeState(" + std::to_string(int(mode)) + ")"; }
 
@@ -147,13 +149,13 @@ const std::vector<Binding> kBindings = {
     {32892, {"MaterialEditor"}, {}, {}},
     {32839, {"FullWindowLayout"}, {}, {}},
     {32798, {"FourViewLayout"}, {}, {}},
-    {32909, {"SetView(0)"}, {}, {}},
-    {32903, {"SetView(2)"}, {}, {}},
-    {32904, {"SetView(3)"}, {}, {}},
-    {32905, {"SetView(4)"}, {}, {}},
-    {32906, {"SetView(5)"}, {}, {}},
-    {32907, {"SetView(6)"}, {}, {}},
-    {32908, {"SetView(7)"}, {}, {}},
+    {32909, {ViewCall(view_type::kPerspective)}, {}, {}},
+    {32903, {ViewCall(view_type::kFront)}, {}, {}},
+    {32904, {ViewCall(view_type::kBack)}, {}, {}},
+    {32905, {ViewCall(view_type::kLeft)}, {}, {}},
+    {32906, {ViewCall(view_type::kRight)}, {}, {}},
+    {32907, {ViewCall(view_type::kTop)}, {}, {}},
+    {32908, {ViewCall(view_type::kBottom)}, {}, {}},
     {32820, {"LoadBackdrop"}, {}, {}},
     {32840, {"ResetView"}, {}, {}},
     {32879, {"EditCurveDetails"}, {}, {}},
@@ -335,7 +337,7 @@ TEST_F(CommandMapTest, UpdateHandlersAskTheirActivityState) {
       {32810, "CreateModeState(0)"},
       {32809, "CreateModeState(1)"},
       {32811, "CreateModeState(2)"},
-      {32892, "MaterialEditorState(2)"},
+      {32892, "MaterialEditorState(" + std::to_string(layout_mode::kMaterialEditor) + ")"},
       {32798, "FourViewLayoutState"},
       {32891, "FlagAState"},
       {32771, "GeneralFlagState"},
@@ -427,7 +429,7 @@ TEST_F(CommandMapTest, PlayScriptClearsTheSceneOnlyOnceTheChosenScriptPlays) {
   dialogs.fileAnswers.push_back(script.string());
   ExecuteCommand(activity, 32961);
   EXPECT_TRUE(activity.Router().IsPlaying());
-  EXPECT_EQ(activity.calls, (Strings{"SetViewLayout(3)", "DeleteAllObjects"}));
+  EXPECT_EQ(activity.calls, (Strings{"SetViewLayout(" + std::to_string(view_layout::kFour) + ")", "DeleteAllObjects"}));
   EXPECT_TRUE(lines.empty());  // lines play on later idle passes, after the scene was cleared
   activity.Router().PlayNextLine();
   activity.Router().PlayNextLine();

@@ -56,7 +56,7 @@ class ScenePaintingTest : public SceneFixture {
 
   // The front view over the whole view area, looking at the origin.
   View& Front() {
-    View* front = scene_.Interface().Gui().GetView(View::kFront);
+    View* front = scene_.Interface().Gui().GetView(view_type::kFront);
     front->SetFractions(0, 0, 1, 1);
     if (!frontPlaced_) front->HandleCommand("Pan", "0,0,0");
     frontPlaced_ = true;
@@ -121,21 +121,21 @@ TEST_F(ScenePaintingTest, WarpBrushesAndTheWidgetReadTheBrushPanelsRecords) {
 TEST_F(ScenePaintingTest, TheActiveMapKindBringsItsViewIntoTheLayoutAndNamesThePaintingContext) {
   MakeSolidLathe();
   scene_.Router().SendCommand("!PaintBox:SetActiveTexture:5");
-  const View* bump = VisibleView(13);
+  const View* bump = VisibleView(view_type::kBumpMap);
   ASSERT_NE(bump, nullptr);
   EXPECT_EQ(bump->ViewName(), "Bump Map");
   scene_.Interface().Tools().SetCurrentTool(tools::kPaintBrush);
   ToolManager& tools = scene_.Interface().Tools();
   EXPECT_EQ(tools.GetContextLabel(tools.GetMenuContext()), "Bump Map");
   // Bringing another map view forward makes its kind the active one.
-  scene_.Interface().Gui().SwitchViews(13, 8);
+  scene_.Interface().Gui().SwitchViews(view_type::kBumpMap, view_type::kBaseLightMap);
   EXPECT_EQ(scene_.Painter().ActiveMapKind(), 1);
 }
 
 TEST_F(ScenePaintingTest, ADragInAMapViewPaintsTheMapAndIsRecordedAsAStroke) {
   EditItem* lathe = MakeSolidLathe();
   scene_.Router().SendCommand("!PaintBox:SetActiveTexture:3");
-  View* map = VisibleView(10);
+  View* map = VisibleView(view_type::kBaseColourMap);
   ASSERT_NE(map, nullptr);
   const std::vector<uint32_t> before = Texels(*lathe, kBaseColour);
   scene_.Interface().Tools().SetCurrentTool(tools::kPaintBrush);
@@ -222,7 +222,7 @@ TEST_F(ScenePaintingTest, SketchingOnAMapAndProjectingTheChildrenIntoIt) {
   scene_.Items().RebuildGroupTree();
   scene_.Items().SetSelected(parent);
   scene_.SketchOnMap(0);
-  EXPECT_EQ(scene_.LayoutMode(), 2);
+  EXPECT_EQ(scene_.LayoutMode(), layout_mode::kMaterialEditor);
   EXPECT_EQ(parent->GetCaption(), "Sketch on Image Map");
   PaintImage* image = parent->GetActivePaintImage();
   ASSERT_NE(image, nullptr);

@@ -76,7 +76,7 @@ TEST_F(MultiButtonTest, ReleaseOnTheButtonOutsideTheGridTakesTheButtonsOwnChoice
 }
 
 TEST_F(MultiButtonTest, LayoutChoiceZeroTogglesBetweenTheSingleViewAndTheLayoutBefore) {
-  View& top = *gui.GetView(View::kTop);
+  View& top = *gui.GetView(view_type::kTop);
   ViewLayoutButton& button = static_cast<ViewLayoutButton&>(*top.Children().front());
   struct Step {
     int choice;

@@ -15,8 +15,8 @@ class Views : public RaytraceViews {
   const PerspectiveView* Perspective() const override { return shown ? &perspective : nullptr; }
   const CameraView* Camera() const override { return shown ? &camera : nullptr; }
   bool shown = true;
-  PerspectiveView perspective{View::kPerspective};
-  CameraView camera{View::kCamera};
+  PerspectiveView perspective{view_type::kPerspective};
+  CameraView camera{view_type::kCamera};
 };
 
 class RenderSceneTest : public ::testing::Test {
