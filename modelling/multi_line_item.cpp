@@ -251,7 +251,7 @@ void MultiLineItem::Rebuild() {
   step("ApplyKelpaMapping");
   // The normals saved with the vertices (or just built with them) stay right unless displacement or
   // smoothing moves the vertices (smoothing does from an intensity of 0.01).
-  const bool smoothed = surface_->GetProperty(1) >= 0.01f;
+  const bool smoothed = surface_->GetProperty(object_property::kSmoothIntensity) >= 0.01f;
   if (smoothed) surface_->SmoothGeometry();
   step("ApplySmoothing");
   if (displaced || smoothed) surface_->GenerateMesh(surface_->GetGridSize());
@@ -480,7 +480,7 @@ std::vector<Curve> MultiLineItem::UsableCurves() const {
 }
 
 void MultiLineItem::SetDisplacement(float value) {
-  CurrentSurface().SetProperty(0, value);
+  CurrentSurface().SetProperty(object_property::kKelpaDisplacement, value);
   Rebuild();
 }
 
@@ -551,8 +551,8 @@ void MultiLineItem::HandleCommand(const std::string& verb, const std::string& ar
   } else if (verb == "Scale") {
     const float factor = ParseFloat(arguments);
     SurfaceObject& surface = CurrentSurface();
-    surface.SetProperty(0, surface.GetProperty(0) * factor);
-    surface.SetProperty(12, surface.GetProperty(12) * factor);
+    for (int displacement : {object_property::kKelpaDisplacement, object_property::kWarpDisplacement})
+      surface.SetProperty(displacement, surface.GetProperty(displacement) * factor);
     EditItem::HandleCommand(verb, arguments);
   } else if (verb == "SetTexture") {
     const auto [kind, index] = ParseIntPair(arguments);
@@ -595,11 +595,13 @@ void MultiLineItem::HandleCommand(const std::string& verb, const std::string& ar
     SetResolutionSlider(ParseFloat(arguments));
     AddRedrawFlags(redraw::kPanels);
   } else if (verb == "SetOPF") {
+    using namespace object_property;
     const auto [n, value] = ParseUIntFloat(arguments);
-    if (n > 12) return;
-    CurrentSurface().SetProperty(static_cast<int>(n), value);
+    if (n >= static_cast<uint32_t>(kObjectPropertyCount)) return;
+    const int property = static_cast<int>(n);
+    CurrentSurface().SetProperty(property, value);
     AddRedrawFlags(redraw::kScene | redraw::kPanels);
-    if (n == 0 || n == 1 || n == 12) Rebuild();
+    if (property == kKelpaDisplacement || property == kSmoothIntensity || property == kWarpDisplacement) Rebuild();
   } else if (verb == "Paste" && (arguments == "Material" || arguments == "Properties")) {
     EditItem* source = scene ? scene->FirstSlotObject() : nullptr;
     SurfaceObject* from = source ? source->GetMesh() : nullptr;

@@ -122,9 +122,9 @@ class MultiLineItem : public EditItem {
   uint32_t GetTextureMapFlags() const override { return surface_->GetRenderFlags(); }
   // Property 0 ("Kelpa Displacement"), then a rebuild.
   void SetDisplacement(float value) override;
-  float GetDisplacement() const override { return surface_->GetProperty(0); }
+  float GetDisplacement() const override { return surface_->GetProperty(object_property::kKelpaDisplacement); }
   void SetSmoothing(float value) override;
-  float GetSmoothing() const override { return surface_->GetProperty(1); }
+  float GetSmoothing() const override { return surface_->GetProperty(object_property::kSmoothIntensity); }
   void SetResolutionSlider(float value) override;
   float GetResolutionSlider() const override { return surface_->GetResolutionSlider(); }
   bool HasDisplacementMap() const override { return surface_->GetPassCount() != 0; }

@@ -276,7 +276,9 @@ void SceneObject::CopyProperties(const SceneObject& other) {
 void SceneObject::PasteMaterial(const SceneObject& other) {
   for (int kind : {0, 1, 2}) textureSlots_.CopySlot(kind, other.textureSlots_);
   for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, other.textureSlots_.GetColour(i));
-  for (int p : {3, 4, 5, 6}) properties_[p] = other.properties_[p];
+  using namespace object_property;
+  for (int p : {kBaseLightOrientation, kHighlightOrientation, kDetailMapUScale, kDetailMapVScale})
+    properties_[p] = other.properties_[p];
   geometry_.SetRefillPending();
 }
 
@@ -312,7 +314,7 @@ void SceneObject::SetResolution(int resolution) { counts_.resolution = ClampReso
 
 void SceneObject::SetSmoothIntensity(float a) {
   if (!std::isfinite(a)) return;
-  properties_[1] = a;
+  properties_[object_property::kSmoothIntensity] = a;
   counts_.smoothingPasses = std::clamp(static_cast<int>(std::clamp(a * 10.0f, -1.0f, 11.0f)), 1, 10);
 }
 
@@ -387,7 +389,7 @@ std::optional<platform::RgbColour> SceneObject::ChooseColour(int i) const {
 
 void SceneObject::SmoothGeometry() {
   // Clamped, so an outside intensity cannot blow the surface apart.
-  const float s = std::clamp(properties_[1], 0.0f, 1.0f);
+  const float s = std::clamp(properties_[object_property::kSmoothIntensity], 0.0f, 1.0f);
   if (s < 0.01f) return;
   const int passes = std::clamp(static_cast<int>(s * 10), 1, 10);
   const float w = s / static_cast<float>(passes);

@@ -23,11 +23,7 @@ using TSS = TextureStageState;
 constexpr uint32_t kSoftwareLightmapFormat = 0x3D2;  // the surface vertex with its third coordinate set read
 constexpr uint32_t kThirdSetOffset = 48;
 constexpr float kEpsilon = 1e-9f;
-constexpr int kBaseLightOrientation = 3;
-constexpr int kHighlightOrientation = 4;
-constexpr int kBumpIntensity = 2;
-constexpr int kKelpaDisplacement = 0;
-constexpr int kTextureBaseU = 8, kTextureBaseV = 9, kTextureEndU = 10, kTextureEndV = 11;
+using namespace object_property;
 constexpr uint32_t kWrapUV = WrapCoord::U | WrapCoord::V;
 
 // Stages off and back on their own coordinate sets between the two draws of a pass.

@@ -6,6 +6,7 @@
 #include "gui/widgets/panel_fields.h"
 #include "gui/widgets/panel_menus.h"
 #include "gui/widgets/value_slider.h"
+#include "modelling/object_properties.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ struct PropertyRow {
   int property;
   int top;
 };
-constexpr std::array<PropertyRow, 3> kPropertyRows = {{{0, 116}, {1, 134}, {2, 164}}};
+constexpr std::array<PropertyRow, 3> kPropertyRows = {{{object_property::kKelpaDisplacement, 116},
+                                                       {object_property::kSmoothIntensity, 134},
+                                                       {object_property::kBumpIntensity, 164}}};
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "draw/view_axes.h"
+#include "modelling/object_properties.h"
 #include "modelling/scene_object.h"
 #include "platform/math/vector.h"
 #include "tests/support/fake_texture_names.h"
@@ -244,7 +245,7 @@ TEST_F(ObjectRenderTest, TheReplacementTextureTakesTheBaseColourStage) {
 
 TEST_F(ObjectRenderTest, TheBaseColourIsDrawnThroughTheObjectsTextureRange) {
   const float range[4] = {0.25f, 0.1f, 0.75f, 0.6f};
-  for (int i = 0; i < 4; ++i) object.SetProperty(8 + i, range[i]);
+  for (int i = 0; i < 4; ++i) object.SetProperty(object_property::kTextureBaseU + i, range[i]);
   struct Case {
     RenderMode mode;
     uint32_t stage;
@@ -290,7 +291,7 @@ TEST_F(ObjectRenderTest, AMirroredCopyIsDrawnFirstWithTheOppositeCulling) {
 }
 
 TEST_F(ObjectRenderTest, LitModesUseTwoLightsThatFollowTheView) {
-  object.SetProperty(3, 0.4f);
+  object.SetProperty(object_property::kBaseLightOrientation, 0.4f);
   const float b = 0.4f + 2.5132742f;
   const Vec3 key = Normalize(Vec3{0, 1, 0} * std::cos(b) + Vec3{-1, 0, 0} * std::sin(b) + Vec3{0, 0, 1});
   for (RenderMode mode : {RenderMode::NoLightmaps, RenderMode::NoLightmapsOrTextures}) {
@@ -371,7 +372,7 @@ TEST_F(ObjectRenderTest, DisplacementMovesOnlyForAMapOfItsOwnOrWhenPassesAreAske
     PutMap(kIndexBase + 4, c.map, 255);
     BuildQuad({0, 0, -1});
     object.SetPassCount(c.passCount);
-    object.SetProperty(0, c.amount);
+    object.SetProperty(object_property::kKelpaDisplacement, c.amount);
     object.ApplyDisplacement(object.GetTextureSlots());
     // A full-height map moves every vertex by amount x (height - 0.5) along its normal, in however many passes.
     const float z = object.Geometry().Vertices()[0].position.z;

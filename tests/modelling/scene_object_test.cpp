@@ -11,6 +11,7 @@
 #include "core/kelpa_app.h"
 #include "core/memory_file.h"
 #include "core/texture_names.h"
+#include "modelling/object_properties.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/host/dialogs.h"
 #include "tests/modelling/stored_part_helpers.h"
@@ -117,7 +118,7 @@ TEST_F(SceneObjectTest, ResolutionSliderAndSmoothIntensity) {
   for (const Smooth& t : {Smooth{0.04f, 1}, Smooth{1.0f, 10}, Smooth{0.35f, 3}, Smooth{7, 10}}) {
     object.SetSmoothIntensity(t.a);
     EXPECT_EQ(object.GetSmoothingPasses(), t.passes) << t.a;
-    EXPECT_EQ(object.GetProperty(1), t.a);
+    EXPECT_EQ(object.GetProperty(object_property::kSmoothIntensity), t.a);
   }
 }
 
@@ -131,12 +132,12 @@ TEST_F(SceneObjectTest, BlendModeFollowsFogAndGlow) {
 
 TEST_F(SceneObjectTest, SetPropertyIgnoresBadIndicesAndNumbers) {
   SceneObject object;
-  object.SetProperty(12, 1.5f);
+  object.SetProperty(object_property::kWarpDisplacement, 1.5f);
   object.SetProperty(13, 9);
   object.SetProperty(-1, 9);
-  object.SetProperty(3, NAN);
-  EXPECT_EQ(object.GetProperty(12), 1.5f);
-  EXPECT_EQ(object.GetProperty(3), 0.0f);
+  object.SetProperty(object_property::kBaseLightOrientation, NAN);
+  EXPECT_EQ(object.GetProperty(object_property::kWarpDisplacement), 1.5f);
+  EXPECT_EQ(object.GetProperty(object_property::kBaseLightOrientation), 0.0f);
 }
 
 // Another object whose every slot, colour and property differs from a fresh one's.
@@ -239,7 +240,7 @@ TEST_F(SceneObjectTest, SmoothingPullsASpikeInAndIgnoresLowIntensity) {
   SceneObject wild;
   FillGrid(wild);
   wild.Geometry().Vertices()[4].position.y = 1;
-  wild.SetProperty(1, 100);
+  wild.SetProperty(object_property::kSmoothIntensity, 100);
   wild.SmoothGeometry();
   for (const GeometryVertex& v : wild.Geometry().Vertices()) EXPECT_LT(std::fabs(v.position.y), 1.01f);
 }
@@ -456,7 +457,7 @@ TEST_F(SceneObjectTest, StoredBodyHonoursItsCountsAndClampsTheResolution) {
     EXPECT_EQ(result.endPosition, input.size());
     EXPECT_EQ(read.GetResolution(), t.resolution);
     EXPECT_EQ(read.GetSecondName(), t.secondName);
-    EXPECT_EQ(read.GetProperty(12), t.lastProperty);
+    EXPECT_EQ(read.GetProperty(object_property::kWarpDisplacement), t.lastProperty);
   }
 }
 
@@ -568,7 +569,8 @@ TEST_F(SceneObjectTest, FlatTexturesWithoutColoursLeaveTheNextChunkInPlace) {
     if (after.empty()) continue;
     read.ReadProperties(ar);
     EXPECT_EQ(read.GetResolution(), 100);
-    EXPECT_EQ(read.GetProperty(12), properties.GetProperty(12));
+    EXPECT_EQ(read.GetProperty(object_property::kWarpDisplacement),
+              properties.GetProperty(object_property::kWarpDisplacement));
   }
 }
 
@@ -590,7 +592,7 @@ TEST_F(SceneObjectTest, FlatPropertiesSkipExtraValues) {
   read.ReadProperties(ar);
   EXPECT_EQ(read.GetResolution(), 12);
   EXPECT_EQ(read.GetRenderFlags(), 1u);
-  EXPECT_EQ(read.GetProperty(12), 12.0f);
+  EXPECT_EQ(read.GetProperty(object_property::kWarpDisplacement), 12.0f);
   EXPECT_EQ(ar.ReadU32(), 0xC0FFEEu);
 }
 

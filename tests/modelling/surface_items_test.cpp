@@ -12,6 +12,7 @@
 #include "core/memory_file.h"
 #include "core/ray.h"
 #include "modelling/helper_group.h"
+#include "modelling/object_properties.h"
 #include "modelling/scene_items.h"
 #include "platform/math/vector.h"
 #include "tests/modelling/item_document_helpers.h"
@@ -313,7 +314,7 @@ TEST_F(ItemVerbs, HostileArgumentsDoNoHarm) {
   send("SetTexture", "3,7");
   EXPECT_EQ(lathe->Surface().GetTextureIndex(3), 7);
   send("SetOPF", "5,0.5");
-  EXPECT_FLOAT_EQ(lathe->Surface().GetProperty(5), 0.5f);
+  EXPECT_FLOAT_EQ(lathe->Surface().GetProperty(object_property::kDetailMapUScale), 0.5f);
   send("Move", "nan,inf,0");
   send("SetKelpaResolution", "nan");
   send("Beautify", "Nonsense");

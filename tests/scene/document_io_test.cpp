@@ -6,6 +6,7 @@
 #include "core/archive.h"
 #include "core/image_serializable.h"
 #include "core/little_endian.h"
+#include "modelling/object_properties.h"
 #include "modelling/surface_object.h"
 #include "tests/scene/scene_fixture.h"
 #include "tests/support/file_size_limit.h"
@@ -139,7 +140,7 @@ TEST_F(DocumentIoTest, FlatReaderBoundsCountsStopsAtUnknownTagsAndReportsForeign
 TEST_F(DocumentIoTest, FlatSurfaceChunksAreReadInEitherOrder) {
   MakeEachKind();
   scene_.Items().GetObject(0)->SetName("Vase");
-  scene_.Items().GetObject(0)->GetMesh()->SetProperty(3, 0.375f);
+  scene_.Items().GetObject(0)->GetMesh()->SetProperty(object_property::kBaseLightOrientation, 0.375f);
   MemoryFile written;
   WriteFlatDocument(scene_.Items(), written);
   const std::vector<std::byte> reordered = test_support::SurfaceChunksReordered(written.bytes());
@@ -153,7 +154,7 @@ TEST_F(DocumentIoTest, FlatSurfaceChunksAreReadInEitherOrder) {
     EXPECT_FALSE(result.Damaged()) << result.problems;
     ASSERT_EQ(items.GetObjectCount(), 3);
     EXPECT_EQ(items.GetObject(0)->GetName(), "Vase");
-    EXPECT_EQ(items.GetObject(0)->GetMesh()->GetProperty(3), 0.375f);
+    EXPECT_EQ(items.GetObject(0)->GetMesh()->GetProperty(object_property::kBaseLightOrientation), 0.375f);
     MemoryFile again;
     WriteFlatDocument(items, again);
     rewritten.push_back(again.bytes());

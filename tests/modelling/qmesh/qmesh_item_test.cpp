@@ -3,6 +3,7 @@
 
 #include "core/undo_manager.h"
 #include "modelling/helper_group.h"
+#include "modelling/object_properties.h"
 #include "modelling/object_render.h"
 #include "modelling/qmesh/mesh_conversion.h"
 #include "modelling/qmesh/qmesh.h"
@@ -162,7 +163,7 @@ TEST_F(QMeshItem, ALatheConvertsKeepingItsVerticesNumbersAndProperties) {
   auto lathe = Lathe(64);
   lathe->SetItemNumber(7);
   lathe->SetParentNumber(3);
-  lathe->GetMesh()->SetProperty(5, 0.75f);
+  lathe->GetMesh()->SetProperty(object_property::kDetailMapUScale, 0.75f);
   lathe->GetMesh()->SetTextureIndex(0, 12);
   lathe->GetMesh()->SetTextureIndex(4, 13);
   std::unique_ptr<QMesh> mesh = ConvertToMesh(*lathe);
@@ -170,7 +171,7 @@ TEST_F(QMeshItem, ALatheConvertsKeepingItsVerticesNumbersAndProperties) {
   EXPECT_EQ(mesh->Tables().VertexCount(), lathe->GetVertexCount());
   EXPECT_EQ(mesh->GetItemNumber(), 7);
   EXPECT_EQ(mesh->GetParentNumber(), 3);
-  EXPECT_EQ(mesh->GetMesh()->GetProperty(5), 0.75f);
+  EXPECT_EQ(mesh->GetMesh()->GetProperty(object_property::kDetailMapUScale), 0.75f);
   EXPECT_EQ(mesh->GetMesh()->GetTextureIndex(0), 12);
   EXPECT_NE(mesh->GetMesh()->GetTextureIndex(4), 13) << "the mesh keeps its own Kelpa Map";
   EXPECT_EQ(mesh->Tables().Charts()[0].name, "Converted");
