@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/colour.h"
+#include "core/settings_slots.h"
 #include "core/stream_item.h"
 
 // One texture-table index per map kind (0 "Detail Map" .. 8 "Warp Map") and colours 0 and 1. A name read
@@ -58,7 +59,7 @@ class TextureSlots : public StreamItem {
 // "Detail Map" .. "Warp Map" for kinds 0 .. 8, "Null" for any other.
 std::string_view MapKindName(int kind);
 // The settings-table entry whose default file stands in for a missing map of this kind.
-int TextureSettingsSlot(int kind);
+SettingsSlot TextureSettingsSlot(int kind);
 // That entry's default file name ("maps\default.jpg" for the Detail Map).
 std::string_view TextureFallbackName(int kind);
 // Whether a table name is one of the default maps shipped beside the program (the kinds' fallback files),

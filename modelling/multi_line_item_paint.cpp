@@ -24,7 +24,7 @@ bool MultiLineItem::SavePaintImage() {
   const int kind = ItemPaintImages::kMapKinds[size_t(paint_.Active())];
   TextureSlots slots;
   GetLinkedTextureSlots(slots);
-  slots.SetTexture(kind, g_textureNames->AddName(*path, g_settings[size_t(TextureSettingsSlot(kind))]));
+  slots.SetTexture(kind, g_textureNames->AddName(*path, Setting(TextureSettingsSlot(kind))));
   SetLinkedTextureSlots(slots, true);
   return true;
 }

@@ -83,7 +83,7 @@ bool NextTagIs(Archive& ar, const Tag& expected) {
 }
 
 // Each map kind's default and last chosen file: its entry of the settings table.
-std::string& SettingsEntry(int kind) { return g_settings[static_cast<size_t>(TextureSettingsSlot(kind))]; }
+std::string& SettingsEntry(int kind) { return Setting(TextureSettingsSlot(kind)); }
 
 platform::RgbColour ToDialogColour(const Colour& c) {
   const uint32_t packed = c.ToPacked();

@@ -294,7 +294,7 @@ bool HoldsOwnBumpMap(const TextureSlots& slots) {
   const int kind = static_cast<int>(MapKind::BumpMap);
   const int index = slots.GetTexture(kind);
   if (!g_textureNames->IsLoaded(index)) return false;
-  const std::string& defaultMap = g_settings[static_cast<size_t>(TextureSettingsSlot(kind))];
+  const std::string& defaultMap = Setting(TextureSettingsSlot(kind));
   return g_textureNames->GetFileName(index) != g_textureNames->NormaliseName(defaultMap);
 }
 

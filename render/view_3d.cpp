@@ -259,7 +259,7 @@ void View3D::LoadBackground() {
       "All Files (*.*) |*.*|JPEG (*.jpg) |*.jpg|BMP (*.bmp) |*.bmp|TGA (*.tga) |*.tga|DDS (*.dds) |*.dds||";
   const std::optional<std::string> chosen = g_pKelpaApp->Host()->Dialogs().ChooseFile(request);
   if (!chosen) return;
-  background_ = g_textureNames->AddName(*chosen, g_settings[3]);
+  background_ = g_textureNames->AddName(*chosen, Setting(SettingsSlot::BaseColourMap));
 }
 
 void View3D::HandleCommand(const std::string& verb, const std::string& arguments) {

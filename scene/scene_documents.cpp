@@ -55,11 +55,11 @@ std::optional<std::filesystem::path> Scene::ChooseDocument(const char* title, bo
   request.save = save;
   request.filter = filter;
   request.defaultExtension = "klp";
-  request.initialPath = platform::ResolveDocumentPath(g_settings[0], programFolder_).string();
+  request.initialPath = platform::ResolveDocumentPath(Setting(SettingsSlot::Document), programFolder_).string();
   const std::optional<std::string> chosen = dialogs->ChooseFile(request);
   if (!chosen) return std::nullopt;
   const std::filesystem::path path = platform::ResolveDocumentPath(*chosen, programFolder_);
-  g_settings[0] = platform::ToStoredPath(path, programFolder_);
+  Setting(SettingsSlot::Document) = platform::ToStoredPath(path, programFolder_);
   return path;
 }
 

@@ -19,8 +19,6 @@ namespace {
 
 constexpr const char* kImportFilter = "OBJ (*.obj) |*.OBJ|All Files (*.*) |*.*||";
 constexpr const char* kExportFilter = "OBJ (*.obj) |*.obj|3DS (*.3ds) |*.3ds|DirectX (*.x) |*.x|All Files (*.*) |*.*||";
-// The settings entry that remembers the last imported file.
-constexpr int kImportSetting = 8;
 
 void ReportError(const std::string& text) {
   if (platform::DialogHost* dialogs = platform::GetDialogHost())
@@ -63,11 +61,11 @@ void Scene::ImportObj() {
   request.title = "Import OBJ";
   request.filter = kImportFilter;
   request.defaultExtension = "obj";
-  request.initialPath = platform::ResolveDocumentPath(g_settings[kImportSetting], ProgramFolder()).string();
+  request.initialPath = platform::ResolveDocumentPath(Setting(SettingsSlot::Import), ProgramFolder()).string();
   const std::optional<std::string> chosen = ChooseFile(request);
   if (!chosen) return;
   const std::filesystem::path path = platform::ResolveDocumentPath(*chosen, ProgramFolder());
-  g_settings[kImportSetting] = platform::ToStoredPath(path, ProgramFolder());
+  Setting(SettingsSlot::Import) = platform::ToStoredPath(path, ProgramFolder());
   // The file travels in the line, so scripts record the import.
   Router().SendCommand("!Scene:ImportObj:" + path.string());
 }

@@ -18,9 +18,6 @@ namespace {
 
 // Bit 0 of a camera's flags word marks the camera of the one-view layout.
 constexpr uint32_t kCurrentMark = 0x1;
-constexpr int kBackdropSetting = 6;
-// Settings slot 6's start value: what a backdrop that cannot be loaded shows instead.
-constexpr const char* kBackdropFallback = "maps\\default.jpg";
 constexpr const char* kBackdropFilter =
     "All Files (*.*) |*.*|JPEG (*.jpg) |*.jpg|BMP (*.bmp) |*.bmp|TGA (*.tga) |*.tga|DDS (*.dds) |*.dds||";
 
@@ -135,12 +132,14 @@ void Scene::LoadBackdropImage(int viewNumber) {
   platform::FileDialogRequest request;
   request.title = "Load Backdrop";
   request.filter = kBackdropFilter;
-  request.initialPath = g_settings[kBackdropSetting];
+  request.initialPath = Setting(SettingsSlot::Backdrop);
   request.hideReadOnly = true;
   request.overwritePrompt = true;
   if (const std::optional<std::string> path = dialogs->ChooseFile(request)) {
-    g_settings[kBackdropSetting] = *path;
-    view->SetBackgroundTexture(g_textureNames ? g_textureNames->AddName(*path, kBackdropFallback) : 0);
+    Setting(SettingsSlot::Backdrop) = *path;
+    // A backdrop that cannot be loaded shows the slot's start value instead.
+    view->SetBackgroundTexture(g_textureNames ? g_textureNames->AddName(*path, SettingsStart(SettingsSlot::Backdrop))
+                                              : 0);
   } else {
     view->SetBackgroundTexture(-1);
   }

@@ -23,8 +23,6 @@
 
 namespace {
 
-// The settings entry that keeps the last image path.
-constexpr int kLastImageSetting = 7;
 // Level 0 is locked for writing so that the device uploads it again.
 constexpr uint32_t kEditLock = platform::Lock::NoSysLock;
 
@@ -132,7 +130,7 @@ std::optional<std::string> PaintImage::SaveBMPWithDialog() {
   request.initialPath = platform::ResolveDocumentPath(fileName_, platform::ProgramFolder()).string();
   const std::optional<std::string> chosen = dialogs->ChooseFile(request);
   if (!chosen) return std::nullopt;
-  g_settings[kLastImageSetting] = *chosen;
+  Setting(SettingsSlot::LastImage) = *chosen;
   const Status written = WriteTextureBmp(*texture_, *chosen);
   if (written) return chosen;
   dialogs->ShowMessage("The image was not saved to " + *chosen + ": " + written.reason() + ".", kProductName,

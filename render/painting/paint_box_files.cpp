@@ -20,9 +20,6 @@
 
 namespace {
 
-// The settings entry that keeps the last image path.
-constexpr int kLastImageSetting = 7;
-
 // The first "<base>_i<N>.BMP" after `counter` whose file does not exist yet; the counter moves on to N.
 std::filesystem::path NextFreeName(const std::string& base, int& counter) {
   for (;;) {
@@ -93,7 +90,7 @@ void PaintBox::ChooseImageFile(bool save) {
   if (!texture) return;
   const std::optional<std::string> chosen = dialogs->ChooseFile(request);
   if (!chosen) return;
-  g_settings[kLastImageSetting] = *chosen;
+  Setting(SettingsSlot::LastImage) = *chosen;
   // The slot takes the file's name only once the file holds the whole map.
   if (const Status written = WriteTextureBmp(*texture, *chosen))
     g_textureNames->Rename(slot, *chosen);

@@ -189,7 +189,7 @@ class LinkedMaterial : public ::testing::Test {
     SetCurrentScene(&scene);
     PublishViewAxes(ViewAxes{});
     a = AddSphere("A", kA, Colour{1, 0, 0, 1}, "maps/own-bump.jpg");
-    b = AddSphere("B", kB, Colour{0, 0, 1, 1}, g_settings[size_t(TextureSettingsSlot(int(MapKind::BumpMap)))]);
+    b = AddSphere("B", kB, Colour{0, 0, 1, 1}, Setting(TextureSettingsSlot(int(MapKind::BumpMap))));
     b->GetCommandTarget().HandleCommand("SetMaterialName", "A");
   }
   void TearDown() override {

@@ -393,7 +393,7 @@ TEST_F(SceneObjectTest, ChoosingAColourOrMapAndCancelling) {
   object.LoadTexture(3, "maps/stone.jpg");
   EXPECT_EQ(table.GetFileName(object.GetTextureIndex(3)), "maps/stone.jpg");
   // The choice is remembered for the kind: the next dialog starts there and new objects take it.
-  EXPECT_EQ(g_settings[3], "maps/stone.jpg");
+  EXPECT_EQ(Setting(SettingsSlot::BaseColourMap), "maps/stone.jpg");
   EXPECT_EQ(table.GetFileName(SceneObject().GetTextureIndex(6)), "maps/stone.jpg");
 }
 

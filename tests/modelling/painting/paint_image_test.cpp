@@ -118,7 +118,7 @@ TEST_F(PaintImageTest, SavingAsksForAFileRemembersItAndWritesTheMap) {
   EXPECT_EQ(image.SaveBMPWithDialog(), std::nullopt);
   const std::optional<std::string> saved = image.SaveBMPWithDialog();
   ASSERT_EQ(saved, (folder_ / "sketch.bmp").string());
-  EXPECT_EQ(g_settings[7], *saved);
+  EXPECT_EQ(Setting(SettingsSlot::LastImage), *saved);
   ASSERT_EQ(dialogs_.fileRequests.size(), 2u);
   EXPECT_EQ(dialogs_.fileRequests[0].filter, PaintImage::kSaveFilter);
   EXPECT_EQ(dialogs_.fileRequests[0].defaultExtension, "bmp");
