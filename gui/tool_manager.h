@@ -9,6 +9,7 @@
 #include "core/command_target.h"
 #include "gui/interface_context.h"
 #include "gui/tool_table.h"
+#include "gui/widgets/menu_tables.h"
 #include "platform/host/host.h"
 
 class InputHandler;
@@ -37,7 +38,8 @@ class ToolManager : public CommandTarget {
   int32_t CurrentToolState();
   void UpdateCursor();
   void SetArrowCursor();
-  int GetMenuContext() const;
+  MenuContext GetMenuContext() const;
+  // "File", "Object", "Curve", the active map kind's name; "Null" for a number that is no context.
   std::string GetContextLabel(int context) const;
 
   int32_t CurrentTool() const { return currentTool_; }

@@ -193,7 +193,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   int CursorKindAt(platform::Point point) override;
 
   // PaintBoxScene.
-  int32_t CurrentTool() override;
+  BrushFamily CurrentBrushFamily() override;
   void SelectPaintTool() override;
   void BringMapViewIntoLayout(int mapKind) override;
   const PerspectiveView* Perspective() const override;

@@ -8,7 +8,7 @@
 #include "render/view_perspective.h"
 #include "scene/scene.h"
 
-int32_t Scene::CurrentTool() { return interface_.Tools().CurrentTool(); }
+BrushFamily Scene::CurrentBrushFamily() { return ToolBrushFamily(interface_.Tools().CurrentTool()); }
 
 void Scene::SelectPaintTool() {
   ToolManager& tools = interface_.Tools();

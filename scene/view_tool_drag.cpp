@@ -30,20 +30,8 @@
 
 namespace {
 
-// Tool numbers of the table that it names no constant for.
-constexpr int32_t kTrim = 7;
-constexpr int32_t kRule = 8;
-constexpr int32_t kRotate = 10;
-constexpr int32_t kScale = 11;
-constexpr int32_t kSmooth = 15;
-constexpr int32_t kDropper = 16;
 // The second widget parameter: how far a widget drag reaches, as the tools send it.
 constexpr int32_t kWidgetReach = 1000;
-constexpr int32_t kOrbit = 20;
-constexpr int32_t kZoom = 21;
-constexpr int32_t kWarpFlatten = 24;
-constexpr int32_t kWarpSize = 25;
-constexpr int32_t kWarpPinch = 26;
 
 constexpr const char* kConvertForWarp =
     "Warp tools require Kelpa objects to be turned into Meshes\nConvert this object now?";
@@ -53,9 +41,9 @@ const char* WarpBlock(int32_t tool) {
   switch (tool) {
     case tools::kWarpSub:
       return "WarpSub";
-    case kWarpFlatten:
+    case tools::kWarpFlatten:
       return "WarpSmooth";
-    case kWarpPinch:
+    case tools::kWarpPinch:
       return "WarpPinch";
     default:
       return "WarpAdd";
@@ -77,13 +65,6 @@ void OneLineBlock(CommandRouter& router, const std::string& name, const Vec3& va
 Vec3 Normalised(const Vec3& v) {
   const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   return length > 0 ? Vec3{v.x / length, v.y / length, v.z / length} : Vec3{};
-}
-
-const char* PaintBlock(int32_t tool) {
-  return tool == tools::kPaintBrush ? "Paint"
-         : tool == kSmooth          ? "Smooth"
-         : tool == kDropper         ? "DropperColour"
-                                    : "Unknown";
 }
 
 // The paint-map coordinates of the selected object under the drag's latest point.
@@ -138,7 +119,7 @@ void ViewToolDrag::StartWarp(View3D& view) {
                            platform::MessageIcon::Question) == platform::DialogAnswer::Yes)
     router.SendCommand("!Scene:Mesh:Convert");
   SendRayOrigin(view);
-  if (tool_ == kWarpSize) {
+  if (tool_ == tools::kWarpSize) {
     router.SetListener("Scene");
     if (Vec3 plane; PlanePoint(view, plane)) OneLineBlock(router, "WarpStart", plane);
     router.StartScript("WarpSize");
@@ -210,18 +191,18 @@ void ViewToolDrag::Start(View3D& view) {
     router->SetListener(ViewTarget(view));
     if (hasPlane) lastPlanePoint_ = plane;
     router->StartScript("Pan");
-  } else if (tool_ == kOrbit || tool_ == kZoom) {
+  } else if (tool_ == tools::kOrbit || tool_ == tools::kZoom) {
     savedPitch_ = view.Camera().pitch;
     savedYaw_ = view.Camera().yaw;
     router->SetListener(ViewTarget(view));
-    router->StartScript(tool_ == kOrbit ? "Orbit" : "Zoom");
+    router->StartScript(tool_ == tools::kOrbit ? "Orbit" : "Zoom");
   } else if (tool_ == tools::kSelect) {
     router->SetListener("Scene");
     router->SendToListener("Select:Prepare");
     OneLineBlock(*router, "SetSelectOrigin", view.Camera().Eye());
     router->StartScript(selected ? "SelectEditCurve" : "SelectEditItem");
     Move(view);
-  } else if (tool_ == kRule) {
+  } else if (tool_ == tools::kStraightenCurve) {
     SendNearestCurvePoint(view, "RuleStart");
   } else if (tool.Has(kWidget)) {
     StartWidget(view);
@@ -233,9 +214,9 @@ void ViewToolDrag::Start(View3D& view) {
     } else {
       router->SetListener("Scene");
       if (hasPlane) OneLineBlock(*router, "SetTransformCentre", plane);
-      if (tool_ == kRotate) OneLineBlock(*router, "SetRotationAxis", Normalised(view.ViewDirection()));
+      if (tool_ == tools::kRotate) OneLineBlock(*router, "SetRotationAxis", Normalised(view.ViewDirection()));
       router->SetListener("?SelectedItem");
-      router->StartScript(tool_ == kRotate ? "Rotate" : "Scale");
+      router->StartScript(tool_ == tools::kRotate ? "Rotate" : "Scale");
     }
   }
 }
@@ -262,9 +243,9 @@ void ViewToolDrag::Move(View3D& view) {
     router->RecordVector(view.Camera().target - (plane - lastPlanePoint_));
     // The camera has moved: the same pixel now lies over another plane point.
     PlanePoint(view, lastPlanePoint_);
-  } else if (tool_ == kOrbit) {
+  } else if (tool_ == tools::kOrbit) {
     router->RecordFloatPair(view.Camera().pitch + float(step.y) * 0.02f, view.Camera().yaw + float(step.x) * 0.02f);
-  } else if (tool_ == kZoom) {
+  } else if (tool_ == tools::kZoom) {
     router->RecordNamed(ZoomLine((float(step.y) * 0.005f + 1) * view.Camera().zoom, view.Press()));
   } else if (tool_ == tools::kMove || tool_ == tools::kWidgetMove) {
     if (!hasPlane) return;
@@ -272,9 +253,9 @@ void ViewToolDrag::Move(View3D& view) {
     lastPlanePoint_ = plane;
   } else if (tool_ == tools::kWidgetRotate) {
     router->RecordFloatValue(float(total.x - total.y) * k * 0.02f);
-  } else if (tool_ == kRotate) {
+  } else if (tool_ == tools::kRotate) {
     router->RecordFloatValue(float(step.x - step.y) * k * 0.02f);
-  } else if (tool_ == kScale) {
+  } else if (tool_ == tools::kScale) {
     router->RecordFloatValue(float(step.x - step.y) * k * 0.005f + 1);
   } else {
     return;
@@ -296,15 +277,15 @@ void ViewToolDrag::End(View3D& view) {
   } else if (tool_ == tools::kSelect) {
     router->EndScriptIfOpen();
     router->SendToListener("Select:CleanUp");
-  } else if (tool_ == kOrbit) {
+  } else if (tool_ == tools::kOrbit) {
     if (view.RestoresOrientation()) router->RecordFloatPair(savedPitch_, savedYaw_);
     router->EndScriptIfOpen();
     MakeViewActive(view);
-  } else if (tool_ == tools::kPan || tool_ == kZoom) {
+  } else if (tool_ == tools::kPan || tool_ == tools::kZoom) {
     router->EndScriptIfOpen();
     MakeViewActive(view);
-  } else if (tool_ == kTrim || tool_ == kRule) {
-    SendNearestCurvePoint(view, tool_ == kTrim ? "Trim" : "RuleEnd");
+  } else if (tool_ == tools::kTrimCurve || tool_ == tools::kStraightenCurve) {
+    SendNearestCurvePoint(view, tool_ == tools::kTrimCurve ? "Trim" : "RuleEnd");
   } else if (tool.Has(tool_flags::kWidget)) {
     router->EndScriptIfOpen();
     router->SetListener("Scene");

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "gui/tool_table.h"
+
 // Entry flag bits.
 namespace menu_flags {
 inline constexpr uint32_t kNeedsObject = 0x1;    // nothing without a selected object; an undo snapshot first
@@ -23,8 +25,14 @@ struct MenuEntry {
   bool IsSeparator() const { return label.starts_with('-'); }
 };
 
-// The context kinds of the view headers' context menus (the tool manager's menu context).
-enum class MenuContext : int { File = 0, Object = 1, Curve = 2, Paint = 3 };
+// The context kinds of the view headers' context menus (the tool manager's menu context): the one a tool's
+// group chooses.
+enum class MenuContext : int {
+  File = int(ToolGroup::General),
+  Object = int(ToolGroup::Object),
+  Curve = int(ToolGroup::Curve),
+  Paint = int(ToolGroup::Painting),
+};
 
 std::span<const MenuEntry> CreateGroupMenuTable();
 std::span<const MenuEntry> ViewMenuTable();

@@ -16,12 +16,6 @@ PaintBox* g_pPaintBox = nullptr;
 
 namespace {
 
-// Tool numbers whose brush family is not the paint brush's.
-constexpr int32_t kSmoothTool = 15;
-constexpr int32_t kWidgitRotateTool = 13;
-constexpr int32_t kFirstWarpTool = 22;
-constexpr int32_t kLastWarpTool = 26;
-
 // Colour 0 of the object's slots carries the base alpha in its fourth component.
 constexpr int kBaseColour = 0;
 
@@ -46,9 +40,7 @@ uint32_t ArgbOf(const Colour& colour) {
 }  // namespace
 
 PaintBox::PaintBox(PaintBoxScene& scene) : scene_(scene) {
-  brushes_.fill(::BrushRecord{});
-  brushes_[kWidgitRotate].strength = 0.2f;
-  brushes_[kWarp].strength = 0.15f;
+  for (size_t family = 0; family < brushes_.size(); ++family) brushes_[family] = StartingBrush(BrushFamily(family));
 }
 
 PaintBox::~PaintBox() {
@@ -61,10 +53,13 @@ void PaintBox::HandleCommand(const std::string& verb, const std::string& argumen
     SetBrush(CurrentMode(), arguments);
     colourType_ = kPaintColour;
   } else if (verb == "SetSmoothBrush" || verb == "SetPaintBrush") {
-    SetBrush(verb == "SetSmoothBrush" ? kSmooth : kPaint, arguments);
+    SetBrush(verb == "SetSmoothBrush" ? BrushFamily::Smooth : BrushFamily::Paint, arguments);
     colourType_ = kPaintColour;
   } else if (verb == "SetWidgitMoveBrush" || verb == "SetWidgitRotateBrush" || verb == "SetWarpBrush") {
-    SetBrush(verb == "SetWarpBrush" ? kWarp : verb == "SetWidgitMoveBrush" ? kWidgitMove : kWidgitRotate, arguments);
+    SetBrush(verb == "SetWarpBrush"         ? BrushFamily::Warp
+             : verb == "SetWidgitMoveBrush" ? BrushFamily::WidgitMove
+                                            : BrushFamily::WidgitRotate,
+             arguments);
   } else if (verb == "SetActiveTexture") {
     SetActiveTexture(arguments);
   } else if (verb == "SetActiveMapKind") {
@@ -104,7 +99,7 @@ void PaintBox::HandleCommand(const std::string& verb, const std::string& argumen
 }
 
 std::optional<PaintControls::Brush> PaintBox::CurrentBrush() {
-  const int family = CurrentMode();
+  const BrushFamily family = CurrentMode();
   const ::BrushRecord& brush = brushes_[size_t(family)];
   return Brush{BrushName(family), brush.size, brush.softness};
 }
@@ -114,18 +109,12 @@ PaintControls::BrushRecord PaintBox::CurrentBrushRecord() {
   return {brush.strength, brush.size, brush.softness};
 }
 
-int PaintBox::CurrentMode() {
-  const int32_t tool = scene_.CurrentTool();
-  if (tool == kSmoothTool) return kSmooth;
-  if ((tool >= 4 && tool <= 6) || (tool >= 9 && tool <= 12)) return kWidgitMove;
-  if (tool == kWidgitRotateTool) return kWidgitRotate;
-  if (tool >= kFirstWarpTool && tool <= kLastWarpTool) return kWarp;
-  return kPaint;
-}
+BrushFamily PaintBox::CurrentMode() { return scene_.CurrentBrushFamily(); }
 
 std::vector<std::string> PaintBox::StateLines() const {
   std::vector<std::string> lines;
-  for (const int family : {kPaint, kSmooth, kWidgitMove, kWidgitRotate, kWarp}) {
+  using enum BrushFamily;
+  for (const BrushFamily family : {Paint, Smooth, WidgitMove, WidgitRotate, Warp}) {
     const ::BrushRecord& brush = brushes_[size_t(family)];
     lines.push_back("!PaintBox:Set" + BrushName(family) +
                     "Brush:" + Vec3ToString({brush.strength, brush.size, brush.softness}, kCommandDigits));
@@ -138,15 +127,15 @@ std::vector<std::string> PaintBox::StateLines() const {
   return lines;
 }
 
-std::string PaintBox::BrushName(int family) {
+std::string PaintBox::BrushName(BrushFamily family) {
   switch (family) {
-    case kSmooth:
+    case BrushFamily::Smooth:
       return "Smooth";
-    case kWidgitMove:
+    case BrushFamily::WidgitMove:
       return "WidgitMove";
-    case kWidgitRotate:
+    case BrushFamily::WidgitRotate:
       return "WidgitRotate";
-    case kWarp:
+    case BrushFamily::Warp:
       return "Warp";
     default:
       return "Paint";
@@ -161,11 +150,11 @@ std::string PaintBox::BrushKindName(int colourType) {
              : std::string();
 }
 
-const ::BrushRecord& PaintBox::GetIndexedVec3(int family) const {
-  return brushes_[size_t(std::clamp(family, 0, kFamilyCount - 1))];
+const ::BrushRecord& PaintBox::GetIndexedVec3(BrushFamily family) const {
+  return brushes_[size_t(std::clamp(int(family), 0, int(BrushFamily::Count) - 1))];
 }
 
-void PaintBox::SetBrush(int family, const std::string& arguments) {
+void PaintBox::SetBrush(BrushFamily family, const std::string& arguments) {
   brushes_[size_t(family)] = Clamped(ParseVector(arguments));
   AddRedrawFlags(redraw::kScene | redraw::kPanels);
 }

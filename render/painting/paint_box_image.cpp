@@ -205,7 +205,8 @@ bool PaintBox::StrokeEdits(bool reaches) {
 bool PaintBox::DabReaches(TexturePoint point, bool smooth) const {
   if (image_.slot < 0) return false;
   const PaintPixels size{nullptr, image_.width, image_.height, 0};
-  return ::DabReaches({size, region_, box_}, GetIndexedVec3(smooth ? kSmooth : kPaint).size, point);
+  return ::DabReaches({size, region_, box_}, GetIndexedVec3(smooth ? BrushFamily::Smooth : BrushFamily::Paint).size,
+                      point);
 }
 
 bool PaintBox::StrokeSegment(TexturePoint from, TexturePoint to, bool smooth) {
@@ -238,8 +239,8 @@ bool PaintBox::StrokeSegment(TexturePoint from, TexturePoint to, bool smooth) {
   return laid;
 }
 
-const DabBrush& PaintBox::DabBrushOf(int family) {
-  std::optional<DabBrush>& brush = family == kSmooth ? smoothDab_ : paintDab_;
+const DabBrush& PaintBox::DabBrushOf(BrushFamily family) {
+  std::optional<DabBrush>& brush = family == BrushFamily::Smooth ? smoothDab_ : paintDab_;
   if (!brush || !brush->Matches(brushes_[size_t(family)])) brush.emplace(brushes_[size_t(family)]);
   return *brush;
 }
@@ -247,9 +248,9 @@ const DabBrush& PaintBox::DabBrushOf(int family) {
 void PaintBox::Dab(TexturePoint point, bool smooth) {
   const DabTarget target{image_.pixels, region_, box_};
   if (smooth)
-    SmoothDab(target, DabBrushOf(kSmooth), point);
+    SmoothDab(target, DabBrushOf(BrushFamily::Smooth), point);
   else
-    PaintDab(target, DabBrushOf(kPaint), BytesOf(paintColour_), point);
+    PaintDab(target, DabBrushOf(BrushFamily::Paint), BytesOf(paintColour_), point);
 }
 
 void PaintBox::PickColour(const std::string& arguments) {

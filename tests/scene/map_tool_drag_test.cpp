@@ -47,7 +47,7 @@ TEST_F(MapToolDragTest, PanKeepsTheMapPointUnderTheMouse) {
 
 TEST_F(MapToolDragTest, ZoomFollowsTheDragUpwardsAndTheWheel) {
   ASSERT_NE(map_, nullptr);
-  scene_.Interface().Tools().SetCurrentTool(21);
+  scene_.Interface().Tools().SetCurrentTool(tools::kZoom);
   Drag({{100, 100}, {100, 80}});
   EXPECT_NEAR(map_->Zoom(), 1.1f, 1e-3f);
   map_->OnMouseWheel(2, {100, 100});

@@ -102,11 +102,11 @@ TEST_F(ScenePaintingTest, DigitKeysSetTheCurrentBrushAndBChoosesThePaintBrush) {
   scene_.Input().OnKeyUp('B');
   EXPECT_EQ(scene_.Interface().Tools().CurrentTool(), tools::kPaintBrush);
   scene_.Input().OnKeyDown('5');
-  EXPECT_FLOAT_EQ(box.GetIndexedVec3(PaintBox::kPaint).strength, 0.2f);
-  scene_.Interface().Tools().SetCurrentTool(15);
+  EXPECT_FLOAT_EQ(box.GetIndexedVec3(BrushFamily::Paint).strength, 0.2f);
+  scene_.Interface().Tools().SetCurrentTool(tools::kSmoothBrush);
   scene_.Input().OnKeyDown('9');
-  EXPECT_FLOAT_EQ(box.GetIndexedVec3(PaintBox::kSmooth).strength, 0.75f);
-  EXPECT_FLOAT_EQ(box.GetIndexedVec3(PaintBox::kPaint).strength, 0.2f);
+  EXPECT_FLOAT_EQ(box.GetIndexedVec3(BrushFamily::Smooth).strength, 0.75f);
+  EXPECT_FLOAT_EQ(box.GetIndexedVec3(BrushFamily::Paint).strength, 0.2f);
 }
 
 TEST_F(ScenePaintingTest, WarpBrushesAndTheWidgetReadTheBrushPanelsRecords) {
@@ -126,7 +126,7 @@ TEST_F(ScenePaintingTest, TheActiveMapKindBringsItsViewIntoTheLayoutAndNamesTheP
   EXPECT_EQ(bump->ViewName(), "Bump Map");
   scene_.Interface().Tools().SetCurrentTool(tools::kPaintBrush);
   ToolManager& tools = scene_.Interface().Tools();
-  EXPECT_EQ(tools.GetContextLabel(tools.GetMenuContext()), "Bump Map");
+  EXPECT_EQ(tools.GetContextLabel(int(tools.GetMenuContext())), "Bump Map");
   // Bringing another map view forward makes its kind the active one.
   scene_.Interface().Gui().SwitchViews(view_type::kBumpMap, view_type::kBaseLightMap);
   EXPECT_EQ(scene_.Painter().ActiveMapKind(), 1);
