@@ -9,6 +9,7 @@
 
 #include "core/curve_geometry.h"
 #include "modelling/curve.h"
+#include "platform/math/angles.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -18,8 +19,8 @@ using platform::Dot;
 using platform::Length;
 using platform::Normalize;
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
+using platform::kPi;
+using platform::kTwoPi;
 constexpr int kFitPoints = 64;
 constexpr int kBezierPoints = 32;
 

@@ -6,6 +6,7 @@
 
 #include "core/parallel_bands.h"
 #include "modelling/geometry_buffer.h"
+#include "platform/math/angles.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -15,8 +16,8 @@ using platform::Dot;
 using platform::LengthSquared;
 using platform::Normalize;
 
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kHalfPi = 1.5707964f;
+using platform::kHalfPi;
+using platform::kTwoPi;
 
 }  // namespace
 

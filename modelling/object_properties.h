@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/math/angles.h"
+
 struct ObjectPropertyInfo {
   std::string_view name;  // the label the panels show
   float minimum;
@@ -17,8 +19,8 @@ inline constexpr std::array<ObjectPropertyInfo, kObjectPropertyCount> kObjectPro
     {"Kelpa Displacement", -2.0f, 2.0f, 0.1f},
     {"Smooth Intensity", 0.0f, 1.0f, 0.0f},
     {"Bump Intensity", 0.0f, 1.0f, 1.0f},
-    {"Base Light Orientation", 0.0f, 6.2831855f, 0.0f},
-    {"Highlight Orientation", 0.0f, 6.2831855f, 0.0f},
+    {"Base Light Orientation", 0.0f, platform::kTwoPi, 0.0f},
+    {"Highlight Orientation", 0.0f, platform::kTwoPi, 0.0f},
     {"Detail Map U Scale", 0.0f, 1.0f, 0.1f},
     {"Detail Map V Scale", 0.0f, 1.0f, 0.1f},
     {"Shadow Intensity", 0.0f, 1.0f, 1.0f},

@@ -12,6 +12,7 @@
 #include "draw/view_axes.h"
 #include "modelling/object_render.h"
 #include "modelling/scene_object.h"
+#include "platform/math/angles.h"
 #include "platform/math/vector.h"
 
 using namespace platform;
@@ -25,6 +26,9 @@ constexpr uint32_t kThirdSetOffset = 48;
 constexpr float kEpsilon = 1e-9f;
 using namespace object_property;
 constexpr uint32_t kWrapUV = WrapCoord::U | WrapCoord::V;
+// How far round the view the key light stands before the base-light orientation turns it: 144 degrees.
+constexpr float kKeyLightTurn = 4 * kPi / 5;
+static_assert(kKeyLightTurn == 2.5132742f);
 
 // Stages off and back on their own coordinate sets between the two draws of a pass.
 void DisableStages(Device& device, uint32_t count) {
@@ -59,7 +63,7 @@ Vec3 BumpDirection(float angle) {
 void SetObjectLights(Device& device, float baseLightOrientation) {
   const Vec3 up = Normalize(g_viewAxes.up), right = Normalize(g_viewAxes.right);
   const Vec3 forward = Normalize(Cross(up, right));
-  const float b = baseLightOrientation + 2.5132742f;
+  const float b = baseLightOrientation + kKeyLightTurn;
   Light key;
   key.type = LightType::Directional;
   key.direction = Normalize(up * std::cos(b) + right * std::sin(b) + forward);

@@ -36,6 +36,8 @@ constexpr MapViewType kMapViewTypes[] = {
     {"Detail Map", MapKind::Detail},      {"Bump Map", MapKind::BumpMap},
     {"Kelpa Map", MapKind::KelpaMap}};
 static_assert(std::size(kMapViewTypes) == view_type::kLastMap - view_type::kFirstMap + 1);
+// The brush circle was always drawn with this step.
+static_assert(TextureView::kBrushStep == 0.2026834f);
 
 // A point's texture range: base (u, v) and end (u, v) of the object's paint map.
 struct TextureRange {

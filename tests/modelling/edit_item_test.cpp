@@ -14,6 +14,7 @@
 #include "modelling/edit_curve.h"
 #include "modelling/helper_group.h"
 #include "modelling/scene_items.h"
+#include "platform/math/angles.h"
 #include "tests/modelling/item_document_helpers.h"
 
 namespace {
@@ -253,7 +254,7 @@ TEST(EditCurveItem, AngleIsTheRemainderByTwoPi) {
   EditCurve item;
   item.SetAngle(6.0f);
   item.AddHalfTurn();
-  EXPECT_NEAR(item.GetAngle(), 6.0f + 3.1415927f - 6.2831855f, 1e-5);
+  EXPECT_NEAR(item.GetAngle(), 6.0f + platform::kPi - platform::kTwoPi, 1e-5);
 }
 
 TEST(EditCurveItem, PicksTheNearestSegment) {

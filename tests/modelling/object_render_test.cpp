@@ -15,6 +15,7 @@
 #include "draw/view_axes.h"
 #include "modelling/object_properties.h"
 #include "modelling/scene_object.h"
+#include "platform/math/angles.h"
 #include "platform/math/vector.h"
 #include "tests/support/fake_texture_names.h"
 #include "tests/support/recording_device_helpers.h"
@@ -387,7 +388,7 @@ TEST_F(ObjectRenderTest, HighlightMatrixTurnsAndMirrorsTheSphereMap) {
     float angle, m00, m01, m10, m11;
   };
   for (const Case& c : {Case{false, 0, 0.5f, 0, 0, -0.5f}, Case{true, 0, -0.5f, 0, 0, 0.5f},
-                        Case{false, 3.1415927f / 2, 0, 0.5f, 0.5f, 0}}) {
+                        Case{false, platform::kHalfPi, 0, 0.5f, 0.5f, 0}}) {
     const Matrix m = BuildHighlightMatrix(c.mirrored, c.angle);
     EXPECT_NEAR(m.m[0][0], c.m00, 1e-6f);
     EXPECT_NEAR(m.m[0][1], c.m01, 1e-6f);

@@ -9,6 +9,7 @@
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/surface_items.h"
 #include "platform/gfx/null/recording_device.h"
+#include "platform/math/angles.h"
 #include "platform/math/matrix.h"
 #include "tests/modelling/item_document_helpers.h"
 #include "tests/modelling/qmesh/qmesh_test_support.h"
@@ -34,7 +35,7 @@ std::unique_ptr<LatheItem> Lathe(int resolution) {
   Curve profile;
   for (int i = 0; i <= 20; ++i) {
     const float t = static_cast<float>(i) / 20;
-    profile.AddPoint({0.2f + 0.5f * std::sin(3.1415927f * t), 2 * t, 0});
+    profile.AddPoint({0.2f + 0.5f * std::sin(platform::kPi * t), 2 * t, 0});
   }
   EditCurve::SetStrokeSmoothing(false);
   lathe->AddCurve(EditCurve(profile, {0, 0, 1}));
