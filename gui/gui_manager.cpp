@@ -5,12 +5,12 @@
 #include <cstring>
 #include <optional>
 
-#include "core/app_commands.h"
 #include "core/command_router.h"
 #include "core/command_text.h"
 #include "core/device_back_buffer.h"
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
+#include "core/small_dialogs.h"
 #include "draw/device_render_state.h"
 #include "draw/gui_skin.h"
 #include "draw/text_painter.h"
@@ -451,8 +451,7 @@ void GUIManager::SaveScreenshot(platform::Device& device) {
     request.hideReadOnly = true;
     if (const std::optional<std::string> path = dialogs->ChooseFile(request)) {
       if (const Status written = WriteScreenshot(device, *path); !written)
-        dialogs->ShowMessage("The view was not saved to " + *path + ": " + written.reason() + ".", kProductName,
-                             platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        ReportError("The view was not saved to " + *path + ": " + written.reason() + ".");
     }
   }
   SetRedrawFlags(redraw::kAll);

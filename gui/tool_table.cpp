@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/command_text.h"
+
 namespace {
 
 using platform::CursorShape;
@@ -106,12 +108,6 @@ constexpr std::array<ToolCursor, tools::kCount> kCursors = {{
     {195, {15, 15}, CursorShape::Hand},
 }};
 
-std::string WithoutBlanks(std::string_view text) {
-  std::string out(text);
-  std::erase_if(out, [](char c) { return c == ' ' || c == '\t'; });
-  return out;
-}
-
 }  // namespace
 
 std::span<const ToolDef, tools::kCount> ToolTable() { return kTools; }
@@ -152,9 +148,8 @@ std::optional<int32_t> FindToolById(std::string_view name) {
 }
 
 std::optional<int32_t> FindToolByDisplayName(std::string_view name) {
-  const std::string wanted = WithoutBlanks(name);
   for (const ToolDef& tool : kTools)
-    if (WithoutBlanks(tool.displayName) == wanted) return tool.index;
+    if (SameIgnoringBlanks(tool.displayName, name)) return tool.index;
   return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/command_text.h"
 #include "core/curve_geometry.h"
 #include "modelling/curve.h"
 #include "platform/math/angles.h"
@@ -39,19 +40,6 @@ constexpr std::array<Label, 6> kLabels = {{{"Straight Line", BeautifyKind::Line}
                                            {"Circle-Arc", BeautifyKind::CircleArc},
                                            {"Ellipse-Arc", BeautifyKind::EllipseArc},
                                            {"Bezier-Curve", BeautifyKind::BezierCurve}}};
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// Equal once spaces and tabs are dropped from both sides.
-bool SameIgnoringBlanks(std::string_view a, std::string_view b) {
-  size_t i = 0, j = 0;
-  for (;;) {
-    while (i < a.size() && IsBlank(a[i])) ++i;
-    while (j < b.size() && IsBlank(b[j])) ++j;
-    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
-    if (a[i++] != b[j++]) return false;
-  }
-}
 
 // Rewrites every point as Z + cos(t) U + sin(t) V, t running from 0 to span, in double precision so a
 // far centre (a flat arc) does not move the points.

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app_commands.h"
 #include "core/archive.h"
 #include "core/archive_error.h"
 #include "core/command_text.h"
 #include "core/kelpa_app.h"
+#include "core/small_dialogs.h"
 #include "core/texture_names.h"
 #include "modelling/map_sampler.h"
 #include "platform/files/document_path.h"
@@ -365,10 +365,8 @@ bool SceneObject::LoadMapFile(int kind, const std::string& path) {
     SetTextureIndex(kind, loaded.value());
     return true;
   }
-  if (platform::DialogHost* dialogs = platform::GetDialogHost())
-    dialogs->ShowMessage("The map was not loaded from " + path + ": " + loaded.reason() + "; the object's " +
-                             std::string(MapKindName(kind)) + " is unchanged.",
-                         kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
+  ReportError("The map was not loaded from " + path + ": " + loaded.reason() + "; the object's " +
+              std::string(MapKindName(kind)) + " is unchanged.");
   return false;
 }
 

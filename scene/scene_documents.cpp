@@ -5,6 +5,7 @@
 #include "core/app_commands.h"
 #include "core/command_router.h"
 #include "core/kelpa_app.h"
+#include "core/small_dialogs.h"
 #include "modelling/edit_item.h"
 #include "platform/files/document_path.h"
 #include "platform/host/dialogs.h"
@@ -67,16 +68,13 @@ void Scene::ReportRead(const std::filesystem::path& path, const DocumentReadResu
   const std::string reasons = OneLine(result.problems);
   const std::string where = " The damage: " + reasons + ".";
   if (!result.opened) {
-    Tell("Cannot open " + path.string() + ": " + reasons + ".", platform::MessageButtons::Ok,
-         platform::MessageIcon::Error);
+    ReportError("Cannot open " + path.string() + ": " + reasons + ".");
   } else if (!result.Succeeded() && result.chunked) {
-    Tell(path.string() + " is damaged, and nothing before the damage could be read; the model is left as it was." +
-             where,
-         platform::MessageButtons::Ok, platform::MessageIcon::Error);
+    ReportError(path.string() +
+                " is damaged, and nothing before the damage could be read; the model is left as it was." + where);
   } else if (!result.Succeeded()) {
-    Tell("Cannot read " + path.string() + ": it is not a Kelpa document, or a damaged one (" + reasons +
-             "); the model is left as it was.",
-         platform::MessageButtons::Ok, platform::MessageIcon::Error);
+    ReportError("Cannot read " + path.string() + ": it is not a Kelpa document, or a damaged one (" + reasons +
+                "); the model is left as it was.");
   } else if (result.Damaged()) {
     Tell(path.string() + " is damaged; it was read up to the damage, and " + std::to_string(result.itemsRead) +
              (result.itemsRead == 1 ? " item was kept." : " items were kept.") + where,
@@ -94,9 +92,8 @@ void Scene::ReportRead(const std::filesystem::path& path, const DocumentReadResu
 void Scene::ReportSaveFailure(const std::filesystem::path& path, const std::string& reason) {
   std::error_code ignored;
   const bool previous = std::filesystem::exists(path, ignored);
-  Tell("The document was not saved to " + path.string() + ": " + reason +
-           (previous ? "; the previous file is unchanged." : "."),
-       platform::MessageButtons::Ok, platform::MessageIcon::Error);
+  ReportError("The document was not saved to " + path.string() + ": " + reason +
+              (previous ? "; the previous file is unchanged." : "."));
 }
 
 void Scene::NewScene() {

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app_commands.h"
 #include "core/disk_file.h"
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
+#include "core/small_dialogs.h"
 #include "core/undo_manager.h"
 #include "modelling/exchange/scene_export.h"
 #include "modelling/qmesh/qmesh.h"
@@ -19,11 +19,6 @@ namespace {
 
 constexpr const char* kImportFilter = "OBJ (*.obj) |*.OBJ|All Files (*.*) |*.*||";
 constexpr const char* kExportFilter = "OBJ (*.obj) |*.obj|3DS (*.3ds) |*.3ds|DirectX (*.x) |*.x|All Files (*.*) |*.*||";
-
-void ReportError(const std::string& text) {
-  if (platform::DialogHost* dialogs = platform::GetDialogHost())
-    dialogs->ShowMessage(text, kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
-}
 
 std::optional<std::string> ChooseFile(const platform::FileDialogRequest& request) {
   platform::DialogHost* dialogs = platform::GetDialogHost();

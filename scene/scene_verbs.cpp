@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/app_commands.h"
 #include "core/command_router.h"
 #include "core/command_text.h"
 #include "core/kelpa_app.h"
@@ -18,18 +19,6 @@
 #include "modelling/surface_items.h"
 #include "platform/host/dialogs.h"
 #include "scene/scene.h"
-
-namespace {
-
-// Playback removes blanks from lines, so fixed arguments are compared without them.
-std::string WithoutBlanks(const std::string& text) {
-  std::string result;
-  for (char c : text)
-    if (c != ' ') result += c;
-  return result;
-}
-
-}  // namespace
 
 void Scene::AddCreated(std::unique_ptr<EditItem> item) {
   item->SetItemNumber(items_.NextItemNumber());
@@ -100,7 +89,7 @@ void Scene::DeleteSelectedVerb() {
       items_.DeleteSelectedCurve();
     } else {
       platform::DialogHost* dialogs = platform::GetDialogHost();
-      if (dialogs && dialogs->ShowMessage(kDeletePrompt, "Kelpa", platform::MessageButtons::YesNo,
+      if (dialogs && dialogs->ShowMessage(kDeletePrompt, kProductName, platform::MessageButtons::YesNo,
                                           platform::MessageIcon::Question) == platform::DialogAnswer::Yes)
         items_.DeleteSelection();
     }
@@ -110,7 +99,7 @@ void Scene::DeleteSelectedVerb() {
 }
 
 void Scene::HandleCommand(const std::string& verb, const std::string& text) {
-  const std::string argument = WithoutBlanks(text);
+  const std::string argument = WithoutBlanks(text, Blanks::SpacesOnly);
   if (verb == "Create") {
     if (argument == "Group") {
       auto group = std::make_unique<HelperGroup>();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/app_commands.h"
 #include "core/command_router.h"
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
@@ -115,7 +116,7 @@ void ViewToolDrag::StartWarp(View3D& view) {
   const EditItem* selected = Selected();
   platform::DialogHost* dialogs = platform::GetDialogHost();
   if (selected && !selected->IsQMesh() && dialogs &&
-      dialogs->ShowMessage(kConvertForWarp, "Kelpa", platform::MessageButtons::YesNoCancel,
+      dialogs->ShowMessage(kConvertForWarp, kProductName, platform::MessageButtons::YesNoCancel,
                            platform::MessageIcon::Question) == platform::DialogAnswer::Yes)
     router.SendCommand("!Scene:Mesh:Convert");
   SendRayOrigin(view);

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/app_commands.h"
 #include "core/bounding_box.h"
 #include "core/d3d_app_framework.h"
 #include "core/kelpa_app.h"
 #include "core/ray.h"
+#include "core/small_dialogs.h"
 #include "core/texture_names.h"
 #include "modelling/edit_item.h"
 #include "modelling/painting/surface_sampler.h"
@@ -133,8 +133,7 @@ std::optional<std::string> PaintImage::SaveBMPWithDialog() {
   Setting(SettingsSlot::LastImage) = *chosen;
   const Status written = WriteTextureBmp(*texture_, *chosen);
   if (written) return chosen;
-  dialogs->ShowMessage("The image was not saved to " + *chosen + ": " + written.reason() + ".", kProductName,
-                       platform::MessageButtons::Ok, platform::MessageIcon::Error);
+  ReportError("The image was not saved to " + *chosen + ": " + written.reason() + ".");
   return std::nullopt;
 }
 

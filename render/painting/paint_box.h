@@ -182,7 +182,6 @@ class PaintBox : public CommandTarget, public PaintControls, public BrushRecords
   void AfterEdit();
   // A stroke point as sent: finite, at most kMaxCoordinate whole maps away.
   static std::optional<TexturePoint> ParsePoint(const std::string& arguments);
-  void Report(const std::string& text) const;
 
   PaintBoxScene& scene_;
   int activeKind_ = kBaseColourMap;

@@ -3,10 +3,10 @@
 #include <set>
 #include <system_error>
 
-#include "core/app_commands.h"
 #include "core/command_router.h"
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
+#include "core/small_dialogs.h"
 #include "core/texture_names.h"
 #include "core/texture_slots.h"
 #include "modelling/edit_item.h"
@@ -56,11 +56,6 @@ std::string PaintBox::ImageActionName() {
   return name.starts_with('?') ? "dnew.bmp" : name;
 }
 
-void PaintBox::Report(const std::string& text) const {
-  if (platform::DialogHost* dialogs = platform::GetDialogHost())
-    dialogs->ShowMessage(text, kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
-}
-
 void PaintBox::LoadTexture(const std::string& fileName) {
   colourType_ = kPaintColour;
   SceneObject* maps = SelectedMaps();
@@ -95,7 +90,7 @@ void PaintBox::ChooseImageFile(bool save) {
   if (const Status written = WriteTextureBmp(*texture, *chosen))
     g_textureNames->Rename(slot, *chosen);
   else
-    Report("The image was not saved to " + *chosen + ": " + written.reason() + "; the painting is kept.");
+    ReportError("The image was not saved to " + *chosen + ": " + written.reason() + "; the painting is kept.");
   AddRedrawFlags(redraw::kPanels);
 }
 
