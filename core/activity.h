@@ -12,6 +12,7 @@
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
 #include "core/main_frame.h"
+#include "core/texture_slots.h"
 #include "core/undo_manager.h"
 #include "core/vec3.h"
 #include "platform/host/host.h"
@@ -158,7 +159,7 @@ class Activity : public AppClient,
   virtual void Command32791() {}
   virtual void Command32792() {}
   virtual void Export() {}
-  virtual void LoadMap(int /*kind*/) {}
+  virtual void LoadMap(MapKind /*kind*/) {}
   virtual void PickColour(int /*kind*/) {}
   virtual void Properties() {}
   virtual void LoadBackdropImage(int /*viewNumber*/) {}
@@ -187,7 +188,7 @@ class Activity : public AppClient,
   virtual std::string GetDescription() { return "Activity"; }
   virtual void ObjectMenu(int32_t /*argument*/) {}
   virtual void SetCurveShape(BeautifyKind /*kind*/) {}
-  virtual void SketchOnMap(int /*kind*/) {}
+  virtual void SketchOnMap(MapKind /*kind*/) {}
   virtual void SavePaintedImage() {}
   virtual void SetPaintColour() {}
   virtual void SetRadius() {}

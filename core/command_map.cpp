@@ -14,6 +14,7 @@
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
 #include "core/render_flags.h"
+#include "core/texture_slots.h"
 #include "core/view_types.h"
 #include "platform/host/dialogs.h"
 #include "platform/host/virtual_keys.h"
@@ -302,17 +303,17 @@ const CommandMapEntry kEntries[] = {
     Entry(32877, "Show Mirror C&lone\tL", Context)
         .Calls([](Activity& a) { a.ToggleShowMirrorClone(); })
         .Checks([](Activity& a) { return a.ShowMirrorCloneState(); }),
-    Entry(32842, "S&ketch on Image Map", Context).Calls([](Activity& a) { a.SketchOnMap(0); }),
-    Entry(32893, "Sketch on Kel&pa Map", Context).Calls([](Activity& a) { a.SketchOnMap(1); }),
-    Entry(32894, "Sketch on &Bump Map", Context).Calls([](Activity& a) { a.SketchOnMap(2); }),
+    Entry(32842, "S&ketch on Image Map", Context).Calls([](Activity& a) { a.SketchOnMap(MapKind::BaseColour); }),
+    Entry(32893, "Sketch on Kel&pa Map", Context).Calls([](Activity& a) { a.SketchOnMap(MapKind::KelpaMap); }),
+    Entry(32894, "Sketch on &Bump Map", Context).Calls([](Activity& a) { a.SketchOnMap(MapKind::BumpMap); }),
     Entry(32802, "&Properties...", Context).Calls([](Activity& a) { a.Properties(); }),
     Entry(32799, "&Colour...", Context).Calls([](Activity& a) { a.PickColour(0); }),
     Entry(32800, "&Highlight Colour...", Context).Calls([](Activity& a) { a.PickColour(1); }),
-    Entry(32797, "Load &Texture...", Context).Calls([](Activity& a) { a.LoadMap(0); }),
-    Entry(32796, "Load &Light...", Context).Calls([](Activity& a) { a.LoadMap(1); }),
-    Entry(32801, "Load Hi&ghlight...", Context).Calls([](Activity& a) { a.LoadMap(2); }),
-    Entry(32803, "Load &Image Map...", Context).Calls([](Activity& a) { a.LoadMap(3); }),
-    Entry(32804, "Load K&elpa Map...", Context).Calls([](Activity& a) { a.LoadMap(4); }),
+    Entry(32797, "Load &Texture...", Context).Calls([](Activity& a) { a.LoadMap(MapKind::Detail); }),
+    Entry(32796, "Load &Light...", Context).Calls([](Activity& a) { a.LoadMap(MapKind::BaseLight); }),
+    Entry(32801, "Load Hi&ghlight...", Context).Calls([](Activity& a) { a.LoadMap(MapKind::Highlight); }),
+    Entry(32803, "Load &Image Map...", Context).Calls([](Activity& a) { a.LoadMap(MapKind::BaseColour); }),
+    Entry(32804, "Load K&elpa Map...", Context).Calls([](Activity& a) { a.LoadMap(MapKind::KelpaMap); }),
     Entry(32810, "L&ine Create", Context).Calls([](Activity& a) { a.SetCreateMode(0); }).Checks([](Activity& a) {
       return a.CreateModeState(0);
     }),

@@ -16,7 +16,7 @@ struct MapFallback {
   std::string_view name;
   SettingsSlot slot;
 };
-constexpr MapFallback kFallbacks[TextureSlots::kSlotCount] = {
+constexpr MapFallback kFallbacks[] = {
     {"Detail Map", SettingsSlot::DetailMap},
     {"Base Light", SettingsSlot::BaseLightMap},
     {"Highlight", SettingsSlot::HighlightMap},
@@ -27,6 +27,8 @@ constexpr MapFallback kFallbacks[TextureSlots::kSlotCount] = {
     {"Shadow Map", SettingsSlot::BaseColourMap},
     {"Warp Map", SettingsSlot::KelpaMap},
 };
+
+static_assert(std::size(kFallbacks) == TextureSlots::kSlotCount);
 
 constexpr uint32_t kEntryNumberBytes = 4;
 constexpr uint32_t kColourEntryBytes = 4 + 16;

@@ -10,13 +10,27 @@
 #include "core/settings_slots.h"
 #include "core/stream_item.h"
 
+// Map kinds: the texture slots of an object, as documents, scripts and menus number them.
+enum class MapKind : int {
+  Detail = 0,
+  BaseLight = 1,
+  Highlight = 2,
+  BaseColour = 3,
+  KelpaMap = 4,
+  BumpMap = 5,
+  HighlightColour = 6,
+  ShadowMap = 7,
+  WarpMap = 8,
+  Count = 9,
+};
+
 // One texture-table index per map kind (0 "Detail Map" .. 8 "Warp Map") and colours 0 and 1. A name read
 // from a document is remembered with its slot and written back as it was, so a map that is missing
 // when a document is opened is not replaced by its fallback when the document is saved again.
 class TextureSlots : public StreamItem {
  public:
   static constexpr uint32_t kClassId = 0x45010001;
-  static constexpr int kSlotCount = 9;
+  static constexpr int kSlotCount = static_cast<int>(MapKind::Count);
   static constexpr int kColourCount = 2;
 
   uint32_t GetTypeTag() const override { return kClassId; }

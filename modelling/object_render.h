@@ -12,19 +12,6 @@
 
 class GeometryBuffer;
 
-// Map kinds: the texture slots of an object.
-enum class MapKind : int {
-  Detail = 0,
-  BaseLight = 1,
-  Highlight = 2,
-  BaseColour = 3,
-  KelpaMap = 4,
-  BumpMap = 5,
-  HighlightColour = 6,
-  ShadowMap = 7,
-  WarpMap = 8,
-};
-
 // One call of an object's render passes.
 struct ObjectPass {
   int pass = 0;                              // the scene's pass: 0 opaque, 1 alpha-tested, 2 blended

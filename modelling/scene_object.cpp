@@ -274,7 +274,8 @@ void SceneObject::CopyProperties(const SceneObject& other) {
 }
 
 void SceneObject::PasteMaterial(const SceneObject& other) {
-  for (int kind : {0, 1, 2}) textureSlots_.CopySlot(kind, other.textureSlots_);
+  for (MapKind kind : {MapKind::Detail, MapKind::BaseLight, MapKind::Highlight})
+    textureSlots_.CopySlot(int(kind), other.textureSlots_);
   for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, other.textureSlots_.GetColour(i));
   using namespace object_property;
   for (int p : {kBaseLightOrientation, kHighlightOrientation, kDetailMapUScale, kDetailMapVScale})
@@ -286,7 +287,8 @@ void SceneObject::CopyTextureSlots(const TextureSlots& other, bool all) {
   if (all) {
     textureSlots_ = other;
   } else {
-    for (int kind : {0, 1, 2, 5}) textureSlots_.CopySlot(kind, other);
+    for (MapKind kind : {MapKind::Detail, MapKind::BaseLight, MapKind::Highlight, MapKind::BumpMap})
+      textureSlots_.CopySlot(int(kind), other);
     for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, other.GetColour(i));
   }
   geometry_.SetRefillPending();

@@ -57,7 +57,7 @@ const SurfaceObject* SelectedSurface() {
 }
 
 // Whether the paint box works on the Kelpa Map, which is never taken into an object's texture range.
-bool PaintingKelpaMap() { return g_pPaintBox && g_pPaintBox->ActiveMapKind() == PaintBox::kKelpaMap; }
+bool PaintingKelpaMap() { return g_pPaintBox && g_pPaintBox->ActiveMapKind() == int(MapKind::KelpaMap); }
 
 // A coordinate taken into [base, end]; 0 for a range too narrow to divide by.
 float IntoRange(float value, float base, float end) {

@@ -126,7 +126,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   MenuState MakeSymmetricalState() override;
   void ToggleShowMirrorClone() override;
   MenuState ShowMirrorCloneState() override;
-  void LoadMap(int kind) override;
+  void LoadMap(MapKind kind) override;
   void PickColour(int kind) override;
   void SetCurveShape(BeautifyKind kind) override;
   void SmoothCurve() override;
@@ -137,7 +137,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   // The selected object has no properties operation of its own: the views are marked.
   void Properties() override;
   // Sketching on the selected object's maps, and the children projected into the sketch.
-  void SketchOnMap(int kind) override;
+  void SketchOnMap(MapKind kind) override;
   void SavePaintedImage() override;
   void SetPaintColour() override;
   void CancelPainting() override;

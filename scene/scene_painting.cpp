@@ -4,6 +4,7 @@
 #include "core/redraw.h"
 #include "gui/tool_table.h"
 #include "modelling/edit_item.h"
+#include "modelling/painting/item_paint_images.h"
 #include "modelling/painting/paint_image.h"
 #include "render/view_perspective.h"
 #include "scene/scene.h"
@@ -26,11 +27,11 @@ const CameraView* Scene::Camera() const {
   return dynamic_cast<const CameraView*>(interface_.Gui().GetView(view_type::kCamera));
 }
 
-void Scene::SketchOnMap(int kind) {
+void Scene::SketchOnMap(MapKind kind) {
   EditItem* selected = items_.GetSelected();
   if (!selected) return;
   SetLayoutMode(layout_mode::kMaterialEditor);
-  selected->CreatePaintImage(kind);
+  selected->CreatePaintImage(ItemPaintImages::ImageOf(kind));
 }
 
 void Scene::SavePaintedImage() {

@@ -160,7 +160,7 @@ void PaintBox::SetBrush(BrushFamily family, const std::string& arguments) {
 }
 
 void PaintBox::SetCurrentImage(int mapKind) {
-  if (mapKind < 0 || mapKind >= kMapKindCount || mapKind == activeKind_) return;
+  if (mapKind < 0 || mapKind >= TextureSlots::kSlotCount || mapKind == activeKind_) return;
   activeKind_ = mapKind;
   AddRedrawFlags(redraw::kPanels);
 }
@@ -168,7 +168,7 @@ void PaintBox::SetCurrentImage(int mapKind) {
 void PaintBox::SetActiveTexture(const std::string& arguments) {
   const uint32_t kind = ParseUInt(arguments);
   // Only the nine map kinds index an object's slots.
-  if (kind >= static_cast<uint32_t>(kMapKindCount)) return;
+  if (kind >= static_cast<uint32_t>(TextureSlots::kSlotCount)) return;
   SetCurrentImage(static_cast<int>(kind));
   colourType_ = kPaintColour;
   scene_.BringMapViewIntoLayout(static_cast<int>(kind));

@@ -15,6 +15,7 @@
 #include "core/colour.h"
 #include "core/command_target.h"
 #include "core/paint_controls.h"
+#include "core/texture_slots.h"
 #include "modelling/painting/falloff_curve.h"
 #include "platform/gfx/device.h"
 #include "platform/status.h"
@@ -50,11 +51,6 @@ class PaintBox : public CommandTarget, public PaintControls, public BrushRecords
  public:
   // Active colour types: what "SetActiveColour" changes.
   enum ColourType : int { kObjectColour0 = 0, kObjectColour1 = 1, kGlobalColour = 2, kPaintColour = 3 };
-  static constexpr int kMapKindCount = 9;
-  static constexpr int kKelpaMap = 4;
-  static constexpr int kBumpMap = 5;
-  static constexpr int kWarpMap = 8;
-  static constexpr int kBaseColourMap = 3;
   static constexpr ::BrushRecord kLimits{kBrushStrengthLimit, kBrushSizeLimit, kBrushSoftnessLimit};
   // Stroke coordinates beyond this many whole maps are pulled back to it.
   static constexpr float kMaxCoordinate = 4.0f;
@@ -184,7 +180,7 @@ class PaintBox : public CommandTarget, public PaintControls, public BrushRecords
   static std::optional<TexturePoint> ParsePoint(const std::string& arguments);
 
   PaintBoxScene& scene_;
-  int activeKind_ = kBaseColourMap;
+  int activeKind_ = static_cast<int>(MapKind::BaseColour);
   bool strokeStart_ = true;
   bool hasPoint_ = false;
   bool strokeEdits_ = false;

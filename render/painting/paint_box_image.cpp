@@ -40,7 +40,7 @@ int TexelWithin(float value, int limit) {
 }
 
 // The map kinds whose pixels shape the object's display mesh.
-bool Displaces(int mapKind) { return mapKind == PaintBox::kKelpaMap || mapKind == PaintBox::kWarpMap; }
+bool Displaces(int mapKind) { return mapKind == int(MapKind::KelpaMap) || mapKind == int(MapKind::WarpMap); }
 
 // A painted map has no file that holds its pixels: its name says so ("?" in front), so the next document
 // save writes it under a new name.
@@ -99,7 +99,7 @@ void PaintBox::SetRegion(const SurfaceObject& surface) {
   region_ = PaintRegion::Whole(whole);
   box_ = RegionBox{};
   // The Kelpa Map covers the whole surface whatever part of the other maps the object uses.
-  if (activeKind_ == kKelpaMap) return;
+  if (activeKind_ == int(MapKind::KelpaMap)) return;
   using namespace object_property;
   const float bu = surface.GetProperty(kTextureBaseU), bv = surface.GetProperty(kTextureBaseV);
   const float eu = surface.GetProperty(kTextureEndU), ev = surface.GetProperty(kTextureEndV);
@@ -321,7 +321,7 @@ void PaintBox::ApplyToParent(const std::string& what) {
   for (EditItem* item : scene->ItemsUnder(former)) casters.push_back(item);
   scene->SetSelected(parent);
   AddRedrawFlags(redraw::kAll);
-  SetCurrentImage(kKelpaMap);
+  SetCurrentImage(int(MapKind::KelpaMap));
   if (!PrepareActiveImage(true)) return;
   machine_ = std::make_unique<GridMachine>();
   for (EditItem* item : casters)
@@ -356,9 +356,9 @@ void PaintBox::AfterEdit() {
   if (const SceneObject* maps = SelectedMaps()) {
     const int slot = maps->GetTextureIndex(activeKind_);
     if (Displaces(activeKind_)) RebuildObjectsShapedBy(slot);
-    if (activeKind_ == kBumpMap && g_textureNames) g_textureNames->ReleaseBumpTexture(slot);
+    if (activeKind_ == int(MapKind::BumpMap) && g_textureNames) g_textureNames->ReleaseBumpTexture(slot);
   }
-  if (activeKind_ == kBumpMap) MarkAllViewsDirty();
+  if (activeKind_ == int(MapKind::BumpMap)) MarkAllViewsDirty();
   if (g_redraw.singleView != RedrawState::kNoView && g_pKelpaApp) g_pKelpaApp->RenderFrameNow();
   refreshAccumulator_ = 0;
 }

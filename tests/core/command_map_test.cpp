@@ -45,6 +45,9 @@ Strings SetRenderModeCalls(RenderMode mode) {
   const std::string number = std::to_string(int(mode));
   return {"SetRenderMode(" + number + ")", "ToggleRenderMode(" + number + ")"};
 }
+std::string MapCall(const std::string& operation, MapKind kind) {
+  return operation + "(" + std::to_string(int(kind)) + ")";
+}
 std::string ViewCall(int viewType) { return "SetView(" + std::to_string(viewType) + ")"; }
 std::string ShapeCall(BeautifyKind kind) { return "SetCurveShape(" + std::to_string(int(kind)) + ")"; }
 std::string ModeState(RenderMode mode) { return "RenderModeState(" + std::to_string(int(mode)) + ")"; }
@@ -132,17 +135,17 @@ const std::vector<Binding> kBindings = {
     {32878, {"PasteMaterial"}, {}, {}},
     {32876, {"ToggleMakeSymmetrical"}, {}, {}},
     {32877, {"ToggleShowMirrorClone"}, {}, {}},
-    {32842, {"SketchOnMap(0)"}, {}, {}},
-    {32893, {"SketchOnMap(1)"}, {}, {}},
-    {32894, {"SketchOnMap(2)"}, {}, {}},
+    {32842, {MapCall("SketchOnMap", MapKind::BaseColour)}, {}, {}},
+    {32893, {MapCall("SketchOnMap", MapKind::KelpaMap)}, {}, {}},
+    {32894, {MapCall("SketchOnMap", MapKind::BumpMap)}, {}, {}},
     {32802, {"Properties"}, {}, {}},
     {32799, {"PickColour(0)"}, {}, {}},
     {32800, {"PickColour(1)"}, {}, {}},
-    {32797, {"LoadMap(0)"}, {}, {}},
-    {32796, {"LoadMap(1)"}, {}, {}},
-    {32801, {"LoadMap(2)"}, {}, {}},
-    {32803, {"LoadMap(3)"}, {}, {}},
-    {32804, {"LoadMap(4)"}, {}, {}},
+    {32797, {MapCall("LoadMap", MapKind::Detail)}, {}, {}},
+    {32796, {MapCall("LoadMap", MapKind::BaseLight)}, {}, {}},
+    {32801, {MapCall("LoadMap", MapKind::Highlight)}, {}, {}},
+    {32803, {MapCall("LoadMap", MapKind::BaseColour)}, {}, {}},
+    {32804, {MapCall("LoadMap", MapKind::KelpaMap)}, {}, {}},
     {32810, {"SetCreateMode(0)"}, {}, {}},
     {32809, {"SetCreateMode(1)"}, {}, {}},
     {32811, {"SetCreateMode(2)"}, {}, {}},

@@ -144,7 +144,7 @@ class RecordingActivity : public test_support::TestActivity {
   void Command32791() override { calls.push_back("Command32791"); }
   void Command32792() override { calls.push_back("Command32792"); }
   void Export() override { calls.push_back("Export"); }
-  void LoadMap(int kind) override { calls.push_back("LoadMap(" + std::to_string(kind) + ")"); }
+  void LoadMap(MapKind kind) override { calls.push_back("LoadMap(" + std::to_string(int(kind)) + ")"); }
   void PickColour(int kind) override { calls.push_back("PickColour(" + std::to_string(kind) + ")"); }
   void Properties() override { calls.push_back("Properties"); }
   void LoadBackdropImage(int viewNumber) override {
@@ -187,7 +187,7 @@ class RecordingActivity : public test_support::TestActivity {
   void SetCurveShape(BeautifyKind kind) override {
     calls.push_back("SetCurveShape(" + std::to_string(int(kind)) + ")");
   }
-  void SketchOnMap(int kind) override { calls.push_back("SketchOnMap(" + std::to_string(kind) + ")"); }
+  void SketchOnMap(MapKind kind) override { calls.push_back("SketchOnMap(" + std::to_string(int(kind)) + ")"); }
   void SavePaintedImage() override { calls.push_back("SavePaintedImage"); }
   void SetPaintColour() override { calls.push_back("SetPaintColour"); }
   void SetRadius() override { calls.push_back("SetRadius"); }

@@ -180,12 +180,12 @@ TEST_F(SceneObjectTest, PastedMapsKeepTheNameOfAMissingFile) {
   file.Seek(0);
   Archive ar(file, Archive::Mode::Load);
   source.ReadTextures(ar);
-  ASSERT_EQ(source.GetTextureSlots().FileName(0), "missing\\rock.jpg");
+  ASSERT_EQ(source.GetTextureSlots().FileName(int(MapKind::Detail)), "missing\\rock.jpg");
   SceneObject pasted, copied;
   pasted.PasteMaterial(source);
   copied.CopyTextureSlots(source.GetTextureSlots(), false);
-  EXPECT_EQ(pasted.GetTextureSlots().FileName(0), "missing\\rock.jpg");
-  EXPECT_EQ(copied.GetTextureSlots().FileName(0), "missing\\rock.jpg");
+  EXPECT_EQ(pasted.GetTextureSlots().FileName(int(MapKind::Detail)), "missing\\rock.jpg");
+  EXPECT_EQ(copied.GetTextureSlots().FileName(int(MapKind::Detail)), "missing\\rock.jpg");
 }
 
 TEST_F(SceneObjectTest, CopyTextureSlotsKeepsTheOwnMapsUnlessAll) {
@@ -220,7 +220,7 @@ TEST_F(SceneObjectTest, CopyFromAndCopyPropertiesCarryTheirParts) {
   EXPECT_EQ(properties.GetName(), "NULL-NAME");
   EXPECT_EQ(properties.GetResolution(), 100);
   EXPECT_EQ(properties.GetRenderFlags(), 7u);
-  EXPECT_EQ(properties.GetTextureIndex(8), other.GetTextureIndex(8));
+  EXPECT_EQ(properties.GetTextureIndex(int(MapKind::WarpMap)), other.GetTextureIndex(int(MapKind::WarpMap)));
   EXPECT_EQ(properties.Geometry().GetVertexCount(), 0);
 }
 
@@ -301,7 +301,7 @@ TEST_F(SceneObjectTest, DisplacementWithoutAReadableMapChangesNothing) {
   // The Kelpa Map slot's texture, held locked elsewhere, cannot be read either.
   platform::RefPtr<platform::Texture> kelpa;
   device->CreateTexture(2, 2, 1, 0, platform::Format::A8R8G8B8, platform::Pool::Managed, kelpa.Put());
-  table.textures[object.GetTextureIndex(4)] = kelpa;
+  table.textures[object.GetTextureIndex(int(MapKind::KelpaMap))] = kelpa;
   platform::LockedRect held;
   kelpa->LockRect(0, &held, nullptr, 0);
   EXPECT_FALSE(object.Displace(1, 0));
@@ -339,7 +339,7 @@ TEST_F(SceneObjectTest, LinkedColoursRefillOnlyWhenTheyChange) {
 
 TEST_F(SceneObjectTest, ReloadMissingTexturesReentersTheirNames) {
   SceneObject object;
-  table.unloaded[object.GetTextureIndex(2)] = true;
+  table.unloaded[object.GetTextureIndex(int(MapKind::Highlight))] = true;
   const int before = table.adds;
   object.ReloadMissingTextures();
   EXPECT_EQ(table.adds, before + 1);
@@ -383,18 +383,18 @@ TEST_F(SceneObjectTest, ChoosingAColourOrMapAndCancelling) {
   object.SetColour(0, {1, 0, 0.2f, 1});
   EXPECT_EQ(object.ChooseColour(0), std::nullopt) << "the same colour again";
   EXPECT_EQ(object.ChooseColour(2), std::nullopt);
-  const int before = object.GetTextureIndex(3);
-  EXPECT_EQ(object.ChooseTexture(3), std::nullopt);
-  EXPECT_EQ(object.GetTextureIndex(3), before);
+  const int before = object.GetTextureIndex(int(MapKind::BaseColour));
+  EXPECT_EQ(object.ChooseTexture(int(MapKind::BaseColour)), std::nullopt);
+  EXPECT_EQ(object.GetTextureIndex(int(MapKind::BaseColour)), before);
   EXPECT_EQ(dialogs.lastRequest.initialPath, "maps\\white.jpg");
   dialogs.file = "maps/stone.jpg";
-  EXPECT_EQ(object.ChooseTexture(3), dialogs.file);
-  EXPECT_EQ(object.GetTextureIndex(3), before);
-  object.LoadTexture(3, "maps/stone.jpg");
-  EXPECT_EQ(table.GetFileName(object.GetTextureIndex(3)), "maps/stone.jpg");
+  EXPECT_EQ(object.ChooseTexture(int(MapKind::BaseColour)), dialogs.file);
+  EXPECT_EQ(object.GetTextureIndex(int(MapKind::BaseColour)), before);
+  object.LoadTexture(int(MapKind::BaseColour), "maps/stone.jpg");
+  EXPECT_EQ(table.GetFileName(object.GetTextureIndex(int(MapKind::BaseColour))), "maps/stone.jpg");
   // The choice is remembered for the kind: the next dialog starts there and new objects take it.
   EXPECT_EQ(Setting(SettingsSlot::BaseColourMap), "maps/stone.jpg");
-  EXPECT_EQ(table.GetFileName(SceneObject().GetTextureIndex(6)), "maps/stone.jpg");
+  EXPECT_EQ(table.GetFileName(SceneObject().GetTextureIndex(int(MapKind::HighlightColour))), "maps/stone.jpg");
 }
 
 TEST_F(SceneObjectTest, StoredPartRoundTripsByteForByte) {

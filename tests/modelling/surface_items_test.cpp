@@ -304,15 +304,15 @@ TEST_F(ItemVerbs, HostileArgumentsDoNoHarm) {
   auto* lathe = static_cast<MultiLineItem*>(scene.AddObject(MakeItem<LatheItem>({HalfCircle(1, 50)})));
   scene.SetSelected(lathe);
   auto send = [lathe](const char* verb, const char* args) { lathe->GetCommandTarget().HandleCommand(verb, args); };
-  const int slot3 = lathe->Surface().GetTextureIndex(3);
+  const int slot3 = lathe->Surface().GetTextureIndex(int(MapKind::BaseColour));
   send("SetOPF", "13,5");
   send("SetOPF", "4294967295,5");
   send("SetTexture", "9,1");
   send("SetTexture", "-1,1");
   send("SetTexture", "3,100");
-  EXPECT_EQ(lathe->Surface().GetTextureIndex(3), slot3);
+  EXPECT_EQ(lathe->Surface().GetTextureIndex(int(MapKind::BaseColour)), slot3);
   send("SetTexture", "3,7");
-  EXPECT_EQ(lathe->Surface().GetTextureIndex(3), 7);
+  EXPECT_EQ(lathe->Surface().GetTextureIndex(int(MapKind::BaseColour)), 7);
   send("SetOPF", "5,0.5");
   EXPECT_FLOAT_EQ(lathe->Surface().GetProperty(object_property::kDetailMapUScale), 0.5f);
   send("Move", "nan,inf,0");

@@ -70,7 +70,7 @@ TEST_F(MapToolDragTest, ThePaintBrushStandingInForAnotherToolBecomesCurrent) {
   scene_.Input().OnMouse(0, {100, 100});
   Drag({{100, 100}, {110, 105}});
   EXPECT_EQ(scene_.Interface().Tools().CurrentTool(), tools::kPaintBrush);
-  EXPECT_EQ(scene_.Painter().ActiveMapKind(), 3);
+  EXPECT_EQ(scene_.Painter().ActiveMapKind(), int(MapKind::BaseColour));
 }
 
 }  // namespace

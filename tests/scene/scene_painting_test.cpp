@@ -129,7 +129,7 @@ TEST_F(ScenePaintingTest, TheActiveMapKindBringsItsViewIntoTheLayoutAndNamesTheP
   EXPECT_EQ(tools.GetContextLabel(int(tools.GetMenuContext())), "Bump Map");
   // Bringing another map view forward makes its kind the active one.
   scene_.Interface().Gui().SwitchViews(view_type::kBumpMap, view_type::kBaseLightMap);
-  EXPECT_EQ(scene_.Painter().ActiveMapKind(), 1);
+  EXPECT_EQ(scene_.Painter().ActiveMapKind(), int(MapKind::BaseLight));
 }
 
 TEST_F(ScenePaintingTest, ADragInAMapViewPaintsTheMapAndIsRecordedAsAStroke) {
@@ -221,7 +221,7 @@ TEST_F(ScenePaintingTest, SketchingOnAMapAndProjectingTheChildrenIntoIt) {
   child->SetParentNumber(parent->GetItemNumber());
   scene_.Items().RebuildGroupTree();
   scene_.Items().SetSelected(parent);
-  scene_.SketchOnMap(0);
+  scene_.SketchOnMap(MapKind::BaseColour);
   EXPECT_EQ(scene_.LayoutMode(), layout_mode::kMaterialEditor);
   EXPECT_EQ(parent->GetCaption(), "Sketch on Image Map");
   PaintImage* image = parent->GetActivePaintImage();

@@ -110,19 +110,19 @@ TEST_F(SceneViewsTest, PastedMaterialTakesTheColoursAndRenderOptionsButNotTheBas
   scene_.HandleCommand("Create", "Lathe");
   EditItem* source = scene_.Items().GetSelected();
   source->GetMesh()->SetColour(0, Colour{1, 0.5f, 0, 0});
-  source->GetMesh()->SetTextureIndex(3, 7);
-  source->GetMesh()->SetTextureIndex(1, 5);
+  source->GetMesh()->SetTextureIndex(int(MapKind::BaseColour), 7);
+  source->GetMesh()->SetTextureIndex(int(MapKind::BaseLight), 5);
   source->SetTextureMapFlags(RenderFlag::DoubleSided);
   scene_.HandleCommand("Edit", "Copy");
   DrawStroke(3);
   scene_.HandleCommand("Create", "Lathe");
   EditItem* target = scene_.Items().GetSelected();
   ASSERT_NE(target, source);
-  const int baseColour = target->GetMesh()->GetTextureIndex(3);
+  const int baseColour = target->GetMesh()->GetTextureIndex(int(MapKind::BaseColour));
   scene_.PasteMaterial();
   EXPECT_EQ(target->GetMesh()->GetColour(0), (Colour{1, 0.5f, 0, 0}));
-  EXPECT_EQ(target->GetMesh()->GetTextureIndex(1), 5);
-  EXPECT_EQ(target->GetMesh()->GetTextureIndex(3), baseColour);
+  EXPECT_EQ(target->GetMesh()->GetTextureIndex(int(MapKind::BaseLight)), 5);
+  EXPECT_EQ(target->GetMesh()->GetTextureIndex(int(MapKind::BaseColour)), baseColour);
   EXPECT_EQ(target->GetTextureMapFlags(), 0x4u);
 }
 

@@ -117,7 +117,7 @@ TEST_F(MultiButtonTest, AMapButtonShowsTheMapOfTheObjectItsMaterialNames) {
   auto make = [&](const char* name, int baseColour) {
     EditItem* lathe = context.items.AddObject(std::make_unique<LatheItem>());
     lathe->GetMesh()->SetName(name);
-    lathe->GetMesh()->SetTextureIndex(3, baseColour);
+    lathe->GetMesh()->SetTextureIndex(int(MapKind::BaseColour), baseColour);
     return lathe;
   };
   make("Clay", 5);

@@ -173,7 +173,7 @@ class SketchTest : public PaintImageTest {
  protected:
   SketchTest() {
     // The Base Colour map is slot 5 of the fake table, every other map slot 0.
-    sheet_->GetMesh()->SetTextureIndex(3, 5);
+    sheet_->GetMesh()->SetTextureIndex(int(MapKind::BaseColour), 5);
   }
   std::unique_ptr<LoftItem> sheet_ = MakeSheet(0);
 };

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kBaseColour = 3;
-constexpr int kKelpaMap = 4;
+constexpr int kKelpaMap = int(MapKind::KelpaMap);
 
 class PaintBoxTest : public PaintingFixture {
  protected:
@@ -384,7 +384,7 @@ TEST_F(PaintBoxTest, StateLinesGiveAnotherPaintBoxTheSameSettings) {
   }
   for (int family = 0; family < int(BrushFamily::Count); ++family)
     EXPECT_EQ(fresh.GetIndexedVec3(BrushFamily(family)), box_.GetIndexedVec3(BrushFamily(family))) << family;
-  EXPECT_EQ(fresh.ActiveMapKind(), 5);
+  EXPECT_EQ(fresh.ActiveMapKind(), int(MapKind::BumpMap));
   EXPECT_EQ(fresh.PaintColour(), box_.PaintColour());
   EXPECT_EQ(fresh.ActiveColourType(), 1);
   EXPECT_EQ(broughtKinds_, (std::vector<int>{5})) << "the kind is restored without bringing its view in again";
