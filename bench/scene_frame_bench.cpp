@@ -133,7 +133,7 @@ void BM_FourViewFrameAgainstMinimal(benchmark::State& state) {
     state.SkipWithError(s.error.c_str());
     return;
   }
-  const int mode = int(state.range(0));
+  const RenderMode mode = RenderMode(state.range(0));
   auto drawScene = [&](Device& d) {
     for (int pass = 0; pass < 3; ++pass) {
       ObjectPass p;

@@ -8,6 +8,7 @@
 #include "core/command_text.h"
 #include "core/redraw.h"
 #include "core/script_file.h"
+#include "core/small_dialogs.h"
 #include "platform/files/program_folder.h"
 #include "platform/host/dialogs.h"
 
@@ -47,13 +48,6 @@ class DepthGuard {
  private:
   int& depth_;
 };
-
-void ReportError(const std::string& text) {
-  if (platform::DialogHost* host = platform::GetDialogHost())
-    host->ShowMessage(text, "Kelpa", platform::MessageButtons::Ok, platform::MessageIcon::Error);
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // "!" + target + ":" + the rest; a line without a colon has no target.
 struct AddressedLine {
@@ -310,7 +304,7 @@ void CommandRouter::ExecuteScriptLine(std::string line) {
     listener_ = instantReturns_.back();
     instantReturns_.pop_back();
   } else {
-    std::erase_if(line, IsBlank);
+    line = WithoutBlanks(line);
     if (line.empty()) return;
     if (line.starts_with('!')) {
       // Recordings spell an addressed line out; one written by hand reaches its target as it does live.

@@ -26,6 +26,13 @@ std::pair<float, float> ParseFloatPair(std::string_view text);
 std::pair<uint32_t, float> ParseUIntFloat(std::string_view text);
 Vec3 ParseVector(std::string_view text);
 
+// Script playback drops the blanks, spaces and tabs, from every line, so a fixed argument is compared
+// without them. The scene's verbs have always dropped the spaces only.
+enum class Blanks { SpacesAndTabs, SpacesOnly };
+std::string WithoutBlanks(std::string_view text, Blanks blanks = Blanks::SpacesAndTabs);
+// Equal once spaces and tabs are dropped from both sides.
+bool SameIgnoringBlanks(std::string_view a, std::string_view b);
+
 // Command lines use 6 significant digits.
 inline constexpr int kCommandDigits = 6;
 

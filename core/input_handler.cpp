@@ -3,6 +3,7 @@
 
 #include "core/command_router.h"
 #include "core/command_text.h"
+#include "core/item_flags.h"
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
 #include "core/render_view.h"
@@ -189,9 +190,9 @@ void InputHandler::SendKeyLine(unsigned key) {
   } else if (key == 'L' || key == 'M' || key == 'S') {
     if (const std::optional<uint32_t> flags = context_.SelectedObjectFlags()) {
       if (key == 'L')
-        line = "!?SelectedObject:Symmetrical:" + BoolToString((*flags & 0x1) == 0);
+        line = "!?SelectedObject:Symmetrical:" + BoolToString((*flags & item_flags::kSymmetrical) == 0);
       else if (key == 'M')
-        line = "!?SelectedObject:LocalMirror:" + BoolToString((*flags & 0x2) == 0);
+        line = "!?SelectedObject:LocalMirror:" + BoolToString((*flags & item_flags::kLocalMirror) == 0);
       else
         line = "!?SelectedObject:Smooth:Curve";
       Send("!UndoManager:SaveSelection:" + line);

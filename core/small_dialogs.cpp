@@ -29,6 +29,11 @@ std::optional<double> EnterNumber(const std::string& caption, const std::string&
   return std::nullopt;
 }
 
+void ReportError(const std::string& text) {
+  if (platform::DialogHost* dialogs = platform::GetDialogHost())
+    dialogs->ShowMessage(text, kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
+}
+
 void ShowAboutBox() {
   if (platform::DialogHost* dialogs = platform::GetDialogHost()) dialogs->ShowAbout(kProductName, kVersionText);
 }

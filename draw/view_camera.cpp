@@ -6,6 +6,7 @@
 
 #include "core/input_handler.h"
 #include "draw/view_axes.h"
+#include "platform/math/angles.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 
@@ -16,7 +17,6 @@ ScreenLayout g_screenLayout;
 namespace {
 constexpr float kEpsilon = 1e-9f;
 constexpr float kMaxFieldOfView = 1.3962635f;
-constexpr float kPi = 3.1415927f;
 }  // namespace
 
 CameraType OppositeType(CameraType type) {
@@ -62,7 +62,7 @@ PixelRect ViewCamera::ViewportPixelRect() const {
 }
 
 float ViewCamera::FieldOfView(float zoom, float distance) {
-  const float fov = std::max(kEpsilon, zoom / distance * 5.0f * 0.7853982f);
+  const float fov = std::max(kEpsilon, zoom / distance * 5.0f * (platform::kPi / 4));
   // NaN (a zero distance with zero zoom) falls to the narrowest view rather than spreading.
   if (std::isnan(fov)) return kEpsilon;
   return std::min(fov, kMaxFieldOfView);
@@ -169,6 +169,6 @@ void ViewCamera::FlipOpposite() {
   homePitch = -homePitch;
   homeYaw = -homeYaw;
   if (viewType == CameraType::Front) yaw = homeYaw = 0;
-  if (viewType == CameraType::Back) yaw = homeYaw = kPi;
+  if (viewType == CameraType::Back) yaw = homeYaw = platform::kPi;
   ViewDirtyMask::SetView(static_cast<int>(viewType));
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/redraw.h"
+#include "core/view_types.h"
 #include "platform/geometry/ray.h"
 #include "platform/geometry/vec3.h"
 #include "platform/gfx/device.h"
@@ -30,8 +31,16 @@ struct PixelRect {
   bool Contains(float x, float y) const { return left <= x && x <= right && top <= y && y <= bottom; }
 };
 
-// View types of a camera: 0 for both perspective kinds, 2 .. 7 the orthogonal sides.
-enum class CameraType : int32_t { Perspective = 0, Front = 2, Back = 3, Left = 4, Right = 5, Top = 6, Bottom = 7 };
+// View types of a camera: the perspective type for both perspective kinds, else the orthogonal side.
+enum class CameraType : int32_t {
+  Perspective = view_type::kPerspective,
+  Front = view_type::kFront,
+  Back = view_type::kBack,
+  Left = view_type::kLeft,
+  Right = view_type::kRight,
+  Top = view_type::kTop,
+  Bottom = view_type::kBottom,
+};
 
 // An orbit camera (yaw, pitch, distance and zoom around a target) and the fractions of the view area it
 // draws in. Orthogonal views use the same camera far away with a very narrow field of view.

@@ -12,6 +12,7 @@
 #include "core/d3d_app_framework.h"
 #include "core/undo_manager.h"
 #include "draw/texture_table.h"
+#include "gui/tools/tool_table.h"
 #include "modelling/objects/scene_items.h"
 #include "modelling/surface_items/surface_items.h"
 #include "platform/gfx/null/recording_device.h"
@@ -22,8 +23,8 @@ namespace {
 // The interface and the undo ring's scene as the paint box sees them: the tool comes from the input.
 class FuzzScene : public PaintBoxScene, public UndoContext {
  public:
-  int32_t CurrentTool() override { return tool; }
-  void SelectPaintTool() override { tool = 14; }
+  BrushFamily CurrentBrushFamily() override { return ToolBrushFamily(tool); }
+  void SelectPaintTool() override { tool = tools::kPaintBrush; }
   void BringMapViewIntoLayout(int) override {}
   std::optional<CameraFrame> PerspectiveFrame() const override { return std::nullopt; }
   std::optional<CameraFrame> CameraViewFrame() const override { return std::nullopt; }
@@ -36,7 +37,7 @@ class FuzzScene : public PaintBoxScene, public UndoContext {
     if (box) box->WriteImagePixels(slot, pixels);
   }
 
-  int32_t tool = 14;
+  int32_t tool = tools::kPaintBrush;
   PaintBox* box = nullptr;
 };
 

@@ -4,12 +4,21 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/command_router.h"
 #include "core/command_text.h"
 #include "core/kelpa_app.h"
+#include "core/small_dialogs.h"
 #include "draw/device_render_state.h"
 #include "draw/view_camera.h"
 #include "gui/panels/panel_kinds.h"
+#include "gui/tools/tool_manager.h"
+#include "gui/widgets/view_header.h"
+#include "platform/image/bmp_writer.h"
 #include "render/elements/gui_frame.h"
+#include "render/views/texture_view.h"
+#include "render/views/view.h"
+#include "render/views/view_ortho.h"
+#include "render/views/view_perspective.h"
 
 GUIManager* g_pGUIManager = nullptr;
 
@@ -73,7 +82,7 @@ void GUIManager::HandleCommand(const std::string& verb, const std::string& argum
   } else if (verb == "SetViewLayout") {
     const auto [n, v] = ParseOneOrTwo(arguments);
     SetViewLayout(n);
-    if (n == 0 && v && *v != 0) SwitchViews(0, *v);
+    if (n == view_layout::kOne && v && *v != 0) SwitchViews(0, *v);
   } else if (verb == "SwitchViews") {
     const auto [a, b] = ParseIntPair(arguments);
     SwitchViews(a, b);

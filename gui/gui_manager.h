@@ -15,6 +15,7 @@
 
 #include "core/command_target.h"
 #include "core/redraw.h"
+#include "core/view_types.h"
 #include "gui/context/interface_context.h"
 #include "gui/context/interface_layout.h"
 #include "gui/panels/gui_panel.h"
@@ -27,11 +28,9 @@
 // g_pGUIManager; the redraw word and the single view live in g_guiFrame, where the views read them.
 class GUIManager : public CommandTarget, public InterfaceLayout {
  public:
-  static constexpr int kViewCount = 15;
-  static constexpr int kFirstMapView = 8;
   static constexpr int kMaxVisibleViews = 9;
   static constexpr int kMaxPanels = 32;
-  static constexpr int kStartLayout = 3;
+  static constexpr int kStartLayout = view_layout::kFour;
   static constexpr const char* kScreenshotName = "Screenshot.BMP";
   static constexpr const char* kScreenshotFilter = "BMP (*.bmp) |*.bmp|All Files (*.*) |*.*||";
   // Hit-test answer over a panel or a view's header widget.
@@ -140,12 +139,12 @@ class GUIManager : public CommandTarget, public InterfaceLayout {
   std::vector<platform::Rect> Covers() const;
   // Redraws every view in this frame when something drawn over the view area last frame is gone or moved.
   void RedrawUncoveredViews();
-  bool IsViewNumber(int n) const { return n >= 0 && n < kViewCount; }
+  bool IsViewNumber(int n) const { return n >= 0 && n < view_type::kCount; }
 
   std::array<View*, kMaxVisibleViews> visible_{};
   int visibleCount_ = 0;
-  std::array<std::unique_ptr<View>, kViewCount> views_;
-  std::array<Fractions, kViewCount> fractions_{};
+  std::array<std::unique_ptr<View>, view_type::kCount> views_;
+  std::array<Fractions, view_type::kCount> fractions_{};
   std::vector<std::unique_ptr<GUIPanel>> panels_;
   platform::Rect viewArea_;
   platform::Rect previousViewArea_;

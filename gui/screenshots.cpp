@@ -5,6 +5,7 @@
 
 #include "core/app_commands.h"
 #include "core/device_back_buffer.h"
+#include "core/view_types.h"
 #include "draw/gui_skin.h"
 #include "gui/gui_manager.h"
 #include "platform/host/dialogs.h"
@@ -42,8 +43,8 @@ Status GUIManager::WriteScreenshot(platform::Device& device, const std::filesyst
   }
   // Zeroed, so a pass that cannot be read leaves black rather than old memory.
   std::vector<uint32_t> image(size_t(width) * 2 * height * 2, 0u);
-  View* view = GetView(View::kPerspective);
-  const Fractions saved = ViewFractions(View::kPerspective);
+  View* view = GetView(view_type::kPerspective);
+  const Fractions saved = ViewFractions(view_type::kPerspective);
   for (int i = 0; i < 2; ++i) {
     for (int j = 0; j < 2; ++j) {
       const bool began = platform::Succeeded(device.BeginScene());
@@ -51,7 +52,7 @@ Status GUIManager::WriteScreenshot(platform::Device& device, const std::filesyst
         device.Clear(0, nullptr, Target | ZBuffer | Stencil, g_guiSkin.Palette(1), 1.0f, 0);
         if (view) {
           const float left = -float(j) / float(2 * width), top = -float(i) / float(2 * height);
-          SetFractions(View::kPerspective, {left, top, left + 1, top + 1});
+          SetFractions(view_type::kPerspective, {left, top, left + 1, top + 1});
           view->SetupCamera(device);
           view->DrawContent(device);
           view->DrawOverlay(device);
@@ -73,7 +74,7 @@ Status GUIManager::WriteScreenshot(platform::Device& device, const std::filesyst
       if (began) device.Present();
     }
   }
-  SetFractions(View::kPerspective, saved);
+  SetFractions(view_type::kPerspective, saved);
   const platform::PixelView pixels{2 * width, 2 * height, size_t(2 * width), image};
   return platform::WriteBmpFile(path, pixels, platform::BmpDepth::Bits24);
 }

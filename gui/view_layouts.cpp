@@ -60,14 +60,14 @@ std::optional<int> MapKindOf(const View* view) { return view ? TextureMapKindOf(
 }  // namespace
 
 std::unique_ptr<View> GUIManager::MakeStandardView(int number) {
-  if (number == View::kPerspective) return std::make_unique<PerspectiveView>(number);
-  if (number == View::kCamera) return std::make_unique<CameraView>(number);
-  if (number >= View::kFront && number <= View::kBottom) return std::make_unique<OrthoView>(number);
+  if (number == view_type::kPerspective) return std::make_unique<PerspectiveView>(number);
+  if (number == view_type::kCamera) return std::make_unique<CameraView>(number);
+  if (number >= view_type::kFront && number <= view_type::kBottom) return std::make_unique<OrthoView>(number);
   return nullptr;
 }
 
 void GUIManager::CreateViews(const ViewFactory& factory) {
-  for (int n = 0; n < kViewCount; ++n) {
+  for (int n = 0; n < view_type::kCount; ++n) {
     views_[size_t(n)] = factory(n);
     if (View* view = views_[size_t(n)].get()) {
       view->SetViewType(n);
@@ -83,7 +83,7 @@ View* GUIManager::GetView(int n) const { return IsViewNumber(n) ? views_[size_t(
 
 int GUIManager::GetViewIndex(const View* view) const {
   if (!view) return -1;
-  for (int n = 0; n < kViewCount; ++n)
+  for (int n = 0; n < view_type::kCount; ++n)
     if (views_[size_t(n)].get() == view) return n;
   return -1;
 }
@@ -95,12 +95,12 @@ CommandTarget* GUIManager::FindViewByName(std::string_view name) const {
 }
 
 const ViewCamera* GUIManager::GetPerspectiveCamera() const {
-  const View* view = GetView(View::kPerspective);
+  const View* view = GetView(view_type::kPerspective);
   return view ? &view->Camera() : nullptr;
 }
 
 const ViewCamera* GUIManager::GetCameraViewCamera() const {
-  const View* view = GetView(View::kCamera);
+  const View* view = GetView(view_type::kCamera);
   return view ? &view->Camera() : nullptr;
 }
 
@@ -170,7 +170,7 @@ void GUIManager::BringMapViewIntoLayout(int mapKind) {
     fourVisible = fourVisible || number == 4;
   }
   int found = -1;
-  for (int n = 0; n < kViewCount && found < 0; ++n)
+  for (int n = 0; n < view_type::kCount && found < 0; ++n)
     if (MapKindOf(GetView(n)) == mapKind) found = n;
   if (found < 0) return;
   const int replaced = firstMapView >= 0 ? firstMapView : sixVisible ? 6 : fourVisible ? 4 : -1;

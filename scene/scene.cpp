@@ -291,10 +291,10 @@ Activity::MenuState Scene::ShowMirrorCloneState() {
   return {.enabled = selected != nullptr, .checked = selected && selected->HasFlag1()};
 }
 
-void Scene::LoadMap(int kind) {
+void Scene::LoadMap(MapKind kind) {
   EditItem* selected = items_.GetSelected();
-  if (const std::optional<std::string> path = selected ? selected->ChooseTexture(kind) : std::nullopt)
-    SendLine("!?SelectedObject:LoadMap:" + IntToString(kind) + "," + *path);
+  if (const std::optional<std::string> path = selected ? selected->ChooseTexture(int(kind)) : std::nullopt)
+    SendLine("!?SelectedObject:LoadMap:" + IntToString(int(kind)) + "," + *path);
   ShowChangedScene();
 }
 
@@ -311,8 +311,8 @@ void Scene::PickColour(int kind) {
   ShowChangedScene();
 }
 
-void Scene::SetCurveShape(int kind) {
-  if (EditItem* selected = items_.GetSelected()) selected->BeautifyAs(kind);
+void Scene::SetCurveShape(BeautifyKind kind) {
+  if (EditItem* selected = items_.GetSelected()) selected->BeautifyAs(static_cast<int>(kind));
   ShowChangedScene();
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/activity.h"
 #include "core/command_target.h"
+#include "core/view_types.h"
 #include "gui/interface_managers.h"
 #include "modelling/objects/scene_items.h"
 #include "render/painting/paint_box.h"
@@ -88,10 +89,14 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void ResetView() override;
   void LoadBackdrop() override;
   void LoadBackdropImage(int viewNumber) override;
-  void FullWindowLayout() override { SetLayoutMode(1); }
-  void FourViewLayout() override { SetLayoutMode(0); }
-  MenuState FourViewLayoutState() override { return {.enabled = true, .checked = layoutMode_ == 0}; }
-  void MaterialEditor() override { SetLayoutMode(layoutMode_ == 2 ? 0 : 2); }
+  void FullWindowLayout() override { SetLayoutMode(layout_mode::kFullWindow); }
+  void FourViewLayout() override { SetLayoutMode(layout_mode::kFourViews); }
+  MenuState FourViewLayoutState() override {
+    return {.enabled = true, .checked = layoutMode_ == layout_mode::kFourViews};
+  }
+  void MaterialEditor() override {
+    SetLayoutMode(layoutMode_ == layout_mode::kMaterialEditor ? layout_mode::kFourViews : layout_mode::kMaterialEditor);
+  }
   MenuState MaterialEditorState(int mode) override { return {.enabled = true, .checked = layoutMode_ == mode}; }
   void NewDocument() override { NewScene(); }
   void OpenOlderFormat(bool replace) override { ImportOldDialog(replace); }
@@ -121,9 +126,9 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   MenuState MakeSymmetricalState() override;
   void ToggleShowMirrorClone() override;
   MenuState ShowMirrorCloneState() override;
-  void LoadMap(int kind) override;
+  void LoadMap(MapKind kind) override;
   void PickColour(int kind) override;
-  void SetCurveShape(int kind) override;
+  void SetCurveShape(BeautifyKind kind) override;
   void SmoothCurve() override;
   void EditCurveDetails() override;
   // The first clipboard item's material (detail, light and highlight maps, colours) and render options.
@@ -132,7 +137,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   // The selected object has no properties operation of its own: the views are marked.
   void Properties() override;
   // Sketching on the selected object's maps, and the children projected into the sketch.
-  void SketchOnMap(int kind) override;
+  void SketchOnMap(MapKind kind) override;
   void SavePaintedImage() override;
   void SetPaintColour() override;
   void CancelPainting() override;
@@ -189,7 +194,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   InterfaceLayout& Arrangement() override { return interface_.Gui(); }
 
   // PaintBoxScene.
-  int32_t CurrentTool() override;
+  BrushFamily CurrentBrushFamily() override;
   void SelectPaintTool() override;
   void BringMapViewIntoLayout(int mapKind) override;
   std::optional<CameraFrame> PerspectiveFrame() const override;
@@ -312,7 +317,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   bool keepSelection_ = false;
   bool warpSizing_ = false;
   Vec3 warpStart_;
-  int layoutMode_ = 0;
+  int layoutMode_ = layout_mode::kFourViews;
   bool flagA_ = false;
   bool flagB_ = false;
   int createMode_ = 1;

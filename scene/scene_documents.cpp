@@ -5,6 +5,7 @@
 #include "core/app_commands.h"
 #include "core/command_router.h"
 #include "core/kelpa_app.h"
+#include "core/small_dialogs.h"
 #include "modelling/objects/edit_item.h"
 #include "platform/files/document_path.h"
 #include "platform/host/dialogs.h"
@@ -55,11 +56,11 @@ std::optional<std::filesystem::path> Scene::ChooseDocument(const char* title, bo
   request.save = save;
   request.filter = filter;
   request.defaultExtension = "klp";
-  request.initialPath = platform::ResolveDocumentPath(g_settings[0], programFolder_).string();
+  request.initialPath = platform::ResolveDocumentPath(Setting(SettingsSlot::Document), programFolder_).string();
   const std::optional<std::string> chosen = dialogs->ChooseFile(request);
   if (!chosen) return std::nullopt;
   const std::filesystem::path path = platform::ResolveDocumentPath(*chosen, programFolder_);
-  g_settings[0] = platform::ToStoredPath(path, programFolder_);
+  Setting(SettingsSlot::Document) = platform::ToStoredPath(path, programFolder_);
   return path;
 }
 
@@ -97,9 +98,8 @@ void Scene::ReportRead(const std::filesystem::path& path, const Result<DocumentR
 void Scene::ReportSaveFailure(const std::filesystem::path& path, const std::string& reason) {
   std::error_code ignored;
   const bool previous = std::filesystem::exists(path, ignored);
-  Tell("The document was not saved to " + path.string() + ": " + reason +
-           (previous ? "; the previous file is unchanged." : "."),
-       platform::MessageButtons::Ok, platform::MessageIcon::Error);
+  ReportError("The document was not saved to " + path.string() + ": " + reason +
+              (previous ? "; the previous file is unchanged." : "."));
 }
 
 void Scene::NewScene() {

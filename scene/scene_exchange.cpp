@@ -7,6 +7,7 @@
 #include "core/app_commands.h"
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
+#include "core/small_dialogs.h"
 #include "core/undo_manager.h"
 #include "modelling/exchange/scene_export.h"
 #include "modelling/qmesh/qmesh.h"
@@ -19,15 +20,11 @@ namespace {
 
 constexpr const char* kImportFilter = "OBJ (*.obj) |*.OBJ|All Files (*.*) |*.*||";
 constexpr const char* kExportFilter = "OBJ (*.obj) |*.obj|3DS (*.3ds) |*.3ds|DirectX (*.x) |*.x|All Files (*.*) |*.*||";
-// The settings entry that remembers the last imported file.
-constexpr int kImportSetting = 8;
 
 void Report(const std::string& text, platform::MessageIcon icon) {
   if (platform::DialogHost* dialogs = platform::GetDialogHost())
     dialogs->ShowMessage(text, kProductName, platform::MessageButtons::Ok, icon);
 }
-
-void ReportError(const std::string& text) { Report(text, platform::MessageIcon::Error); }
 
 // Faces without area were left out of an import that went ahead.
 void ReportSkippedFaces(const std::filesystem::path& path, int count) {
@@ -71,11 +68,11 @@ void Scene::ImportObj() {
   request.title = "Import OBJ";
   request.filter = kImportFilter;
   request.defaultExtension = "obj";
-  request.initialPath = platform::ResolveDocumentPath(g_settings[kImportSetting], ProgramFolder()).string();
+  request.initialPath = platform::ResolveDocumentPath(Setting(SettingsSlot::Import), ProgramFolder()).string();
   const std::optional<std::string> chosen = ChooseFile(request);
   if (!chosen) return;
   const std::filesystem::path path = platform::ResolveDocumentPath(*chosen, ProgramFolder());
-  g_settings[kImportSetting] = platform::ToStoredPath(path, ProgramFolder());
+  Setting(SettingsSlot::Import) = platform::ToStoredPath(path, ProgramFolder());
   // The file travels in the line, so scripts record the import.
   Router().SendCommand("!Scene:ImportObj:" + path.string());
 }

@@ -4,11 +4,12 @@
 #include "core/redraw.h"
 #include "gui/tools/tool_table.h"
 #include "modelling/objects/edit_item.h"
+#include "modelling/painting/item_paint_images.h"
 #include "modelling/painting/paint_image.h"
 #include "render/views/view_perspective.h"
 #include "scene/scene.h"
 
-int32_t Scene::CurrentTool() { return interface_.Tools().CurrentTool(); }
+BrushFamily Scene::CurrentBrushFamily() { return ToolBrushFamily(interface_.Tools().CurrentTool()); }
 
 void Scene::SelectPaintTool() {
   ToolManager& tools = interface_.Tools();
@@ -19,22 +20,22 @@ void Scene::SelectPaintTool() {
 void Scene::BringMapViewIntoLayout(int mapKind) { interface_.Gui().BringMapViewIntoLayout(mapKind); }
 
 std::optional<CameraFrame> Scene::PerspectiveFrame() const {
-  if (const auto* view = dynamic_cast<const PerspectiveView*>(interface_.Gui().GetView(View::kPerspective)))
+  if (const auto* view = dynamic_cast<const PerspectiveView*>(interface_.Gui().GetView(view_type::kPerspective)))
     return FrameOf(*view);
   return std::nullopt;
 }
 
 std::optional<CameraFrame> Scene::CameraViewFrame() const {
-  if (const auto* view = dynamic_cast<const CameraView*>(interface_.Gui().GetView(View::kCamera)))
+  if (const auto* view = dynamic_cast<const CameraView*>(interface_.Gui().GetView(view_type::kCamera)))
     return FrameOf(*view);
   return std::nullopt;
 }
 
-void Scene::SketchOnMap(int kind) {
+void Scene::SketchOnMap(MapKind kind) {
   EditItem* selected = items_.GetSelected();
   if (!selected) return;
-  SetLayoutMode(2);
-  selected->CreatePaintImage(kind);
+  SetLayoutMode(layout_mode::kMaterialEditor);
+  selected->CreatePaintImage(ItemPaintImages::ImageOf(kind));
 }
 
 void Scene::SavePaintedImage() {

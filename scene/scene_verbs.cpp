@@ -1,6 +1,7 @@
 // The verbs of the command target "Scene": the verb table, and the verbs for files, scripts, layers and options.
 #include <optional>
 
+#include "core/app_commands.h"
 #include "core/command_router.h"
 #include "core/command_text.h"
 #include "core/redraw.h"
@@ -114,4 +115,6 @@ void Scene::SetDefaultMapVerb(const std::string& kindAndPath) {
   SetDefaultMapFile(map.kind, map.path);
 }
 
-void Scene::RenderModeVerb(const std::string& mode) { ToggleRenderMode(static_cast<int>(ParseUInt(mode))); }
+void Scene::RenderModeVerb(const std::string& mode) {
+  ToggleRenderMode(RenderMode(static_cast<uint8_t>(ParseUInt(mode))));
+}

@@ -12,15 +12,15 @@ struct Captions {
 };
 
 // By brush family; the widget brushes have no opacity.
-Captions CaptionsOf(int family) {
+Captions CaptionsOf(BrushFamily family) {
   switch (family) {
-    case 1:
+    case BrushFamily::Smooth:
       return {"Smooth Tool", "Size", "Opacity"};
-    case 2:
+    case BrushFamily::WidgitMove:
       return {"Widgit Move", "Scale", ""};
-    case 3:
+    case BrushFamily::WidgitRotate:
       return {"Widgit Rotate", "Scale", ""};
-    case 6:
+    case BrushFamily::Warp:
       return {"Widgit Warp", "Intensity", ""};
     default:
       return {"Paint Brush", "Size", "Opacity"};
@@ -46,7 +46,7 @@ BrushPanel::BrushPanel(InterfaceContext& context, platform::Rect stored)
 
 void BrushPanel::BeforeDraw() {
   PaintControls* painting = context_.Painting();
-  const Captions captions = CaptionsOf(painting ? painting->CurrentMode() : 0);
+  const Captions captions = CaptionsOf(painting ? painting->CurrentMode() : BrushFamily::Paint);
   title_->SetCaption(std::string(captions.title));
   second_->SetCaption(std::string(captions.second));
   third_->SetCaption(std::string(captions.third));

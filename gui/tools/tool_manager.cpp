@@ -124,22 +124,22 @@ void ToolManager::UpdateCursor() {
 
 void ToolManager::SetArrowCursor() { ShowCursorOf(tools::kSelect); }
 
-int ToolManager::GetMenuContext() const {
+MenuContext ToolManager::GetMenuContext() const {
   const ToolSelection sel = Selection();
-  if (!sel.object) return 0;
-  if (Tool(currentTool_).group == ToolGroup::Painting) return 3;
-  return sel.curve ? 2 : 1;
+  if (!sel.object) return MenuContext::File;
+  if (Tool(currentTool_).group == ToolGroup::Painting) return MenuContext::Paint;
+  return sel.curve ? MenuContext::Curve : MenuContext::Object;
 }
 
 std::string ToolManager::GetContextLabel(int context) const {
-  switch (context) {
-    case 0:
+  switch (MenuContext(context)) {
+    case MenuContext::File:
       return "File";
-    case 1:
+    case MenuContext::Object:
       return "Object";
-    case 2:
+    case MenuContext::Curve:
       return "Curve";
-    case 3:
+    case MenuContext::Paint:
       if (PaintControls* painting = context_.Painting()) return painting->ActiveMapKindName();
       return "Null";
     default:

@@ -37,7 +37,8 @@ class ToolManager : public CommandTarget {
   int32_t CurrentToolState();
   void UpdateCursor();
   void SetArrowCursor();
-  int GetMenuContext() const;
+  MenuContext GetMenuContext() const;
+  // "File", "Object", "Curve", the active map kind's name; "Null" for a number that is no context.
   std::string GetContextLabel(int context) const;
 
   int32_t CurrentTool() const { return currentTool_; }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/command_text.h"
+
 namespace {
 
 using platform::CursorShape;
@@ -12,7 +14,7 @@ constexpr ToolDef Def(int32_t index, std::string_view id, std::string_view name,
                       ToolGroup group, uint32_t flags, int32_t next, int32_t ctrl, int32_t shift, int32_t both,
                       int32_t cursorId, int32_t column, int32_t row) {
   // Every tool pans under the middle button; the warp brushes subtract under the right one.
-  const bool warpBrush = index >= 22;
+  const bool warpBrush = index >= tools::kWarpAdd;
   return ToolDef{.index = index,
                  .middleButtonTool = tools::kPan,
                  .rightButtonTool = warpBrush ? tools::kWarpSub : tools::kSelect,
@@ -66,6 +68,28 @@ constexpr std::array<ToolDef, tools::kCount> kTools = {{
     Def(26, "tWarpPinch", "Warp Pinch", "", O, 0x4008, 0, 25, 24, 26, 195, 8, 4),
 }};
 
+// Every row stands at its own index, and each tool name at its row.
+constexpr bool RowsStandAtTheirIndex() {
+  for (size_t i = 0; i < kTools.size(); ++i)
+    if (kTools[i].index != int32_t(i)) return false;
+  return true;
+}
+static_assert(RowsStandAtTheirIndex());
+constexpr bool Named(int32_t tool, std::string_view id) { return kTools[size_t(tool)].toolId == id; }
+static_assert(Named(tools::kSelect, "tSelect") && Named(tools::kCreateLathe, "tCLathe") &&
+              Named(tools::kCreateLine, "tCLine") && Named(tools::kCreateLoft, "tCLoft") &&
+              Named(tools::kAddCurve, "tCAdd") && Named(tools::kRedrawCurve, "tCRedraw") &&
+              Named(tools::kDrawDetails, "tCDRedraw") && Named(tools::kTrimCurve, "tCTrim") &&
+              Named(tools::kStraightenCurve, "tCRule") && Named(tools::kMove, "tMove") &&
+              Named(tools::kRotate, "tRotate") && Named(tools::kScale, "tScale") &&
+              Named(tools::kWidgetMove, "tWidgit") && Named(tools::kWidgetRotate, "tWidRot") &&
+              Named(tools::kPaintBrush, "tPaint") && Named(tools::kSmoothBrush, "tSmooth") &&
+              Named(tools::kPickColour, "tDropcol") && Named(tools::kPickMaterial, "tDropsurf") &&
+              Named(tools::kPickProperties, "tDropmod") && Named(tools::kPan, "tPan") &&
+              Named(tools::kOrbit, "tOrbit") && Named(tools::kZoom, "tZoom") && Named(tools::kWarpAdd, "tWarpAdd") &&
+              Named(tools::kWarpSub, "tWarpSub") && Named(tools::kWarpFlatten, "tWarpFlatten") &&
+              Named(tools::kWarpSize, "tWarpSize") && Named(tools::kWarpPinch, "tWarpPinch"));
+
 // Drawing tools aim with a cross, transforms and views with move shapes, brushes with a hand.
 constexpr std::array<ToolCursor, tools::kCount> kCursors = {{
     {159, {15, 15}, CursorShape::Crosshair}, {160, {15, 15}, CursorShape::Crosshair},
@@ -84,17 +108,37 @@ constexpr std::array<ToolCursor, tools::kCount> kCursors = {{
     {195, {15, 15}, CursorShape::Hand},
 }};
 
-std::string WithoutBlanks(std::string_view text) {
-  std::string out(text);
-  std::erase_if(out, [](char c) { return c == ' ' || c == '\t'; });
-  return out;
-}
-
 }  // namespace
 
 std::span<const ToolDef, tools::kCount> ToolTable() { return kTools; }
 
 const ToolDef& Tool(int32_t index) { return kTools.at(static_cast<std::size_t>(index)); }
+
+BrushFamily ToolBrushFamily(int32_t tool) {
+  using namespace tools;
+  switch (tool) {
+    case kSmoothBrush:
+      return BrushFamily::Smooth;
+    case kAddCurve:
+    case kRedrawCurve:
+    case kDrawDetails:
+    case kMove:
+    case kRotate:
+    case kScale:
+    case kWidgetMove:
+      return BrushFamily::WidgitMove;
+    case kWidgetRotate:
+      return BrushFamily::WidgitRotate;
+    case kWarpAdd:
+    case kWarpSub:
+    case kWarpFlatten:
+    case kWarpSize:
+    case kWarpPinch:
+      return BrushFamily::Warp;
+    default:
+      return BrushFamily::Paint;
+  }
+}
 
 std::optional<int32_t> FindToolById(std::string_view name) {
   const std::string id = WithoutBlanks(name);
@@ -104,9 +148,8 @@ std::optional<int32_t> FindToolById(std::string_view name) {
 }
 
 std::optional<int32_t> FindToolByDisplayName(std::string_view name) {
-  const std::string wanted = WithoutBlanks(name);
   for (const ToolDef& tool : kTools)
-    if (WithoutBlanks(tool.displayName) == wanted) return tool.index;
+    if (SameIgnoringBlanks(tool.displayName, name)) return tool.index;
   return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/paint_controls.h"
 #include "platform/host/host.h"
 
 // Flag bits of a tool record.
@@ -33,18 +34,35 @@ inline constexpr uint32_t kSnapshotBeforeAction =
 // The context menu a tool's group chooses.
 enum class ToolGroup : int32_t { General = 0, Object = 1, Curve = 2, Painting = 3 };
 
-// Tool numbers the program refers to by name.
+// The tools by their index in the table.
 namespace tools {
 inline constexpr int32_t kSelect = 0;
 inline constexpr int32_t kCreateLathe = 1;
+inline constexpr int32_t kCreateLine = 2;
+inline constexpr int32_t kCreateLoft = 3;
 inline constexpr int32_t kAddCurve = 4;
+inline constexpr int32_t kRedrawCurve = 5;
 inline constexpr int32_t kDrawDetails = 6;
+inline constexpr int32_t kTrimCurve = 7;
+inline constexpr int32_t kStraightenCurve = 8;
 inline constexpr int32_t kMove = 9;
+inline constexpr int32_t kRotate = 10;
+inline constexpr int32_t kScale = 11;
 inline constexpr int32_t kWidgetMove = 12;
 inline constexpr int32_t kWidgetRotate = 13;
 inline constexpr int32_t kPaintBrush = 14;
+inline constexpr int32_t kSmoothBrush = 15;
+inline constexpr int32_t kPickColour = 16;
+inline constexpr int32_t kPickMaterial = 17;
+inline constexpr int32_t kPickProperties = 18;
 inline constexpr int32_t kPan = 19;
+inline constexpr int32_t kOrbit = 20;
+inline constexpr int32_t kZoom = 21;
+inline constexpr int32_t kWarpAdd = 22;
 inline constexpr int32_t kWarpSub = 23;
+inline constexpr int32_t kWarpFlatten = 24;
+inline constexpr int32_t kWarpSize = 25;
+inline constexpr int32_t kWarpPinch = 26;
 inline constexpr int32_t kCount = 27;
 }  // namespace tools
 
@@ -71,6 +89,8 @@ struct ToolDef {
 
 std::span<const ToolDef, tools::kCount> ToolTable();
 const ToolDef& Tool(int32_t index);
+// The paint box's brush family a tool paints, smooths, moves or warps with; the paint brush's for the others.
+BrushFamily ToolBrushFamily(int32_t tool);
 
 // The tool whose id is `name` once blanks are dropped (script playback strips them); ids compare
 // exactly and case-sensitively.
@@ -86,3 +106,12 @@ struct ToolCursor {
 };
 // The cursor of a cursor id from the table; nullopt for an id no tool uses.
 std::optional<ToolCursor> FindToolCursor(int32_t cursorId);
+
+// The context kinds of the view headers' context menus (the tool manager's menu context): the one a tool's
+// group chooses.
+enum class MenuContext : int {
+  File = int(ToolGroup::General),
+  Object = int(ToolGroup::Object),
+  Curve = int(ToolGroup::Curve),
+  Paint = int(ToolGroup::Painting),
+};

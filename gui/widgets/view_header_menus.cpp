@@ -69,7 +69,7 @@ std::string ContextMenu::GetLabel() const {
 bool ContextMenu::IsHidden() const {
   if (ActivityMenu::IsHidden()) return true;
   if (!view_.IsView3D()) return kind_ != MenuContext::Paint;
-  return !g_pToolManager || g_pToolManager->GetMenuContext() != int(kind_);
+  return !g_pToolManager || g_pToolManager->GetMenuContext() != kind_;
 }
 
 platform::Rect ContextMenu::GetRect() const {

@@ -1,6 +1,7 @@
 // The view-layout button: layout icons, the current layout framed, and the single-view toggle.
 #include "gui/widgets/view_layout_button.h"
 
+#include "core/view_types.h"
 #include "gui/widgets/widget_support.h"
 #include "render/views/view.h"
 

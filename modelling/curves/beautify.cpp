@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/command_text.h"
 #include "modelling/curves/curve.h"
 #include "platform/geometry/curve_geometry.h"
+#include "platform/math/angles.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -18,8 +20,8 @@ using platform::Dot;
 using platform::Length;
 using platform::Normalize;
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
+using platform::kPi;
+using platform::kTwoPi;
 constexpr int kFitPoints = 64;
 constexpr int kBezierPoints = 32;
 
@@ -38,19 +40,6 @@ constexpr std::array<Label, 6> kLabels = {{{"Straight Line", BeautifyKind::Line}
                                            {"Circle-Arc", BeautifyKind::CircleArc},
                                            {"Ellipse-Arc", BeautifyKind::EllipseArc},
                                            {"Bezier-Curve", BeautifyKind::BezierCurve}}};
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// Equal once spaces and tabs are dropped from both sides.
-bool SameIgnoringBlanks(std::string_view a, std::string_view b) {
-  size_t i = 0, j = 0;
-  for (;;) {
-    while (i < a.size() && IsBlank(a[i])) ++i;
-    while (j < b.size() && IsBlank(b[j])) ++j;
-    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
-    if (a[i++] != b[j++]) return false;
-  }
-}
 
 // Rewrites every point as Z + cos(t) U + sin(t) V, t running from 0 to span, in double precision so a
 // far centre (a flat arc) does not move the points.

@@ -6,22 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/beautify_kind.h"
 #include "modelling/curves/curve.h"
 #include "platform/geometry/vec3.h"
-
-// The shapes a stroke can be fitted to; the numbers are stored in scripts and menus.
-enum class BeautifyKind : int {
-  Line = 0,
-  LoopCircle = 1,
-  LoopEllipse = 2,
-  SemiCircle = 3,
-  SemiEllipse = 4,
-  CircleArc = 5,
-  EllipseArc = 6,
-  Loop = 7,
-  BezierCurve = 8,
-  Count = 9,  // "MAX_B_MODE": no shape
-};
 
 // "B_LINE" ... "MAX_B_MODE"; "MAX_B_MODE" for any number outside the table.
 std::string_view BeautifyKindName(int kind);

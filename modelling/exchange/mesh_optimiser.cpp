@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kBaseColourMap = 3;
-
 XMaterial PartMaterial(const EditItem& item) {
   // The material the object is drawn with: its linked object's.
   TextureSlots slots;
@@ -22,7 +20,7 @@ XMaterial PartMaterial(const EditItem& item) {
   XMaterial material;
   material.diffuse = slots.GetColour(0);
   material.specular = slots.GetColour(1);
-  material.textureFile = slots.FileName(kBaseColourMap);
+  material.textureFile = slots.FileName(int(MapKind::BaseColour));
   return material;
 }
 

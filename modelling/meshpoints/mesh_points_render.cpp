@@ -1,5 +1,5 @@
-// The device side of mesh points: their buffers and their passes, the look of render mode 5 with an
-// optional wire and point overlay.
+// The device side of mesh points: their buffers and their passes, the look of the NoDetailOrBumpMaps render mode
+// with an optional wire and point overlay.
 #include <cstring>
 
 #include "draw/device_render_state.h"

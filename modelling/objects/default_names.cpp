@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/command_text.h"
+
 namespace {
 
 constexpr std::array<std::string_view, kNamedKinds.size()> kWords = {"Lathe", "Line",  "Loft",       "Mesh",
@@ -17,20 +19,13 @@ std::array<int, kNamedKinds.size()>& Counts() {
 
 int& CountOf(NamedKind kind) { return Counts()[static_cast<size_t>(kind)]; }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 }  // namespace
 
 std::string_view DefaultNameWord(NamedKind kind) { return kWords[static_cast<size_t>(kind)]; }
 
 std::optional<NamedKind> NamedKindOfWord(std::string_view word) {
-  std::string bare(word);
-  std::erase_if(bare, IsBlank);
-  for (NamedKind kind : kNamedKinds) {
-    std::string known(DefaultNameWord(kind));
-    std::erase_if(known, IsBlank);
-    if (known == bare) return kind;
-  }
+  for (NamedKind kind : kNamedKinds)
+    if (SameIgnoringBlanks(DefaultNameWord(kind), word)) return kind;
   return std::nullopt;
 }
 

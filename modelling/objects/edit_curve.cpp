@@ -19,6 +19,7 @@
 #include "platform/geometry/curve_geometry.h"
 #include "platform/geometry/ray.h"
 #include "platform/geometry/transform_about.h"
+#include "platform/math/angles.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -152,9 +153,9 @@ std::string EditCurve::Beautify() {
   return choice.applied ? std::string(BeautifyKindName(choice.kind)) : std::string();
 }
 
-void EditCurve::SetAngle(float a) { angle_ = std::isfinite(a) ? std::fmod(a, 6.2831854820251465f) : 0.0f; }
+void EditCurve::SetAngle(float a) { angle_ = std::isfinite(a) ? std::fmod(a, platform::kTwoPi) : 0.0f; }
 
-void EditCurve::AddHalfTurn() { SetAngle(GetAngle() + 3.1415927f); }
+void EditCurve::AddHalfTurn() { SetAngle(GetAngle() + platform::kPi); }
 
 void EditCurve::StrokeSmooth(bool stroke_smoothing) {
   if (!stroke_smoothing) return;

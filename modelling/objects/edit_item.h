@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/command_target.h"
+#include "core/item_flags.h"
 #include "modelling/objects/item_link_part.h"
 #include "platform/chunks/stream_item.h"
 #include "platform/geometry/vec3.h"
@@ -29,23 +30,6 @@ struct Ray;
 namespace platform {
 class Device;
 }
-
-// Flag bits of an item's flags word; bits 16-23 hold the layer.
-namespace item_flags {
-inline constexpr uint32_t kSymmetrical = 0x1;
-inline constexpr uint32_t kLocalMirror = 0x2;
-inline constexpr uint32_t kFlatTextures = 0x4;
-inline constexpr uint32_t kFlatProperties = 0x8;
-inline constexpr uint32_t kFlatName = 0x10;
-inline constexpr uint32_t kFlipped = 0x20;
-inline constexpr uint32_t kExcluded = 0x40;
-inline constexpr uint32_t kClosedGroup = 0x80;
-inline constexpr uint32_t kLayerMask = 0x00FF0000;
-inline constexpr uint32_t kMarkOld = 0x1000000;       // merge/paste: an item that was there before
-inline constexpr uint32_t kMarkRemapped = 0x2000000;  // merge/paste: parent number already remapped
-inline constexpr uint32_t kMarkDelete = 0x4000000;
-inline constexpr uint32_t kSceneMarks = kMarkOld | kMarkRemapped | kMarkDelete;
-}  // namespace item_flags
 
 // Class ids of the stored edit items.
 namespace item_class {
@@ -288,7 +272,7 @@ class EditItem : public StreamItem {
  protected:
   // Writes and reads the 32-bit flags word; every read clears the scene marks.
   void WriteFlags(Archive& ar) const;
-  // Sets bits that record what a stored form carries (0x4, 0x8, 0x10); they stay set in the item.
+  // Sets bits that record what a stored form carries (the kFlat... item flags); they stay set in the item.
   void MarkStoredParts(uint32_t bits) const { flags_ |= bits; }
   void ReadFlags(Archive& ar);
 

@@ -16,7 +16,7 @@ class HelperGroup : public EditItem {
   std::string_view GetClassTag() const override { return "HELPRGRP"; }
   std::string GetCaption() const override { return "Group"; }
 
-  // Body: the flags word with bit 0x10 set (it stays set), then the name.
+  // Body: the flags word with item_flags::kFlatName set (it stays set), then the name.
   void Save(File& file) const override;
   void Load(File& file) override;
   // The link part is the one child.

@@ -92,7 +92,7 @@ class SceneItems {
   // Walks, sharing one cursor (they do not nest).
   void BeginObjectIteration() { cursor_ = 0; }
   EditItem* NextSelectionObject();
-  // The next object with a surface, without flag 0x40 and on a visible layer.
+  // The next object with a surface, without item_flags::kExcluded and on a visible layer.
   EditItem* NextVisibleObject();
 
   // Group tree.
@@ -117,7 +117,7 @@ class SceneItems {
   void GrowBoundsUnder(const EditItem* item, Vec3& lo, Vec3& hi) const;
   // The same under the selected object.
   void GrowGroupBounds(Vec3& lo, Vec3& hi) const { GrowBoundsUnder(selected_, lo, hi); }
-  // Inverts the selected object's flag 0x40 and gives everything under it the new value.
+  // Inverts the selected object's item_flags::kExcluded and gives everything under it the new value.
   void ToggleHide();
 
   // Transform centre and rotation axis of the transform verbs.
@@ -133,7 +133,7 @@ class SceneItems {
   void Copy();
   void Cut();
   // Clones of the clipboard at the back of the list, renumbered, the first selected; mirrored in x
-  // (each inverting its own flag 0x20) when `mirror`. Answers the new items' numbers.
+  // (each inverting its own item_flags::kFlipped) when `mirror`. Answers the new items' numbers.
   std::vector<int32_t> Paste(bool mirror);
 
   // Deletion.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/paint_controls.h"
+
 // Strength, size in texels and softness.
 struct BrushRecord {
   float strength = 1.0f;
@@ -13,20 +15,16 @@ struct BrushRecord {
   bool operator==(const BrushRecord&) const = default;
 };
 
-// The families modelling reads, by their numbers in the paint box.
-enum class BrushFamily : int32_t { WidgitMove = 2, WidgitRotate = 3, Warp = 6 };
-
 // The record a family has when the program starts.
 constexpr BrushRecord StartingBrush(BrushFamily family) {
   switch (family) {
-    case BrushFamily::WidgitMove:
-      return {1.0f, 8.0f, 0.5f};
     case BrushFamily::WidgitRotate:
       return {0.2f, 8.0f, 0.5f};
     case BrushFamily::Warp:
       return {0.15f, 8.0f, 0.5f};
+    default:
+      return {};
   }
-  return {};
 }
 
 // The paint box's records of the families, as modelling reads them; the paint box implements it.

@@ -9,6 +9,7 @@
 #include "core/app_commands.h"
 #include "core/d3d_app_framework.h"
 #include "core/kelpa_app.h"
+#include "core/small_dialogs.h"
 #include "core/texture_names.h"
 #include "modelling/objects/edit_item.h"
 #include "modelling/painting/surface_sampler.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-// The settings entry that keeps the last image path.
-constexpr int kLastImageSetting = 7;
 // Level 0 is locked for writing so that the device uploads it again.
 constexpr uint32_t kEditLock = platform::Lock::NoSysLock;
 
@@ -134,11 +133,10 @@ std::optional<std::string> PaintImage::SaveBMPWithDialog() {
   request.initialPath = platform::ResolveDocumentPath(fileName_, platform::ProgramFolder()).string();
   const std::optional<std::string> chosen = dialogs->ChooseFile(request);
   if (!chosen) return std::nullopt;
-  g_settings[kLastImageSetting] = *chosen;
+  Setting(SettingsSlot::LastImage) = *chosen;
   const Status written = WriteTextureBmp(*texture_, *chosen);
   if (written) return chosen;
-  dialogs->ShowMessage("The image was not saved to " + *chosen + ": " + written.reason() + ".", kProductName,
-                       platform::MessageButtons::Ok, platform::MessageIcon::Error);
+  ReportError("The image was not saved to " + *chosen + ": " + written.reason() + ".");
   return std::nullopt;
 }
 

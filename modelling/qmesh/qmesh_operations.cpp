@@ -1,6 +1,7 @@
 // The quad mesh's mesh-wide operations: subdivision, mirror extrusion and attaching other quad meshes.
 #include <vector>
 
+#include "core/app_commands.h"
 #include "core/command_router.h"
 #include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/qmesh.h"
@@ -14,7 +15,7 @@ void QMesh::SaveUndoStep(const std::string& label) {
 
 void QMesh::ReportRefusal(const std::string& text) {
   if (platform::DialogHost* dialogs = platform::GetDialogHost())
-    dialogs->ShowMessage(text, "Kelpa", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+    dialogs->ShowMessage(text, kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Warning);
 }
 
 void QMesh::Subdivide() {

@@ -20,14 +20,6 @@ int32_t ParseSignedInt(std::string_view text) {
   return ParseIntPair(text).second;
 }
 
-// Playback removes blanks from lines, so fixed arguments are compared without them.
-std::string WithoutBlanks(std::string_view text) {
-  std::string result;
-  for (char c : text)
-    if (c != ' ' && c != '\t') result += c;
-  return result;
-}
-
 Vec3 UnitOrZero(const Vec3& v) {
   const float length = platform::Length(v);
   return length > 0 && std::isfinite(length) ? v * (1 / length) : Vec3{};

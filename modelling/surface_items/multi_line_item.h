@@ -40,7 +40,7 @@ class MultiLineItem : public EditItem {
   StreamItem* QueryById(uint32_t id) override;
   // Defers the rebuild (see the top of this file).
   bool FinishLoad() override;
-  // Flat format: record count, flags (with 0x4, 0x8 and 0x10 set for good), the surface's textures,
+  // Flat format: record count, flags (with the kFlat... item flags set for good), the surface's textures,
   // properties and name (read by their tags, in any order), then every record with its tag. Records must be edit
   // curves: anything else ends the read (ArchiveError), as its body cannot be skipped. Reading defers the rebuild.
   void WriteDocument(Archive& ar) const override;
@@ -123,9 +123,9 @@ class MultiLineItem : public EditItem {
   uint32_t GetTextureMapFlags() const override { return surface_->GetRenderFlags(); }
   // Property 0 ("Kelpa Displacement"), then a rebuild.
   void SetDisplacement(float value) override;
-  float GetDisplacement() const override { return surface_->GetProperty(0); }
+  float GetDisplacement() const override { return surface_->GetProperty(object_property::kKelpaDisplacement); }
   void SetSmoothing(float value) override;
-  float GetSmoothing() const override { return surface_->GetProperty(1); }
+  float GetSmoothing() const override { return surface_->GetProperty(object_property::kSmoothIntensity); }
   void SetResolutionSlider(float value) override;
   float GetResolutionSlider() const override { return surface_->GetResolutionSlider(); }
   bool HasDisplacementMap() const override { return surface_->GetPassCount() != 0; }
@@ -148,7 +148,7 @@ class MultiLineItem : public EditItem {
   MeshArrays GetMeshArrays(int index_base, bool mirrored) const override;
 
   // Mesh points: made by the first "AddMeshPoint"; shown instead of the surface while the surface's
-  // render flag 0x8 is set.
+  // RenderFlag::ShowMeshPoints is set.
   const MeshPoints* GetMeshPoints() const { return meshPoints_.get(); }
   bool IsMeshPointMode() const;
   void RelaxMeshPoints() override;

@@ -21,10 +21,10 @@ bool MultiLineItem::SavePaintImage() {
   if (!image || !g_textureNames) return false;
   const std::optional<std::string> path = image->SaveBMPWithDialog();
   if (!path) return false;
-  const int kind = ItemPaintImages::kMapKinds[size_t(paint_.Active())];
+  const int kind = int(ItemPaintImages::kMapKinds[size_t(paint_.Active())]);
   TextureSlots slots;
   GetLinkedTextureSlots(slots);
-  slots.SetTexture(kind, g_textureNames->AddName(*path, g_settings[size_t(TextureSettingsSlot(kind))]));
+  slots.SetTexture(kind, g_textureNames->AddName(*path, Setting(TextureSettingsSlot(kind))));
   SetLinkedTextureSlots(slots, true);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "modelling/surfaces/geometry_buffer.h"
+#include "platform/math/angles.h"
 #include "platform/math/vector.h"
 #include "platform/threads/parallel_bands.h"
 
@@ -15,8 +16,8 @@ using platform::Dot;
 using platform::LengthSquared;
 using platform::Normalize;
 
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kHalfPi = 1.5707964f;
+using platform::kHalfPi;
+using platform::kTwoPi;
 
 }  // namespace
 

@@ -5,37 +5,21 @@
 #include <span>
 #include <vector>
 
+#include "core/activity_options.h"
 #include "core/texture_slots.h"
 #include "platform/geometry/vec3.h"
 #include "platform/gfx/device.h"
 
 class GeometryBuffer;
 
-// Map kinds: the texture slots of an object.
-enum class MapKind : int {
-  Detail = 0,
-  BaseLight = 1,
-  Highlight = 2,
-  BaseColour = 3,
-  KelpaMap = 4,
-  BumpMap = 5,
-  HighlightColour = 6,
-  ShadowMap = 7,
-  WarpMap = 8,
-};
-
-// Render modes: 0 best, 1 without lightmaps, 2 without lightmaps and textures, 3 software lightmaps,
-// 4 software lightmaps with textures, 5 without detail and bump maps.
-inline constexpr int kRenderModeCount = 6;
-
 // One call of an object's render passes.
 struct ObjectPass {
-  int pass = 0;        // the scene's pass: 0 opaque, 1 alpha-tested, 2 blended
-  int renderMode = 5;  // the menu's render mode
-  bool face = false;   // the owning item's face flag: chooses the culling direction
+  int pass = 0;                              // the scene's pass: 0 opaque, 1 alpha-tested, 2 blended
+  RenderMode renderMode = kStartRenderMode;  // the menu's render mode
+  bool face = false;                         // the owning item's face flag: chooses the culling direction
   // Drawn instead of the Base Colour map (the map being painted), or null.
   platform::Texture* replacement = nullptr;
-  // The object has a bump map of its own: render mode 0 takes the bump pass.
+  // The object has a bump map of its own: the Best render mode takes the bump pass.
   bool bump = false;
   // Used instead of the Bump Map slot's derived bump texture (the one being painted), or null.
   platform::Texture* bumpTexture = nullptr;

@@ -10,6 +10,7 @@
 #include "core/app_commands.h"
 #include "core/command_text.h"
 #include "core/kelpa_app.h"
+#include "core/small_dialogs.h"
 #include "core/texture_names.h"
 #include "modelling/surfaces/map_sampler.h"
 #include "platform/chunks/archive.h"
@@ -83,7 +84,7 @@ bool NextTagIs(Archive& ar, const Tag& expected) {
 }
 
 // Each map kind's default and last chosen file: its entry of the settings table.
-std::string& SettingsEntry(int kind) { return g_settings[static_cast<size_t>(TextureSettingsSlot(kind))]; }
+std::string& SettingsEntry(int kind) { return Setting(TextureSettingsSlot(kind)); }
 
 platform::RgbColour ToDialogColour(const Colour& c) {
   const uint32_t packed = c.ToPacked();
@@ -274,9 +275,12 @@ void SceneObject::CopyProperties(const SceneObject& other) {
 }
 
 void SceneObject::PasteMaterial(const SceneObject& other) {
-  for (int kind : {0, 1, 2}) textureSlots_.CopySlot(kind, other.textureSlots_);
+  for (MapKind kind : {MapKind::Detail, MapKind::BaseLight, MapKind::Highlight})
+    textureSlots_.CopySlot(int(kind), other.textureSlots_);
   for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, other.textureSlots_.GetColour(i));
-  for (int p : {3, 4, 5, 6}) properties_[p] = other.properties_[p];
+  using namespace object_property;
+  for (int p : {kBaseLightOrientation, kHighlightOrientation, kDetailMapUScale, kDetailMapVScale})
+    properties_[p] = other.properties_[p];
   geometry_.SetRefillPending();
 }
 
@@ -284,7 +288,8 @@ void SceneObject::CopyTextureSlots(const TextureSlots& other, bool all) {
   if (all) {
     textureSlots_ = other;
   } else {
-    for (int kind : {0, 1, 2, 5}) textureSlots_.CopySlot(kind, other);
+    for (MapKind kind : {MapKind::Detail, MapKind::BaseLight, MapKind::Highlight, MapKind::BumpMap})
+      textureSlots_.CopySlot(int(kind), other);
     for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, other.GetColour(i));
   }
   geometry_.SetRefillPending();
@@ -312,7 +317,7 @@ void SceneObject::SetResolution(int resolution) { counts_.resolution = ClampReso
 
 void SceneObject::SetSmoothIntensity(float a) {
   if (!std::isfinite(a)) return;
-  properties_[1] = a;
+  properties_[object_property::kSmoothIntensity] = a;
   counts_.smoothingPasses = std::clamp(static_cast<int>(std::clamp(a * 10.0f, -1.0f, 11.0f)), 1, 10);
 }
 
@@ -363,10 +368,8 @@ bool SceneObject::LoadMapFile(int kind, const std::string& path) {
     SetTextureIndex(kind, loaded.value());
     return true;
   }
-  if (platform::DialogHost* dialogs = platform::GetDialogHost())
-    dialogs->ShowMessage("The map was not loaded from " + path + ": " + loaded.reason() + "; the object's " +
-                             std::string(MapKindName(kind)) + " is unchanged.",
-                         kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
+  ReportError("The map was not loaded from " + path + ": " + loaded.reason() + "; the object's " +
+              std::string(MapKindName(kind)) + " is unchanged.");
   return false;
 }
 
@@ -387,7 +390,7 @@ std::optional<platform::RgbColour> SceneObject::ChooseColour(int i) const {
 
 void SceneObject::SmoothGeometry() {
   // Clamped, so an outside intensity cannot blow the surface apart.
-  const float s = std::clamp(properties_[1], 0.0f, 1.0f);
+  const float s = std::clamp(properties_[object_property::kSmoothIntensity], 0.0f, 1.0f);
   if (s < 0.01f) return;
   const int passes = std::clamp(static_cast<int>(s * 10), 1, 10);
   const float w = s / static_cast<float>(passes);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/render_flags.h"
 #include "core/texture_slots.h"
 #include "modelling/surfaces/geometry_buffer.h"
 #include "modelling/surfaces/object_properties.h"
@@ -16,14 +17,6 @@
 
 class Archive;
 struct ObjectPass;
-
-// Render-flag bits of an object.
-namespace RenderFlag {
-inline constexpr uint32_t Fog = 0x1;
-inline constexpr uint32_t Glow = 0x2;
-inline constexpr uint32_t DoubleSided = 0x4;
-inline constexpr uint32_t ShowMeshPoints = 0x8;  // the owner's mesh points are shown instead of the surface
-}  // namespace RenderFlag
 
 // The file new objects take for a map kind and the next Load dialog of it starts from: the kind's entry of
 // the settings table, which a Load of that kind's map sets.

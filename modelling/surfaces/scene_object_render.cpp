@@ -12,6 +12,7 @@
 #include "draw/view_axes.h"
 #include "modelling/surfaces/object_render.h"
 #include "modelling/surfaces/scene_object.h"
+#include "platform/math/angles.h"
 #include "platform/math/vector.h"
 
 using namespace platform;
@@ -23,12 +24,11 @@ using TSS = TextureStageState;
 constexpr uint32_t kSoftwareLightmapFormat = 0x3D2;  // the surface vertex with its third coordinate set read
 constexpr uint32_t kThirdSetOffset = 48;
 constexpr float kEpsilon = 1e-9f;
-constexpr int kBaseLightOrientation = 3;
-constexpr int kHighlightOrientation = 4;
-constexpr int kBumpIntensity = 2;
-constexpr int kKelpaDisplacement = 0;
-constexpr int kTextureBaseU = 8, kTextureBaseV = 9, kTextureEndU = 10, kTextureEndV = 11;
+using namespace object_property;
 constexpr uint32_t kWrapUV = WrapCoord::U | WrapCoord::V;
+// How far round the view the key light stands before the base-light orientation turns it: 144 degrees.
+constexpr float kKeyLightTurn = 4 * kPi / 5;
+static_assert(kKeyLightTurn == 2.5132742f);
 
 // Stages off and back on their own coordinate sets between the two draws of a pass.
 void DisableStages(Device& device, uint32_t count) {
@@ -63,7 +63,7 @@ Vec3 BumpDirection(float angle) {
 void SetObjectLights(Device& device, float baseLightOrientation) {
   const Vec3 up = Normalize(g_viewAxes.up), right = Normalize(g_viewAxes.right);
   const Vec3 forward = Normalize(Cross(up, right));
-  const float b = baseLightOrientation + 2.5132742f;
+  const float b = baseLightOrientation + kKeyLightTurn;
   Light key;
   key.type = LightType::Directional;
   key.direction = Normalize(up * std::cos(b) + right * std::sin(b) + forward);
@@ -129,7 +129,8 @@ void HighlightPass(const PassContext& c) {
   DrawTriangles(c);
 }
 
-// Render modes 0 (without bump) and 5: the colour lit by the Base Light sphere map, then the highlight.
+// Render modes Best (without bump) and NoDetailOrBumpMaps: the colour lit by the Base Light sphere map, then the
+// highlight.
 void SphereMapPasses(const PassContext& c, bool withDetail) {
   BeginSphereMap(c);
   uint32_t stage = 0;
@@ -145,7 +146,7 @@ void SphereMapPasses(const PassContext& c, bool withDetail) {
   ResetStages(c.device, withDetail ? 4 : 2);
 }
 
-// Render mode 0 for objects with a bump map: both sphere maps perturbed by the bump texture.
+// Render mode Best for objects with a bump map: both sphere maps perturbed by the bump texture.
 void BumpPasses(const PassContext& c, Texture* bump) {
   const float strength = Property(c, kBumpIntensity);
   const float baseAngle = Property(c, kBaseLightOrientation), highlightAngle = Property(c, kHighlightOrientation);
@@ -169,7 +170,8 @@ void BumpPasses(const PassContext& c, Texture* bump) {
   ResetStages(c.device, 4);
 }
 
-// Render modes 3 and 4: the lightmaps looked up through coordinates computed on the CPU.
+// Render modes SoftwareLightmaps and SoftwareLightmapsWithTextures: the lightmaps looked up through coordinates
+// computed on the CPU.
 void SoftwareLightmapPasses(const PassContext& c, bool withTextures) {
   c.object.ComputeSoftwareLightmapCoords(c.mirrored, c.pass.face);
   SetAlphaTestedBlend(c.device);
@@ -204,7 +206,7 @@ void SoftwareLightmapPasses(const PassContext& c, bool withTextures) {
   ResetStages(c.device, 4);
 }
 
-// Render mode 1: the detail and colour maps lit by the view's two lights.
+// Render mode NoLightmaps: the detail and colour maps lit by the view's two lights.
 void LitTexturedPass(const PassContext& c) {
   SetObjectLights(c.device, Property(c, kBaseLightOrientation));
   c.object.BindGeometry(c.device);
@@ -227,7 +229,7 @@ void LitTexturedPass(const PassContext& c) {
   ResetStages(c.device, 4);
 }
 
-// Render mode 2: vertex colours lit by the view's two lights, no textures at all.
+// Render mode NoLightmapsOrTextures: vertex colours lit by the view's two lights, no textures at all.
 void LitUntexturedPass(const PassContext& c) {
   SetObjectLights(c.device, Property(c, kBaseLightOrientation));
   c.device.SetRenderState(RenderState::AlphaBlendEnable, 0u);
@@ -254,19 +256,19 @@ void LitUntexturedPass(const PassContext& c) {
 
 void RunPass(const PassContext& c) {
   switch (c.pass.renderMode) {
-    case 1:
+    case RenderMode::NoLightmaps:
       LitTexturedPass(c);
       return;
-    case 2:
+    case RenderMode::NoLightmapsOrTextures:
       LitUntexturedPass(c);
       return;
-    case 3:
+    case RenderMode::SoftwareLightmaps:
       SoftwareLightmapPasses(c, false);
       return;
-    case 4:
+    case RenderMode::SoftwareLightmapsWithTextures:
       SoftwareLightmapPasses(c, true);
       return;
-    case 5:
+    case RenderMode::NoDetailOrBumpMaps:
       SphereMapPasses(c, false);
       return;
     default:
@@ -296,7 +298,7 @@ bool HoldsOwnBumpMap(const TextureSlots& slots) {
   const int kind = static_cast<int>(MapKind::BumpMap);
   const int index = slots.GetTexture(kind);
   if (!g_textureNames->IsLoaded(index)) return false;
-  const std::string& defaultMap = g_settings[static_cast<size_t>(TextureSettingsSlot(kind))];
+  const std::string& defaultMap = Setting(TextureSettingsSlot(kind));
   return g_textureNames->GetFileName(index) != g_textureNames->NormaliseName(defaultMap);
 }
 

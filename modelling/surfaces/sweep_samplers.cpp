@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/angles.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -12,7 +13,7 @@ using platform::Cross;
 using platform::LengthSquared;
 using platform::Normalize;
 
-constexpr float kTwoPi = 6.2831855f;
+using platform::kTwoPi;
 
 float RowFraction(int row, int rows) { return static_cast<float>(row) / static_cast<float>(std::max(rows, 1)); }
 

@@ -16,12 +16,6 @@ PaintBox* g_pPaintBox = nullptr;
 
 namespace {
 
-// Tool numbers whose brush family is not the paint brush's.
-constexpr int32_t kSmoothTool = 15;
-constexpr int32_t kWidgitRotateTool = 13;
-constexpr int32_t kFirstWarpTool = 22;
-constexpr int32_t kLastWarpTool = 26;
-
 // Colour 0 of the object's slots carries the base alpha in its fourth component.
 constexpr int kBaseColour = 0;
 
@@ -46,14 +40,14 @@ uint32_t ArgbOf(const Colour& colour) {
 // The verbs that set one family's brush; a painting family's also makes the paint colour the active type.
 struct BrushVerb {
   const char* verb;
-  int family;
+  BrushFamily family;
   bool paints;
 };
-constexpr BrushVerb kBrushVerbs[] = {{"SetSmoothBrush", PaintBox::kSmooth, true},
-                                     {"SetPaintBrush", PaintBox::kPaint, true},
-                                     {"SetWidgitMoveBrush", PaintBox::kWidgitMove, false},
-                                     {"SetWidgitRotateBrush", PaintBox::kWidgitRotate, false},
-                                     {"SetWarpBrush", PaintBox::kWarp, false}};
+constexpr BrushVerb kBrushVerbs[] = {{"SetSmoothBrush", BrushFamily::Smooth, true},
+                                     {"SetPaintBrush", BrushFamily::Paint, true},
+                                     {"SetWidgitMoveBrush", BrushFamily::WidgitMove, false},
+                                     {"SetWidgitRotateBrush", BrushFamily::WidgitRotate, false},
+                                     {"SetWarpBrush", BrushFamily::Warp, false}};
 
 struct PaintBoxVerb {
   const char* verb;
@@ -63,9 +57,7 @@ struct PaintBoxVerb {
 }  // namespace
 
 PaintBox::PaintBox(PaintBoxScene& scene) : scene_(scene) {
-  brushes_.fill(::BrushRecord{});
-  brushes_[kWidgitRotate].strength = 0.2f;
-  brushes_[kWarp].strength = 0.15f;
+  for (size_t family = 0; family < brushes_.size(); ++family) brushes_[family] = StartingBrush(BrushFamily(family));
 }
 
 PaintBox::~PaintBox() {
@@ -135,7 +127,7 @@ void PaintBox::FileVerb(const std::string& arguments) {
 }
 
 std::optional<PaintControls::Brush> PaintBox::CurrentBrush() {
-  const int family = CurrentMode();
+  const BrushFamily family = CurrentMode();
   const ::BrushRecord& brush = brushes_[size_t(family)];
   return Brush{BrushName(family), brush.size, brush.softness};
 }
@@ -145,18 +137,12 @@ PaintControls::BrushRecord PaintBox::CurrentBrushRecord() {
   return {brush.strength, brush.size, brush.softness};
 }
 
-int PaintBox::CurrentMode() {
-  const int32_t tool = scene_.CurrentTool();
-  if (tool == kSmoothTool) return kSmooth;
-  if ((tool >= 4 && tool <= 6) || (tool >= 9 && tool <= 12)) return kWidgitMove;
-  if (tool == kWidgitRotateTool) return kWidgitRotate;
-  if (tool >= kFirstWarpTool && tool <= kLastWarpTool) return kWarp;
-  return kPaint;
-}
+BrushFamily PaintBox::CurrentMode() { return scene_.CurrentBrushFamily(); }
 
 std::vector<std::string> PaintBox::StateLines() const {
   std::vector<std::string> lines;
-  for (const int family : {kPaint, kSmooth, kWidgitMove, kWidgitRotate, kWarp}) {
+  using enum BrushFamily;
+  for (const BrushFamily family : {Paint, Smooth, WidgitMove, WidgitRotate, Warp}) {
     const ::BrushRecord& brush = brushes_[size_t(family)];
     lines.push_back("!PaintBox:Set" + BrushName(family) +
                     "Brush:" + Vec3ToString({brush.strength, brush.size, brush.softness}, kCommandDigits));
@@ -169,15 +155,15 @@ std::vector<std::string> PaintBox::StateLines() const {
   return lines;
 }
 
-std::string PaintBox::BrushName(int family) {
+std::string PaintBox::BrushName(BrushFamily family) {
   switch (family) {
-    case kSmooth:
+    case BrushFamily::Smooth:
       return "Smooth";
-    case kWidgitMove:
+    case BrushFamily::WidgitMove:
       return "WidgitMove";
-    case kWidgitRotate:
+    case BrushFamily::WidgitRotate:
       return "WidgitRotate";
-    case kWarp:
+    case BrushFamily::Warp:
       return "Warp";
     default:
       return "Paint";
@@ -192,17 +178,17 @@ std::string PaintBox::BrushKindName(int colourType) {
              : std::string();
 }
 
-const ::BrushRecord& PaintBox::GetIndexedVec3(int family) const {
-  return brushes_[size_t(std::clamp(family, 0, kFamilyCount - 1))];
+const ::BrushRecord& PaintBox::GetIndexedVec3(BrushFamily family) const {
+  return brushes_[size_t(std::clamp(int(family), 0, int(BrushFamily::Count) - 1))];
 }
 
-void PaintBox::SetBrush(int family, const std::string& arguments) {
+void PaintBox::SetBrush(BrushFamily family, const std::string& arguments) {
   brushes_[size_t(family)] = Clamped(ParseVector(arguments));
   AddRedrawFlags(redraw::kScene | redraw::kPanels);
 }
 
 void PaintBox::SetCurrentImage(int mapKind) {
-  if (mapKind < 0 || mapKind >= kMapKindCount || mapKind == activeKind_) return;
+  if (mapKind < 0 || mapKind >= TextureSlots::kSlotCount || mapKind == activeKind_) return;
   activeKind_ = mapKind;
   AddRedrawFlags(redraw::kPanels);
 }
@@ -210,7 +196,7 @@ void PaintBox::SetCurrentImage(int mapKind) {
 void PaintBox::SetActiveTexture(const std::string& arguments) {
   const uint32_t kind = ParseUInt(arguments);
   // Only the nine map kinds index an object's slots.
-  if (kind >= static_cast<uint32_t>(kMapKindCount)) return;
+  if (kind >= static_cast<uint32_t>(TextureSlots::kSlotCount)) return;
   SetCurrentImage(static_cast<int>(kind));
   colourType_ = kPaintColour;
   scene_.BringMapViewIntoLayout(static_cast<int>(kind));

@@ -3,10 +3,10 @@
 #include <set>
 #include <system_error>
 
-#include "core/app_commands.h"
 #include "core/command_router.h"
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
+#include "core/small_dialogs.h"
 #include "core/texture_names.h"
 #include "core/texture_slots.h"
 #include "modelling/objects/edit_item.h"
@@ -19,9 +19,6 @@
 #include "render/painting/paint_box.h"
 
 namespace {
-
-// The settings entry that keeps the last image path.
-constexpr int kLastImageSetting = 7;
 
 // The first "<base>_i<N>.BMP" after `counter` whose file does not exist yet; the counter moves on to N.
 std::filesystem::path NextFreeName(const std::string& base, int& counter) {
@@ -59,11 +56,6 @@ std::string PaintBox::ImageActionName() {
   return name.starts_with('?') ? "dnew.bmp" : name;
 }
 
-void PaintBox::Report(const std::string& text) const {
-  if (platform::DialogHost* dialogs = platform::GetDialogHost())
-    dialogs->ShowMessage(text, kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
-}
-
 void PaintBox::LoadTexture(const std::string& fileName) {
   colourType_ = kPaintColour;
   SceneObject* maps = SelectedMaps();
@@ -93,12 +85,12 @@ void PaintBox::ChooseImageFile(bool save) {
   if (!texture) return;
   const std::optional<std::string> chosen = dialogs->ChooseFile(request);
   if (!chosen) return;
-  g_settings[kLastImageSetting] = *chosen;
+  Setting(SettingsSlot::LastImage) = *chosen;
   // The slot takes the file's name only once the file holds the whole map.
   if (const Status written = WriteTextureBmp(*texture, *chosen))
     g_textureNames->Rename(slot, *chosen);
   else
-    Report("The image was not saved to " + *chosen + ": " + written.reason() + "; the painting is kept.");
+    ReportError("The image was not saved to " + *chosen + ": " + written.reason() + "; the painting is kept.");
   AddRedrawFlags(redraw::kPanels);
 }
 

@@ -18,20 +18,26 @@
 #include "modelling/objects/edit_item.h"
 #include "modelling/objects/scene_items.h"
 #include "modelling/surfaces/object_properties.h"
+#include "modelling/surfaces/object_render.h"
 #include "modelling/surfaces/surface_object.h"
 #include "platform/math/matrix.h"
 #include "render/painting/paint_box.h"
 
 namespace {
 
+// Indexed by view type from the first map view.
 struct MapViewType {
   const char* name;
-  int mapKind;
+  MapKind mapKind;
 };
-constexpr MapViewType kMapViewTypes[] = {{"Base Light", 1},       {"Highlight", 2},  {"Base Colour", 3},
-                                         {"Highlight Colour", 6}, {"Detail Map", 0}, {"Bump Map", 5},
-                                         {"Kelpa Map", 4}};
-static_assert(std::size(kMapViewTypes) == TextureView::kLastType - TextureView::kFirstType + 1);
+constexpr MapViewType kMapViewTypes[] = {
+    {"Base Light", MapKind::BaseLight},   {"Highlight", MapKind::Highlight},
+    {"Base Colour", MapKind::BaseColour}, {"Highlight Colour", MapKind::HighlightColour},
+    {"Detail Map", MapKind::Detail},      {"Bump Map", MapKind::BumpMap},
+    {"Kelpa Map", MapKind::KelpaMap}};
+static_assert(std::size(kMapViewTypes) == view_type::kLastMap - view_type::kFirstMap + 1);
+// The brush circle was always drawn with this step.
+static_assert(TextureView::kBrushStep == 0.2026834f);
 
 // A point's texture range: base (u, v) and end (u, v) of the object's paint map.
 struct TextureRange {
@@ -51,7 +57,7 @@ const SurfaceObject* SelectedSurface() {
 }
 
 // Whether the paint box works on the Kelpa Map, which is never taken into an object's texture range.
-bool PaintingKelpaMap() { return g_pPaintBox && g_pPaintBox->ActiveMapKind() == PaintBox::kKelpaMap; }
+bool PaintingKelpaMap() { return g_pPaintBox && g_pPaintBox->ActiveMapKind() == int(MapKind::KelpaMap); }
 
 // A coordinate taken into [base, end]; 0 for a range too narrow to divide by.
 float IntoRange(float value, float base, float end) {
@@ -62,27 +68,27 @@ float IntoRange(float value, float base, float end) {
 
 std::optional<int> TextureViewTypeOf(int mapKind) {
   for (size_t i = 0; i < std::size(kMapViewTypes); ++i)
-    if (kMapViewTypes[i].mapKind == mapKind) return TextureView::kFirstType + static_cast<int>(i);
+    if (static_cast<int>(kMapViewTypes[i].mapKind) == mapKind) return view_type::kFirstMap + static_cast<int>(i);
   return std::nullopt;
 }
 
 std::optional<int> TextureMapKindOf(int viewType) {
-  if (viewType < TextureView::kFirstType || viewType > TextureView::kLastType) return std::nullopt;
-  return kMapViewTypes[viewType - TextureView::kFirstType].mapKind;
+  if (viewType < view_type::kFirstMap || viewType > view_type::kLastMap) return std::nullopt;
+  return static_cast<int>(kMapViewTypes[viewType - view_type::kFirstMap].mapKind);
 }
 
 TextureView::TextureView(int number) : View(number) {}
 
 void TextureView::SetMapType(int type) {
-  if (type < kFirstType || type > kLastType) {
+  if (type < view_type::kFirstMap || type > view_type::kLastMap) {
     viewType_ = type;
     return;
   }
   panU_ = panV_ = 0.5f;
   zoom_ = 1.0f;
   viewType_ = type;
-  viewName_ = kMapViewTypes[type - kFirstType].name;
-  mapKind_ = kMapViewTypes[type - kFirstType].mapKind;
+  viewName_ = kMapViewTypes[type - view_type::kFirstMap].name;
+  mapKind_ = static_cast<int>(kMapViewTypes[type - view_type::kFirstMap].mapKind);
 }
 
 bool TextureView::ShowsCurrentMap() const { return g_pPaintBox && g_pPaintBox->ActiveMapKind() == mapKind_; }

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "platform/math/angles.h"
 #include "render/painting/paint_pixels.h"
 #include "render/views/view.h"
 
@@ -16,14 +17,12 @@ struct ScreenPoint {
 
 class TextureView : public View {
  public:
-  static constexpr int kFirstType = 8;
-  static constexpr int kLastType = 14;
   // Zoom never goes below this, so a fast drag cannot make it zero, negative or stuck.
   static constexpr float kMinZoom = 1e-3f;
   static constexpr platform::Color kRangeColour = 0xFFFF8000;
   static constexpr platform::Color kBrushColour = 0xFF0080FF;
   static constexpr int kBrushPoints = 32;
-  static constexpr float kBrushStep = 0.2026834f;  // 2 pi / 31
+  static constexpr float kBrushStep = platform::kTwoPi / (kBrushPoints - 1);
   // The status texts stand this far above the view's bottom edge.
   static constexpr int kTextRise = 30;
 

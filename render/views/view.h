@@ -7,19 +7,18 @@
 
 #include "core/activity_options.h"
 #include "core/command_target.h"
+#include "core/view_types.h"
 #include "draw/view_camera.h"
 #include "platform/gfx/device.h"
 #include "render/elements/gui_element.h"
 
 class View : public GUIElement, public DragTracker, public CommandTarget {
  public:
-  // Types 0 Perspective, 1 Camera, 2 .. 7 Front, Back, Left, Right, Top, Bottom; 8 .. 14 texture maps.
-  enum Type : int { kPerspective = 0, kCamera = 1, kFront = 2, kBack, kLeft, kRight, kTop, kBottom };
   static constexpr platform::Color kBorderColour = 0xFF000000;
   // The views clear with the activity's background colour, which starts as this grey.
   static constexpr platform::Color kBackgroundColour = kStartBackgroundColour;
 
-  // `number` is the view's place among the GUI manager's views (0 .. 14).
+  // `number` is the view's place among the GUI manager's views, a view_type.
   explicit View(int number);
 
   // Clears and draws the view inside a stencil bracket, then its header, when the frame asks for it.

@@ -85,12 +85,12 @@ void View3D::DrawGrid(platform::Device& device) const {
   // The plane this view looks at: the ground for the perspective kinds, else the one facing the camera.
   Vec3 a{1, 0, 0}, b{0, 0, 1};
   switch (viewType_) {
-    case kFront:
-    case kBack:
+    case view_type::kFront:
+    case view_type::kBack:
       b = {0, 1, 0};
       break;
-    case kLeft:
-    case kRight:
+    case view_type::kLeft:
+    case view_type::kRight:
       a = {0, 0, 1}, b = {0, 1, 0};
       break;
     default:
@@ -124,27 +124,27 @@ void View3D::DrawBackground(platform::Device& device, bool inFront) const {
   float s = 2.0f;
   Vec3 centre;
   switch (viewType_) {
-    case kPerspective:
-    case kCamera:
+    case view_type::kPerspective:
+    case view_type::kCamera:
       centre = platform::Cross(g_viewAxes.up, g_viewAxes.right) * s;
       s = 3.0f;
       break;
-    case kFront:
+    case view_type::kFront:
       centre = {0, 0, s};
       break;
-    case kBack:
+    case view_type::kBack:
       centre = {0, 0, -s};
       break;
-    case kLeft:
+    case view_type::kLeft:
       centre = {-s, 0, 0};
       break;
-    case kRight:
+    case view_type::kRight:
       centre = {s, 0, 0};
       break;
-    case kTop:
+    case view_type::kTop:
       centre = {0, -s, 0};
       break;
-    case kBottom:
+    case view_type::kBottom:
       centre = {0, s, 0};
       break;
     default:
@@ -270,7 +270,7 @@ void View3D::LoadBackground() {
       "All Files (*.*) |*.*|JPEG (*.jpg) |*.jpg|BMP (*.bmp) |*.bmp|TGA (*.tga) |*.tga|DDS (*.dds) |*.dds||";
   const std::optional<std::string> chosen = g_pKelpaApp->Host()->Dialogs().ChooseFile(request);
   if (!chosen) return;
-  background_ = g_textureNames->AddName(*chosen, g_settings[3]);
+  background_ = g_textureNames->AddName(*chosen, Setting(SettingsSlot::BaseColourMap));
 }
 
 void View3D::HandleCommand(const std::string& verb, const std::string& arguments) {

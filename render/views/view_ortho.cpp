@@ -2,7 +2,8 @@
 #include "render/views/view_ortho.h"
 
 #include <array>
-#include <numbers>
+
+#include "platform/math/angles.h"
 
 namespace {
 constexpr std::array<const char*, 8> kViewTypeNames = {"Perspective", "Front", "Back",   "Left",
@@ -15,17 +16,16 @@ const char* ViewTypeName(int index) {
 
 OrthoView::OrthoView(int number) : View3D(number) {
   viewName_ = "Default Orthogonal View";
-  viewType_ = kFront;
+  viewType_ = view_type::kFront;
 }
 
 void OrthoView::SetViewType(int type) {
   viewType_ = type;
-  if (type < kFront || type > kBottom) return;
-  const float halfPi = std::numbers::pi_v<float> / 2;
+  if (type < view_type::kFront || type > view_type::kBottom) return;
   // Front, Left and Top; their opposites are the same cameras flipped.
-  const int side = kFront + (type - kFront) / 2 * 2;
-  const float pitch = side == kTop ? halfPi : 0.0f;
-  const float yaw = side == kLeft ? -halfPi : 0.0f;
+  const int side = view_type::kFront + (type - view_type::kFront) / 2 * 2;
+  const float pitch = side == view_type::kTop ? platform::kHalfPi : 0.0f;
+  const float yaw = side == view_type::kLeft ? -platform::kHalfPi : 0.0f;
   ViewCamera camera({fractionLeft_, fractionRight_, fractionTop_, fractionBottom_}, kDistance, pitch, yaw, false,
                     CameraType(side));
   if (type != side) camera.FlipOpposite();

@@ -33,7 +33,7 @@ ViewCamera StartCamera() { return ViewCamera({0, 1, 0, 1}, 20.0f, 0.0f, 0.0f, tr
 
 PerspectiveView::PerspectiveView(int number) : View3D(number) {
   viewName_ = "Perspective";
-  viewType_ = kPerspective;
+  viewType_ = view_type::kPerspective;
 }
 
 void PerspectiveView::SetViewType(int type) {

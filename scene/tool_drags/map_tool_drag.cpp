@@ -11,18 +11,8 @@
 
 namespace {
 
-constexpr int32_t kSmoothTool = 15;
-constexpr int32_t kDropperTool = 16;
-constexpr int32_t kZoomTool = 21;
 // Where the selection ray of a map view starts.
 constexpr Vec3 kSelectOrigin{0, 0, -100};
-
-const char* PaintBlock(int32_t tool) {
-  return tool == tools::kPaintBrush ? "Paint"
-         : tool == kSmoothTool      ? "Smooth"
-         : tool == kDropperTool     ? "DropperColour"
-                                    : "Unknown";
-}
 
 TexturePoint MapPointAt(const TextureView& view, platform::Point p) { return view.ScreenToMap(float(p.x), float(p.y)); }
 
@@ -38,7 +28,7 @@ void MapToolDrag::Start(TextureView& view) {
     router->SetListener(ViewTarget(view));
     panPoint_ = view.ScreenToWholeMap(float(view.Press().x), float(view.Press().y));
     router->StartScript("Pan");
-  } else if (tool_ == kZoomTool) {
+  } else if (tool_ == tools::kZoom) {
     router->SetListener(ViewTarget(view));
     router->StartScript("Zoom");
   } else if (tool_ == tools::kSelect) {
@@ -71,7 +61,7 @@ void MapToolDrag::Move(TextureView& view) {
     MakeViewActive(view);
     // The map has moved: the same pixel now lies over another map point.
     panPoint_ = view.ScreenToWholeMap(float(view.Last().x), float(view.Last().y));
-  } else if (tool_ == kZoomTool) {
+  } else if (tool_ == tools::kZoom) {
     router->RecordNamed(ZoomLine((1 - float(view.Step().y) * 0.005f) * view.Zoom(), view.Press()));
     MakeViewActive(view);
   } else if (tool_ == tools::kSelect) {
@@ -90,7 +80,7 @@ void MapToolDrag::End(TextureView& view) {
   const ToolDef& tool = ::Tool(tool_);
   router->EndScriptIfOpen();
   if (tool_ == tools::kSelect) router->SendToListener("Select:CleanUp2D");
-  if (tool_ == tools::kPan || tool_ == kZoomTool) MakeViewActive(view);
+  if (tool_ == tools::kPan || tool_ == tools::kZoom) MakeViewActive(view);
   FinishToolAction(*router, tool);
 }
 

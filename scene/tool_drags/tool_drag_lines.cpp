@@ -12,6 +12,13 @@
 
 std::string ViewTarget(const View& view) { return "?View:" + view.ViewName(); }
 
+const char* PaintBlock(int32_t tool) {
+  return tool == tools::kPaintBrush    ? "Paint"
+         : tool == tools::kSmoothBrush ? "Smooth"
+         : tool == tools::kPickColour  ? "DropperColour"
+                                       : "Unknown";
+}
+
 std::string ZoomLine(float zoom, platform::Point point) {
   char text[64];
   std::snprintf(text, sizeof text, "%.3f,%d,%d", zoom, point.x, point.y);

@@ -13,6 +13,8 @@ struct ToolDef;
 
 // "?View:" and the view's name.
 std::string ViewTarget(const View& view);
+// The block a painting tool's stroke records: "Paint", "Smooth", "DropperColour", else "Unknown".
+const char* PaintBlock(int32_t tool);
 // The zoom factor and the point it zooms about, as the "Zoom" block records them.
 std::string ZoomLine(float zoom, platform::Point point);
 // A wheel turn on a view: its "Zoom" block of one line, to this zoom about the point.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/app_commands.h"
 #include "core/command_router.h"
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
@@ -30,20 +31,8 @@
 
 namespace {
 
-// Tool numbers of the table that it names no constant for.
-constexpr int32_t kTrim = 7;
-constexpr int32_t kRule = 8;
-constexpr int32_t kRotate = 10;
-constexpr int32_t kScale = 11;
-constexpr int32_t kSmooth = 15;
-constexpr int32_t kDropper = 16;
 // The second widget parameter: how far a widget drag reaches, as the tools send it.
 constexpr int32_t kWidgetReach = 1000;
-constexpr int32_t kOrbit = 20;
-constexpr int32_t kZoom = 21;
-constexpr int32_t kWarpFlatten = 24;
-constexpr int32_t kWarpSize = 25;
-constexpr int32_t kWarpPinch = 26;
 
 constexpr const char* kConvertForWarp =
     "Warp tools require Kelpa objects to be turned into Meshes\nConvert this object now?";
@@ -53,9 +42,9 @@ const char* WarpBlock(int32_t tool) {
   switch (tool) {
     case tools::kWarpSub:
       return "WarpSub";
-    case kWarpFlatten:
+    case tools::kWarpFlatten:
       return "WarpSmooth";
-    case kWarpPinch:
+    case tools::kWarpPinch:
       return "WarpPinch";
     default:
       return "WarpAdd";
@@ -77,13 +66,6 @@ void OneLineBlock(CommandRouter& router, const std::string& name, const Vec3& va
 Vec3 Normalised(const Vec3& v) {
   const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   return length > 0 ? Vec3{v.x / length, v.y / length, v.z / length} : Vec3{};
-}
-
-const char* PaintBlock(int32_t tool) {
-  return tool == tools::kPaintBrush ? "Paint"
-         : tool == kSmooth          ? "Smooth"
-         : tool == kDropper         ? "DropperColour"
-                                    : "Unknown";
 }
 
 // The paint-map coordinates of the selected object under the drag's latest point.
@@ -134,11 +116,11 @@ void ViewToolDrag::StartWarp(View3D& view) {
   const EditItem* selected = Selected();
   platform::DialogHost* dialogs = platform::GetDialogHost();
   if (selected && !selected->IsQMesh() && dialogs &&
-      dialogs->ShowMessage(kConvertForWarp, "Kelpa", platform::MessageButtons::YesNoCancel,
+      dialogs->ShowMessage(kConvertForWarp, kProductName, platform::MessageButtons::YesNoCancel,
                            platform::MessageIcon::Question) == platform::DialogAnswer::Yes)
     router.SendCommand("!Scene:Mesh:Convert");
   SendRayOrigin(view);
-  if (tool_ == kWarpSize) {
+  if (tool_ == tools::kWarpSize) {
     router.SetListener("Scene");
     if (Vec3 plane; PlanePoint(view, plane)) OneLineBlock(router, "WarpStart", plane);
     router.StartScript("WarpSize");
@@ -199,11 +181,11 @@ void ViewToolDrag::Start(View3D& view) {
     StartDrawing(view, *router);
   } else if (tool_ == tools::kPan) {
     StartPan(view, *router);
-  } else if (tool_ == kOrbit || tool_ == kZoom) {
+  } else if (tool_ == tools::kOrbit || tool_ == tools::kZoom) {
     StartOrbitOrZoom(view, *router);
   } else if (tool_ == tools::kSelect) {
     StartSelect(view, *router, selected);
-  } else if (tool_ == kRule) {
+  } else if (tool_ == tools::kStraightenCurve) {
     SendNearestCurvePoint(view, "RuleStart");
   } else if (tool.Has(kWidget)) {
     StartWidget(view);
@@ -239,7 +221,7 @@ void ViewToolDrag::StartOrbitOrZoom(View3D& view, CommandRouter& router) {
   savedPitch_ = view.Camera().pitch;
   savedYaw_ = view.Camera().yaw;
   router.SetListener(ViewTarget(view));
-  router.StartScript(tool_ == kOrbit ? "Orbit" : "Zoom");
+  router.StartScript(tool_ == tools::kOrbit ? "Orbit" : "Zoom");
 }
 
 void ViewToolDrag::StartSelect(View3D& view, CommandRouter& router, bool selected) {
@@ -260,9 +242,9 @@ void ViewToolDrag::StartTransform(View3D& view, CommandRouter& router) {
   } else {
     router.SetListener("Scene");
     if (hasPlane) OneLineBlock(router, "SetTransformCentre", plane);
-    if (tool_ == kRotate) OneLineBlock(router, "SetRotationAxis", Normalised(view.ViewDirection()));
+    if (tool_ == tools::kRotate) OneLineBlock(router, "SetRotationAxis", Normalised(view.ViewDirection()));
     router.SetListener("?SelectedItem");
-    router.StartScript(tool_ == kRotate ? "Rotate" : "Scale");
+    router.StartScript(tool_ == tools::kRotate ? "Rotate" : "Scale");
   }
 }
 
@@ -288,9 +270,9 @@ void ViewToolDrag::Move(View3D& view) {
     router->RecordVector(view.Camera().target - (plane - lastPlanePoint_));
     // The camera has moved: the same pixel now lies over another plane point.
     PlanePoint(view, lastPlanePoint_);
-  } else if (tool_ == kOrbit) {
+  } else if (tool_ == tools::kOrbit) {
     router->RecordFloatPair(view.Camera().pitch + float(step.y) * 0.02f, view.Camera().yaw + float(step.x) * 0.02f);
-  } else if (tool_ == kZoom) {
+  } else if (tool_ == tools::kZoom) {
     router->RecordNamed(ZoomLine((float(step.y) * 0.005f + 1) * view.Camera().zoom, view.Press()));
   } else if (tool_ == tools::kMove || tool_ == tools::kWidgetMove) {
     if (!hasPlane) return;
@@ -298,9 +280,9 @@ void ViewToolDrag::Move(View3D& view) {
     lastPlanePoint_ = plane;
   } else if (tool_ == tools::kWidgetRotate) {
     router->RecordFloatValue(float(total.x - total.y) * k * 0.02f);
-  } else if (tool_ == kRotate) {
+  } else if (tool_ == tools::kRotate) {
     router->RecordFloatValue(float(step.x - step.y) * k * 0.02f);
-  } else if (tool_ == kScale) {
+  } else if (tool_ == tools::kScale) {
     router->RecordFloatValue(float(step.x - step.y) * k * 0.005f + 1);
   } else {
     return;
@@ -322,15 +304,15 @@ void ViewToolDrag::End(View3D& view) {
   } else if (tool_ == tools::kSelect) {
     router->EndScriptIfOpen();
     router->SendToListener("Select:CleanUp");
-  } else if (tool_ == kOrbit) {
+  } else if (tool_ == tools::kOrbit) {
     if (view.RestoresOrientation()) router->RecordFloatPair(savedPitch_, savedYaw_);
     router->EndScriptIfOpen();
     MakeViewActive(view);
-  } else if (tool_ == tools::kPan || tool_ == kZoom) {
+  } else if (tool_ == tools::kPan || tool_ == tools::kZoom) {
     router->EndScriptIfOpen();
     MakeViewActive(view);
-  } else if (tool_ == kTrim || tool_ == kRule) {
-    SendNearestCurvePoint(view, tool_ == kTrim ? "Trim" : "RuleEnd");
+  } else if (tool_ == tools::kTrimCurve || tool_ == tools::kStraightenCurve) {
+    SendNearestCurvePoint(view, tool_ == tools::kTrimCurve ? "Trim" : "RuleEnd");
   } else if (tool.Has(tool_flags::kWidget)) {
     router->EndScriptIfOpen();
     router->SetListener("Scene");
@@ -411,10 +393,10 @@ void ViewToolDrag::EndKeyOrbit(View3D& view) {
 }
 
 std::unique_ptr<View> MakeToolDragView(int number) {
-  if (number == View::kPerspective) return std::make_unique<ToolDragView<PerspectiveView>>(number);
-  if (number == View::kCamera) return std::make_unique<ToolDragView<CameraView>>(number);
-  if (number >= View::kFront && number <= View::kBottom) return std::make_unique<ToolDragView<OrthoView>>(number);
-  if (number >= TextureView::kFirstType && number <= TextureView::kLastType)
-    return std::make_unique<MapToolDragView>(number);
+  if (number == view_type::kPerspective) return std::make_unique<ToolDragView<PerspectiveView>>(number);
+  if (number == view_type::kCamera) return std::make_unique<ToolDragView<CameraView>>(number);
+  if (number >= view_type::kFront && number <= view_type::kBottom)
+    return std::make_unique<ToolDragView<OrthoView>>(number);
+  if (number >= view_type::kFirstMap && number <= view_type::kLastMap) return std::make_unique<MapToolDragView>(number);
   return GUIManager::MakeStandardView(number);
 }

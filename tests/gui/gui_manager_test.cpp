@@ -51,10 +51,10 @@ class StandInView : public View {
   void SetViewType(int type) override {
     ++typeResets;
     viewType_ = type;
-    viewName_ = type >= GUIManager::kFirstMapView ? kMapViewNames[type - GUIManager::kFirstMapView]
-                                                  : "View " + std::to_string(type);
+    viewName_ =
+        type >= view_type::kFirstMap ? kMapViewNames[type - view_type::kFirstMap] : "View " + std::to_string(type);
   }
-  int GetCursorKind() const override { return viewType_ >= GUIManager::kFirstMapView ? 2 : 3; }
+  int GetCursorKind() const override { return viewType_ >= view_type::kFirstMap ? 2 : 3; }
 
   static platform::Color PassColour(bool shiftedColumn, bool shiftedRow) {
     return 0xFF102030u + (shiftedColumn ? 0x400000u : 0u) + (shiftedRow ? 0x0040u : 0u);
@@ -209,24 +209,25 @@ TEST_F(GUIManagerTest, VerbsChangeLayoutViewsAndPanels) {
 }
 
 TEST_F(GUIManagerTest, SwitchingTradesViewportsAndActivatesMaps) {
-  const GUIManager::Fractions perspective = gui.ViewFractions(0), front = gui.ViewFractions(2);
-  gui.SwitchViews(0, 2);
-  EXPECT_EQ(gui.ViewFractions(0), front);
-  EXPECT_EQ(gui.ViewFractions(2), perspective);
+  const GUIManager::Fractions perspective = gui.ViewFractions(view_type::kPerspective),
+                              front = gui.ViewFractions(view_type::kFront);
+  gui.SwitchViews(view_type::kPerspective, view_type::kFront);
+  EXPECT_EQ(gui.ViewFractions(view_type::kPerspective), front);
+  EXPECT_EQ(gui.ViewFractions(view_type::kFront), perspective);
   EXPECT_EQ(VisibleNumbers(), (std::vector<int>{2, 6, 4, 0}));
   EXPECT_TRUE(painting.calls.empty());
 
-  gui.SwitchViews(10, 10);
+  gui.SwitchViews(view_type::kBaseColourMap, view_type::kBaseColourMap);
   EXPECT_EQ(painting.calls, (std::vector<std::string>{"map kind 3"}))
       << "a map view with itself still activates its map";
   EXPECT_EQ(VisibleNumbers(), (std::vector<int>{2, 6, 4, 0}));
 }
 
 TEST_F(GUIManagerTest, ResetAllViewsResetsTheFirstTenViews) {
-  for (int n = 0; n < GUIManager::kViewCount; ++n) ViewAt(n).typeResets = 0;
+  for (int n = 0; n < view_type::kCount; ++n) ViewAt(n).typeResets = 0;
   router.SendCommand("!GUIManager:Reset:AllViews");
-  for (int n = 0; n < GUIManager::kViewCount; ++n) EXPECT_EQ(ViewAt(n).typeResets, n < 10 ? 1 : 0) << n;
-  EXPECT_EQ(ViewAt(2).GetViewType(), 2);
+  for (int n = 0; n < view_type::kCount; ++n) EXPECT_EQ(ViewAt(n).typeResets, n < 10 ? 1 : 0) << n;
+  EXPECT_EQ(ViewAt(view_type::kFront).GetViewType(), view_type::kFront);
   EXPECT_EQ(g_redraw.requested & redraw::kViews, redraw::kViews);
 }
 
@@ -332,7 +333,7 @@ TEST_F(GUIManagerTest, MousePressesGoToPanelsBeforeViews) {
 }
 
 TEST_F(GUIManagerTest, HitTestAnswersPanelsHeadersAndCursorKinds) {
-  gui.SetViewLayout(5);
+  gui.SetViewLayout(view_layout::kNine);
   gui.LayoutPanels(nullptr);
   struct Case {
     const char* what;
@@ -362,7 +363,7 @@ TEST_F(GUIManagerTest, CursorFollowsTheHitTest) {
   g_pToolManager = &tools;
   tools.SetCurrentTool(tools::kSelect);
   context.selection = ToolSelection{true, false, false};
-  gui.SetViewLayout(5);
+  gui.SetViewLayout(view_layout::kNine);
   gui.LayoutPanels(nullptr);
   struct Case {
     Point point;

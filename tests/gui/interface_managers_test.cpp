@@ -60,7 +60,7 @@ TEST(InterfaceManagers, PressInAViewHandsItTheDragUntilTheManagersGo) {
     context.gui = &managers.Gui();
     managers.Startup(MakePlainView);
     // The start layout has four views; the perspective view holds the top right quarter.
-    View* perspective = managers.Gui().GetView(View::kPerspective);
+    View* perspective = managers.Gui().GetView(view_type::kPerspective);
     ASSERT_NE(perspective, nullptr);
 
     input.OnMouseDown(0, {300, 100});

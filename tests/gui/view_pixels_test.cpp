@@ -119,7 +119,7 @@ std::string ViewPixelsTest::skipReason_;
 TEST_F(ViewPixelsTest, PerspectiveViewShowsGridAndCube) {
   PerspectiveView view(0);
   view.SetFractions(0, 0, 1, 1);
-  view.SetViewType(View::kPerspective);
+  view.SetViewType(view_type::kPerspective);
   view.HandleCommand("Orbit", "0.45,0.6");
   view.HandleCommand("Zoom", "2.5,80,60");
   ExpectMatchesReference(Draw(view), "tests/gui/reference", "view_perspective.png");
@@ -128,7 +128,7 @@ TEST_F(ViewPixelsTest, PerspectiveViewShowsGridAndCube) {
 TEST_F(ViewPixelsTest, TopViewShowsGridAndCube) {
   OrthoView view(6);
   view.SetFractions(0, 0, 1, 1);
-  view.SetViewType(View::kTop);
+  view.SetViewType(view_type::kTop);
   view.HandleCommand("Zoom", "2,80,60");
   ExpectMatchesReference(Draw(view), "tests/gui/reference", "view_top.png");
 }
@@ -136,7 +136,7 @@ TEST_F(ViewPixelsTest, TopViewShowsGridAndCube) {
 TEST_F(ViewPixelsTest, DrawingStaysInsideTheViewsRectangle) {
   OrthoView view(2);
   view.SetFractions(0.5f, 0, 1, 0.5f);
-  view.SetViewType(View::kFront);
+  view.SetViewType(view_type::kFront);
   const Image image = Draw(view);
   // Outside the view the clear colour of the back buffer survives; the border is black.
   EXPECT_EQ(image.At(10, 100), 0xFFFF00FFu);

@@ -146,9 +146,9 @@ TEST_F(SceneVerbsTest, DescriptionFollowsTheCreateModeWithoutSelection) {
     EXPECT_TRUE(scene_.CreateModeState(c.mode).checked);
   }
   scene_.MaterialEditor();
-  EXPECT_EQ(scene_.LayoutMode(), 2);
+  EXPECT_EQ(scene_.LayoutMode(), layout_mode::kMaterialEditor);
   scene_.MaterialEditor();
-  EXPECT_EQ(scene_.LayoutMode(), 0);
+  EXPECT_EQ(scene_.LayoutMode(), layout_mode::kFourViews);
 }
 
 // The weights of a widget drag on a quad mesh come from the brush family its preparing line names; a bare

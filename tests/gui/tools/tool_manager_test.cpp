@@ -70,18 +70,19 @@ TEST(ToolTable, FindsToolsByIdAndDisplayName) {
     bool byDisplayName;
     std::optional<int32_t> expected;
   };
+  using namespace tools;
   const Case cases[] = {
-      {"tSelect", false, 0},
-      {"tWarpPinch", false, 26},
-      {" tMove ", false, 9},
+      {"tSelect", false, kSelect},
+      {"tWarpPinch", false, kWarpPinch},
+      {" tMove ", false, kMove},
       {"tselect", false, std::nullopt},
       {"Select", false, std::nullopt},
       {"", false, std::nullopt},
-      {"Create Lathe", true, 1},
-      {"CreateLathe", true, 1},
-      {"Straighten Curve Segment", true, 8},
-      {"StraightenCurveSegment", true, 8},
-      {"Pick Colour", true, 16},
+      {"Create Lathe", true, kCreateLathe},
+      {"CreateLathe", true, kCreateLathe},
+      {"Straighten Curve Segment", true, kStraightenCurve},
+      {"StraightenCurveSegment", true, kStraightenCurve},
+      {"Pick Colour", true, kPickColour},
       {"create lathe", true, std::nullopt},
       {"tCLathe", true, std::nullopt},
   };
@@ -89,6 +90,35 @@ TEST(ToolTable, FindsToolsByIdAndDisplayName) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.byDisplayName ? FindToolByDisplayName(c.name) : FindToolById(c.name), c.expected);
   }
+}
+
+TEST(ToolTable, EachToolPaintsWithItsBrushFamily) {
+  struct Case {
+    int32_t tool;
+    BrushFamily family;
+  };
+  using namespace tools;
+  const Case cases[] = {
+      {kPaintBrush, BrushFamily::Paint},
+      {kSmoothBrush, BrushFamily::Smooth},
+      {kAddCurve, BrushFamily::WidgitMove},
+      {kDrawDetails, BrushFamily::WidgitMove},
+      {kMove, BrushFamily::WidgitMove},
+      {kScale, BrushFamily::WidgitMove},
+      {kWidgetMove, BrushFamily::WidgitMove},
+      {kWidgetRotate, BrushFamily::WidgitRotate},
+      {kWarpAdd, BrushFamily::Warp},
+      {kWarpFlatten, BrushFamily::Warp},
+      {kWarpPinch, BrushFamily::Warp},
+      {kSelect, BrushFamily::Paint},
+      {kTrimCurve, BrushFamily::Paint},
+      {kStraightenCurve, BrushFamily::Paint},
+      {kPan, BrushFamily::Paint},
+      {kPickColour, BrushFamily::Paint},
+      {-1, BrushFamily::Paint},
+      {kCount, BrushFamily::Paint},
+  };
+  for (const Case& c : cases) EXPECT_EQ(int(ToolBrushFamily(c.tool)), int(c.family)) << c.tool;
 }
 
 TEST_F(ToolManagerTest, StartsWithCreateLatheAndItsFallbacks) {
@@ -109,43 +139,44 @@ TEST_F(ToolManagerTest, EffectiveToolFollowsButtonsModifiersAndSelection) {
     int32_t expected;
   };
   const ToolSelection none{}, object{true, false, false}, curve{true, true, false}, mesh{true, false, true};
+  using namespace tools;
   const Case cases[] = {
-      {"middle button pans with select", 0, none, mk::kMiddleButton, 0, 19},
-      {"middle button pans with move", 9, object, mk::kMiddleButton, 0, 19},
-      {"middle button pans with a warp brush", 22, object, mk::kMiddleButton, 0, 19},
-      {"right button gives select", 9, object, mk::kRightButton, 0, 0},
-      {"right button gives warp sub with warp add", 22, object, mk::kRightButton, 0, 23},
-      {"right button gives warp sub with warp size", 25, object, mk::kRightButton, 0, 23},
-      {"warp sub without an object is the fallback", 25, none, mk::kRightButton, 0, 1},
-      {"middle wins over right", 22, object, mk::kMiddleButton | mk::kRightButton, 0, 19},
-      {"ctrl with select creates lines", 0, none, mk::kControl, 0, 2},
-      {"shift with select creates lofts", 0, none, mk::kShift, 0, 3},
-      {"ctrl and shift with select create lathes", 0, none, mk::kControl | mk::kShift, 0, 1},
-      {"add curve without object is the fallback", 4, none, 0, 0, 1},
-      {"add curve with an object", 4, object, 0, 0, 4},
-      {"add curve while a curve is selected draws details", 4, curve, 0, 0, 6},
-      {"move without selection is select", 9, none, 0, 0, 0},
-      {"move with an object", 9, object, 0, 0, 9},
-      {"ctrl with move rotates", 9, object, mk::kControl, 0, 10},
-      {"shift with move stays move", 9, object, mk::kShift, 0, 9},
-      {"ctrl and shift with move scales", 9, object, mk::kControl | mk::kShift, 0, 11},
-      {"redraw curve needs a curve", 5, object, 0, 0, 0},
-      {"redraw curve with a curve", 5, curve, 0, 0, 5},
-      {"trim needs a curve", 7, object, 0, 0, 0},
-      {"trim with a curve", 7, curve, 0, 0, 7},
-      {"widget needs a curve or a mesh", 12, object, 0, 0, 0},
-      {"widget with a mesh", 12, mesh, 0, 0, 12},
-      {"widget with a curve", 12, curve, 0, 0, 12},
-      {"shift with widget rotate gives widget move", 13, mesh, mk::kShift, 0, 12},
-      {"paint needs an object", 14, none, 0, 0, 0},
-      {"ctrl with paint picks colours", 14, object, mk::kControl, 0, 16},
-      {"select over a map view paints", 0, object, 0, kOverMapView, 14},
-      {"select over a map view paints only with an object", 0, none, 0, kOverMapView, 0},
-      {"pick colour over a map view stays", 16, none, 0, kOverMapView, 16},
-      {"select over a 3D view stays", 0, object, 0, 3, 0},
-      {"warp add needs an object", 22, none, 0, 0, 1},
-      {"ctrl with warp add sizes the brush", 22, object, mk::kControl, 0, 25},
-      {"warp size alone", 25, none, 0, 0, 25},
+      {"middle button pans with select", kSelect, none, mk::kMiddleButton, 0, kPan},
+      {"middle button pans with move", kMove, object, mk::kMiddleButton, 0, kPan},
+      {"middle button pans with a warp brush", kWarpAdd, object, mk::kMiddleButton, 0, kPan},
+      {"right button gives select", kMove, object, mk::kRightButton, 0, kSelect},
+      {"right button gives warp sub with warp add", kWarpAdd, object, mk::kRightButton, 0, kWarpSub},
+      {"right button gives warp sub with warp size", kWarpSize, object, mk::kRightButton, 0, kWarpSub},
+      {"warp sub without an object is the fallback", kWarpSize, none, mk::kRightButton, 0, kCreateLathe},
+      {"middle wins over right", kWarpAdd, object, mk::kMiddleButton | mk::kRightButton, 0, kPan},
+      {"ctrl with select creates lines", kSelect, none, mk::kControl, 0, kCreateLine},
+      {"shift with select creates lofts", kSelect, none, mk::kShift, 0, kCreateLoft},
+      {"ctrl and shift with select create lathes", kSelect, none, mk::kControl | mk::kShift, 0, kCreateLathe},
+      {"add curve without object is the fallback", kAddCurve, none, 0, 0, kCreateLathe},
+      {"add curve with an object", kAddCurve, object, 0, 0, kAddCurve},
+      {"add curve while a curve is selected draws details", kAddCurve, curve, 0, 0, kDrawDetails},
+      {"move without selection is select", kMove, none, 0, 0, kSelect},
+      {"move with an object", kMove, object, 0, 0, kMove},
+      {"ctrl with move rotates", kMove, object, mk::kControl, 0, kRotate},
+      {"shift with move stays move", kMove, object, mk::kShift, 0, kMove},
+      {"ctrl and shift with move scales", kMove, object, mk::kControl | mk::kShift, 0, kScale},
+      {"redraw curve needs a curve", kRedrawCurve, object, 0, 0, kSelect},
+      {"redraw curve with a curve", kRedrawCurve, curve, 0, 0, kRedrawCurve},
+      {"trim needs a curve", kTrimCurve, object, 0, 0, kSelect},
+      {"trim with a curve", kTrimCurve, curve, 0, 0, kTrimCurve},
+      {"widget needs a curve or a mesh", kWidgetMove, object, 0, 0, kSelect},
+      {"widget with a mesh", kWidgetMove, mesh, 0, 0, kWidgetMove},
+      {"widget with a curve", kWidgetMove, curve, 0, 0, kWidgetMove},
+      {"shift with widget rotate gives widget move", kWidgetRotate, mesh, mk::kShift, 0, kWidgetMove},
+      {"paint needs an object", kPaintBrush, none, 0, 0, kSelect},
+      {"ctrl with paint picks colours", kPaintBrush, object, mk::kControl, 0, kPickColour},
+      {"select over a map view paints", kSelect, object, 0, kOverMapView, kPaintBrush},
+      {"select over a map view paints only with an object", kSelect, none, 0, kOverMapView, kSelect},
+      {"pick colour over a map view stays", kPickColour, none, 0, kOverMapView, kPickColour},
+      {"select over a 3D view stays", kSelect, object, 0, 3, kSelect},
+      {"warp add needs an object", kWarpAdd, none, 0, 0, kCreateLathe},
+      {"ctrl with warp add sizes the brush", kWarpAdd, object, mk::kControl, 0, kWarpSize},
+      {"warp size alone", kWarpSize, none, 0, 0, kWarpSize},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -159,12 +190,12 @@ TEST_F(ToolManagerTest, EffectiveToolFollowsButtonsModifiersAndSelection) {
 }
 
 TEST_F(ToolManagerTest, FallbackToolReplacesToolsThatNeedAnObject) {
-  tools.SetFallbackTool(3);
+  tools.SetFallbackTool(tools::kCreateLoft);
   tools.SetCurrentTool(tools::kAddCurve);
-  EXPECT_EQ(tools.CurrentToolState(), 3);
+  EXPECT_EQ(tools.CurrentToolState(), tools::kCreateLoft);
   tools.SetFallbackTool(-1);
   tools.SetFallbackTool(tools::kCount);
-  EXPECT_EQ(tools.FallbackTool(), 3) << "numbers outside the table are ignored";
+  EXPECT_EQ(tools.FallbackTool(), tools::kCreateLoft) << "numbers outside the table are ignored";
 }
 
 TEST_F(ToolManagerTest, SetToolChoosesAndClearsSelectionForCreateTools) {
@@ -173,16 +204,19 @@ TEST_F(ToolManagerTest, SetToolChoosesAndClearsSelectionForCreateTools) {
     int32_t expectedTool;
     bool clearsSelection;
   };
+  using namespace tools;
   const Case cases[] = {
-      {"tCLathe", 1, true},  {"tCLine", 2, true},   {"tCLoft", 3, true},    {"tMove", 9, false},
-      {"tSelect", 0, false}, {"tselect", 9, false}, {"tNothing", 9, false}, {"", 9, false},
+      {"tCLathe", kCreateLathe, true}, {"tCLine", kCreateLine, true},
+      {"tCLoft", kCreateLoft, true},   {"tMove", kMove, false},
+      {"tSelect", kSelect, false},     {"tselect", kMove, false},
+      {"tNothing", kMove, false},      {"", kMove, false},
   };
   tools.SetTool("tMove");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
     scene.received.clear();
     g_redraw.requested = 0;
-    if (c.expectedTool != 0) tools.SetCurrentTool(9);
+    if (c.expectedTool != kSelect) tools.SetCurrentTool(kMove);
     tools.SetTool(c.argument);
     EXPECT_EQ(tools.CurrentTool(), c.expectedTool);
     EXPECT_EQ(g_redraw.requested, redraw::kPanels) << "redraw bit 4 even for an unknown id";
@@ -195,9 +229,9 @@ TEST_F(ToolManagerTest, SetToolChoosesAndClearsSelectionForCreateTools) {
 TEST_F(ToolManagerTest, TakesSetToolThroughTheRouterOnly) {
   tools.Startup();
   router.SendCommand("!ToolManager:SetTool:tOrbit");
-  EXPECT_EQ(tools.CurrentTool(), 20);
+  EXPECT_EQ(tools.CurrentTool(), tools::kOrbit);
   router.SendCommand("!ToolManager:Select:tPan");
-  EXPECT_EQ(tools.CurrentTool(), 20) << "other verbs do nothing";
+  EXPECT_EQ(tools.CurrentTool(), tools::kOrbit) << "other verbs do nothing";
 }
 
 TEST_F(ToolManagerTest, CursorFollowsEffectiveToolAndAsksForPanelsOnChange) {
@@ -238,16 +272,18 @@ TEST_F(ToolManagerTest, MenuContextAndLabels) {
   struct Case {
     int32_t current;
     ToolSelection selection;
-    int expected;
+    MenuContext expected;
   };
+  using namespace tools;
   const Case cases[] = {
-      {9, {false, false, false}, 0}, {14, {false, false, false}, 0}, {14, {true, true, false}, 3},
-      {9, {true, true, false}, 2},   {9, {true, false, false}, 1},   {0, {true, false, true}, 1},
+      {kMove, {false, false, false}, MenuContext::File},      {kPaintBrush, {false, false, false}, MenuContext::File},
+      {kPaintBrush, {true, true, false}, MenuContext::Paint}, {kMove, {true, true, false}, MenuContext::Curve},
+      {kMove, {true, false, false}, MenuContext::Object},     {kSelect, {true, false, true}, MenuContext::Object},
   };
   for (const Case& c : cases) {
     tools.SetCurrentTool(c.current);
     context.selection = c.selection;
-    EXPECT_EQ(tools.GetMenuContext(), c.expected) << "tool " << c.current;
+    EXPECT_EQ(int(tools.GetMenuContext()), int(c.expected)) << "tool " << c.current;
   }
   const std::vector<std::string> labels = {tools.GetContextLabel(0), tools.GetContextLabel(1),
                                            tools.GetContextLabel(2), tools.GetContextLabel(3),

@@ -77,7 +77,7 @@ TEST_F(MultiButtonTest, ReleaseOnTheButtonOutsideTheGridTakesTheButtonsOwnChoice
 }
 
 TEST_F(MultiButtonTest, LayoutChoiceZeroTogglesBetweenTheSingleViewAndTheLayoutBefore) {
-  View& top = *gui.GetView(View::kTop);
+  View& top = *gui.GetView(view_type::kTop);
   ViewLayoutButton& button = static_cast<ViewLayoutButton&>(*top.Children().front());
   struct Step {
     int choice;
@@ -118,7 +118,7 @@ TEST_F(MultiButtonTest, AMapButtonShowsTheMapOfTheObjectItsMaterialNames) {
   auto make = [&](const char* name, int baseColour) {
     EditItem* lathe = context.items.AddObject(std::make_unique<LatheItem>());
     lathe->GetMesh()->SetName(name);
-    lathe->GetMesh()->SetTextureIndex(3, baseColour);
+    lathe->GetMesh()->SetTextureIndex(int(MapKind::BaseColour), baseColour);
     return lathe;
   };
   make("Clay", 5);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 
+#include "platform/math/angles.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -41,7 +42,7 @@ float FitError(const PointList& reference, const PointList& fitted) {
 
 Vec3 EvaluateBezier(const PointList& control, float t) { return Curve::EvaluateBezier(ToCurve(control), t); }
 
-constexpr float kPi = 3.14159265f;
+using platform::kPi;
 
 // n points of a dense polyline evenly spaced by arc length, as a stroke drawn at a steady pace.
 PointList EvenlySpaced(const PointList& dense, int n) {

@@ -14,6 +14,7 @@
 #include "platform/files/archive_error.h"
 #include "platform/files/memory_file.h"
 #include "platform/geometry/ray.h"
+#include "platform/math/angles.h"
 #include "tests/modelling/item_document_helpers.h"
 
 namespace {
@@ -253,7 +254,7 @@ TEST(EditCurveItem, AngleIsTheRemainderByTwoPi) {
   EditCurve item;
   item.SetAngle(6.0f);
   item.AddHalfTurn();
-  EXPECT_NEAR(item.GetAngle(), 6.0f + 3.1415927f - 6.2831855f, 1e-5);
+  EXPECT_NEAR(item.GetAngle(), 6.0f + platform::kPi - platform::kTwoPi, 1e-5);
 }
 
 TEST(EditCurveItem, PicksTheNearestSegment) {

@@ -9,6 +9,7 @@
 
 #include "core/undo_manager.h"
 #include "modelling/curves/curve.h"
+#include "modelling/surfaces/object_properties.h"
 #include "modelling/surfaces/scene_object.h"
 #include "tests/modelling/stored_part_helpers.h"
 #include "tests/support/recording_contexts.h"
@@ -36,7 +37,7 @@ void EditCurve(StreamItem& item) {
 std::unique_ptr<StreamItem> MakeSceneObject() {
   auto object = std::make_unique<SceneObject>();
   object->SetName("Lathe1");
-  object->SetProperty(3, 0.25f);
+  object->SetProperty(object_property::kBaseLightOrientation, 0.25f);
   object->SetResolution(48);
   object->SetRenderFlags(RenderFlag::Fog);
   object->SetColour(0, Colour{0.5f, 0.25f, 0.125f, 1.0f});
@@ -47,8 +48,8 @@ void EditSceneObject(StreamItem& item) {
   auto& object = static_cast<SceneObject&>(item);
   object.SetName("Renamed");
   object.SetSecondName("Other");
-  object.SetProperty(3, 0.75f);
-  object.SetProperty(12, 2.0f);
+  object.SetProperty(object_property::kBaseLightOrientation, 0.75f);
+  object.SetProperty(object_property::kWarpDisplacement, 2.0f);
   object.SetResolution(200);
   object.SetRenderFlags(RenderFlag::Glow | RenderFlag::DoubleSided);
   object.SetColour(0, Colour{1, 1, 1, 1});

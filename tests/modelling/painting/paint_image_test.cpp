@@ -128,7 +128,7 @@ TEST_F(PaintImageTest, SavingAsksForAFileRemembersItAndWritesTheMap) {
   EXPECT_EQ(image.SaveBMPWithDialog(), std::nullopt);
   const std::optional<std::string> saved = image.SaveBMPWithDialog();
   ASSERT_EQ(saved, (folder_ / "sketch.bmp").string());
-  EXPECT_EQ(g_settings[7], *saved);
+  EXPECT_EQ(Setting(SettingsSlot::LastImage), *saved);
   ASSERT_EQ(dialogs_.fileRequests.size(), 2u);
   EXPECT_EQ(dialogs_.fileRequests[0].filter, PaintImage::kSaveFilter);
   EXPECT_EQ(dialogs_.fileRequests[0].defaultExtension, "bmp");
@@ -183,7 +183,7 @@ class SketchTest : public PaintImageTest {
  protected:
   SketchTest() {
     // The Base Colour map is slot 5 of the fake table, every other map slot 0.
-    sheet_->GetMesh()->SetTextureIndex(3, 5);
+    sheet_->GetMesh()->SetTextureIndex(int(MapKind::BaseColour), 5);
   }
   std::unique_ptr<LoftItem> sheet_ = MakeSheet(0);
 };

@@ -6,8 +6,10 @@
 #include "modelling/qmesh/mesh_conversion.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/surface_items/surface_items.h"
+#include "modelling/surfaces/object_properties.h"
 #include "modelling/surfaces/object_render.h"
 #include "platform/gfx/null/recording_device.h"
+#include "platform/math/angles.h"
 #include "platform/math/matrix.h"
 #include "tests/modelling/item_document_helpers.h"
 #include "tests/modelling/qmesh/qmesh_test_support.h"
@@ -33,7 +35,7 @@ std::unique_ptr<LatheItem> Lathe(int resolution) {
   Curve profile;
   for (int i = 0; i <= 20; ++i) {
     const float t = static_cast<float>(i) / 20;
-    profile.AddPoint({0.2f + 0.5f * std::sin(3.1415927f * t), 2 * t, 0});
+    profile.AddPoint({0.2f + 0.5f * std::sin(platform::kPi * t), 2 * t, 0});
   }
   EditCurve::SetStrokeSmoothing(false);
   lathe->AddCurve(EditCurve(profile, {0, 0, 1}));
@@ -162,17 +164,17 @@ TEST_F(QMeshItem, ALatheConvertsKeepingItsVerticesNumbersAndProperties) {
   auto lathe = Lathe(64);
   lathe->SetItemNumber(7);
   lathe->SetParentNumber(3);
-  lathe->GetMesh()->SetProperty(5, 0.75f);
-  lathe->GetMesh()->SetTextureIndex(0, 12);
-  lathe->GetMesh()->SetTextureIndex(4, 13);
+  lathe->GetMesh()->SetProperty(object_property::kDetailMapUScale, 0.75f);
+  lathe->GetMesh()->SetTextureIndex(int(MapKind::Detail), 12);
+  lathe->GetMesh()->SetTextureIndex(int(MapKind::KelpaMap), 13);
   std::unique_ptr<QMesh> mesh = ConvertToMesh(*lathe);
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh->Tables().VertexCount(), lathe->GetVertexCount());
   EXPECT_EQ(mesh->GetItemNumber(), 7);
   EXPECT_EQ(mesh->GetParentNumber(), 3);
-  EXPECT_EQ(mesh->GetMesh()->GetProperty(5), 0.75f);
-  EXPECT_EQ(mesh->GetMesh()->GetTextureIndex(0), 12);
-  EXPECT_NE(mesh->GetMesh()->GetTextureIndex(4), 13) << "the mesh keeps its own Kelpa Map";
+  EXPECT_EQ(mesh->GetMesh()->GetProperty(object_property::kDetailMapUScale), 0.75f);
+  EXPECT_EQ(mesh->GetMesh()->GetTextureIndex(int(MapKind::Detail)), 12);
+  EXPECT_NE(mesh->GetMesh()->GetTextureIndex(int(MapKind::KelpaMap)), 13) << "the mesh keeps its own Kelpa Map";
   EXPECT_EQ(mesh->Tables().Charts()[0].name, "Converted");
   EXPECT_TRUE(Sound(mesh->Tables()));
   int quads = 0;

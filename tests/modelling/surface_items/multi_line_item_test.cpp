@@ -189,7 +189,7 @@ class LinkedMaterial : public ::testing::Test {
     SetCurrentScene(&scene);
     PublishViewAxes(ViewAxes{});
     a = AddSphere("A", kA, Colour{1, 0, 0, 1}, "maps/own-bump.jpg");
-    b = AddSphere("B", kB, Colour{0, 0, 1, 1}, g_settings[size_t(TextureSettingsSlot(int(MapKind::BumpMap)))]);
+    b = AddSphere("B", kB, Colour{0, 0, 1, 1}, Setting(TextureSettingsSlot(int(MapKind::BumpMap))));
     b->GetCommandTarget().HandleCommand("SetMaterialName", "A");
   }
   void TearDown() override {
@@ -212,7 +212,7 @@ class LinkedMaterial : public ::testing::Test {
     return static_cast<MultiLineItem*>(scene.AddObject(std::move(item)));
   }
   platform::Texture* Map(int base, MapKind kind) { return textures.GetTexture(base + static_cast<int>(kind)); }
-  const std::vector<platform::RecordedDraw>& Render(MultiLineItem& item, int renderMode) {
+  const std::vector<platform::RecordedDraw>& Render(MultiLineItem& item, RenderMode renderMode) {
     device->ClearRecord();
     item.Render(*device, ObjectPass{.renderMode = renderMode}, false);
     return device->Draws();
@@ -246,7 +246,7 @@ TEST_F(LinkedMaterial, AnObjectIsDrawnWithItsLinkedObjectsMapsAndColours) {
   };
   for (const Case& c : cases) {
     b->SetMaterialName(c.material);
-    const auto& draws = Render(*b, 5);
+    const auto& draws = Render(*b, RenderMode::NoDetailOrBumpMaps);
     ASSERT_EQ(draws.size(), 2u) << c.material;
     EXPECT_EQ(draws[0].state.textures[0], Map(c.maps, MapKind::BaseColour)) << c.material;
     EXPECT_EQ(draws[0].state.textures[1], Map(c.maps, MapKind::BaseLight)) << c.material;
@@ -262,7 +262,7 @@ TEST_F(LinkedMaterial, TheBestModeTakesTheBumpPassWhenTheLinkedObjectHasABumpMap
   };
   for (const Case& c : {Case{"A", true}, Case{"", false}}) {
     b->SetMaterialName(c.material);
-    const auto& draws = Render(*b, 0);
+    const auto& draws = Render(*b, RenderMode::Best);
     ASSERT_FALSE(draws.empty()) << c.material;
     const bool bumped = draws[0].state.Get(2, platform::TextureStageState::ColorOp) ==
                         static_cast<uint32_t>(platform::TextureOp::BumpEnvMap);
@@ -271,7 +271,7 @@ TEST_F(LinkedMaterial, TheBestModeTakesTheBumpPassWhenTheLinkedObjectHasABumpMap
       EXPECT_EQ(draws[0].state.textures[2], textures.GetBumpTexture(kA + int(MapKind::BumpMap)));
     }
   }
-  EXPECT_TRUE(Render(*a, 0)[0].state.Get(2, platform::TextureStageState::ColorOp) ==
+  EXPECT_TRUE(Render(*a, RenderMode::Best)[0].state.Get(2, platform::TextureStageState::ColorOp) ==
               static_cast<uint32_t>(platform::TextureOp::BumpEnvMap));
 }
 
@@ -280,7 +280,7 @@ TEST_F(LinkedMaterial, MeshPointsAreDrawnWithTheLinkedMapsAndLightOrientation) {
     b->GetCommandTarget().HandleCommand("AddMeshPoint", uv);
   b->GetCommandTarget().HandleCommand("SetTMF", "3,1");
   a->GetMesh()->SetProperty(object_property::kBaseLightOrientation, 0.7f);
-  const auto& draws = Render(*b, 5);
+  const auto& draws = Render(*b, RenderMode::NoDetailOrBumpMaps);
   ASSERT_FALSE(draws.empty());
   EXPECT_EQ(draws[0].state.textures[0], Map(kA, MapKind::BaseColour));
   EXPECT_EQ(draws[0].state.Transform(platform::TextureTransformOf(1)), BuildHighlightMatrix(false, 0.7f));
@@ -308,7 +308,7 @@ TEST_F(LinkedMaterial, SketchingPaintsTheLinkedObjectsMapAndSetTextureGivesItThe
 TEST_F(LinkedMaterial, TheCurvePassBringsTheVertexColoursToTheLinkedObjectsColours) {
   g_pDevice = device.get();
   PrimitiveBatch lines;
-  Render(*b, 5);  // B's buffers hold A's colours
+  Render(*b, RenderMode::NoDetailOrBumpMaps);  // B's buffers hold A's colours
   b->SetMaterialName("");
   b->DrawCurves(CurveDrawContext{.lines = lines, .scene = scene, .softEdit = std::nullopt});
   platform::VertexBuffer* buffer = b->GetMesh()->Geometry().GetDeviceVertexBuffer();

@@ -12,6 +12,7 @@
 
 #include "modelling/objects/helper_group.h"
 #include "modelling/objects/scene_items.h"
+#include "modelling/surfaces/object_properties.h"
 #include "platform/chunks/archive.h"
 #include "platform/files/archive_error.h"
 #include "platform/files/memory_file.h"
@@ -306,23 +307,23 @@ TEST_F(ItemVerbs, HostileArgumentsDoNoHarm) {
   auto* lathe = static_cast<MultiLineItem*>(scene.AddObject(MakeItem<LatheItem>({HalfCircle(1, 50)})));
   scene.SetSelected(lathe);
   auto send = [lathe](const char* verb, const char* args) { lathe->GetCommandTarget().HandleCommand(verb, args); };
-  const int slot3 = lathe->Surface().GetTextureIndex(3);
+  const int slot3 = lathe->Surface().GetTextureIndex(int(MapKind::BaseColour));
   send("SetOPF", "13,5");
   send("SetOPF", "4294967295,5");
   send("SetTexture", "9,1");
   send("SetTexture", "-1,1");
   send("SetTexture", "3,100");
-  EXPECT_EQ(lathe->Surface().GetTextureIndex(3), slot3);
+  EXPECT_EQ(lathe->Surface().GetTextureIndex(int(MapKind::BaseColour)), slot3);
   send("SetTexture", "3,7");
-  EXPECT_EQ(lathe->Surface().GetTextureIndex(3), 7);
+  EXPECT_EQ(lathe->Surface().GetTextureIndex(int(MapKind::BaseColour)), 7);
   send("SetOPF", "5,0.5");
-  EXPECT_FLOAT_EQ(lathe->Surface().GetProperty(5), 0.5f);
+  EXPECT_FLOAT_EQ(lathe->Surface().GetProperty(object_property::kDetailMapUScale), 0.5f);
   send("Move", "nan,inf,0");
   send("SetKelpaResolution", "nan");
   send("Beautify", "Nonsense");
   send("Beautify", "StraightLine");  // nothing selected: nothing to fit
   send("SetTMF", "99,1");            // bit 99 AND 31 = 3
-  EXPECT_TRUE(lathe->Surface().GetRenderFlags() & 8u);
+  EXPECT_TRUE(lathe->Surface().GetRenderFlags() & RenderFlag::ShowMeshPoints);
   lathe->SetChanged(true);
   lathe->Rebuild();
   for (const GeometryVertex& v : lathe->Surface().Geometry().Vertices()) ASSERT_TRUE(Finite(v.position));

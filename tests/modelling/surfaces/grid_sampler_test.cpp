@@ -8,6 +8,7 @@
 
 #include "modelling/surfaces/lathe_samplers.h"
 #include "modelling/surfaces/sweep_samplers.h"
+#include "platform/math/angles.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 using platform::Dot;
 using platform::Length;
 
-constexpr float kPi = 3.14159265f;
+using platform::kPi;
 
 // Rows of length `row_length` stacked along an object of length `length`.
 class FlatSampler : public GridSampler {

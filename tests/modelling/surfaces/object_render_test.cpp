@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "draw/view_axes.h"
+#include "modelling/surfaces/object_properties.h"
 #include "modelling/surfaces/scene_object.h"
+#include "platform/math/angles.h"
 #include "platform/math/vector.h"
 #include "tests/support/fake_texture_names.h"
 #include "tests/support/recording_device_helpers.h"
@@ -105,7 +107,7 @@ TEST_F(ObjectRenderTest, EachRenderModeBindsItsMapsOnItsStages) {
     uint32_t fvf;
   };
   struct Case {
-    int mode;
+    RenderMode mode;
     bool bump;
     std::vector<DrawExpect> draws;
   };
@@ -129,8 +131,8 @@ TEST_F(ObjectRenderTest, EachRenderModeBindsItsMapsOnItsStages) {
        0x2D2},
   };
   const std::vector<Case> cases = {
-      {0, false, sphereMaps},
-      {0,
+      {RenderMode::Best, false, sphereMaps},
+      {RenderMode::Best,
        true,
        {{{{0, MapKind::Detail, false, 0},
           {1, MapKind::BaseColour, false, 1},
@@ -146,22 +148,24 @@ TEST_F(ObjectRenderTest, EachRenderModeBindsItsMapsOnItsStages) {
          true,
          false,
          0x2D2}}},
-      {1,
+      {RenderMode::NoLightmaps,
        false,
        {{{{0, MapKind::Detail, false, 0}, {1, MapKind::BaseColour, false, 1}, at(off, 2)}, false, true, 0x2D2}}},
-      {2, false, {{{at(off, 0), at(off, 1), at(off, 2), at(off, 3)}, false, true, 0x2D2}}},
-      {3,
+      {RenderMode::NoLightmapsOrTextures,
+       false,
+       {{{at(off, 0), at(off, 1), at(off, 2), at(off, 3)}, false, true, 0x2D2}}},
+      {RenderMode::SoftwareLightmaps,
        false,
        {{{{0, MapKind::BaseLight, false, 2}, at(off, 1)}, false, false, 0x3D2},
         {{{0, MapKind::Highlight, false, 2}, at(off, 1)}, true, false, 0x3D2}}},
-      {4,
+      {RenderMode::SoftwareLightmapsWithTextures,
        false,
        {{{{0, MapKind::BaseLight, false, 2}, {1, MapKind::BaseColour, false, 1}, at(off, 2)}, false, false, 0x3D2},
         {{{0, MapKind::HighlightColour, false, 1}, {1, MapKind::Highlight, false, 2}, at(off, 2)},
          true,
          false,
          0x3D2}}},
-      {5,
+      {RenderMode::NoDetailOrBumpMaps,
        false,
        {{{{0, MapKind::BaseColour, false, 1}, {1, MapKind::BaseLight, false, normal | 1}, at(off, 2)},
          false,
@@ -174,11 +178,11 @@ TEST_F(ObjectRenderTest, EachRenderModeBindsItsMapsOnItsStages) {
     pass.renderMode = c.mode;
     pass.bump = c.bump;
     const std::vector<RecordedDraw>& draws = Render(pass);
-    ASSERT_EQ(draws.size(), c.draws.size()) << "mode " << c.mode << " bump " << c.bump;
+    ASSERT_EQ(draws.size(), c.draws.size()) << "mode " << int(c.mode) << " bump " << c.bump;
     for (size_t d = 0; d < draws.size(); ++d) {
       const DeviceState& s = draws[d].state;
       const std::string where =
-          "mode " + std::to_string(c.mode) + (c.bump ? " bump" : "") + " draw " + std::to_string(d);
+          "mode " + std::to_string(int(c.mode)) + (c.bump ? " bump" : "") + " draw " + std::to_string(d);
       EXPECT_EQ(s.fvf, c.draws[d].fvf) << where;
       EXPECT_EQ(s.Get(RenderState::CullMode), uint32_t(Cull::CCW)) << where;
       EXPECT_EQ(s.On(RenderState::Lighting), c.draws[d].lit) << where;
@@ -202,13 +206,13 @@ TEST_F(ObjectRenderTest, EachRenderModeBindsItsMapsOnItsStages) {
     }
     // Every pass leaves its stages off for the next object.
     for (uint32_t stage = 0; stage < 2; ++stage)
-      EXPECT_EQ(device->CurrentState().Get(stage, TSS::ColorOp), uint32_t(TextureOp::Disable)) << c.mode;
+      EXPECT_EQ(device->CurrentState().Get(stage, TSS::ColorOp), uint32_t(TextureOp::Disable)) << int(c.mode);
   }
 }
 
 TEST_F(ObjectRenderTest, WithoutItsOwnBumpMapAnObjectNeverTakesTheBumpPass) {
   ObjectPass pass;
-  pass.renderMode = 0;
+  pass.renderMode = RenderMode::Best;
   for (const RecordedDraw& draw : Render(pass))
     for (uint32_t stage = 0; stage < 4; ++stage)
       EXPECT_NE(draw.state.Get(stage, TSS::ColorOp), uint32_t(TextureOp::BumpEnvMap));
@@ -226,33 +230,35 @@ TEST_F(ObjectRenderTest, TheReplacementTextureTakesTheBaseColourStage) {
   RefPtr<Texture> painted;
   ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, Format::A8R8G8B8, Pool::Managed, painted.Put()), platform::Status::Ok);
   struct Case {
-    int mode;
+    RenderMode mode;
     uint32_t stage;
   };
-  for (const Case& c : {Case{0, 1}, Case{5, 0}, Case{4, 1}, Case{1, 1}}) {
+  for (const Case& c : {Case{RenderMode::Best, 1}, Case{RenderMode::NoDetailOrBumpMaps, 0},
+                        Case{RenderMode::SoftwareLightmapsWithTextures, 1}, Case{RenderMode::NoLightmaps, 1}}) {
     ObjectPass pass;
     pass.renderMode = c.mode;
     pass.replacement = painted.get();
     const std::vector<RecordedDraw>& draws = Render(pass);
     ASSERT_FALSE(draws.empty());
-    EXPECT_EQ(draws[0].state.textures[c.stage], painted.get()) << c.mode;
+    EXPECT_EQ(draws[0].state.textures[c.stage], painted.get()) << int(c.mode);
   }
 }
 
 TEST_F(ObjectRenderTest, TheBaseColourIsDrawnThroughTheObjectsTextureRange) {
   const float range[4] = {0.25f, 0.1f, 0.75f, 0.6f};
-  for (int i = 0; i < 4; ++i) object.SetProperty(8 + i, range[i]);
+  for (int i = 0; i < 4; ++i) object.SetProperty(object_property::kTextureBaseU + i, range[i]);
   struct Case {
-    int mode;
+    RenderMode mode;
     uint32_t stage;
   };
-  for (const Case& c : {Case{0, 1}, Case{5, 0}}) {
+  for (const Case& c : {Case{RenderMode::Best, 1}, Case{RenderMode::NoDetailOrBumpMaps, 0}}) {
     ObjectPass pass;
     pass.renderMode = c.mode;
     const std::vector<RecordedDraw>& draws = Render(pass);
     ASSERT_FALSE(draws.empty());
-    EXPECT_EQ(draws[0].state.Transform(TextureTransformOf(c.stage)), MakeRect2D(0.25f, 0.1f, 0.75f, 0.6f)) << c.mode;
-    EXPECT_EQ(draws[0].state.Get(c.stage, TSS::TextureTransformFlags), TextureTransform::Count2) << c.mode;
+    EXPECT_EQ(draws[0].state.Transform(TextureTransformOf(c.stage)), MakeRect2D(0.25f, 0.1f, 0.75f, 0.6f))
+        << int(c.mode);
+    EXPECT_EQ(draws[0].state.Get(c.stage, TSS::TextureTransformFlags), TextureTransform::Count2) << int(c.mode);
   }
 }
 
@@ -263,9 +269,9 @@ TEST_F(ObjectRenderTest, AMirroredCopyIsDrawnFirstWithTheOppositeCulling) {
     Cull mirrored, normal;
   };
   for (const Case& c : {Case{false, Cull::CW, Cull::CCW}, Case{true, Cull::CCW, Cull::CW}}) {
-    for (int mode = 0; mode < kRenderModeCount; ++mode) {
+    for (int mode = 0; mode < int(RenderMode::Count); ++mode) {
       ObjectPass pass;
-      pass.renderMode = mode;
+      pass.renderMode = RenderMode(mode);
       pass.face = c.face;
       const std::vector<RecordedDraw>& draws = Render(pass);
       ASSERT_EQ(draws.size() % 2, 0u);
@@ -278,7 +284,7 @@ TEST_F(ObjectRenderTest, AMirroredCopyIsDrawnFirstWithTheOppositeCulling) {
   }
   // The mirrored copy's sphere map is mirrored too.
   ObjectPass pass;
-  pass.renderMode = 5;
+  pass.renderMode = RenderMode::NoDetailOrBumpMaps;
   const std::vector<RecordedDraw>& draws = Render(pass);
   ASSERT_EQ(draws.size(), 4u);
   EXPECT_EQ(draws[0].state.Transform(TextureTransformOf(1)), BuildHighlightMatrix(true, 0));
@@ -286,18 +292,18 @@ TEST_F(ObjectRenderTest, AMirroredCopyIsDrawnFirstWithTheOppositeCulling) {
 }
 
 TEST_F(ObjectRenderTest, LitModesUseTwoLightsThatFollowTheView) {
-  object.SetProperty(3, 0.4f);
+  object.SetProperty(object_property::kBaseLightOrientation, 0.4f);
   const float b = 0.4f + 2.5132742f;
   const Vec3 key = Normalize(Vec3{0, 1, 0} * std::cos(b) + Vec3{-1, 0, 0} * std::sin(b) + Vec3{0, 0, 1});
-  for (int mode : {1, 2}) {
+  for (RenderMode mode : {RenderMode::NoLightmaps, RenderMode::NoLightmapsOrTextures}) {
     ObjectPass pass;
     pass.renderMode = mode;
     const std::vector<RecordedDraw>& draws = Render(pass);
     ASSERT_EQ(draws.size(), 1u);
     const DeviceState& s = draws[0].state;
-    EXPECT_TRUE(s.lightEnabled[0] && s.lightEnabled[1]) << mode;
+    EXPECT_TRUE(s.lightEnabled[0] && s.lightEnabled[1]) << int(mode);
     EXPECT_EQ(s.lights[0].type, LightType::Directional);
-    EXPECT_NEAR(Length(s.lights[0].direction - key), 0, 1e-6f) << mode;
+    EXPECT_NEAR(Length(s.lights[0].direction - key), 0, 1e-6f) << int(mode);
     EXPECT_EQ(s.lights[0].diffuse, (ColorValue{1, 1, 1, 1}));
     EXPECT_EQ(s.lights[1].direction, (Vec3{0, -1, 0}));
     EXPECT_EQ(s.lights[1].diffuse, (ColorValue{0.6f, 0.6f, 0.6f, 1.0f}));
@@ -367,7 +373,7 @@ TEST_F(ObjectRenderTest, DisplacementMovesOnlyForAMapOfItsOwnOrWhenPassesAreAske
     PutMap(kIndexBase + 4, c.map, 255);
     BuildQuad({0, 0, -1});
     object.SetPassCount(c.passCount);
-    object.SetProperty(0, c.amount);
+    object.SetProperty(object_property::kKelpaDisplacement, c.amount);
     object.ApplyDisplacement(object.GetTextureSlots());
     // A full-height map moves every vertex by amount x (height - 0.5) along its normal, in however many passes.
     const float z = object.Geometry().Vertices()[0].position.z;
@@ -382,7 +388,7 @@ TEST_F(ObjectRenderTest, HighlightMatrixTurnsAndMirrorsTheSphereMap) {
     float angle, m00, m01, m10, m11;
   };
   for (const Case& c : {Case{false, 0, 0.5f, 0, 0, -0.5f}, Case{true, 0, -0.5f, 0, 0, 0.5f},
-                        Case{false, 3.1415927f / 2, 0, 0.5f, 0.5f, 0}}) {
+                        Case{false, platform::kHalfPi, 0, 0.5f, 0.5f, 0}}) {
     const Matrix m = BuildHighlightMatrix(c.mirrored, c.angle);
     EXPECT_NEAR(m.m[0][0], c.m00, 1e-6f);
     EXPECT_NEAR(m.m[0][1], c.m01, 1e-6f);

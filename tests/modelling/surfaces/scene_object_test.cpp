@@ -9,6 +9,7 @@
 
 #include "core/kelpa_app.h"
 #include "core/texture_names.h"
+#include "modelling/surfaces/object_properties.h"
 #include "platform/chunks/archive.h"
 #include "platform/files/memory_file.h"
 #include "platform/gfx/null/recording_device.h"
@@ -117,7 +118,7 @@ TEST_F(SceneObjectTest, ResolutionSliderAndSmoothIntensity) {
   for (const Smooth& t : {Smooth{0.04f, 1}, Smooth{1.0f, 10}, Smooth{0.35f, 3}, Smooth{7, 10}}) {
     object.SetSmoothIntensity(t.a);
     EXPECT_EQ(object.GetSmoothingPasses(), t.passes) << t.a;
-    EXPECT_EQ(object.GetProperty(1), t.a);
+    EXPECT_EQ(object.GetProperty(object_property::kSmoothIntensity), t.a);
   }
 }
 
@@ -131,12 +132,12 @@ TEST_F(SceneObjectTest, BlendModeFollowsFogAndGlow) {
 
 TEST_F(SceneObjectTest, SetPropertyIgnoresBadIndicesAndNumbers) {
   SceneObject object;
-  object.SetProperty(12, 1.5f);
+  object.SetProperty(object_property::kWarpDisplacement, 1.5f);
   object.SetProperty(13, 9);
   object.SetProperty(-1, 9);
-  object.SetProperty(3, NAN);
-  EXPECT_EQ(object.GetProperty(12), 1.5f);
-  EXPECT_EQ(object.GetProperty(3), 0.0f);
+  object.SetProperty(object_property::kBaseLightOrientation, NAN);
+  EXPECT_EQ(object.GetProperty(object_property::kWarpDisplacement), 1.5f);
+  EXPECT_EQ(object.GetProperty(object_property::kBaseLightOrientation), 0.0f);
 }
 
 // Another object whose every slot, colour and property differs from a fresh one's.
@@ -147,7 +148,7 @@ SceneObject Distinct() {
   other.SetColour(1, {0.4f, 0.5f, 0.6f, 1});
   for (int i = 0; i < kObjectPropertyCount; ++i) other.SetProperty(i, 0.5f + static_cast<float>(i));
   other.SetResolution(100);
-  other.SetRenderFlags(7);
+  other.SetRenderFlags(RenderFlag::Fog | RenderFlag::Glow | RenderFlag::DoubleSided);
   return other;
 }
 
@@ -179,12 +180,12 @@ TEST_F(SceneObjectTest, PastedMapsKeepTheNameOfAMissingFile) {
   file.Seek(0);
   Archive ar(file, Archive::Mode::Load);
   source.ReadTextures(ar);
-  ASSERT_EQ(source.GetTextureSlots().FileName(0), "missing\\rock.jpg");
+  ASSERT_EQ(source.GetTextureSlots().FileName(int(MapKind::Detail)), "missing\\rock.jpg");
   SceneObject pasted, copied;
   pasted.PasteMaterial(source);
   copied.CopyTextureSlots(source.GetTextureSlots(), false);
-  EXPECT_EQ(pasted.GetTextureSlots().FileName(0), "missing\\rock.jpg");
-  EXPECT_EQ(copied.GetTextureSlots().FileName(0), "missing\\rock.jpg");
+  EXPECT_EQ(pasted.GetTextureSlots().FileName(int(MapKind::Detail)), "missing\\rock.jpg");
+  EXPECT_EQ(copied.GetTextureSlots().FileName(int(MapKind::Detail)), "missing\\rock.jpg");
 }
 
 TEST_F(SceneObjectTest, CopyTextureSlotsKeepsTheOwnMapsUnlessAll) {
@@ -219,7 +220,7 @@ TEST_F(SceneObjectTest, CopyFromAndCopyPropertiesCarryTheirParts) {
   EXPECT_EQ(properties.GetName(), "NULL-NAME");
   EXPECT_EQ(properties.GetResolution(), 100);
   EXPECT_EQ(properties.GetRenderFlags(), 7u);
-  EXPECT_EQ(properties.GetTextureIndex(8), other.GetTextureIndex(8));
+  EXPECT_EQ(properties.GetTextureIndex(int(MapKind::WarpMap)), other.GetTextureIndex(int(MapKind::WarpMap)));
   EXPECT_EQ(properties.Geometry().GetVertexCount(), 0);
 }
 
@@ -239,7 +240,7 @@ TEST_F(SceneObjectTest, SmoothingPullsASpikeInAndIgnoresLowIntensity) {
   SceneObject wild;
   FillGrid(wild);
   wild.Geometry().Vertices()[4].position.y = 1;
-  wild.SetProperty(1, 100);
+  wild.SetProperty(object_property::kSmoothIntensity, 100);
   wild.SmoothGeometry();
   for (const GeometryVertex& v : wild.Geometry().Vertices()) EXPECT_LT(std::fabs(v.position.y), 1.01f);
 }
@@ -300,7 +301,7 @@ TEST_F(SceneObjectTest, DisplacementWithoutAReadableMapChangesNothing) {
   // The Kelpa Map slot's texture, held locked elsewhere, cannot be read either.
   platform::RefPtr<platform::Texture> kelpa;
   device->CreateTexture(2, 2, 1, 0, platform::Format::A8R8G8B8, platform::Pool::Managed, kelpa.Put());
-  table.textures[object.GetTextureIndex(4)] = kelpa;
+  table.textures[object.GetTextureIndex(int(MapKind::KelpaMap))] = kelpa;
   platform::LockedRect held;
   kelpa->LockRect(0, &held, nullptr, 0);
   EXPECT_FALSE(object.Displace(1, 0));
@@ -338,7 +339,7 @@ TEST_F(SceneObjectTest, LinkedColoursRefillOnlyWhenTheyChange) {
 
 TEST_F(SceneObjectTest, ReloadMissingTexturesReentersTheirNames) {
   SceneObject object;
-  table.unloaded[object.GetTextureIndex(2)] = true;
+  table.unloaded[object.GetTextureIndex(int(MapKind::Highlight))] = true;
   const int before = table.adds;
   object.ReloadMissingTextures();
   EXPECT_EQ(table.adds, before + 1);
@@ -382,18 +383,18 @@ TEST_F(SceneObjectTest, ChoosingAColourOrMapAndCancelling) {
   object.SetColour(0, {1, 0, 0.2f, 1});
   EXPECT_EQ(object.ChooseColour(0), std::nullopt) << "the same colour again";
   EXPECT_EQ(object.ChooseColour(2), std::nullopt);
-  const int before = object.GetTextureIndex(3);
-  EXPECT_EQ(object.ChooseTexture(3), std::nullopt);
-  EXPECT_EQ(object.GetTextureIndex(3), before);
+  const int before = object.GetTextureIndex(int(MapKind::BaseColour));
+  EXPECT_EQ(object.ChooseTexture(int(MapKind::BaseColour)), std::nullopt);
+  EXPECT_EQ(object.GetTextureIndex(int(MapKind::BaseColour)), before);
   EXPECT_EQ(dialogs.lastRequest.initialPath, "maps\\white.jpg");
   dialogs.file = "maps/stone.jpg";
-  EXPECT_EQ(object.ChooseTexture(3), dialogs.file);
-  EXPECT_EQ(object.GetTextureIndex(3), before);
-  object.LoadTexture(3, "maps/stone.jpg");
-  EXPECT_EQ(table.GetFileName(object.GetTextureIndex(3)), "maps/stone.jpg");
+  EXPECT_EQ(object.ChooseTexture(int(MapKind::BaseColour)), dialogs.file);
+  EXPECT_EQ(object.GetTextureIndex(int(MapKind::BaseColour)), before);
+  object.LoadTexture(int(MapKind::BaseColour), "maps/stone.jpg");
+  EXPECT_EQ(table.GetFileName(object.GetTextureIndex(int(MapKind::BaseColour))), "maps/stone.jpg");
   // The choice is remembered for the kind: the next dialog starts there and new objects take it.
-  EXPECT_EQ(g_settings[3], "maps/stone.jpg");
-  EXPECT_EQ(table.GetFileName(SceneObject().GetTextureIndex(6)), "maps/stone.jpg");
+  EXPECT_EQ(Setting(SettingsSlot::BaseColourMap), "maps/stone.jpg");
+  EXPECT_EQ(table.GetFileName(SceneObject().GetTextureIndex(int(MapKind::HighlightColour))), "maps/stone.jpg");
 }
 
 TEST_F(SceneObjectTest, StoredPartRoundTripsByteForByte) {
@@ -456,7 +457,7 @@ TEST_F(SceneObjectTest, StoredBodyHonoursItsCountsAndClampsTheResolution) {
     EXPECT_EQ(result.endPosition, input.size());
     EXPECT_EQ(read.GetResolution(), t.resolution);
     EXPECT_EQ(read.GetSecondName(), t.secondName);
-    EXPECT_EQ(read.GetProperty(12), t.lastProperty);
+    EXPECT_EQ(read.GetProperty(object_property::kWarpDisplacement), t.lastProperty);
   }
 }
 
@@ -568,7 +569,8 @@ TEST_F(SceneObjectTest, FlatTexturesWithoutColoursLeaveTheNextChunkInPlace) {
     if (after.empty()) continue;
     read.ReadProperties(ar);
     EXPECT_EQ(read.GetResolution(), 100);
-    EXPECT_EQ(read.GetProperty(12), properties.GetProperty(12));
+    EXPECT_EQ(read.GetProperty(object_property::kWarpDisplacement),
+              properties.GetProperty(object_property::kWarpDisplacement));
   }
 }
 
@@ -590,7 +592,7 @@ TEST_F(SceneObjectTest, FlatPropertiesSkipExtraValues) {
   read.ReadProperties(ar);
   EXPECT_EQ(read.GetResolution(), 12);
   EXPECT_EQ(read.GetRenderFlags(), 1u);
-  EXPECT_EQ(read.GetProperty(12), 12.0f);
+  EXPECT_EQ(read.GetProperty(object_property::kWarpDisplacement), 12.0f);
   EXPECT_EQ(ar.ReadU32(), 0xC0FFEEu);
 }
 

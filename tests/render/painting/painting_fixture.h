@@ -61,8 +61,8 @@ class PaintingFixture : public ::testing::Test, public PaintBoxScene, public Und
   }
 
   // PaintBoxScene.
-  int32_t CurrentTool() override { return tool_; }
-  void SelectPaintTool() override { tool_ = 14; }
+  BrushFamily CurrentBrushFamily() override { return family_; }
+  void SelectPaintTool() override { family_ = BrushFamily::Paint; }
   void BringMapViewIntoLayout(int mapKind) override { broughtKinds_.push_back(mapKind); }
   std::optional<CameraFrame> PerspectiveFrame() const override { return std::nullopt; }
   std::optional<CameraFrame> CameraViewFrame() const override { return std::nullopt; }
@@ -174,6 +174,6 @@ class PaintingFixture : public ::testing::Test, public PaintBoxScene, public Und
   SceneItems items_;
   UndoManager undo_{*this};
   PaintBox box_{*this};
-  int32_t tool_ = 14;
+  BrushFamily family_ = BrushFamily::Paint;
   std::vector<int> broughtKinds_;
 };

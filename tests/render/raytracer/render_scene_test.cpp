@@ -19,8 +19,8 @@ class Views : public RaytraceViews {
     return shown ? std::optional(FrameOf(camera)) : std::nullopt;
   }
   bool shown = true;
-  PerspectiveView perspective{View::kPerspective};
-  CameraView camera{View::kCamera};
+  PerspectiveView perspective{view_type::kPerspective};
+  CameraView camera{view_type::kCamera};
 };
 
 class RenderSceneTest : public ::testing::Test {

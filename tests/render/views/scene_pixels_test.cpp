@@ -1,5 +1,6 @@
-// A lathe drawn on the GL device in a perspective and an orthogonal camera in render modes 0, 2 and 5,
-// compared with reference images (regenerate them with KELPA_UPDATE_REFERENCES=1 and look at them).
+// A lathe drawn on the GL device in a perspective and an orthogonal camera in the render modes Best,
+// NoLightmapsOrTextures and NoDetailOrBumpMaps, compared with reference images (regenerate them with
+// KELPA_UPDATE_REFERENCES=1 and look at them).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,7 +81,8 @@ class ScenePixelTest : public HeadlessGlTest {
       put(white, MakeTestTexture(d, 4, 4, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; }));
   }
 
-  std::vector<uint32_t> DrawFrame(ViewCamera camera, int mode, const std::function<void(Device&)>& overlay = {}) {
+  std::vector<uint32_t> DrawFrame(ViewCamera camera, RenderMode mode,
+                                  const std::function<void(Device&)>& overlay = {}) {
     EXPECT_TRUE(camera.SetupTransforms());
     EXPECT_EQ(device->BeginScene(), platform::Status::Ok);
     camera.ApplyTransforms(*device);
@@ -133,7 +135,7 @@ class ScenePixelTest : public HeadlessGlTest {
 struct SceneCase {
   std::string name;
   bool perspective;
-  int mode;
+  RenderMode mode;
 };
 
 void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.name; }
@@ -155,18 +157,22 @@ TEST_P(SceneReferenceTest, LatheLooksAsTheReferenceShows) {
   CompareWithReference(c.name, pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RenderModes, SceneReferenceTest,
-    ::testing::Values(SceneCase{"lathe_perspective_mode0", true, 0}, SceneCase{"lathe_perspective_mode2", true, 2},
-                      SceneCase{"lathe_perspective_mode5", true, 5}, SceneCase{"lathe_front_mode0", false, 0},
-                      SceneCase{"lathe_front_mode2", false, 2}, SceneCase{"lathe_front_mode5", false, 5}),
-    [](const ::testing::TestParamInfo<SceneCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(RenderModes, SceneReferenceTest,
+                         ::testing::Values(SceneCase{"lathe_perspective_mode0", true, RenderMode::Best},
+                                           SceneCase{"lathe_perspective_mode2", true,
+                                                     RenderMode::NoLightmapsOrTextures},
+                                           SceneCase{"lathe_perspective_mode5", true, RenderMode::NoDetailOrBumpMaps},
+                                           SceneCase{"lathe_front_mode0", false, RenderMode::Best},
+                                           SceneCase{"lathe_front_mode2", false, RenderMode::NoLightmapsOrTextures},
+                                           SceneCase{"lathe_front_mode5", false, RenderMode::NoDetailOrBumpMaps}),
+                         [](const ::testing::TestParamInfo<SceneCase>& info) { return info.param.name; });
 
 TEST_F(ScenePixelTest, OrthogonalFrontViewShowsTheSilhouetteAtItsTrueScale) {
   if (IsSkipped() || HasFatalFailure()) return;
-  // Mode 2 lights the vertex colours only: the silhouette's half-width at the middle row is the profile's
-  // radius there; the visible half-height is 1000 tan(fov / 2).
-  const std::vector<uint32_t> pixels = DrawFrame(ViewCamera({}, 1000, 0, 0, false, CameraType::Front), 2);
+  // Without lightmaps or textures only the vertex colours are lit: the silhouette's half-width at the middle row is the
+  // profile's radius there; the visible half-height is 1000 tan(fov / 2).
+  const std::vector<uint32_t> pixels =
+      DrawFrame(ViewCamera({}, 1000, 0, 0, false, CameraType::Front), RenderMode::NoLightmapsOrTextures);
   const float halfHeight = 1000 * std::tan(ViewCamera::FieldOfView(1, 1000) / 2);
   const float pixelsPerUnit = (kHeight / 2.0f) / halfHeight;
   uint32_t left = kWidth, right = 0;
@@ -186,14 +192,14 @@ TEST_F(ScenePixelTest, PrimitiveLinesShowThroughTheSurfaceInFrontOfThem) {
   // A red line well behind the lathe, across its middle.
   const Vec3 a{-1.5f, 0, 1.5f}, b{1.5f, 0, 1.5f};
   const ViewCamera front({}, 1000, 0, 0, false, CameraType::Front);
-  const std::vector<uint32_t> withBatch = DrawFrame(front, 2, [&](Device& d) {
+  const std::vector<uint32_t> withBatch = DrawFrame(front, RenderMode::NoLightmapsOrTextures, [&](Device& d) {
     g_primitiveBatch.Reset();
     g_primitiveBatch.AddLine(a, b, 0xFFFF0000u);
     g_primitiveBatch.Draw(d);
     g_primitiveBatch.Reset();
   });
   // The same line through the ordinary depth test stays hidden behind the lathe.
-  const std::vector<uint32_t> depthTested = DrawFrame(front, 2, [&](Device& d) {
+  const std::vector<uint32_t> depthTested = DrawFrame(front, RenderMode::NoLightmapsOrTextures, [&](Device& d) {
     const ColouredVertex line[2] = {{a, 0xFFFF0000u}, {b, 0xFFFF0000u}};
     d.SetRenderState(RenderState::Lighting, 0u);
     d.SetRenderState(RenderState::ZFunc, Cmp::LessEqual);

@@ -11,6 +11,7 @@
 #include "modelling/curves/curve_draw_context.h"
 #include "modelling/objects/edit_curve.h"
 #include "modelling/surfaces/object_properties.h"
+#include "modelling/surfaces/object_render.h"
 #include "platform/math/matrix.h"
 #include "render/elements/gui_frame.h"
 #include "tests/render/painting/painting_fixture.h"
@@ -43,26 +44,32 @@ TEST_F(TextureViewTest, EachMapViewTypeShowsItsMapKindUnderItsName) {
   struct Case {
     int type;
     const char* name;
-    int mapKind;
+    MapKind mapKind;
   };
-  const Case cases[] = {{8, "Base Light", 1},  {9, "Highlight", 2}, {10, "Base Colour", 3}, {11, "Highlight Colour", 6},
-                        {12, "Detail Map", 0}, {13, "Bump Map", 5}, {14, "Kelpa Map", 4}};
+  using namespace view_type;
+  const Case cases[] = {{kBaseLightMap, "Base Light", MapKind::BaseLight},
+                        {kHighlightMap, "Highlight", MapKind::Highlight},
+                        {kBaseColourMap, "Base Colour", MapKind::BaseColour},
+                        {kHighlightColourMap, "Highlight Colour", MapKind::HighlightColour},
+                        {kDetailMap, "Detail Map", MapKind::Detail},
+                        {kBumpMap, "Bump Map", MapKind::BumpMap},
+                        {kKelpaMap, "Kelpa Map", MapKind::KelpaMap}};
   for (const Case& c : cases) {
     TextureView view(c.type);
     view.SetViewType(c.type);
     EXPECT_EQ(view.ViewName(), c.name);
-    EXPECT_EQ(view.MapKind(), c.mapKind);
-    EXPECT_EQ(TextureViewTypeOf(c.mapKind), c.type);
-    EXPECT_EQ(TextureMapKindOf(c.type), c.mapKind);
+    EXPECT_EQ(view.MapKind(), int(c.mapKind));
+    EXPECT_EQ(TextureViewTypeOf(int(c.mapKind)), c.type);
+    EXPECT_EQ(TextureMapKindOf(c.type), int(c.mapKind));
   }
   view_.HandleCommand("Pan", "0.2,0.3");
   view_.SetViewType(3);
   EXPECT_EQ(view_.GetViewType(), 3);
   EXPECT_EQ(view_.ViewName(), "Base Colour");
   EXPECT_FLOAT_EQ(view_.PanU(), 0.2f);
-  EXPECT_EQ(TextureViewTypeOf(7), std::nullopt);
-  EXPECT_EQ(TextureMapKindOf(View::kBottom), std::nullopt);
-  EXPECT_EQ(TextureMapKindOf(TextureView::kLastType + 1), std::nullopt);
+  EXPECT_EQ(TextureViewTypeOf(int(MapKind::ShadowMap)), std::nullopt);
+  EXPECT_EQ(TextureMapKindOf(view_type::kBottom), std::nullopt);
+  EXPECT_EQ(TextureMapKindOf(view_type::kLastMap + 1), std::nullopt);
 }
 
 TEST_F(TextureViewTest, ASquareViewAtZoomOneShowsTheWholeMapAndAtZoomTwoItsMiddleHalf) {

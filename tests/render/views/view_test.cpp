@@ -85,19 +85,19 @@ TEST_F(ViewTest, EachKindPublishesItsAxes) {
     Vec3 direction, up;
   };
   const Case cases[] = {
-      {View::kPerspective, "Perspective", {0, 0, 1}, {0, 1, 0}},
-      {View::kFront, "Front", {0, 0, 1}, {0, 1, 0}},
-      {View::kBack, "Back", {0, 0, -1}, {0, 1, 0}},
-      {View::kLeft, "Left", {-1, 0, 0}, {0, 1, 0}},
-      {View::kRight, "Right", {1, 0, 0}, {0, 1, 0}},
-      {View::kTop, "Top", {0, -1, 0}, {0, 0, 1}},
-      {View::kBottom, "Bottom", {0, 1, 0}, {0, 0, -1}},
+      {view_type::kPerspective, "Perspective", {0, 0, 1}, {0, 1, 0}},
+      {view_type::kFront, "Front", {0, 0, 1}, {0, 1, 0}},
+      {view_type::kBack, "Back", {0, 0, -1}, {0, 1, 0}},
+      {view_type::kLeft, "Left", {-1, 0, 0}, {0, 1, 0}},
+      {view_type::kRight, "Right", {1, 0, 0}, {0, 1, 0}},
+      {view_type::kTop, "Top", {0, -1, 0}, {0, 0, 1}},
+      {view_type::kBottom, "Bottom", {0, 1, 0}, {0, 0, -1}},
   };
   g_currentViewIndex = -1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<View3D> view;
-    if (c.type == View::kPerspective)
+    if (c.type == view_type::kPerspective)
       view = Make<PerspectiveView>(c.type);
     else
       view = Make<OrthoView>(c.type);
@@ -114,7 +114,7 @@ TEST_F(ViewTest, EachKindPublishesItsAxes) {
 }
 
 TEST_F(ViewTest, OrthoViewIgnoresOtherTypes) {
-  auto view = Make<OrthoView>(View::kTop);
+  auto view = Make<OrthoView>(view_type::kTop);
   view->SetViewType(9);
   EXPECT_EQ(view->ViewName(), "Top");
   EXPECT_FLOAT_EQ(view->Camera().distance, OrthoView::kDistance);
@@ -133,21 +133,22 @@ TEST_F(ViewTest, OrbitIsAbsoluteAndMakesTheViewActive) {
 }
 
 TEST_F(ViewTest, PanMovesTheTarget) {
-  auto view = Make<OrthoView>(View::kFront);
+  auto view = Make<OrthoView>(view_type::kFront);
   view->HandleCommand("Pan", "1.5,-2,3");
   ExpectVecNear(view->Camera().target, {1.5f, -2, 3});
   ExpectVecNear(view->Camera().LookAt(), {1.5f, -2, 3});
 }
 
 TEST_F(ViewTest, ZoomKeepsThePointUnderTheCursor) {
-  for (int type : {int(View::kPerspective), int(View::kFront), int(View::kTop)}) {
+  for (int type : {int(view_type::kPerspective), int(view_type::kFront), int(view_type::kTop)}) {
     SCOPED_TRACE(type);
     std::unique_ptr<View3D> view;
-    if (type == View::kPerspective)
+    if (type == view_type::kPerspective)
       view = Make<PerspectiveView>(type);
     else
       view = Make<OrthoView>(type);
-    view->HandleCommand("Orbit", type == View::kPerspective ? "0.3,0.4" : (type == View::kTop ? "1.5707964,0" : "0,0"));
+    view->HandleCommand(
+        "Orbit", type == view_type::kPerspective ? "0.3,0.4" : (type == view_type::kTop ? "1.5707964,0" : "0,0"));
     Vec3 before, after;
     ASSERT_TRUE(view->Camera().ScreenToPlanePoint(300, 80, before));
     view->HandleCommand("Zoom", "0.4,300,80");
@@ -167,10 +168,11 @@ TEST_F(ViewTest, ZoomNeverReachesZeroOrBelow) {
 }
 
 TEST_F(ViewTest, ResetViewRestoresTheStartCamera) {
-  for (int type : {int(View::kPerspective), int(View::kBack), int(View::kRight), int(View::kBottom)}) {
+  for (int type :
+       {int(view_type::kPerspective), int(view_type::kBack), int(view_type::kRight), int(view_type::kBottom)}) {
     SCOPED_TRACE(type);
     std::unique_ptr<View3D> view;
-    if (type == View::kPerspective)
+    if (type == view_type::kPerspective)
       view = Make<PerspectiveView>(type);
     else
       view = Make<OrthoView>(type);
@@ -233,7 +235,7 @@ TEST_F(ViewTest, FullRedrawClearsDrawsAndClosesTheStencilBracket) {
 }
 
 TEST_F(ViewTest, QuickRedrawKeepsColourAndDrawsOnlyTheOverlay) {
-  auto view = Make<OrthoView>(View::kFront);
+  auto view = Make<OrthoView>(view_type::kFront);
   g_redraw.frame = redraw::kScene;
   g_activityOptions.drawing[drawing_option::kFastEdit] = true;
   view->Render(*device);
@@ -273,7 +275,7 @@ TEST_F(ViewTest, WhoDrawsInAFrame) {
 }
 
 TEST_F(ViewTest, RedrawAllViewsMarksViewsPending) {
-  auto view = Make<OrthoView>(View::kFront);
+  auto view = Make<OrthoView>(view_type::kFront);
   g_guiFrame.redrawAllViews = true;
   view->Render(*device);
   EXPECT_EQ(g_guiFrame.viewsPending, 1);
@@ -328,7 +330,7 @@ TEST_F(ViewTest, CameraViewFollowsTheMarkers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     scene.markers = c.markers;
-    auto view = Make<CameraView>(View::kCamera);
+    auto view = Make<CameraView>(view_type::kCamera);
     view->SetupCamera(*device);
     ExpectVecNear(g_viewAxes.direction, Normalize(c.lookAt - c.eye));
     ExpectVecNear(g_viewAxes.up, c.up, 1e-3f);
@@ -341,7 +343,7 @@ TEST_F(ViewTest, CameraViewFollowsTheMarkers) {
 
 TEST_F(ViewTest, CameraViewFieldOfViewIsTwiceTheAngleToTheFovMarker) {
   scene.markers = {{"CAMERA", {0, 0, -10}}, {"LOOKAT", {0, 0, 0}}, {"FOV", {0, 10, 0}}};
-  auto view = Make<CameraView>(View::kCamera);
+  auto view = Make<CameraView>(view_type::kCamera);
   EXPECT_NEAR(view->Place().fieldOfView, 2 * std::atan(1.0f), 1e-5f);
   scene.markers["FOV"] = {0, 5, 0};
   EXPECT_NEAR(view->Place().fieldOfView, 2 * std::atan(0.5f), 1e-5f);
@@ -354,7 +356,7 @@ TEST_F(ViewTest, CameraViewFieldOfViewIsTwiceTheAngleToTheFovMarker) {
 }
 
 TEST_F(ViewTest, BackgroundClearAndBaseVerbs) {
-  auto view = Make<OrthoView>(View::kLeft);
+  auto view = Make<OrthoView>(view_type::kLeft);
   view->SetBackgroundTexture(3);
   view->HandleCommand("Background", "Clear");
   EXPECT_EQ(view->BackgroundTexture(), -1);
@@ -377,7 +379,7 @@ struct BackgroundVertex {
 TEST_F(ViewTest, BackgroundSitsBehindTheSceneAndBlendsInFront) {
   FakeTextureNames names;
   names.Put(4, "wide.jpg", MakeTestTexture(*device, 64, 32, [](uint32_t, uint32_t) { return 0xFF336699u; }));
-  auto view = Make<OrthoView>(View::kFront);
+  auto view = Make<OrthoView>(view_type::kFront);
   view->SetBackgroundTexture(4);
   view->SetupCamera(*device);
   device->ClearRecord();
@@ -421,7 +423,7 @@ TEST_F(ViewTest, PickingUsesTheDragsLatestPointAgainstTheSelectedSurface) {
     square.AddVertex(v);
   }
   square.AddQuad(0, 1, 2, 3);
-  auto view = Make<OrthoView>(View::kFront);
+  auto view = Make<OrthoView>(view_type::kFront);
   view->SetupCamera(*device);
   GeometryHit hit;
   view->OnMouseDown(0, {200, 150});
@@ -436,7 +438,7 @@ TEST_F(ViewTest, PickingUsesTheDragsLatestPointAgainstTheSelectedSurface) {
 
 TEST_F(ViewTest, EmptyViewportSetsUpNoCamera) {
   PerspectiveView view(0);
-  view.SetViewType(View::kPerspective);  // fractions all zero: an empty rectangle
+  view.SetViewType(view_type::kPerspective);  // fractions all zero: an empty rectangle
   g_redraw.frame = redraw::kViews;
   view.Render(*device);
   EXPECT_EQ(device->CallCount("SetTransform"), 0u);

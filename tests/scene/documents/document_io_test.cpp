@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/image_serializable.h"
+#include "modelling/surfaces/object_properties.h"
 #include "modelling/surfaces/surface_object.h"
 #include "platform/chunks/archive.h"
 #include "platform/files/little_endian.h"
@@ -141,7 +142,7 @@ TEST_F(DocumentIoTest, FlatReaderBoundsCountsStopsAtUnknownTagsAndReportsForeign
 TEST_F(DocumentIoTest, FlatSurfaceChunksAreReadInEitherOrder) {
   MakeEachKind();
   scene_.Items().GetObject(0)->SetName("Vase");
-  scene_.Items().GetObject(0)->GetMesh()->SetProperty(3, 0.375f);
+  scene_.Items().GetObject(0)->GetMesh()->SetProperty(object_property::kBaseLightOrientation, 0.375f);
   MemoryFile written;
   WriteFlatDocument(scene_.Items(), written);
   const std::vector<std::byte> reordered = test_support::SurfaceChunksReordered(written.bytes());
@@ -155,7 +156,7 @@ TEST_F(DocumentIoTest, FlatSurfaceChunksAreReadInEitherOrder) {
     EXPECT_FALSE(result.Damaged()) << result.problems;
     ASSERT_EQ(items.GetObjectCount(), 3);
     EXPECT_EQ(items.GetObject(0)->GetName(), "Vase");
-    EXPECT_EQ(items.GetObject(0)->GetMesh()->GetProperty(3), 0.375f);
+    EXPECT_EQ(items.GetObject(0)->GetMesh()->GetProperty(object_property::kBaseLightOrientation), 0.375f);
     MemoryFile again;
     WriteFlatDocument(items, again);
     rewritten.push_back(again.bytes());

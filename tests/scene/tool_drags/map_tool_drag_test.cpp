@@ -47,7 +47,7 @@ TEST_F(MapToolDragTest, PanKeepsTheMapPointUnderTheMouse) {
 
 TEST_F(MapToolDragTest, ZoomFollowsTheDragUpwardsAndTheWheel) {
   ASSERT_NE(map_, nullptr);
-  scene_.Interface().Tools().SetCurrentTool(21);
+  scene_.Interface().Tools().SetCurrentTool(tools::kZoom);
   Drag({{100, 100}, {100, 80}});
   EXPECT_NEAR(map_->Zoom(), 1.1f, 1e-3f);
   map_->OnMouseWheel(2, {100, 100});
@@ -70,7 +70,7 @@ TEST_F(MapToolDragTest, ThePaintBrushStandingInForAnotherToolBecomesCurrent) {
   scene_.Input().OnMouse(0, {100, 100});
   Drag({{100, 100}, {110, 105}});
   EXPECT_EQ(scene_.Interface().Tools().CurrentTool(), tools::kPaintBrush);
-  EXPECT_EQ(scene_.Painter().ActiveMapKind(), 3);
+  EXPECT_EQ(scene_.Painter().ActiveMapKind(), int(MapKind::BaseColour));
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ class ViewToolDragTest : public SceneFixture {
     g_guiFrame = {};
     scene_.RegisterSelf();
     scene_.GetUndoManager().RegisterSelf();
-    front_ = Make<OrthoView>(View::kFront);
-    perspective_ = Make<PerspectiveView>(View::kPerspective);
+    front_ = Make<OrthoView>(view_type::kFront);
+    perspective_ = Make<PerspectiveView>(view_type::kPerspective);
     views_.emplace(scene_, std::initializer_list<View*>{front_.get(), perspective_.get()});
     scene_.Router().SetIndirectTargets(&*views_);
   }
