@@ -896,17 +896,19 @@ TEST_F(GtkWindowScreenshotTest, EscapeStopsARunningRenderWithoutAComplaintFromGt
   const std::string display = server.Display();
   ShownWindows windows(display);
   ASSERT_TRUE(windows.Watching());
-  // Ten lathes at the finest resolution: building their ray-cast scene keeps the job running for a while.
-  // Only a texture view shows meanwhile, so the window draws none of their triangles.
-  std::ostringstream script;
-  script << "ScriptSpeed:0\nSetListener:GUIManager\nSetViewLayout:0,10\n";
-  for (int i = 0; i < 10; ++i)
-    script << "SetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\nAddPoint:1.2,-1.9,0\n"
-              "AddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\nAddPoint:0,2,0\nSetListener:Scene\n"
-              "Create:Lathe\nSetListener:?SelectedObject\nSetKelpaResolution:1\n";
-  script << "SetListener:PaintBox\nRaytrace:Default\n";
+  // One plain lathe with a large base colour map: a render takes its time from the map's texels, not from the
+  // lathe, so it is still running when Escape comes on a fast machine and under the sanitizers alike. Only a
+  // texture view shows meanwhile.
+  constexpr std::uint32_t kMapSide = 2048;
+  const fs::path map = folder_ / "large-map.png";
+  const std::vector<std::uint32_t> grey(std::size_t{kMapSide} * kMapSide, 0xFF808080u);
+  ASSERT_TRUE(platform::WritePngFile(map, {kMapSide, kMapSide, kMapSide, grey}).ok());
   const fs::path scriptFile = folder_ / "escape.txt";
-  std::ofstream(scriptFile) << script.str();
+  std::ofstream(scriptFile) << "ScriptSpeed:0\nSetListener:GUIManager\nSetViewLayout:0,10\n"
+                               "SetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\nAddPoint:1.2,-1.9,0\n"
+                               "AddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\nAddPoint:0,2,0\n"
+                               "SetListener:Scene\nCreate:Lathe\nSetListener:PaintBox\nLoadTexture:"
+                            << map.string() << "\nRaytrace:Default\n";
   program_ = StartProgram(display, scriptFile);
   ASSERT_GT(program_, 0);
 
