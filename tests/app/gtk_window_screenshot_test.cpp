@@ -64,10 +64,8 @@ int ShiftOf(std::uint32_t mask) {
 }
 
 // A Z-pixmap of 32-bit true-colour pixels, as Xvfb keeps a 24-bit screen; nothing when the file is
-// short or of another kind (the server may be rewriting it).
-std::optional<Screen> ReadXwd(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// short or of another kind.
+std::optional<Screen> DecodeXwd(const std::vector<unsigned char>& bytes) {
   constexpr std::size_t kFields = 25;
   if (bytes.size() < kFields * 4) return std::nullopt;
   std::uint32_t field[kFields];
@@ -93,6 +91,21 @@ std::optional<Screen> ReadXwd(const fs::path& path) {
     }
   }
   return screen;
+}
+
+// The server's screen file as it stands between two requests. A window's frame comes as one request that the
+// server takes a while to copy in, so a read racing it can catch the frame half copied (the lower rows new,
+// those above still black); with the server grabbed and a round trip made, no request is under way meanwhile.
+std::optional<Screen> ReadXwd(const std::string& display, const fs::path& path) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return std::nullopt;
+  XGrabServer(connection);
+  XSync(connection, False);
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  XUngrabServer(connection);
+  XCloseDisplay(connection);
+  return DecodeXwd(bytes);
 }
 
 int Brightness(std::uint32_t pixel) { return ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3; }
@@ -472,7 +485,7 @@ class GtkWindowScreenshotTest : public ::testing::Test {
         before.reset();
         continue;
       }
-      const std::optional<Screen> screen = ReadXwd(screenFile);
+      const std::optional<Screen> screen = ReadXwd(server.Display(), screenFile);
       if (!screen) continue;
       const ScreenSummary summary = Summarise(*screen);
       if (!before) {
@@ -518,14 +531,14 @@ class GtkWindowScreenshotTest : public ::testing::Test {
     program_ = StartProgram(display_, script);
     const bool started = program_ > 0 && WaitFor(*windows_, [&] {
                            if (windows_->AnswerUp(display_)) return false;
-                           const std::optional<Screen> screen = ReadXwd(ScreenFile());
+                           const std::optional<Screen> screen = ReadXwd(display_, ScreenFile());
                            return screen && ready(*screen);
                          });
     return started ? "" : "the program never got ready:\n" + ProgramOutput();
   }
   fs::path ScreenFile() const { return folder_ / "screen" / "Xvfb_screen0"; }
   // The screen as it stands now, or when it cannot be read.
-  std::optional<Screen> Now() const { return ReadXwd(ScreenFile()); }
+  std::optional<Screen> Now() const { return ReadXwd(display_, ScreenFile()); }
 
   fs::path folder_;
   pid_t program_ = -1;
@@ -561,7 +574,7 @@ TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
     }
     // The software renderer's notice waits for its OK.
     windows.AnswerUp(server.Display());
-    if (std::optional<Screen> latest = ReadXwd(screenFile)) {
+    if (std::optional<Screen> latest = ReadXwd(server.Display(), screenFile)) {
       screen = std::move(latest);
       summary = Summarise(*screen);
       if (summary.ShowsLitViews()) break;
@@ -653,7 +666,7 @@ TEST_F(GtkWindowScreenshotTest, APaintedMapShowsInTheWindow) {
       break;
     }
     windows.AnswerUp(server.Display());
-    const std::optional<Screen> screen = ReadXwd(screenFile);
+    const std::optional<Screen> screen = ReadXwd(server.Display(), screenFile);
     if (!screen) continue;
     red = static_cast<std::size_t>(std::count_if(screen->pixels.begin(), screen->pixels.end(), [](std::uint32_t p) {
       return (p >> 16 & 0xFF) > 150 && (p >> 8 & 0xFF) < 80 && (p & 0xFF) < 80;
@@ -712,7 +725,7 @@ TEST_F(GtkWindowScreenshotTest, WindowsAndBoxesCarryTheProgramsNameAndIcon) {
   // The window with its views, once a software renderer's notice is answered.
   ASSERT_TRUE(WaitFor(windows, [&] {
     if (windows.AnswerUp(display)) return false;
-    const std::optional<Screen> screen = ReadXwd(screenFile);
+    const std::optional<Screen> screen = ReadXwd(display, screenFile);
     return screen && !Summarise(*screen).views.Empty();
   })) << ProgramOutput();
   const std::optional<Window> mainWindow = windows.Up("Kelpa", false);
@@ -736,7 +749,7 @@ TEST_F(GtkWindowScreenshotTest, WindowsAndBoxesCarryTheProgramsNameAndIcon) {
   std::size_t logo = 0;
   ASSERT_TRUE(WaitFor(windows,
                       [&] {
-                        const std::optional<Screen> screen = ReadXwd(screenFile);
+                        const std::optional<Screen> screen = ReadXwd(display, screenFile);
                         if (!screen) return false;
                         logo = 0;
                         for (std::uint32_t y = about->box.top; y < std::min(about->box.bottom, screen->height); ++y)
@@ -883,17 +896,19 @@ TEST_F(GtkWindowScreenshotTest, EscapeStopsARunningRenderWithoutAComplaintFromGt
   const std::string display = server.Display();
   ShownWindows windows(display);
   ASSERT_TRUE(windows.Watching());
-  // Ten lathes at the finest resolution: building their ray-cast scene keeps the job running for a while.
-  // Only a texture view shows meanwhile, so the window draws none of their triangles.
-  std::ostringstream script;
-  script << "ScriptSpeed:0\nSetListener:GUIManager\nSetViewLayout:0,10\n";
-  for (int i = 0; i < 10; ++i)
-    script << "SetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\nAddPoint:1.2,-1.9,0\n"
-              "AddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\nAddPoint:0,2,0\nSetListener:Scene\n"
-              "Create:Lathe\nSetListener:?SelectedObject\nSetKelpaResolution:1\n";
-  script << "SetListener:PaintBox\nRaytrace:Default\n";
+  // One plain lathe with a large base colour map: a render takes its time from the map's texels, not from the
+  // lathe, so it is still running when Escape comes on a fast machine and under the sanitizers alike. Only a
+  // texture view shows meanwhile.
+  constexpr std::uint32_t kMapSide = 2048;
+  const fs::path map = folder_ / "large-map.png";
+  const std::vector<std::uint32_t> grey(std::size_t{kMapSide} * kMapSide, 0xFF808080u);
+  ASSERT_TRUE(platform::WritePngFile(map, {kMapSide, kMapSide, kMapSide, grey}).ok());
   const fs::path scriptFile = folder_ / "escape.txt";
-  std::ofstream(scriptFile) << script.str();
+  std::ofstream(scriptFile) << "ScriptSpeed:0\nSetListener:GUIManager\nSetViewLayout:0,10\n"
+                               "SetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\nAddPoint:1.2,-1.9,0\n"
+                               "AddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\nAddPoint:0,2,0\n"
+                               "SetListener:Scene\nCreate:Lathe\nSetListener:PaintBox\nLoadTexture:"
+                            << map.string() << "\nRaytrace:Default\n";
   program_ = StartProgram(display, scriptFile);
   ASSERT_GT(program_, 0);
 
