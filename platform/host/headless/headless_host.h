@@ -35,7 +35,7 @@ class HeadlessHost : public Host {
   // Gives the host a GL surface; without one Surface() offers a size-only surface with no context.
   void SetOffscreenSurface(std::unique_ptr<OffscreenSurface> surface);
   // Makes an EGL context without a window the surface; the reason when there is none.
-  std::optional<std::string> UseOffscreenGl();
+  ::Status UseOffscreenGl();
   // Minimising has no event of its own; tests set it here.
   void SetMinimised(bool minimised) { minimised_ = minimised; }
   // Ends the run with this status once it is over, unless Quit gives another.
