@@ -94,9 +94,9 @@ class HeadlessHost : public Host {
   DialogHost& Dialogs() override { return dialogs_; }
   // No viewer without a display: the request is logged.
   // No desktop to show it: the document is named instead.
-  bool OpenHelp(const std::filesystem::path& document, std::string&) override {
+  ::Status OpenHelp(const std::filesystem::path& document) override {
     log_ << "help: " << document.string() << std::endl;
-    return true;
+    return ::Status::Ok();
   }
   const MenuTable& MenuBar() const { return menus_; }
 
