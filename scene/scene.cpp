@@ -1,6 +1,7 @@
 // The scene's construction, start-up, frame step and menu operations.
 #include "scene/scene.h"
 
+#include <iostream>
 #include <memory>
 
 #include "core/activity_options.h"
@@ -88,7 +89,9 @@ void Scene::LoadSkin() {
   for (const std::filesystem::path& folder : {programFolder_, programFolder_ / "data", platform::ProgramFolder()}) {
     std::error_code ignored;
     if (std::filesystem::exists(folder / kSkinColourFile, ignored)) {
-      g_guiSkin.Load(*g_pDevice, folder, kSkinColourFile, kSkinAlphaFile);
+      // Without its skin the interface still draws, untextured: a line on stderr, as no dialog may stop a run.
+      if (const Status loaded = g_guiSkin.Load(*g_pDevice, folder, kSkinColourFile, kSkinAlphaFile); !loaded)
+        std::cerr << "kelpa: the interface skin was not loaded: " << loaded.reason() << std::endl;
       return;
     }
   }

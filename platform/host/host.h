@@ -170,8 +170,8 @@ class Host {
   virtual Result<RefPtr<Device>> CreateDevice(const PresentParameters& params) = 0;
 
   virtual DialogHost& Dialogs() = 0;
-  // Shows a help document in the desktop's viewer; false, and why in `error`, when the desktop cannot.
-  virtual bool OpenHelp(const std::filesystem::path& document, std::string& error) = 0;
+  // Shows a help document in the desktop's viewer, or says why the desktop cannot.
+  virtual ::Status OpenHelp(const std::filesystem::path& document) = 0;
 };
 
 }  // namespace platform

@@ -97,7 +97,7 @@ TEST_F(ActivityTest, KeyItemsDriveTheInputHandler) {
 TEST_F(ActivityTest, ExitAndHelpGoThroughTheApplication) {
   std::ostringstream log;
   platform::headless::HeadlessOptions options;
-  options.answers = platform::headless::ParseAnswers("cancel\n", "answers").answers;
+  options.answers = platform::headless::ParseAnswers("cancel\n", "answers").value();
   platform::headless::HeadlessHost host(std::move(options), log);
   DialogHostScope scope(&host.Dialogs());
   PlainActivity activity;

@@ -30,8 +30,8 @@ class ShellTest : public ::testing::Test, public DeviceSource {
     hardware_ = hardware;
     platform::headless::HeadlessOptions options;
     options.size = {640, 480};
-    options.answers = platform::headless::ParseAnswers(answers, "answers").answers;
-    options.events = platform::headless::ParseEvents(events, "events").events;
+    options.answers = platform::headless::ParseAnswers(answers, "answers").value();
+    options.events = platform::headless::ParseEvents(events, "events").value();
     host = std::make_unique<platform::headless::HeadlessHost>(
         std::move(options), log, [](const std::string& reason) { throw Unanswered{reason}; });
     platform::SetDialogHost(&host->Dialogs());

@@ -50,7 +50,7 @@ class GtkHost : public Host {
   RenderSurface* Surface() override;
   Result<RefPtr<Device>> CreateDevice(const PresentParameters& params) override;
   DialogHost& Dialogs() override { return *dialogs_; }
-  bool OpenHelp(const std::filesystem::path& document, std::string& error) override;
+  ::Status OpenHelp(const std::filesystem::path& document) override;
 
   // Whether the menu bar is built and showing (tests).
   bool HasMenuBar() const;

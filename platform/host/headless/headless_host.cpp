@@ -50,11 +50,11 @@ class EglSurface : public OffscreenSurface {
 
 }  // namespace
 
-std::optional<std::string> HeadlessHost::UseOffscreenGl() {
+::Status HeadlessHost::UseOffscreenGl() {
   Result<std::unique_ptr<EglOffscreenContext>> created = EglOffscreenContext::Create();
-  if (!created) return created.reason();
+  if (!created) return created.status();
   SetOffscreenSurface(std::make_unique<EglSurface>(std::move(created.value())));
-  return std::nullopt;
+  return ::Status::Ok();
 }
 
 Result<RefPtr<Device>> HeadlessHost::CreateDevice(const PresentParameters& params) {

@@ -64,17 +64,17 @@ class RecordingClient : public HostClient {
 
 HeadlessOptions WithEvents(const std::string& text) {
   HeadlessOptions options;
-  EventsResult events = ParseEvents(text, "events");
-  EXPECT_EQ(events.error, "");
-  options.events = std::move(events.events);
+  ::Result<std::vector<Event>> events = ParseEvents(text, "events");
+  EXPECT_TRUE(events) << events.reason();
+  if (events) options.events = std::move(events.value());
   return options;
 }
 
 HeadlessOptions WithAnswers(const std::string& text) {
   HeadlessOptions options;
-  AnswersResult answers = ParseAnswers(text, "answers");
-  EXPECT_EQ(answers.error, "");
-  options.answers = std::move(answers.answers);
+  ::Result<std::vector<Answer>> answers = ParseAnswers(text, "answers");
+  EXPECT_TRUE(answers) << answers.reason();
+  if (answers) options.answers = std::move(answers.value());
   return options;
 }
 
@@ -257,7 +257,8 @@ TEST(HeadlessHostTest, DeviceIsTheGlDeviceOnTheOffscreenContextOrTheNullDevice) 
   const PresentParameters params{64, 32};
   Result<RefPtr<Device>> fallback = host.CreateDevice(params);
   ASSERT_TRUE(fallback) << fallback.reason();
-  if (const std::optional<std::string> error = host.UseOffscreenGl()) GTEST_SKIP() << "no EGL context: " << *error;
+  if (const ::Status offscreen = host.UseOffscreenGl(); !offscreen)
+    GTEST_SKIP() << "no EGL context: " << offscreen.reason();
   EXPECT_FALSE(host.Surface()->RendererName().empty());
   Result<RefPtr<Device>> gl = host.CreateDevice(params);
   ASSERT_TRUE(gl) << gl.reason();

@@ -30,7 +30,7 @@ class RenderMachineTest : public ::testing::Test {
   // Runs the raytracer on a headless host with these answers; the log keeps the dialogs shown.
   std::optional<int> Raytrace(const std::string& answers, RaytraceCanvas& canvas) {
     platform::headless::HeadlessOptions options;
-    options.answers = platform::headless::ParseAnswers(answers, "answers").answers;
+    options.answers = platform::headless::ParseAnswers(answers, "answers").value();
     platform::headless::HeadlessHost host(std::move(options), log,
                                           [](const std::string& reason) { throw std::runtime_error(reason); });
     return machine.Raytrace(host, scene, views, canvas);
