@@ -178,14 +178,14 @@ void InputHandler::OnKeyDown(unsigned key) {
 // selected object, as a line.
 void InputHandler::SendKeyLine(unsigned key) {
   std::string line;
-  PaintControls* painting = context_.Painting();
+  PaintControls& painting = context_.Painting();
   if (key >= '0' && key <= '9') {
-    if (const std::optional<PaintControls::Brush> brush = painting ? painting->CurrentBrush() : std::nullopt) {
+    if (const std::optional<PaintControls::Brush> brush = painting.CurrentBrush()) {
       line = "!PaintBox:Set" + brush->name +
              "Brush:" + Vec3ToString(Vec3(kBrushPresets[key - '0'], brush->second, brush->third), 3);
     }
   } else if (const char* tool = ToolForKey(key)) {
-    if (key == 'B' && painting) painting->SelectPaintTool();
+    if (key == 'B') painting.SelectPaintTool();
     line = std::string("!ToolManager:SetTool:") + tool;
   } else if (key == 'L' || key == 'M' || key == 'S') {
     if (const std::optional<uint32_t> flags = context_.SelectedObjectFlags()) {

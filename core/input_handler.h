@@ -27,8 +27,7 @@ class InputContext {
   virtual InputListener* ListenerAt(platform::Point point) = 0;
   // The selected object's flag bits, none without a selection.
   virtual std::optional<uint32_t> SelectedObjectFlags() = 0;
-  // None while there is no paint box.
-  virtual PaintControls* Painting() = 0;
+  virtual PaintControls& Painting() = 0;
   virtual void Undo() = 0;
 
  protected:

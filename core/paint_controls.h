@@ -17,7 +17,7 @@ inline constexpr float kBrushSoftnessLimit = 1.0f;
 // The paint box's brush families, each with a record of its own; 4 and 5 belong to no tool.
 enum class BrushFamily : int32_t { Paint = 0, Smooth = 1, WidgitMove = 2, WidgitRotate = 3, Warp = 6, Count = 7 };
 
-// The paint box implements it; the activity hands it out, or none while there is nothing to paint with.
+// The paint box implements it; the activity hands it out.
 class PaintControls {
  public:
   // The current paint mode's brush: its name and its second and third values.

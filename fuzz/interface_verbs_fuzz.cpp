@@ -15,10 +15,12 @@
 #include "gui/gui_manager.h"
 #include "gui/tools/tool_manager.h"
 #include "modelling/objects/scene_items.h"
+#include "tests/support/recording_contexts.h"
 
 namespace {
 
-// The scene as the managers see it: nothing selected, no paint box, the cursor from the GUI's hit test.
+// The scene as the managers see it: nothing selected, a paint box that answers its defaults, the cursor from the
+// GUI's hit test.
 class FuzzContext : public InputContext, public InterfaceContext {
  public:
   bool IsPanelHidden(int panel) override { return gui->IsPanelHidden(panel); }
@@ -30,7 +32,7 @@ class FuzzContext : public InputContext, public InterfaceContext {
   void HideToolTip() override { gui->HideToolTip(); }
   InputListener* ListenerAt(platform::Point) override { return nullptr; }
   std::optional<uint32_t> SelectedObjectFlags() override { return std::nullopt; }
-  PaintControls* Painting() override { return nullptr; }
+  PaintControls& Painting() override { return painting; }
   void Undo() override {}
   ToolSelection Selection() override { return {}; }
   int CursorKindAt(platform::Point point) override {
@@ -42,6 +44,7 @@ class FuzzContext : public InputContext, public InterfaceContext {
 
   GUIManager* gui = nullptr;
   SceneItems items;
+  test_support::RecordingPaintControls painting;
 };
 
 }  // namespace

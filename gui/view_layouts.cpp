@@ -135,8 +135,7 @@ void GUIManager::ShowViews(std::span<const ViewPlace> places) {
 void GUIManager::SwitchViews(int a, int b) {
   SetRedrawFlags(redraw::kViews);
   if (!IsViewNumber(a) || !IsViewNumber(b)) return;
-  if (const std::optional<int> kind = MapKindOf(GetView(b)))
-    if (PaintControls* painting = context_.Painting()) painting->SetActiveMapKind(*kind);
+  if (const std::optional<int> kind = MapKindOf(GetView(b))) context_.Painting().SetActiveMapKind(*kind);
   View* viewA = GetView(a);
   View* viewB = GetView(b);
   // A view that is not built has no place to trade.

@@ -169,7 +169,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void HideToolTip() override;
   InputListener* ListenerAt(platform::Point point) override;
   std::optional<uint32_t> SelectedObjectFlags() override;
-  PaintControls* Painting() override { return &paintBox_; }
+  PaintControls& Painting() override { return paintBox_; }
 
   // UndoContext.
   StreamItem* SelectedObject() override { return items_.GetSelected(); }

@@ -20,8 +20,7 @@ class InterfaceContext {
   virtual ToolSelection Selection() = 0;
   // The GUI manager's hit test at a point: 0 nothing, 1 a panel or header, else the view's cursor kind.
   virtual int CursorKindAt(platform::Point point) = 0;
-  // None while there is no paint box.
-  virtual PaintControls* Painting() = 0;
+  virtual PaintControls& Painting() = 0;
   // The object list the panels show and act on: selection, layers, group tree.
   virtual SceneItems& Items() = 0;
   // The GUI manager that holds the views and panels.

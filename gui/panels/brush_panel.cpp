@@ -45,8 +45,7 @@ BrushPanel::BrushPanel(InterfaceContext& context, platform::Rect stored)
 }
 
 void BrushPanel::BeforeDraw() {
-  PaintControls* painting = context_.Painting();
-  const Captions captions = CaptionsOf(painting ? painting->CurrentMode() : BrushFamily::Paint);
+  const Captions captions = CaptionsOf(context_.Painting().CurrentMode());
   title_->SetCaption(std::string(captions.title));
   second_->SetCaption(std::string(captions.second));
   third_->SetCaption(std::string(captions.third));

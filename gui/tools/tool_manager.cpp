@@ -140,8 +140,7 @@ std::string ToolManager::GetContextLabel(int context) const {
     case MenuContext::Curve:
       return "Curve";
     case MenuContext::Paint:
-      if (PaintControls* painting = context_.Painting()) return painting->ActiveMapKindName();
-      return "Null";
+      return context_.Painting().ActiveMapKindName();
     default:
       return "Null";
   }

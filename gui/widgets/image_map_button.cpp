@@ -65,7 +65,7 @@ void MultiImageMapButton::DrawFace(platform::Device& device, int current) {
   DrawThumbnail(device, current, float(r.left), float(r.top), width);
   if (g_textureNames && !g_textureNames->GetFileName(current).starts_with('?'))
     g_guiSkin.DrawCell(device, float(r.left - 4), float(r.top - 3), kFileMark, kMarkSize);
-  if (PaintControls* painting = context_.Painting(); painting && painting->ActiveMapKind() == mapKind_)
+  if (context_.Painting().ActiveMapKind() == mapKind_)
     g_guiSkin.DrawCell(device, float(r.right - 12), float(r.bottom - 14), kActiveKindMark, kMarkSize);
 }
 
@@ -80,23 +80,21 @@ void MultiImageMapButton::Choose(int choice) {
   widgets::Send("!?SelectedObject:SetTexture:" + widgets::Number(mapKind_) + "," + widgets::Number(choice));
 }
 
-bool MultiImageMapButton::MakeKindActive() {
-  // Without a paint box the listener would stay where it is and take the line itself.
-  if (!context_.Painting()) return false;
+void MultiImageMapButton::MakeKindActive() {
   widgets::SendTo("PaintBox", "SetActiveTexture:" + widgets::Number(mapKind_));
-  return true;
 }
 
 void MultiImageMapButton::ChooseOnButton() { MakeKindActive(); }
 
 void MultiImageMapButton::OnRightEnd() {
-  if (!HitTestVisible(Last()) || !MakeKindActive()) return;
+  if (!HitTestVisible(Last())) return;
+  MakeKindActive();
   platform::DialogHost* dialogs = platform::GetDialogHost();
   if (!dialogs) return;
   platform::FileDialogRequest request;
   request.title = "Load Image";
   request.filter = kLoadFilter;
-  request.initialPath = context_.Painting()->ImageActionName();
+  request.initialPath = context_.Painting().ImageActionName();
   if (const std::optional<std::string> path = dialogs->ChooseFile(request))
     widgets::SendTo("PaintBox", "LoadTexture:" + *path);
 }

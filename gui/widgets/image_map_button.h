@@ -36,7 +36,7 @@ class MultiImageMapButton : public MultiButton {
   void OnRightEnd() override;
 
  private:
-  bool MakeKindActive();
+  void MakeKindActive();
 
   InterfaceContext& context_;
   int mapKind_;

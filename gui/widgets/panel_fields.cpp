@@ -15,10 +15,9 @@ constexpr platform::Color kOpaque = 0xFF000000;
 constexpr float kWellInset = 4;
 constexpr float kWellBorder = 4;
 
-std::optional<uint32_t> ActiveColour(InterfaceContext& context) {
-  PaintControls* painting = context.Painting();
-  if (!painting) return std::nullopt;
-  return painting->TypedColour(painting->ActiveColourType());
+uint32_t ActiveColour(InterfaceContext& context) {
+  PaintControls& painting = context.Painting();
+  return painting.TypedColour(painting.ActiveColourType());
 }
 
 }  // namespace
@@ -74,12 +73,12 @@ ColourTypeSwatch::ColourTypeSwatch(InterfaceContext& context, GUIElement* parent
 void ColourTypeSwatch::Render(platform::Device& device) {
   if (IsHidden()) return;
   const platform::Rect r = GetRect();
-  PaintControls* painting = context_.Painting();
-  const bool active = painting && painting->ActiveColourType() == colourType_;
+  PaintControls& painting = context_.Painting();
+  const bool active = painting.ActiveColourType() == colourType_;
   const float w = float(r.right - r.left), h = float(r.bottom - r.top);
   g_guiSkin.FillRectBlended(device, float(r.left) - 1, float(r.top) - 1, w + 2, h + 2, active ? 0xFFFFFFFF : kOpaque,
                             active ? 0xFF888888 : 0xFF444444);
-  const platform::Color inside = painting ? (painting->TypedColour(colourType_) | kOpaque) : kOpaque;
+  const platform::Color inside = painting.TypedColour(colourType_) | kOpaque;
   g_guiSkin.FillRect(device, float(r.left), float(r.top), w, h, inside);
 }
 
@@ -89,8 +88,7 @@ ColourWell::ColourWell(InterfaceContext& context, GUIElement* parent, platform::
     : PanelField(context, parent, rect, {}) {}
 
 std::string ColourWell::GetTypeName() const {
-  PaintControls* painting = context_.Painting();
-  const int type = painting ? painting->ActiveColourType() : -1;
+  const int type = context_.Painting().ActiveColourType();
   return type >= 0 && size_t(type) < kColourTypeNames.size() ? std::string(kColourTypeNames[size_t(type)]) : "Null";
 }
 
@@ -100,7 +98,7 @@ void ColourWell::Render(platform::Device& device) {
   const float x = float(r.left) + kWellInset, y = float(r.top) + kWellInset;
   const float w = float(r.right - r.left) - 2 * kWellInset, h = float(r.bottom - r.top) - 2 * kWellInset;
   g_guiSkin.DrawBorderFrame(device, x, y, w, h, skin_cells::kBorderFrame, skin_cells::kBorderSize, kWellBorder);
-  g_guiSkin.FillRect(device, x, y, w, h, ActiveColour(context_).value_or(kOpaque) | kOpaque);
+  g_guiSkin.FillRect(device, x, y, w, h, ActiveColour(context_) | kOpaque);
 }
 
 uint32_t ColourWell::ChosenColour(uint32_t dialogValue, std::optional<uint32_t> active) {

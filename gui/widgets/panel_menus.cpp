@@ -36,8 +36,7 @@ ColourTypeMenu::ColourTypeMenu(InterfaceContext& context, GUIElement* parent, pl
 }
 
 std::string ColourTypeMenu::GetLabel() const {
-  PaintControls* painting = context_.Painting();
-  const int type = painting ? painting->ActiveColourType() : -1;
+  const int type = context_.Painting().ActiveColourType();
   return type >= 0 && size_t(type) < kColourTypeNames.size() ? std::string(kColourTypeNames[size_t(type)]) : label_;
 }
 
@@ -45,10 +44,7 @@ std::string ColourTypeMenu::GetEntryLabel(int entry) const { return std::string(
 
 void ColourTypeMenu::RunEntry(int entry) { widgets::Send("!PaintBox:SetActiveColourType:" + widgets::Number(entry)); }
 
-int ColourTypeMenu::GetCurrent() const {
-  PaintControls* painting = context_.Painting();
-  return painting ? painting->ActiveColourType() : 0;
-}
+int ColourTypeMenu::GetCurrent() const { return context_.Painting().ActiveColourType(); }
 
 LayerListMenu::LayerListMenu(InterfaceContext& context, GUIElement* parent, platform::Rect rect, std::string label,
                              std::string typeName)

@@ -81,16 +81,12 @@ void ValueArea::OnLeftEnd() {
 BrushShapeControl::BrushShapeControl(InterfaceContext& context, GUIElement* parent, platform::Rect rect)
     : ValueArea(context, parent, rect, "Brush Shape Control") {}
 
-ValueArea::Value BrushShapeControl::GetValue() const {
-  PaintControls* painting = context_.Painting();
-  return {painting ? painting->CurrentBrushRecord().softness : 0, 0};
-}
+ValueArea::Value BrushShapeControl::GetValue() const { return {context_.Painting().CurrentBrushRecord().softness, 0}; }
 
 void BrushShapeControl::SetValue(Value value) {
-  PaintControls* painting = context_.Painting();
-  if (!painting) return;
-  const PaintControls::BrushRecord brush = painting->CurrentBrushRecord();
-  widgets::Send("!PaintBox:Set" + painting->BrushName() +
+  PaintControls& painting = context_.Painting();
+  const PaintControls::BrushRecord brush = painting.CurrentBrushRecord();
+  widgets::Send("!PaintBox:Set" + painting.BrushName() +
                 "Brush:" + Vec3ToString({brush.strength, brush.size, Clamped(value.x, 0, 1)}, kCommandDigits));
 }
 
@@ -119,19 +115,16 @@ ColourArea::ColourArea(InterfaceContext& context, GUIElement* parent, platform::
 
 ValueArea::Value ColourArea::GetValue() const {
   if (dragging_) return dragged_;
-  PaintControls* painting = context_.Painting();
-  if (!painting) return {memory_.hue, memory_.y};
-  const Hls hls = RGBToHLS(UnpackRgb(painting->TypedColour(painting->ActiveColourType())));
+  PaintControls& painting = context_.Painting();
+  const Hls hls = RGBToHLS(UnpackRgb(painting.TypedColour(painting.ActiveColourType())));
   const bool noSaturation = hls.luminance < kLow || hls.luminance > kHigh;
   if (kind_ == Kind::LuminanceSaturation) return {hls.luminance, noSaturation ? memory_.y : 1 - hls.saturation};
   return {hls.saturation < kLow ? memory_.hue : hls.hue, noSaturation ? memory_.y : 1 - hls.saturation};
 }
 
 void ColourArea::SetValue(Value value) {
-  PaintControls* painting = context_.Painting();
-  if (!painting) return;
   const float x = Clamped(value.x, 0, 1), y = Clamped(value.y, 0, 1);
-  Hls hls = RGBToHLS(UnpackRgb(painting->ScratchColour()));
+  Hls hls = RGBToHLS(UnpackRgb(context_.Painting().ScratchColour()));
   if (kind_ == Kind::LuminanceSaturation) {
     hls.hue = memory_.hue;
     hls.luminance = x;
@@ -143,9 +136,8 @@ void ColourArea::SetValue(Value value) {
 }
 
 void ColourArea::OnPress() {
-  PaintControls* painting = context_.Painting();
-  if (!painting) return;
-  const uint32_t active = painting->TypedColour(painting->ActiveColourType());
+  PaintControls& painting = context_.Painting();
+  const uint32_t active = painting.TypedColour(painting.ActiveColourType());
   widgets::Send("!PaintBox:SetScratchColour:" + UIntToString(active | 0xFF000000u));
   // A colour with a hue gives it to both areas, so the first drag keeps it.
   if (const Hls hls = RGBToHLS(UnpackRgb(active)); hls.saturation >= kLow) memory_.hue = hls.hue;
@@ -163,9 +155,8 @@ void ColourArea::DrawBody(platform::Device& device) {
   ValueArea::DrawBody(device);
   const platform::Rect r = GetRect();
   const float w = float(r.right - r.left), h = float(r.bottom - r.top);
-  PaintControls* painting = context_.Painting();
-  const float activeHue =
-      painting ? RGBToHLS(UnpackRgb(painting->TypedColour(painting->ActiveColourType()))).hue : memory_.hue;
+  PaintControls& painting = context_.Painting();
+  const float activeHue = RGBToHLS(UnpackRgb(painting.TypedColour(painting.ActiveColourType()))).hue;
   std::vector<SkinVertex> vertices;
   for (int j = 0; j <= kGridCells; ++j) {
     for (int i = 0; i <= kGridCells; ++i) {

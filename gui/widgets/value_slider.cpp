@@ -116,9 +116,8 @@ float ValueSlider::ValueAt(int x) const {
 }
 
 void ValueSlider::KeepActiveColour(bool opaque) const {
-  PaintControls* painting = context_.Painting();
-  if (!painting) return;
-  const uint32_t colour = painting->TypedColour(painting->ActiveColourType()) | (opaque ? kOpaque : 0u);
+  PaintControls& painting = context_.Painting();
+  const uint32_t colour = painting.TypedColour(painting.ActiveColourType()) | (opaque ? kOpaque : 0u);
   widgets::Send("!PaintBox:SetScratchColour:" + UIntToString(colour));
 }
 
@@ -144,21 +143,18 @@ BrushSlider::BrushSlider(InterfaceContext& context, GUIElement* parent, platform
     : ValueSlider(context, parent, rect, part == Part::Strength ? "Paint Opacity" : "Brush Size", 0, 1), part_(part) {}
 
 float BrushSlider::GetValue() const {
-  PaintControls* painting = context_.Painting();
-  if (!painting) return 0;
-  const PaintControls::BrushRecord brush = painting->CurrentBrushRecord();
+  const PaintControls::BrushRecord brush = context_.Painting().CurrentBrushRecord();
   return part_ == Part::Strength ? brush.strength / kBrushStrengthLimit : brush.size / kBrushSizeLimit;
 }
 
 void BrushSlider::SetValue(float value) {
-  PaintControls* painting = context_.Painting();
-  if (!painting) return;
-  PaintControls::BrushRecord brush = painting->CurrentBrushRecord();
+  PaintControls& painting = context_.Painting();
+  PaintControls::BrushRecord brush = painting.CurrentBrushRecord();
   if (part_ == Part::Strength)
     brush.strength = value * kBrushStrengthLimit;
   else
     brush.size = value * kBrushSizeLimit;
-  widgets::Send("!PaintBox:Set" + painting->BrushName() +
+  widgets::Send("!PaintBox:Set" + painting.BrushName() +
                 "Brush:" + Vec3ToString({brush.strength, brush.size, brush.softness}, kCommandDigits));
 }
 
@@ -185,18 +181,15 @@ ColourSlider::ColourSlider(InterfaceContext& context, GUIElement* parent, platfo
     : ValueSlider(context, parent, rect, kChannelNames[size_t(channel)], 0, 1), channel_(channel) {}
 
 float ColourSlider::GetValue() const {
-  PaintControls* painting = context_.Painting();
-  if (!painting) return 0;
-  const uint32_t colour = painting->TypedColour(painting->ActiveColourType());
+  PaintControls& painting = context_.Painting();
+  const uint32_t colour = painting.TypedColour(painting.ActiveColourType());
   return float((colour >> kChannelShift[size_t(channel_)]) & 0xFF) / 255;
 }
 
 void ColourSlider::SetValue(float value) {
-  PaintControls* painting = context_.Painting();
-  if (!painting) return;
   const int shift = kChannelShift[size_t(channel_)];
   const auto byte = uint32_t(std::lround(std::clamp(Finite(value, 0), 0.0f, 1.0f) * 255));
-  const uint32_t colour = (painting->ScratchColour() & ~(0xFFu << shift)) | byte << shift;
+  const uint32_t colour = (context_.Painting().ScratchColour() & ~(0xFFu << shift)) | byte << shift;
   widgets::Send("!PaintBox:SetActiveColour:" + UIntToString(colour));
 }
 
@@ -216,10 +209,7 @@ void ColourSlider::DrawBody(platform::Device& device) {
 ObjectAlphaSlider::ObjectAlphaSlider(InterfaceContext& context, GUIElement* parent, platform::Rect rect)
     : ValueSlider(context, parent, rect, "Object Alpha", 0, 1) {}
 
-float ObjectAlphaSlider::GetValue() const {
-  PaintControls* painting = context_.Painting();
-  return painting ? painting->SelectedObjectValue() : 0;
-}
+float ObjectAlphaSlider::GetValue() const { return context_.Painting().SelectedObjectValue(); }
 
 void ObjectAlphaSlider::SetValue(float value) {
   widgets::Send("!PaintBox:SetBaseAlpha:" + FloatToString(Finite(value, 0), kValueDigits));

@@ -52,7 +52,7 @@ class ValueSlider : public GUIWidget {
   void DrawNumberBox(platform::Device& device) const;
   // A box `least` pixels wide, or wider when `widest` (or the text it shows now) needs it.
   int BoxWidthFor(int least, std::string_view widest) const;
-  // Sends the active colour, opaque, as the paint box's scratch colour; nothing without a paint box.
+  // Sends the active colour, opaque, as the paint box's scratch colour.
   void KeepActiveColour(bool opaque) const;
 
   InterfaceContext& context_;

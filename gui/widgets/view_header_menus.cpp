@@ -40,8 +40,7 @@ bool ViewHeaderMenu::IsEntryEnabled(int entry) const {
 void ViewHeaderMenu::CarryOut(int entry) {
   const MenuEntry* e = Entry(entry);
   if (!e) return;
-  // Without a paint box the listener would stay where it is and take the paint line itself.
-  if ((e->flags & menu_flags::kPaintListener) && context_.Painting() && g_pCommandRouter) {
+  if ((e->flags & menu_flags::kPaintListener) && g_pCommandRouter) {
     g_pCommandRouter->SetListener("PaintBox");
     if (const std::optional<int> kind = TextureMapKindOf(view_.GetViewType()))
       g_pCommandRouter->SendToListener("SetActiveTexture:" + widgets::Number(*kind));

@@ -80,16 +80,14 @@ TEST_F(InputTest, SelectionKeysAreUndoableAndNeedASelection) {
                       "UndoManager:SaveSelection:!?SelectedObject:LocalMirror:1", "SelectedObject:LocalMirror:1"}));
 }
 
-TEST_F(InputTest, DigitKeysSetTheCurrentBrushPresetOnlyWithAPaintBox) {
+TEST_F(InputTest, DigitKeysSetTheCurrentBrushPresetOnlyWithABrush) {
   Log(paint);
   Log(tools);
   EXPECT_EQ(Run("key down 53\n"), std::vector<std::string>{});
-  test_support::RecordingPaintControls painting;
+  test_support::RecordingPaintControls& painting = inputContext.painting;
   painting.brush = PaintControls::Brush{"Paint", 0.5f, 0.25f};
-  inputContext.painting = &painting;
   Build("", "key down 53\nkey down 48\nkey down B\n");
   host->Run(*frame);
-  inputContext.painting = nullptr;
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_TRUE(sent[0].starts_with("PaintBox:SetPaintBrush:0.2,")) << sent[0];
   EXPECT_TRUE(sent[1].starts_with("PaintBox:SetPaintBrush:1.,")) << sent[1];

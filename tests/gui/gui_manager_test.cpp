@@ -86,7 +86,6 @@ class GUIManagerTest : public ::testing::Test {
     g_guiFrame = {};
     g_pCommandRouter = &router;
     UseBackBuffer(600, 400);
-    context.painting = &painting;
     context.gui = &gui;
     gui.CreateViews([](int n) { return std::make_unique<StandInView>(n); });
     gui.LayoutPanels(nullptr);
@@ -119,8 +118,8 @@ class GUIManagerTest : public ::testing::Test {
   }
 
   CommandRouter router;
-  test_support::RecordingPaintControls painting;
   test_support::RecordingInterfaceContext context;
+  test_support::RecordingPaintControls& painting = context.painting;
   GUIManager gui{context};
 };
 

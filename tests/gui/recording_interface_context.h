@@ -7,6 +7,7 @@
 #include "gui/context/interface_context.h"
 #include "gui/gui_manager.h"
 #include "modelling/objects/scene_items.h"
+#include "tests/support/recording_contexts.h"
 
 namespace test_support {
 
@@ -17,7 +18,7 @@ class RecordingInterfaceContext : public InterfaceContext {
     bool overView = false;
     return gui ? gui->HitTest(point, overView) : cursorKind;
   }
-  PaintControls* Painting() override { return painting; }
+  PaintControls& Painting() override { return painting; }
   SceneItems& Items() override { return items; }
   InterfaceLayout& Arrangement() override {
     if (!gui) throw std::logic_error("widgets built without a GUI manager to hold them");
@@ -27,7 +28,7 @@ class RecordingInterfaceContext : public InterfaceContext {
   ToolSelection selection;
   GUIManager* gui = nullptr;
   int cursorKind = 0;
-  PaintControls* painting = nullptr;
+  RecordingPaintControls painting;
   SceneItems items;
 };
 

@@ -82,7 +82,6 @@ class WidgetTest : public ::testing::Test, public IndirectTargets {
     g_pCommandRouter = &router;
     router.SetIndirectTargets(this);
     for (LogTarget* target : {&scene, &paintBox, &toolTargets, &undo}) router.RegisterTarget(target->GetName(), target);
-    context.painting = &painting;
     g_pToolManager = &tools;
     gui.CreateViews();
     gui.LayoutPanels(nullptr);
@@ -146,8 +145,8 @@ class WidgetTest : public ::testing::Test, public IndirectTargets {
   CommandRouter router;
   LogTarget scene{"Scene", log}, paintBox{"PaintBox", log}, toolTargets{"ToolManager", log}, undo{"UndoManager", log};
   LogTarget selectedObject{"?SelectedObject", log};
-  RecordingPaintControls painting;
   RecordingInterfaceContext context;
+  RecordingPaintControls& painting = context.painting;
   GUIManager gui{context};
   ToolManager tools{context};
   AnsweringDialogs dialogs;

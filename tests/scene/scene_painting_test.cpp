@@ -97,7 +97,7 @@ class ScenePaintingTest : public SceneFixture {
 
 TEST_F(ScenePaintingTest, DigitKeysSetTheCurrentBrushAndBChoosesThePaintBrush) {
   PaintBox& box = scene_.Painter();
-  EXPECT_EQ(scene_.Painting(), &box);
+  EXPECT_EQ(&scene_.Painting(), &box);
   scene_.Input().OnKeyDown('B');
   scene_.Input().OnKeyUp('B');
   EXPECT_EQ(scene_.Interface().Tools().CurrentTool(), tools::kPaintBrush);

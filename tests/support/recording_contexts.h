@@ -20,38 +20,6 @@ namespace test_support {
 
 inline std::string PointText(platform::Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 
-// Panels, selection, tool tips and listeners as the input handler sees them.
-class RecordingInputContext : public InputContext {
- public:
-  bool IsPanelHidden(int panel) override { return panel >= 0 && panel < 8 && hiddenPanels[size_t(panel)]; }
-  bool ArePanelsHidden() override { return panelsHidden; }
-  bool IsOverPanels(platform::Point point) override { return point.x >= panelsFromX; }
-  bool ExpertGui() override { return expertGui; }
-  void UpdateCursor(platform::Point) override {}
-  void ShowToolTip(platform::Point point) override { tips.push_back("show " + PointText(point)); }
-  void HideToolTip() override { tips.push_back("hide"); }
-  InputListener* ListenerAt(platform::Point point) override {
-    ++listenerLookups;
-    return point.x < listenerBeforeX ? listener : nullptr;
-  }
-  std::optional<uint32_t> SelectedObjectFlags() override { return selectedFlags; }
-  PaintControls* Painting() override { return painting; }
-  void Undo() override { ++undos; }
-
-  std::array<bool, 8> hiddenPanels{};
-  bool panelsHidden = false;
-  int panelsFromX = 1 << 30;
-  bool expertGui = false;
-  // The listener answers left of listenerBeforeX; every question is counted.
-  InputListener* listener = nullptr;
-  int listenerBeforeX = 1 << 30;
-  int listenerLookups = 0;
-  std::optional<uint32_t> selectedFlags;
-  PaintControls* painting = nullptr;
-  std::vector<std::string> tips;
-  int undos = 0;
-};
-
 // A paint box that answers from its fields and logs what it is told.
 class RecordingPaintControls : public PaintControls {
  public:
@@ -83,6 +51,38 @@ class RecordingPaintControls : public PaintControls {
   float baseAlpha = 1.0f;
   std::string imageActionName = "none.BMP";
   std::vector<std::string> calls;
+};
+
+// Panels, selection, tool tips and listeners as the input handler sees them.
+class RecordingInputContext : public InputContext {
+ public:
+  bool IsPanelHidden(int panel) override { return panel >= 0 && panel < 8 && hiddenPanels[size_t(panel)]; }
+  bool ArePanelsHidden() override { return panelsHidden; }
+  bool IsOverPanels(platform::Point point) override { return point.x >= panelsFromX; }
+  bool ExpertGui() override { return expertGui; }
+  void UpdateCursor(platform::Point) override {}
+  void ShowToolTip(platform::Point point) override { tips.push_back("show " + PointText(point)); }
+  void HideToolTip() override { tips.push_back("hide"); }
+  InputListener* ListenerAt(platform::Point point) override {
+    ++listenerLookups;
+    return point.x < listenerBeforeX ? listener : nullptr;
+  }
+  std::optional<uint32_t> SelectedObjectFlags() override { return selectedFlags; }
+  PaintControls& Painting() override { return painting; }
+  void Undo() override { ++undos; }
+
+  std::array<bool, 8> hiddenPanels{};
+  bool panelsHidden = false;
+  int panelsFromX = 1 << 30;
+  bool expertGui = false;
+  // The listener answers left of listenerBeforeX; every question is counted.
+  InputListener* listener = nullptr;
+  int listenerBeforeX = 1 << 30;
+  int listenerLookups = 0;
+  std::optional<uint32_t> selectedFlags;
+  RecordingPaintControls painting;
+  std::vector<std::string> tips;
+  int undos = 0;
 };
 
 // The scene as the undo ring sees it.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/activity.h"
+#include "tests/support/recording_contexts.h"
 
 namespace test_support {
 
@@ -46,7 +47,7 @@ class TestActivity : public Activity {
   void HideToolTip() override {}
   InputListener* ListenerAt(platform::Point) override { return nullptr; }
   std::optional<uint32_t> SelectedObjectFlags() override { return selectedFlags; }
-  PaintControls* Painting() override { return nullptr; }
+  PaintControls& Painting() override { return painting; }
 
   // UndoContext.
   StreamItem* SelectedObject() override { return selectedObject; }
@@ -70,6 +71,7 @@ class TestActivity : public Activity {
   bool isQuadMesh = false;
   std::optional<SelectedObjectOptions> objectOptions;
   std::optional<uint32_t> selectedFlags;
+  RecordingPaintControls painting;
   StreamItem* selectedObject = nullptr;
   IndirectTarget indirectKind = IndirectTarget::SelectedObject;
   CommandTarget* indirect = nullptr;

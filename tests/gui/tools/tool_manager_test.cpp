@@ -29,7 +29,6 @@ class ToolManagerTest : public ::testing::Test {
     g_pCommandRouter = &router;
     router.RegisterTarget("Scene", &scene);
     painting.mapKindName = "Base Colour";
-    context.painting = &painting;
   }
   void TearDown() override {
     g_pCommandRouter = nullptr;
@@ -42,8 +41,8 @@ class ToolManagerTest : public ::testing::Test {
   LoggingTarget scene{"Scene"};
   test_support::RecordingInputContext inputContext;
   InputHandler input{inputContext};
-  test_support::RecordingPaintControls painting;
   test_support::RecordingInterfaceContext context;
+  test_support::RecordingPaintControls& painting = context.painting;
   ToolManager tools{context, &input};
 };
 
@@ -289,8 +288,6 @@ TEST_F(ToolManagerTest, MenuContextAndLabels) {
                                            tools.GetContextLabel(2), tools.GetContextLabel(3),
                                            tools.GetContextLabel(4), tools.GetContextLabel(-1)};
   EXPECT_EQ(labels, (std::vector<std::string>{"File", "Object", "Curve", "Base Colour", "Null", "Null"}));
-  context.painting = nullptr;
-  EXPECT_EQ(tools.GetContextLabel(3), "Null") << "without a paint box there is no map kind";
 }
 
 }  // namespace

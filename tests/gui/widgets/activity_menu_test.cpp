@@ -219,8 +219,8 @@ TEST_F(ActivityMenuTest, ColourTypeMenuIsHeadedByTheActiveType) {
   painting.colourType = 1;
   EXPECT_EQ(menu.GetLabel(), "Highlight");
   EXPECT_EQ(menu.GetCurrent(), 1);
-  context.painting = nullptr;
-  EXPECT_EQ(menu.GetLabel(), "Null");
+  painting.colourType = 4;
+  EXPECT_EQ(menu.GetLabel(), "Null") << "a type past the four colours";
   Choose(menu, EntryPoint(menu, 2));
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"PaintBox:SetActiveColourType:2"}));
 }

@@ -195,9 +195,6 @@ TEST_F(SliderTest, BrushShapeSetsTheSoftnessOfTheCurrentFamily) {
   shape.OnMouseUp({200, 30});
   EXPECT_EQ(TakeLog(),
             (std::vector<std::string>{"PaintBox:SetSmoothBrush:0.75,4.,0.25", "PaintBox:SetSmoothBrush:0.75,4.,1."}));
-  context.painting = nullptr;
-  Click(shape, {60, 30}, {{70, 30}});
-  EXPECT_TRUE(TakeLog().empty()) << "no paint box, nothing to set";
 }
 
 }  // namespace
