@@ -199,8 +199,8 @@ void CommandRouter::BrowseScript() {
 }
 
 void CommandRouter::StartRecording(const std::string& path) {
-  if (std::string error; !CreateEmptyScript(path, error)) {
-    ReportError("Cannot record into " + path + ": " + error + ".");
+  if (const Status created = CreateEmptyScript(path); !created) {
+    ReportError("Cannot record into " + path + ": " + created.reason() + ".");
     return;
   }
   recordPath_ = path;
@@ -238,15 +238,14 @@ void CommandRouter::PlayScriptDialog() {
 
 bool CommandRouter::StartPlayback(const std::string& path) {
   playbackFile_.reset();
-  std::string error;
-  std::ifstream file = OpenScriptForReading(path, error);
-  if (!file.is_open()) {
+  Result<std::ifstream> file = OpenScriptForReading(path);
+  if (!file) {
     playing_ = false;
     playbackControl_.Hide();
-    ReportError("Cannot play " + path + ": " + error + ".");
+    ReportError("Cannot play " + path + ": " + file.reason() + ".");
     return false;
   }
-  playbackFile_.emplace(std::move(file));
+  playbackFile_.emplace(std::move(file.value()));
   lineCounter_ = 0;
   playing_ = true;
   // A script that ended inside a block or an instant section must not affect this one.
