@@ -9,11 +9,6 @@
 
 namespace platform {
 
-// LeakSanitizer's scan of dynamic thread-local storage trips over the GL driver's blocks once
-// the driver is unloaded at exit (a crash in the scanner, not a leak); those blocks hold none of
-// our allocations, so this program leaves them out of the scan.
-extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
-
 std::unique_ptr<EglOffscreenContext> GlFixture::context_;
 std::string GlFixture::skipReason_;
 
