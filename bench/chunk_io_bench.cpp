@@ -16,6 +16,7 @@
 #include "core/stream_item.h"
 #include "modelling/curve.h"
 #include "modelling/geometry_buffer.h"
+#include "platform/chunks/document_root.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ class BenchItem : public StreamItem {
 
 class BenchDocument : public StreamItem {
  public:
-  uint32_t GetTypeTag() const override { return 0x706C654B; }
+  uint32_t GetTypeTag() const override { return platform::kDocumentRootTag; }
   void Save(File&) const override {}
   void Load(File&) override {}
   void WriteChildren(File& file) const override {

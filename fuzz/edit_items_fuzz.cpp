@@ -14,6 +14,7 @@
 #include "core/stream_item.h"
 #include "modelling/multi_line_item.h"
 #include "modelling/scene_items.h"
+#include "platform/chunks/document_root.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class ItemRoot : public StreamItem {
  public:
   std::vector<std::unique_ptr<EditItem>> items;
 
-  uint32_t GetTypeTag() const override { return 0x706C654B; }
+  uint32_t GetTypeTag() const override { return platform::kDocumentRootTag; }
   void Save(File&) const override {}
   void Load(File&) override {}
   void WriteChildren(File& file) const override {

@@ -109,7 +109,7 @@ DocumentReadResult ReadDocument(SceneItems& items, File& file) {
   DocumentReadResult result;
   result.opened = true;
   const std::optional<ChunkPeek> peek = PeekChunkHeader(file);
-  if (!peek || peek->tag != DocumentRoot::kMagic) return result;
+  if (!peek || peek->tag != platform::kDocumentRootTag) return result;
   result.chunked = true;
   const int before = items.GetObjectCount();
   DocumentRoot root(items);
@@ -117,7 +117,7 @@ DocumentReadResult ReadDocument(SceneItems& items, File& file) {
   try {
     StreamItem::ReadChunk(root, file, log);
   } catch (const ArchiveError& failure) {
-    log.Add(DocumentRoot::kMagic, 0, failure.what());
+    log.Add(platform::kDocumentRootTag, 0, failure.what());
     root.FinishLoad();
   }
   // An item the damage cut off before any of its curves would vanish at the next frame: it is not kept.
