@@ -170,7 +170,7 @@ void Scene::HandleCommand(const std::string& verb, const std::string& text) {
     if (argument == "Clear") NewScene();
     if (argument == "Export") Export();
   } else if (verb == "ShowLayer" || verb == "HideLayer") {
-    const uint32_t bit = 1u << (ParseUInt(text) & 31);
+    const uint32_t bit = 1u << LayerOf(ParseUInt(text));
     const uint32_t mask = items_.GetLayerMask();
     items_.SetLayerMask(verb == "ShowLayer" ? (mask | bit) : (mask & ~bit));
     AddRedrawFlags(redraw::kAll);
