@@ -15,6 +15,7 @@
 #include "modelling/curves/curve.h"
 #include "modelling/surfaces/geometry_buffer.h"
 #include "platform/chunks/chunk_reader.h"
+#include "platform/chunks/document_root.h"
 #include "platform/chunks/stream_item.h"
 #include "platform/files/disk_file.h"
 
@@ -70,7 +71,7 @@ class BenchItem : public StreamItem {
 
 class BenchDocument : public StreamItem {
  public:
-  uint32_t GetTypeTag() const override { return 0x706C654B; }
+  uint32_t GetTypeTag() const override { return platform::kDocumentRootTag; }
   void Save(File&) const override {}
   void Load(File&) override {}
   void WriteChildren(File& file) const override {

@@ -24,6 +24,13 @@ namespace platform {
 class Device;
 }
 
+// What a drawn stroke creates when the Create tools take it, as the context menu chooses.
+namespace create_mode {
+inline constexpr int kLine = 0;
+inline constexpr int kLathe = 1;
+inline constexpr int kLoft = 2;
+}  // namespace create_mode
+
 // What the menu shows of the selected object's render options.
 struct SelectedObjectOptions {
   bool hasSurface = false;

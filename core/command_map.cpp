@@ -12,6 +12,7 @@
 #include "core/command_text.h"
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
+#include "core/paint_controls.h"
 #include "core/redraw.h"
 #include "core/render_flags.h"
 #include "core/texture_slots.h"
@@ -307,22 +308,24 @@ const CommandMapEntry kEntries[] = {
     Entry(32893, "Sketch on Kel&pa Map", Context).Calls([](Activity& a) { a.SketchOnMap(MapKind::KelpaMap); }),
     Entry(32894, "Sketch on &Bump Map", Context).Calls([](Activity& a) { a.SketchOnMap(MapKind::BumpMap); }),
     Entry(32802, "&Properties...", Context).Calls([](Activity& a) { a.Properties(); }),
-    Entry(32799, "&Colour...", Context).Calls([](Activity& a) { a.PickColour(0); }),
-    Entry(32800, "&Highlight Colour...", Context).Calls([](Activity& a) { a.PickColour(1); }),
+    Entry(32799, "&Colour...", Context).Calls([](Activity& a) { a.PickColour(PaintControls::kObjectColour0); }),
+    Entry(32800, "&Highlight Colour...", Context).Calls([](Activity& a) {
+      a.PickColour(PaintControls::kObjectColour1);
+    }),
     Entry(32797, "Load &Texture...", Context).Calls([](Activity& a) { a.LoadMap(MapKind::Detail); }),
     Entry(32796, "Load &Light...", Context).Calls([](Activity& a) { a.LoadMap(MapKind::BaseLight); }),
     Entry(32801, "Load Hi&ghlight...", Context).Calls([](Activity& a) { a.LoadMap(MapKind::Highlight); }),
     Entry(32803, "Load &Image Map...", Context).Calls([](Activity& a) { a.LoadMap(MapKind::BaseColour); }),
     Entry(32804, "Load K&elpa Map...", Context).Calls([](Activity& a) { a.LoadMap(MapKind::KelpaMap); }),
-    Entry(32810, "L&ine Create", Context).Calls([](Activity& a) { a.SetCreateMode(0); }).Checks([](Activity& a) {
-      return a.CreateModeState(0);
-    }),
-    Entry(32809, "L&athe Create", Context).Calls([](Activity& a) { a.SetCreateMode(1); }).Checks([](Activity& a) {
-      return a.CreateModeState(1);
-    }),
-    Entry(32811, "L&oft Create", Context).Calls([](Activity& a) { a.SetCreateMode(2); }).Checks([](Activity& a) {
-      return a.CreateModeState(2);
-    }),
+    Entry(32810, "L&ine Create", Context)
+        .Calls([](Activity& a) { a.SetCreateMode(create_mode::kLine); })
+        .Checks([](Activity& a) { return a.CreateModeState(create_mode::kLine); }),
+    Entry(32809, "L&athe Create", Context)
+        .Calls([](Activity& a) { a.SetCreateMode(create_mode::kLathe); })
+        .Checks([](Activity& a) { return a.CreateModeState(create_mode::kLathe); }),
+    Entry(32811, "L&oft Create", Context)
+        .Calls([](Activity& a) { a.SetCreateMode(create_mode::kLoft); })
+        .Checks([](Activity& a) { return a.CreateModeState(create_mode::kLoft); }),
     Entry(32892, "&Material Editor", Context).Calls([](Activity& a) { a.MaterialEditor(); }).Checks([](Activity& a) {
       return a.MaterialEditorState(layout_mode::kMaterialEditor);
     }),

@@ -20,6 +20,9 @@ enum class BrushFamily : int32_t { Paint = 0, Smooth = 1, WidgitMove = 2, Widgit
 // The paint box implements it; the activity hands it out.
 class PaintControls {
  public:
+  // Colour types: the colours the colour widgets edit, what "SetActiveColour" changes.
+  enum ColourType : int { kObjectColour0 = 0, kObjectColour1 = 1, kGlobalColour = 2, kPaintColour = 3 };
+
   // The current paint mode's brush: its name and its second and third values.
   struct Brush {
     std::string name;
@@ -60,3 +63,6 @@ class PaintControls {
  protected:
   ~PaintControls() = default;
 };
+
+// One name for each colour type.
+static_assert(kColourTypeNames.size() == PaintControls::kPaintColour + 1);

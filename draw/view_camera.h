@@ -100,8 +100,10 @@ class ViewCamera {
   const Vec3& Up() const { return up_; }
   const Fractions& Viewport() const { return viewport_; }
 
-  // The vertical field of view for a zoom and distance, kept within 1e-9 .. 80 degrees.
+  // The vertical field of view for a zoom and distance, kept within kMinFieldOfView .. 80 degrees.
   static float FieldOfView(float zoom, float distance);
+  // The narrowest field of view a camera draws with.
+  static constexpr float kMinFieldOfView = 1e-9f;
 
  private:
   platform::Matrix view_, projection_, world_;

@@ -15,6 +15,7 @@
 #include "modelling/surfaces/geometry_buffer.h"
 #include "modelling/surfaces/scene_object.h"
 #include "platform/chunks/chunk_reader.h"
+#include "platform/chunks/document_root.h"
 #include "platform/chunks/stream_item.h"
 #include "platform/files/memory_file.h"
 
@@ -44,7 +45,7 @@ class NameOnlyTable : public TextureNames {
   std::vector<std::string> names_;
 };
 
-constexpr uint32_t kFuzzRoot = 0x706C654B;
+constexpr uint32_t kFuzzRoot = platform::kDocumentRootTag;
 
 // A parent that adopts every stored part by its class id, and nests copies of itself.
 class FuzzRoot : public StreamItem {

@@ -11,6 +11,7 @@
 #include "modelling/surface_items/multi_line_item.h"
 #include "platform/chunks/archive.h"
 #include "platform/chunks/chunk_reader.h"
+#include "platform/chunks/document_root.h"
 #include "platform/chunks/stream_item.h"
 #include "platform/files/archive_error.h"
 #include "platform/files/memory_file.h"
@@ -22,7 +23,7 @@ class ItemRoot : public StreamItem {
  public:
   std::vector<std::unique_ptr<EditItem>> items;
 
-  uint32_t GetTypeTag() const override { return 0x706C654B; }
+  uint32_t GetTypeTag() const override { return platform::kDocumentRootTag; }
   void Save(File&) const override {}
   void Load(File&) override {}
   void WriteChildren(File& file) const override {

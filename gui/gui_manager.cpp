@@ -82,7 +82,7 @@ void GUIManager::HandleCommand(const std::string& verb, const std::string& argum
   } else if (verb == "SetViewLayout") {
     const auto [n, v] = ParseOneOrTwo(arguments);
     SetViewLayout(n);
-    if (n == view_layout::kOne && v && *v != 0) SwitchViews(0, *v);
+    if (n == view_layout::kOne && v && *v != view_type::kPerspective) SwitchViews(view_type::kPerspective, *v);
   } else if (verb == "SwitchViews") {
     const auto [a, b] = ParseIntPair(arguments);
     SwitchViews(a, b);

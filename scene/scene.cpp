@@ -350,11 +350,11 @@ void Scene::Properties() { MarkAllViewsDirty(); }
 std::string Scene::GetDescription() {
   if (EditItem* selected = items_.GetSelected()) return selected->GetCaption();
   switch (createMode_) {
-    case 0:
+    case create_mode::kLine:
       return "Create Line";
-    case 1:
+    case create_mode::kLathe:
       return "Create Lathe";
-    case 2:
+    case create_mode::kLoft:
       return "Create Loft";
     default:
       return "Create";

@@ -320,6 +320,6 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   int layoutMode_ = layout_mode::kFourViews;
   bool flagA_ = false;
   bool flagB_ = false;
-  int createMode_ = 1;
+  int createMode_ = create_mode::kLathe;
   bool overlayBackdrop_ = false;
 };

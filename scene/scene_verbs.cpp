@@ -92,7 +92,7 @@ void Scene::ShowLayerVerb(const std::string& layer) { SetLayerShown(layer, true)
 void Scene::HideLayerVerb(const std::string& layer) { SetLayerShown(layer, false); }
 
 void Scene::SetLayerShown(const std::string& layer, bool shown) {
-  const uint32_t bit = 1u << (ParseUInt(layer) & 31);
+  const uint32_t bit = 1u << LayerOf(ParseUInt(layer));
   const uint32_t mask = items_.GetLayerMask();
   items_.SetLayerMask(shown ? (mask | bit) : (mask & ~bit));
   AddRedrawFlags(redraw::kAll);

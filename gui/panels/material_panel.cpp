@@ -1,5 +1,6 @@
 // The material panel: base light and highlight maps with their colours and orientations, the detail map and
 // the object's alpha.
+#include "core/paint_controls.h"
 #include "core/texture_slots.h"
 #include "gui/panels/panel_kinds.h"
 #include "gui/widgets/image_map_button.h"
@@ -19,13 +20,15 @@ MaterialPanel::MaterialPanel(InterfaceContext& context, platform::Rect stored)
   caption_ = AddTitle({37, 1, 60, 8}, "Materials");
   AddChild(std::make_unique<MultiImageMapButton>(context, this, platform::Rect{6, 20, 6 + kMapSize, 20 + kMapSize},
                                                  kChoiceSize, int(MapKind::BaseLight)));
-  AddChild(std::make_unique<ColourTypeSwatch>(context, this, platform::Rect{38, 22, 52, 36}, 0, "Base Colour"));
+  AddChild(std::make_unique<ColourTypeSwatch>(context, this, platform::Rect{38, 22, 52, 36},
+                                              PaintControls::kObjectColour0, "Base Colour"));
   AddCaption({54, 16, 80, 8}, "Base Light");
   AddChild(std::make_unique<PropertySlider>(context, this, platform::Rect{54, 30, 154, 46},
                                             object_property::kBaseLightOrientation));
   AddChild(std::make_unique<MultiImageMapButton>(context, this, platform::Rect{6, 56, 6 + kMapSize, 56 + kMapSize},
                                                  kChoiceSize, int(MapKind::Highlight)));
-  AddChild(std::make_unique<ColourTypeSwatch>(context, this, platform::Rect{38, 58, 52, 72}, 1, "Highlight Colour"));
+  AddChild(std::make_unique<ColourTypeSwatch>(context, this, platform::Rect{38, 58, 52, 72},
+                                              PaintControls::kObjectColour1, "Highlight Colour"));
   AddCaption({54, 52, 80, 8}, "Highlight");
   AddChild(std::make_unique<PropertySlider>(context, this, platform::Rect{54, 66, 154, 82},
                                             object_property::kHighlightOrientation));

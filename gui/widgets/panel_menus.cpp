@@ -56,7 +56,7 @@ std::string LayerListMenu::GetEntryLabel(int entry) const { return widgets::Numb
 
 int LayerListMenu::GetCurrent() const {
   const EditItem* selected = context_.Items().GetSelected();
-  return selected ? int(selected->GetLayer() & 31) : 0;
+  return selected ? int(LayerOf(selected->GetLayer())) : 0;
 }
 
 std::string LayerMenu::GetLabel() const {

@@ -160,9 +160,9 @@ void SceneItems::RegenerateSelected() {
 
 bool SceneItems::IsLayerVisible(const EditItem& item) const { return TestFlag(item.GetLayer()); }
 
-std::array<uint8_t, 32> SceneItems::MarkUsedLayers() const {
-  std::array<uint8_t, 32> used{};
-  for (const auto& item : objects_) used[item->GetLayer() & 31] = 1;
+std::array<uint8_t, kLayerCount> SceneItems::MarkUsedLayers() const {
+  std::array<uint8_t, kLayerCount> used{};
+  for (const auto& item : objects_) used[LayerOf(item->GetLayer())] = 1;
   return used;
 }
 

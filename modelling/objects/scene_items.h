@@ -19,6 +19,10 @@ class SceneObject;
 class UndoStep;
 struct Ray;
 
+// The layers an item can stand on, each a bit of the scene's layer mask; numbers wrap round them.
+inline constexpr uint32_t kLayerCount = 32;
+constexpr uint32_t LayerOf(uint32_t number) { return number % kLayerCount; }
+
 class SceneItems {
  public:
   SceneItems();
@@ -60,13 +64,13 @@ class SceneItems {
   // The selected object regenerates its display geometry now.
   void RegenerateSelected();
 
-  // Layers: bit (n AND 31) of the mask.
+  // Layers: bit LayerOf(n) of the mask.
   uint32_t GetLayerMask() const { return layerMask_; }
   void SetLayerMask(uint32_t mask) { layerMask_ = mask; }
-  bool TestFlag(uint32_t layer) const { return (layerMask_ >> (layer & 31)) & 1; }
+  bool TestFlag(uint32_t layer) const { return (layerMask_ >> LayerOf(layer)) & 1; }
   bool IsLayerVisible(const EditItem& item) const;
-  // Entry (layer AND 31) set for every object's layer.
-  std::array<uint8_t, 32> MarkUsedLayers() const;
+  // Entry LayerOf(layer) set for every object's layer.
+  std::array<uint8_t, kLayerCount> MarkUsedLayers() const;
 
   // Lookups.
   EditItem* FindObjectById(int32_t number) const;

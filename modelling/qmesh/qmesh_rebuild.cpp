@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr float kTiny = 1e-9f;
 // Ten passes of full strength at most: a stronger pass would throw vertices past the face centres.
 constexpr float kMaxSmoothing = 10;
 
@@ -119,7 +118,7 @@ bool QMesh::ApplyKelpaMapping() {
   platform::Texture* texture = g_textureNames ? g_textureNames->GetTexture(slot) : nullptr;
   // A slot whose texture could not be loaded has no map, whatever its name.
   const bool present = texture && !IsShippedDefaultMap(g_textureNames->GetFileName(slot));
-  if (!((std::fabs(amount) > kTiny && present) || surface.GetPassCount() != 0)) return false;
+  if (!((std::fabs(amount) > kNegligibleDisplacement && present) || surface.GetPassCount() != 0)) return false;
   ComputeNormals();
   if (!texture) return false;
   const MapSampler map(*texture);

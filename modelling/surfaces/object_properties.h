@@ -48,6 +48,9 @@ inline constexpr int kTextureEndU = 10;
 inline constexpr int kTextureEndV = 11;
 inline constexpr int kWarpDisplacement = 12;
 }  // namespace object_property
+// A Kelpa Displacement this close to zero displaces nothing.
+inline constexpr float kNegligibleDisplacement = 1e-9f;
+
 // The indices run through the whole table, first to last.
 static_assert(kObjectProperties[object_property::kKelpaDisplacement].name == "Kelpa Displacement");
 static_assert(kObjectProperties[object_property::kTextureBaseU].name == "Texture Base U");

@@ -23,7 +23,6 @@ using TSS = TextureStageState;
 
 constexpr uint32_t kSoftwareLightmapFormat = 0x3D2;  // the surface vertex with its third coordinate set read
 constexpr uint32_t kThirdSetOffset = 48;
-constexpr float kEpsilon = 1e-9f;
 using namespace object_property;
 constexpr uint32_t kWrapUV = WrapCoord::U | WrapCoord::V;
 // How far round the view the key light stands before the base-light orientation turns it: 144 degrees.
@@ -372,7 +371,7 @@ bool SceneObject::ApplyDisplacement(const TextureSlots& maps, Texture* painting)
   // painted, a painted copy, a file of the user's) always gets at least one.
   const bool ownMap = painting || !IsShippedDefaultMap(g_textureNames->GetFileName(slot));
   int passes = counts_.passCount;
-  if (std::fabs(amount) > kEpsilon && ownMap) passes = std::max(passes, 1);
+  if (std::fabs(amount) > kNegligibleDisplacement && ownMap) passes = std::max(passes, 1);
   bool moved = false;
   for (int i = 0; i < passes; ++i) moved = Displace(amount / static_cast<float>(passes), -0.5f, texture) || moved;
   return moved;

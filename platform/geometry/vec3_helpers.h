@@ -5,9 +5,6 @@
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 
-// Below this a denominator counts as zero (lines parallel, triangle edge-on).
-inline constexpr float kParallelTolerance = 1e-9f;
-
 // Normalises in place; a zero vector stays zero.
 void Vec3Normalize(Vec3& v);
 inline bool InRange(float a, float lo, float hi) { return lo <= a && a <= hi; }

@@ -49,8 +49,6 @@ class PaintBoxScene : public RaytraceViews {
 // object again, locks the map it edits and unlocks it before it returns.
 class PaintBox : public CommandTarget, public PaintControls, public BrushRecords {
  public:
-  // Active colour types: what "SetActiveColour" changes.
-  enum ColourType : int { kObjectColour0 = 0, kObjectColour1 = 1, kGlobalColour = 2, kPaintColour = 3 };
   static constexpr ::BrushRecord kLimits{kBrushStrengthLimit, kBrushSizeLimit, kBrushSoftnessLimit};
   // Stroke coordinates beyond this many whole maps are pulled back to it.
   static constexpr float kMaxCoordinate = 4.0f;

@@ -12,7 +12,6 @@
 namespace {
 // A marker may widen the view past the orbit camera's limit, never to a half turn.
 constexpr float kMaxMarkerFieldOfView = 3.0f;
-constexpr float kMinFieldOfView = 1e-9f;
 // Below this length a direction is taken as none.
 constexpr float kTiny = 1e-6f;
 // A view whose direction is this close to the vertical (the sine of the angle between them) looks straight
@@ -58,7 +57,7 @@ CameraView::Placement CameraView::Place() const {
     const Vec3 ahead = platform::Normalize(place.lookAt - place.eye);
     const Vec3 towards = platform::Normalize(*fov - place.eye);
     const float angle = std::acos(std::clamp(platform::Dot(ahead, towards), -1.0f, 1.0f));
-    place.fieldOfView = std::clamp(2.0f * angle, kMinFieldOfView, kMaxMarkerFieldOfView);
+    place.fieldOfView = std::clamp(2.0f * angle, ViewCamera::kMinFieldOfView, kMaxMarkerFieldOfView);
   }
   return place;
 }

@@ -113,7 +113,7 @@ void WriteDocument(const SceneItems& items, File& file) {
 DocumentRead ReadDocument(SceneItems& items, File& file) {
   DocumentRead result;
   const std::optional<ChunkPeek> peek = PeekChunkHeader(file);
-  if (!peek || peek->tag != DocumentRoot::kMagic) return result;
+  if (!peek || peek->tag != platform::kDocumentRootTag) return result;
   result.chunked = true;
   const int before = items.GetObjectCount();
   DocumentRoot root(items);
@@ -121,7 +121,7 @@ DocumentRead ReadDocument(SceneItems& items, File& file) {
   try {
     StreamItem::ReadChunk(root, file, log);
   } catch (const ArchiveError& failure) {
-    log.Add(DocumentRoot::kMagic, 0, failure.what());
+    log.Add(platform::kDocumentRootTag, 0, failure.what());
     root.FinishLoad();
   }
   // An item the damage cut off before any of its curves would vanish at the next frame: it is not kept.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/chunks/chunk_reader.h"
+#include "platform/chunks/document_root.h"
 #include "platform/chunks/stream_item.h"
 #include "platform/status.h"
 
@@ -17,13 +18,11 @@ class SceneItems;
 // Reading appends the items it can make to the list; every other child (the thumbnail) is skipped.
 class DocumentRoot : public StreamItem {
  public:
-  // "Kelp", the file's first four bytes.
-  static constexpr uint32_t kMagic = 0x706C654B;
   static constexpr const char* kFormatText = "Kelpa3D1.5";
 
   explicit DocumentRoot(SceneItems& items) : items_(items) {}
 
-  uint32_t GetTypeTag() const override { return kMagic; }
+  uint32_t GetTypeTag() const override { return platform::kDocumentRootTag; }
   void Save(File& file) const override;
   // The fields are read and ignored; only the magic identifies a document. A body shorter than its
   // fields is read as far as it goes, and the items after it are read all the same.

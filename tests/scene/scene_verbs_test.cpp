@@ -139,7 +139,10 @@ TEST_F(SceneVerbsTest, DescriptionFollowsTheCreateModeWithoutSelection) {
   const struct {
     int mode;
     const char* text;
-  } cases[] = {{0, "Create Line"}, {2, "Create Loft"}, {5, "Create"}, {1, "Create Lathe"}};
+  } cases[] = {{create_mode::kLine, "Create Line"},
+               {create_mode::kLoft, "Create Loft"},
+               {5, "Create"},
+               {create_mode::kLathe, "Create Lathe"}};
   for (const auto& c : cases) {
     scene_.SetCreateMode(c.mode);
     EXPECT_EQ(scene_.GetDescription(), c.text);

@@ -45,7 +45,7 @@ class RecordingPaintControls : public PaintControls {
   BrushFamily mode = BrushFamily::Paint;
   std::string brushName = "Paint";
   BrushRecord record{1.0f, 8.0f, 0.5f};
-  int colourType = 3;
+  int colourType = PaintControls::kPaintColour;
   std::array<uint32_t, 4> colours{0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFFFF0000u};
   uint32_t scratch = 0;
   float baseAlpha = 1.0f;

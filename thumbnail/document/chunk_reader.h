@@ -11,8 +11,6 @@
 
 namespace thumbnail {
 
-// Tag word 1 of a document's root chunk: "Kelp" read as a little-endian word.
-inline constexpr std::uint32_t kRootMagic = 0x706C654B;
 inline constexpr std::uint32_t kChunkHeaderSize = 16;
 
 // One chunk located in the document: header fields plus absolute positions.

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "platform/chunks/document_root.h"
+
 using thumbnail::Chunk;
 using thumbnail::ChunkReader;
 
@@ -27,7 +29,7 @@ void KelpaFileDoc::DeleteContents() {
 
 KelpaFileDoc::State KelpaFileDoc::Read(const thumbnail::ByteSource& source) {
   std::array<std::uint8_t, 4> magic{};
-  if (!source.ReadAt(0, magic) || thumbnail::LoadLittleEndian32(magic) != thumbnail::kRootMagic) {
+  if (!source.ReadAt(0, magic) || thumbnail::LoadLittleEndian32(magic) != platform::kDocumentRootTag) {
     return Finish(State::NotChunkDocument, "the file does not begin with a Kelpa document's root chunk");
   }
   const ChunkReader reader(source);

@@ -146,7 +146,7 @@ TEST_F(PanelKindsTest, EveryTextEndsBeforeWhatFollowsIt) {
   g_redraw.frame = redraw::kAll;
   using enum BrushFamily;
   for (const BrushFamily family : {Paint, Smooth, WidgitMove, WidgitRotate, Warp}) {
-    for (int colourType = 0; colourType < 4; ++colourType) {
+    for (int colourType = 0; colourType <= PaintControls::kPaintColour; ++colourType) {
       painting.mode = family;
       painting.colourType = colourType;
       for (int n = 0; n < gui.PanelCount(); ++n) {

@@ -216,7 +216,7 @@ TEST_F(ActivityMenuTest, LayerMenusOfferTheLayersTheyCanChange) {
 TEST_F(ActivityMenuTest, ColourTypeMenuIsHeadedByTheActiveType) {
   ColourTypeMenu menu(context, nullptr, {80, 1});
   EXPECT_EQ(menu.GetRect(), (platform::Rect{80, 1, 160, 19}));
-  painting.colourType = 1;
+  painting.colourType = PaintControls::kObjectColour1;
   EXPECT_EQ(menu.GetLabel(), "Highlight");
   EXPECT_EQ(menu.GetCurrent(), 1);
   painting.colourType = 4;

@@ -94,7 +94,7 @@ TEST_F(PaintBoxTest, ColourTypeAndMapKindAskForPanelsOnlyWhenTheyChange) {
   box_.SetActiveMapKind(kBaseColour);
   EXPECT_EQ(g_redraw.requested, 0u);
   Send("SetActiveColourType", "1");
-  EXPECT_EQ(box_.ActiveColourType(), 1);
+  EXPECT_EQ(box_.ActiveColourType(), PaintBox::kObjectColour1);
   EXPECT_EQ(g_redraw.requested, redraw::kPanels);
 }
 
@@ -386,7 +386,7 @@ TEST_F(PaintBoxTest, StateLinesGiveAnotherPaintBoxTheSameSettings) {
     EXPECT_EQ(fresh.GetIndexedVec3(BrushFamily(family)), box_.GetIndexedVec3(BrushFamily(family))) << family;
   EXPECT_EQ(fresh.ActiveMapKind(), int(MapKind::BumpMap));
   EXPECT_EQ(fresh.PaintColour(), box_.PaintColour());
-  EXPECT_EQ(fresh.ActiveColourType(), 1);
+  EXPECT_EQ(fresh.ActiveColourType(), PaintBox::kObjectColour1);
   EXPECT_EQ(broughtKinds_, (std::vector<int>{5})) << "the kind is restored without bringing its view in again";
 }
 
