@@ -767,7 +767,7 @@ TEST_F(GtkWindowScreenshotTest, EscapeStopsARunningRenderWithoutAComplaintFromGt
   // One plain lathe with a large base colour map: a render takes its time from the map's texels, not from the
   // lathe, so it is still running when Escape comes on a fast machine and under the sanitizers alike. Only a
   // texture view shows meanwhile.
-  constexpr std::uint32_t kMapSide = 2048;
+  constexpr std::uint32_t kMapSide = 4096;
   const fs::path map = folder_ / "large-map.png";
   const std::vector<std::uint32_t> grey(std::size_t{kMapSide} * kMapSide, 0xFF808080u);
   ASSERT_TRUE(platform::WritePngFile(map, {kMapSide, kMapSide, kMapSide, grey}).ok());
@@ -787,10 +787,11 @@ TEST_F(GtkWindowScreenshotTest, EscapeStopsARunningRenderWithoutAComplaintFromGt
                         windows.AnswerUp(display, "Rendering...");
                         return windows.Up("Rendering...", true).has_value();
                       }))
-      << "the progress dialog never showed:\n"
+      << "the progress dialog never showed; windows shown: " << testing::PrintToString(windows.TitlesShown()) << "\n"
       << ProgramOutput();
-  PressKey(display, XK_Escape, windows.Up("Rendering...", true));
+  // Escape until the dialog goes: one pressed as it maps may come before the dialog takes keys.
   const bool ended = WaitFor(windows, [&] {
+    if (const std::optional<Window> progress = windows.Up("Rendering...", true)) PressKey(display, XK_Escape, progress);
     return !windows.Up("Rendering...", true) && ProgramOutput().find("Rays: ") != std::string::npos;
   });
   // The program answers a later request, the window manager's close, so all it would still say about the

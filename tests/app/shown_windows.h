@@ -27,16 +27,29 @@ namespace test_support {
 inline constexpr auto kHangGuard = std::chrono::seconds(300);
 inline constexpr auto kPoll = std::chrono::milliseconds(100);
 
+// A window can go between its event and the question about it; such errors are no failure here.
+inline int IgnoreXError(::Display*, XErrorEvent*) { return 0; }
+
 // Presses (true) and lets go (false) keys in this order, all in one burst, as a keyboard on the server would.
 // `focus`, when given, gets the keyboard first, as a window manager gives it to a new dialog; else the keys go
-// where the keyboard is (an open menu holds it).
+// where the keyboard is (an open menu holds it). Keys meant for a window that went meanwhile are not sent: the
+// server is held while it is looked at, so they cannot land in whatever window took the focus after it (a
+// second Return for a closed form would press Cancel on the progress dialog the form opened).
 inline void SendKeys(const std::string& display, const std::vector<std::pair<KeySym, bool>>& keys,
                      std::optional<Window> focus = std::nullopt) {
   Display* connection = XOpenDisplay(display.c_str());
   if (!connection) return;
-  if (focus) XSetInputFocus(connection, *focus, RevertToPointerRoot, CurrentTime);
-  for (const auto& [keySym, down] : keys)
-    XTestFakeKeyEvent(connection, XKeysymToKeycode(connection, keySym), down ? True : False, CurrentTime);
+  XSetErrorHandler(IgnoreXError);
+  XGrabServer(connection);
+  XWindowAttributes attributes;
+  const bool shown =
+      !focus || (XGetWindowAttributes(connection, *focus, &attributes) != 0 && attributes.map_state == IsViewable);
+  if (shown) {
+    if (focus) XSetInputFocus(connection, *focus, RevertToPointerRoot, CurrentTime);
+    for (const auto& [keySym, down] : keys)
+      XTestFakeKeyEvent(connection, XKeysymToKeycode(connection, keySym), down ? True : False, CurrentTime);
+  }
+  XUngrabServer(connection);
   XFlush(connection);
   XCloseDisplay(connection);
 }
@@ -57,8 +70,7 @@ class ShownWindows {
  public:
   explicit ShownWindows(const std::string& display) : connection_(XOpenDisplay(display.c_str())) {
     if (!connection_) return;
-    // A window can go between its event and the question about it; such errors are no failure here.
-    XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+    XSetErrorHandler(IgnoreXError);
     stateAtom_ = XInternAtom(connection_, "_NET_WM_STATE", False);
     modalAtom_ = XInternAtom(connection_, "_NET_WM_STATE_MODAL", False);
     XSelectInput(connection_, DefaultRootWindow(connection_), SubstructureNotifyMask);
