@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/main_frame.h"
 #include "platform/host/gtk/gtk_host.h"
@@ -30,7 +30,7 @@ struct Options {
 };
 
 // Reads the options; an error message when they are wrong.
-std::optional<std::string> ParseOptions(int argc, char** argv, Options& options) {
+Status ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& out) -> bool {
@@ -43,27 +43,27 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
       options.headless = true;
     } else if (arg == "--size") {
       if (!value(text) || !platform::headless::ParseSize(text, options.run.size)) {
-        return "--size needs WxH with sides 1 to 16384";
+        return Status::Error("--size needs WxH with sides 1 to 16384");
       }
     } else if (arg == "--answers") {
-      if (!value(text)) return "--answers needs a file";
-      platform::headless::AnswersResult answers = platform::headless::ReadAnswersFile(text);
-      if (!answers.error.empty()) return answers.error;
-      options.run.answers = std::move(answers.answers);
+      if (!value(text)) return Status::Error("--answers needs a file");
+      Result<std::vector<platform::headless::Answer>> answers = platform::headless::ReadAnswersFile(text);
+      if (!answers) return answers.status();
+      options.run.answers = std::move(answers.value());
     } else if (arg == "--events") {
-      if (!value(text)) return "--events needs a file";
-      platform::headless::EventsResult events = platform::headless::ReadEventsFile(text);
-      if (!events.error.empty()) return events.error;
-      options.run.events = std::move(events.events);
+      if (!value(text)) return Status::Error("--events needs a file");
+      Result<std::vector<platform::headless::Event>> events = platform::headless::ReadEventsFile(text);
+      if (!events) return events.status();
+      options.run.events = std::move(events.value());
     } else if (arg.starts_with("--")) {
-      return "unknown option " + arg;
+      return Status::Error("unknown option " + arg);
     } else if (options.path.empty()) {
       options.path = arg;
     } else {
-      return "only one path may be given";
+      return Status::Error("only one path may be given");
     }
   }
-  return std::nullopt;
+  return Status::Ok();
 }
 
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  if (const std::optional<std::string> error = ParseOptions(argc, argv, options)) {
-    std::cerr << "kelpa: " << *error << "\n" << kUsage;
+  if (const Status parsed = ParseOptions(argc, argv, options); !parsed) {
+    std::cerr << "kelpa: " << parsed.reason() << "\n" << kUsage;
     return 2;
   }
   bool failed = false;
@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
     status = RunProgram(host, options.path, failed);
   } else {
     platform::headless::HeadlessHost host(std::move(options.run), std::cerr);
-    if (const std::optional<std::string> error = host.UseOffscreenGl()) {
-      std::cerr << "kelpa: no offscreen GL context (" << *error << "); frames are not drawn" << std::endl;
+    if (const Status offscreen = host.UseOffscreenGl(); !offscreen) {
+      std::cerr << "kelpa: no offscreen GL context (" << offscreen.reason() << "); frames are not drawn" << std::endl;
     }
     status = RunProgram(host, options.path, failed);
   }

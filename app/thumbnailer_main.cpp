@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "thumbnail/image_scaling.h"
-#include "thumbnail/kelpa_file_doc.h"
-#include "thumbnail/png_output.h"
-#include "thumbnail/thumbnail_bitmap.h"
+#include "thumbnail/document/image_scaling.h"
+#include "thumbnail/document/kelpa_file_doc.h"
+#include "thumbnail/document/thumbnail_bitmap.h"
+#include "thumbnail/png/png_output.h"
 
 namespace {
 
@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
     const thumbnail::PictureSize stored{record.width, record.height};
     const thumbnail::PictureSize size = thumbnail::FitWithin(stored, side);
     const std::vector<std::uint8_t> scaled = thumbnail::ScaleImage(pixels, stored, size);
-    if (thumbnail::Status status = thumbnail::WritePngFile(output, scaled, size); !status) {
-      return Fail(output, status.message());
+    if (const Status status = thumbnail::WritePngFile(output, scaled, size); !status) {
+      return Fail(output, status.reason());
     }
     return 0;
   } catch (const std::exception& exception) {

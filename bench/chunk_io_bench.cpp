@@ -8,14 +8,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "core/chunk_reader.h"
-#include "core/disk_file.h"
-#include "core/stream_item.h"
-#include "modelling/curve.h"
-#include "modelling/geometry_buffer.h"
+#include "modelling/curves/curve.h"
+#include "modelling/surfaces/geometry_buffer.h"
+#include "platform/chunks/chunk_reader.h"
+#include "platform/chunks/document_root.h"
+#include "platform/chunks/stream_item.h"
+#include "platform/files/disk_file.h"
 
 namespace {
 
@@ -69,7 +71,7 @@ class BenchItem : public StreamItem {
 
 class BenchDocument : public StreamItem {
  public:
-  uint32_t GetTypeTag() const override { return 0x706C654B; }
+  uint32_t GetTypeTag() const override { return platform::kDocumentRootTag; }
   void Save(File&) const override {}
   void Load(File&) override {}
   void WriteChildren(File& file) const override {
@@ -101,9 +103,10 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 const std::vector<std::byte>& DocumentBytes(const BenchDocument& document) {
   static const std::vector<std::byte> bytes = [&] {
     const auto path = BenchPath("reference");
-    auto file = DiskFile::Open(path, DiskFile::Mode::CreateWrite);
-    StreamItem::WriteChunk(document, *file);
-    file->Close();
+    Result<std::unique_ptr<DiskFile>> file = DiskFile::Open(path, DiskFile::Mode::CreateWrite);
+    if (!file) throw std::runtime_error(file.reason());
+    StreamItem::WriteChunk(document, *file.value());
+    file.value()->Close();
     std::vector<std::byte> out(std::filesystem::file_size(path));
     std::FILE* in = std::fopen(path.c_str(), "rb");
     const size_t got = std::fread(out.data(), 1, out.size(), in);
@@ -155,9 +158,13 @@ void BM_WriteDocument(benchmark::State& state) {
   double chunk_total = 0, plain_total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    auto file = DiskFile::Open(chunk_path, DiskFile::Mode::CreateWrite);
-    StreamItem::WriteChunk(document, *file);
-    file->Close();
+    Result<std::unique_ptr<DiskFile>> file = DiskFile::Open(chunk_path, DiskFile::Mode::CreateWrite);
+    if (!file) {
+      state.SkipWithError(file.reason().c_str());
+      break;
+    }
+    StreamItem::WriteChunk(document, *file.value());
+    file.value()->Close();
     const double chunk_seconds = Seconds(std::chrono::steady_clock::now() - start);
     chunk_total += chunk_seconds;
     plain_total += PlainWrite(bytes, plain_path);
@@ -179,10 +186,14 @@ void BM_ReadDocument(benchmark::State& state) {
   double chunk_total = 0, plain_total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    auto file = DiskFile::Open(path, DiskFile::Mode::Read);
+    Result<std::unique_ptr<DiskFile>> file = DiskFile::Open(path, DiskFile::Mode::Read);
+    if (!file) {
+      state.SkipWithError(file.reason().c_str());
+      break;
+    }
     BenchDocument document;
     ChunkReadLog log;
-    StreamItem::ReadChunk(document, *file, log);
+    StreamItem::ReadChunk(document, *file.value(), log);
     const double chunk_seconds = Seconds(std::chrono::steady_clock::now() - start);
     if (log.Damaged()) state.SkipWithError(log.Summary().c_str());
     chunk_total += chunk_seconds;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "modelling/curve.h"
+#include "modelling/curves/curve.h"
 
 namespace {
 

@@ -5,13 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <vector>
 
 #include "bench/bench_folder.h"
 #include "bench/program_wiring.h"
-#include "modelling/scene_items.h"
-#include "modelling/surface_items.h"
-#include "scene/document_io.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surface_items/surface_items.h"
+#include "scene/documents/document_io.h"
 #include "tests/support/no_back_buffer.h"
 
 namespace {
@@ -35,7 +36,8 @@ const std::filesystem::path& Document() {
     }
     const std::filesystem::path target = Folder() / "lathes.klp";
     test_support::NoBackBuffer noBackBuffer;
-    SaveDocumentFile(items, target, noBackBuffer);
+    if (const Status saved = SaveDocumentFile(items, target, noBackBuffer); !saved)
+      throw std::runtime_error(saved.reason());
     return target;
   }();
   return path;
@@ -64,7 +66,12 @@ void BM_OpenDocumentOf1000Lathes(benchmark::State& state) {
   double documentTime = 0, bytesTime = 0;
   for (auto _ : state) {
     SceneItems items(ProgramWiring().brushes);
-    documentTime += Seconds([&] { benchmark::DoNotOptimize(OpenDocumentFile(items, path).itemsRead); });
+    bool opened = false;
+    documentTime += Seconds([&] { opened = OpenDocumentFile(items, path).ok(); });
+    if (!opened) {
+      state.SkipWithError("the document could not be opened");
+      break;
+    }
     bytesTime += Seconds([&] { benchmark::DoNotOptimize(ReadBytes(path).size()); });
   }
   state.counters["ratio_to_bytes"] = documentTime / bytesTime;
@@ -75,16 +82,20 @@ BENCHMARK(BM_OpenDocumentOf1000Lathes)->Unit(benchmark::kMillisecond);
 // Each iteration saves the document; the counter is its time over writing the same bytes. A save flushes
 // the file and then its folder to the disk; run under eatmydata to see the ratio without those flushes.
 void BM_SaveDocumentOf1000Lathes(benchmark::State& state) {
-  ProgramWiring();
   SceneItems items(ProgramWiring().brushes);
-  OpenDocumentFile(items, Document());
+  if (!OpenDocumentFile(items, Document())) return state.SkipWithError("the document could not be opened");
   const std::vector<char> bytes = ReadBytes(Document());
   const std::filesystem::path saved = Folder() / "saved.klp";
   const std::filesystem::path copied = Folder() / "copied.klp";
   test_support::NoBackBuffer noBackBuffer;
   double documentTime = 0, bytesTime = 0;
   for (auto _ : state) {
-    documentTime += Seconds([&] { benchmark::DoNotOptimize(SaveDocumentFile(items, saved, noBackBuffer).saved); });
+    bool written = false;
+    documentTime += Seconds([&] { written = SaveDocumentFile(items, saved, noBackBuffer).ok(); });
+    if (!written) {
+      state.SkipWithError("the document could not be saved");
+      break;
+    }
     bytesTime += Seconds([&] { WriteBytes(copied, bytes); });
   }
   state.counters["ratio_to_bytes"] = documentTime / bytesTime;

@@ -10,14 +10,15 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "bench/bench_folder.h"
 #include "bench/program_wiring.h"
-#include "modelling/helper_group.h"
-#include "modelling/scene_items.h"
-#include "scene/document_io.h"
+#include "modelling/objects/helper_group.h"
+#include "modelling/objects/scene_items.h"
+#include "scene/documents/document_io.h"
 #include "tests/support/no_back_buffer.h"
 
 namespace {
@@ -40,7 +41,8 @@ const std::filesystem::path& Document(int count, Shape shape) {
   }
   it->second = Folder() / ((shape == Shape::Chained ? "chained_" : "side_") + std::to_string(count) + ".klp");
   test_support::NoBackBuffer noBackBuffer;
-  SaveDocumentFile(items, it->second, noBackBuffer);
+  if (const Status saved = SaveDocumentFile(items, it->second, noBackBuffer); !saved)
+    throw std::runtime_error(saved.reason());
   return it->second;
 }
 
@@ -61,9 +63,10 @@ void BM_OpenDocumentOfGroups(benchmark::State& state) {
   for (auto _ : state) {
     auto items = std::make_unique<SceneItems>(ProgramWiring().brushes);
     auto start = std::chrono::steady_clock::now();
-    const DocumentReadResult result = OpenDocumentFile(*items, path);
+    const Result<DocumentRead> result = OpenDocumentFile(*items, path);
     documentTime += Seconds(std::chrono::steady_clock::now() - start);
-    if (result.itemsRead != count || result.Damaged()) state.SkipWithError("the document did not read whole");
+    if (!result || result.value().itemsRead != count || result.value().Damaged())
+      state.SkipWithError("the document did not read whole");
     start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ReadBytes(path).size());
     bytesTime += Seconds(std::chrono::steady_clock::now() - start);

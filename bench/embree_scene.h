@@ -6,7 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "modelling/geometry_buffer.h"
+#include "modelling/surfaces/geometry_buffer.h"
 
 // One device on one thread, like the octree; scenes are released with it at exit.
 inline RTCDevice EmbreeDevice() {

@@ -55,18 +55,21 @@ struct Headless {
   std::string error;
 
   explicit Headless(uint32_t width, uint32_t height) {
-    auto r = EglOffscreenContext::Create();
-    context = std::move(r.context);
-    if (!context) {
-      error = r.error;
+    Result<std::unique_ptr<EglOffscreenContext>> made = EglOffscreenContext::Create();
+    if (!made) {
+      error = made.reason();
       return;
     }
+    context = std::move(made.value());
     PresentParameters p;
     p.backBufferWidth = width;
     p.backBufferHeight = height;
-    DeviceResult d = CreateGlDevice({p, {}});
-    device = d.device;
-    error = d.error;
+    Result<RefPtr<Device>> d = CreateGlDevice({p, {}});
+    if (d) {
+      device = d.value();
+    } else {
+      error = d.reason();
+    }
   }
 };
 
@@ -188,7 +191,7 @@ GLuint CompileProgram() {
 
 void BM_HundredThousandLitTexturedTriangles_HandWritten(benchmark::State& state) {
   auto r = EglOffscreenContext::Create();
-  if (!r.context) return state.SkipWithError(r.error.c_str());
+  if (!r) return state.SkipWithError(r.reason().c_str());
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;
   BuildMesh(vertices, indices);

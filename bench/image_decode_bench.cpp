@@ -33,10 +33,10 @@ std::vector<std::uint8_t> Tga(const Image& image) {
   return file;
 }
 
-template <ImageDecodeResult (*Decode)(std::span<const std::uint8_t>)>
+template <Result<DecodedImage> (*Decode)(std::span<const std::uint8_t>)>
 void Decoding(benchmark::State& state, const std::vector<std::uint8_t>& file) {
   for (auto _ : state) {
-    ImageDecodeResult result = Decode(file);
+    Result<DecodedImage> result = Decode(file);
     benchmark::DoNotOptimize(result);
   }
   state.SetItemsProcessed(state.iterations() * kSize * kSize);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench/program_wiring.h"
-#include "core/parallel_bands.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
+#include "platform/threads/parallel_bands.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "bench/program_wiring.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/qmesh.h"
-#include "modelling/scene_items.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 
 namespace {
 

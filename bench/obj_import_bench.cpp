@@ -95,7 +95,7 @@ void BM_ObjImport_QuadMeshBuilder(benchmark::State& state) {
   int64_t triangles = 0;
   for (auto _ : state) {
     QMesh mesh;
-    const Status built = mesh.BuildFromImported(text);
+    const Result<int> built = mesh.BuildFromImported(text);
     triangles = mesh.Tables().FaceCount();
     benchmark::DoNotOptimize(built.ok());
   }

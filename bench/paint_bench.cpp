@@ -9,7 +9,7 @@
 
 #include "bench/program_wiring.h"
 #include "modelling/painting/surface_sampler.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/math/run_time_rand.h"
 #include "render/painting/dabs.h"
@@ -136,7 +136,7 @@ void BM_DisplacementRefreshResolution64(benchmark::State& state) {
   ProgramWiring();
   platform::PresentParameters params;
   params.backBufferWidth = params.backBufferHeight = 16;
-  const platform::RefPtr<platform::Device> device = platform::CreateNullDevice(params).device;
+  const platform::RefPtr<platform::Device> device = platform::CreateNullDevice(params).value();
   FakeTextureNames names;
   names.Put(0, "?0,Clone?maps\\defaultkelpa.jpg.BMP", MakeTestTexture(*device, 1024, 1024, [](uint32_t x, uint32_t y) {
               return 0xFF000000u | ((x ^ y) & 0xFF);

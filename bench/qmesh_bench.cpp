@@ -9,7 +9,7 @@
 #include "bench/program_wiring.h"
 #include "bench/qmesh_bench_meshes.h"
 #include "modelling/qmesh/mesh_conversion.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ void BM_ImportTorus98kQuads(benchmark::State& state) {
   const std::string text = TorusObj(392, 250);
   for (auto _ : state) {
     QMesh mesh;
-    const Status built = mesh.BuildFromImported(text);
+    const Result<int> built = mesh.BuildFromImported(text);
     benchmark::DoNotOptimize(built.ok());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));

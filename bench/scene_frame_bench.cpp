@@ -9,8 +9,8 @@
 #include "draw/device_render_state.h"
 #include "draw/render_state_bundles.h"
 #include "draw/view_camera.h"
-#include "modelling/object_render.h"
-#include "modelling/scene_object.h"
+#include "modelling/surfaces/object_render.h"
+#include "modelling/surfaces/scene_object.h"
 #include "platform/gfx/gl/egl_offscreen.h"
 #include "platform/gfx/gl/gl_device.h"
 #include "tests/support/fake_texture_names.h"
@@ -36,21 +36,21 @@ struct Scene {
 Scene& TheScene() {
   static Scene scene = [] {
     Scene s;
-    EglOffscreenContext::Result context = EglOffscreenContext::Create();
-    if (!context.context) {
-      s.error = "no headless GL context: " + context.error;
+    Result<std::unique_ptr<EglOffscreenContext>> context = EglOffscreenContext::Create();
+    if (!context) {
+      s.error = "no headless GL context: " + context.reason();
       return s;
     }
-    s.context = std::move(context.context);
+    s.context = std::move(context.value());
     PresentParameters params;
     params.backBufferWidth = kWidth;
     params.backBufferHeight = kHeight;
-    DeviceResult made = CreateGlDevice({params, {}});
-    if (!made.device) {
-      s.error = made.error;
+    Result<RefPtr<Device>> made = CreateGlDevice({params, {}});
+    if (!made) {
+      s.error = made.reason();
       return s;
     }
-    s.device = made.device;
+    s.device = made.value();
     g_screenLayout = {{0, 0, int32_t(kWidth), int32_t(kHeight)}, kWidth, kHeight};
     s.textures = std::make_unique<FakeTextureNames>();
     for (int k = 0; k < 9; ++k) {
@@ -133,7 +133,7 @@ void BM_FourViewFrameAgainstMinimal(benchmark::State& state) {
     state.SkipWithError(s.error.c_str());
     return;
   }
-  const int mode = int(state.range(0));
+  const RenderMode mode = RenderMode(state.range(0));
   auto drawScene = [&](Device& d) {
     for (int pass = 0; pass < 3; ++pass) {
       ObjectPass p;

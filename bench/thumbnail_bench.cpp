@@ -4,8 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "thumbnail/image_scaling.h"
-#include "thumbnail/kelpa_file_doc.h"
+#include "platform/chunks/document_root.h"
+#include "thumbnail/document/image_scaling.h"
+#include "thumbnail/document/kelpa_file_doc.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void AppendChunk(std::vector<std::uint8_t>& out, std::uint32_t tag, std::size_t 
 // A root with `items` item chunks of 64 KiB each, then a 96 x 96 thumbnail.
 std::vector<std::uint8_t> Document(int items) {
   std::vector<std::uint8_t> bytes;
-  AppendChunk(bytes, 0x706C654B, 0);
+  AppendChunk(bytes, platform::kDocumentRootTag, 0);
   for (int i = 0; i < items; ++i) AppendChunk(bytes, 0xED170001, 64 * 1024);
   AppendChunk(bytes, 0x66660001, 4 + 96 * 96 * 4);
   const std::uint16_t side[2] = {96, 96};

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "modelling/geometry_buffer.h"
+#include "modelling/surfaces/geometry_buffer.h"
 
 inline constexpr float kMajorRadius = 1, kMinorRadius = 0.35f;
 

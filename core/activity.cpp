@@ -99,23 +99,23 @@ bool Activity::ToggleSecondCurveFlag() {
 
 Activity::MenuState Activity::SecondCurveFlagState() { return Checked(g_activityOptions.secondCurveFlag != 0); }
 
-void Activity::SetRenderMode(int mode) {
+void Activity::SetRenderMode(RenderMode mode) {
   if (sendingRenderMode_) {
     // The line came back to us instead of to the toggle: apply it rather than send it again.
-    g_activityOptions.renderMode = static_cast<uint8_t>(mode);
+    g_activityOptions.renderMode = mode;
     AddRedrawFlags(redraw::kAll);
     RequestRender();
     return;
   }
   sendingRenderMode_ = true;
-  router_.SendCommand("!Scene:RenderMode:" + IntToString(mode));
+  router_.SendCommand("!Scene:RenderMode:" + IntToString(int(mode)));
   sendingRenderMode_ = false;
 }
 
-Activity::MenuState Activity::RenderModeState(int mode) { return Checked(g_activityOptions.renderMode == mode); }
+Activity::MenuState Activity::RenderModeState(RenderMode mode) { return Checked(g_activityOptions.renderMode == mode); }
 
-void Activity::ToggleRenderMode(int mode) {
-  g_activityOptions.renderMode = g_activityOptions.renderMode == mode ? 0 : static_cast<uint8_t>(mode);
+void Activity::ToggleRenderMode(RenderMode mode) {
+  g_activityOptions.renderMode = g_activityOptions.renderMode == mode ? RenderMode::Best : mode;
   AddRedrawFlags(redraw::kAll);
   RequestRender();
 }

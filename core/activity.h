@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "core/activity_options.h"
+#include "core/beautify_kind.h"
 #include "core/command_router.h"
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
 #include "core/main_frame.h"
+#include "core/texture_slots.h"
 #include "core/undo_manager.h"
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 #include "platform/host/host.h"
 #include "platform/math/types.h"
 
@@ -21,12 +24,19 @@ namespace platform {
 class Device;
 }
 
+// What a drawn stroke creates when the Create tools take it, as the context menu chooses.
+namespace create_mode {
+inline constexpr int kLine = 0;
+inline constexpr int kLathe = 1;
+inline constexpr int kLoft = 2;
+}  // namespace create_mode
+
 // What the menu shows of the selected object's render options.
 struct SelectedObjectOptions {
   bool hasSurface = false;
-  // Flag 0x40.
+  // The item flag item_flags::kExcluded.
   bool hidden = false;
-  // Bit 0 fog, bit 1 glow, bit 2 double sided.
+  // RenderFlag bits.
   uint32_t renderFlags = 0;
 };
 
@@ -113,10 +123,10 @@ class Activity : public AppClient,
   virtual MenuState SecondCurveFlagState();
   // Sends "!Scene:RenderMode:" + mode through the router, so scripts record it. The scene's verb must
   // answer with ToggleRenderMode; a verb that calls back here is applied directly, never resent.
-  virtual void SetRenderMode(int mode);
-  virtual MenuState RenderModeState(int mode);
-  // The render mode becomes 0 when it equals `mode`, else `mode`; full redraw and a render.
-  virtual void ToggleRenderMode(int mode);
+  virtual void SetRenderMode(RenderMode mode);
+  virtual MenuState RenderModeState(RenderMode mode);
+  // The render mode becomes Best when it equals `mode`, else `mode`; full redraw and a render.
+  virtual void ToggleRenderMode(RenderMode mode);
   virtual void ApplyChildrenToMap() {}
   // Turns the current view's camera to the opposite side (with the view cameras).
   virtual void FlipCurrentView() {}
@@ -156,7 +166,7 @@ class Activity : public AppClient,
   virtual void Command32791() {}
   virtual void Command32792() {}
   virtual void Export() {}
-  virtual void LoadMap(int /*kind*/) {}
+  virtual void LoadMap(MapKind /*kind*/) {}
   virtual void PickColour(int /*kind*/) {}
   virtual void Properties() {}
   virtual void LoadBackdropImage(int /*viewNumber*/) {}
@@ -184,8 +194,8 @@ class Activity : public AppClient,
   virtual bool HasSelection() { return false; }
   virtual std::string GetDescription() { return "Activity"; }
   virtual void ObjectMenu(int32_t /*argument*/) {}
-  virtual void SetCurveShape(int /*kind*/) {}
-  virtual void SketchOnMap(int /*kind*/) {}
+  virtual void SetCurveShape(BeautifyKind /*kind*/) {}
+  virtual void SketchOnMap(MapKind /*kind*/) {}
   virtual void SavePaintedImage() {}
   virtual void SetPaintColour() {}
   virtual void SetRadius() {}

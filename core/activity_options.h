@@ -5,9 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 
-// Render modes of the object passes: 0 best, 1 without lightmaps, 2 without lightmaps and textures,
-// 3 software lightmaps, 4 software lightmaps with textures, 5 without detail and bump maps.
-inline constexpr uint8_t kStartRenderMode = 5;
+// Render modes of the object passes, as "!Scene:RenderMode:" numbers them. A script may choose any byte; the
+// passes draw a mode without a name as Best.
+enum class RenderMode : uint8_t {
+  Best = 0,
+  NoLightmaps = 1,
+  NoLightmapsOrTextures = 2,
+  SoftwareLightmaps = 3,
+  SoftwareLightmapsWithTextures = 4,
+  NoDetailOrBumpMaps = 5,
+  Count = 6,
+};
+inline constexpr RenderMode kStartRenderMode = RenderMode::NoDetailOrBumpMaps;
 // The views clear to this grey until another background colour is chosen.
 inline constexpr uint32_t kStartBackgroundColour = 0xFF6A707A;
 
@@ -36,7 +45,7 @@ struct ActivityOptions {
   uint8_t drawEditCurves = 1;
   uint8_t secondCurveFlag = 0;
   uint8_t generalToggle = 0;
-  uint8_t renderMode = kStartRenderMode;
+  RenderMode renderMode = kStartRenderMode;
   // Set by Activity::RequestRedraw.
   uint8_t redrawWanted = 0;
   // Clear colour of the views, ARGB.

@@ -21,17 +21,21 @@ namespace {
 constexpr const char* kUserGuide = "UserGuide.html";
 constexpr const char* kUserGuideCaption = "User Guide";
 
-// The guide beside the program, in the desktop's browser; a guide that is missing, or that the desktop
-// cannot show, is reported with where it is, so it can be opened by hand.
+// The guide in the desktop's browser, or why it is not shown (nothing shows it without a host).
+Status ShowUserGuide(CKelpaApp& app, const std::filesystem::path& guide) {
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(guide, ignored)) return Status::Error("it is missing");
+  if (!app.Host()) return Status::Ok();
+  return app.Host()->OpenHelp(guide);
+}
+
+// The guide beside the program; a guide that is missing, or that the desktop cannot show, is reported with
+// where it is, so it can be opened by hand.
 void OpenUserGuide(CKelpaApp& app) {
   const std::filesystem::path guide = platform::ProgramFolder() / kUserGuide;
-  std::error_code ignored;
-  std::string error;
-  if (!std::filesystem::is_regular_file(guide, ignored))
-    error = "it is missing";
-  else if (!app.Host() || app.Host()->OpenHelp(guide, error))
-    return;
-  platform::GetDialogHost().ShowMessage("Cannot open the user guide " + guide.string() + ": " + error + ".",
+  const Status shown = ShowUserGuide(app, guide);
+  if (shown) return;
+  platform::GetDialogHost().ShowMessage("Cannot open the user guide " + guide.string() + ": " + shown.reason() + ".",
                                         kUserGuideCaption, platform::MessageButtons::Ok,
                                         platform::MessageIcon::Warning);
 }

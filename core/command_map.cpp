@@ -2,6 +2,7 @@
 #include "core/command_map.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <string>
 
@@ -11,7 +12,11 @@
 #include "core/command_text.h"
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
+#include "core/paint_controls.h"
 #include "core/redraw.h"
+#include "core/render_flags.h"
+#include "core/texture_slots.h"
+#include "core/view_types.h"
 #include "platform/host/dialogs.h"
 #include "platform/host/virtual_keys.h"
 
@@ -34,7 +39,7 @@ constexpr CommandKey Ctrl(unsigned key) { return {key, true, false, false}; }
 constexpr CommandKey Shift(unsigned key) { return {key, false, true, false}; }
 constexpr CommandKey Alt(unsigned key) { return {key, false, false, true}; }
 
-constexpr int kPlaybackLayout = 3;
+constexpr int kPlaybackLayout = view_layout::kFour;
 constexpr int kHideOption = -1;
 constexpr int kNoEffectOption = -2;
 
@@ -108,6 +113,8 @@ class Entry {
     entry_.optionBit = bit;
     return *this;
   }
+  // The item turns one RenderFlag of the selected object on or off.
+  Entry& TogglesRenderFlag(uint32_t flag) { return RenderOption(std::countr_zero(flag)); }
   Entry& NoHandler() {
     entry_.kind = Disabled;
     return *this;
@@ -161,48 +168,48 @@ const CommandMapEntry kEntries[] = {
     Entry(32997, "Toggle Layers/Groups Panels\tF7", Panels).Sep().Keys(Plain(kF(7))).SimulatesKey(kF(9)),
     Entry(32925, "Quick Hide Panels\tTAB", Panels).SimulatesKey(vk::kTab),
     // View: drawing options
-    Entry(32990, "Hide Backfaces", View).Calls([](Activity& a) { a.ToggleDrawOption(8); }).Checks([](Activity& a) {
-      return a.DrawOptionState(8, false);
-    }),
+    Entry(32990, "Hide Backfaces", View)
+        .Calls([](Activity& a) { a.ToggleDrawOption(drawing_option::kHideBackfaces); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kHideBackfaces, false); }),
     Entry(32991, "Hide Interior\tF2", View)
         .Keys(Plain(kF(2)))
-        .Calls([](Activity& a) { a.ToggleDrawOption(9); })
-        .Checks([](Activity& a) { return a.DrawOptionState(9, false); }),
+        .Calls([](Activity& a) { a.ToggleDrawOption(drawing_option::kHideInterior); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kHideInterior, false); }),
     // Points and normals exclude each other.
     Entry(32986, "Points\tF3", View)
         .Keys(Plain(kF(3)))
         .Calls([](Activity& a) {
-          a.ToggleDrawOption(4);
-          a.SetDrawOption(5, false);
+          a.ToggleDrawOption(drawing_option::kPoints);
+          a.SetDrawOption(drawing_option::kNormals, false);
         })
-        .Checks([](Activity& a) { return a.DrawOptionState(4, false); }),
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kPoints, false); }),
     Entry(32987, "Normals\tF4", View)
         .Keys(Plain(kF(4)))
         .Calls([](Activity& a) {
-          a.ToggleDrawOption(5);
-          a.SetDrawOption(4, false);
+          a.ToggleDrawOption(drawing_option::kNormals);
+          a.SetDrawOption(drawing_option::kPoints, false);
         })
-        .Checks([](Activity& a) { return a.DrawOptionState(5, false); }),
-    Entry(32988, "Edge Midpoints", View).Calls([](Activity& a) { a.ToggleDrawOption(6); }).Checks([](Activity& a) {
-      return a.DrawOptionState(6, false);
-    }),
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kNormals, false); }),
+    Entry(32988, "Edge Midpoints", View)
+        .Calls([](Activity& a) { a.ToggleDrawOption(drawing_option::kEdgeMidpoints); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kEdgeMidpoints, false); }),
     Entry(32989, "Edges\tF5", View)
         .Keys(Plain(kF(5)))
-        .Calls([](Activity& a) { a.ToggleDrawOption(7); })
-        .Checks([](Activity& a) { return a.DrawOptionState(7, false); }),
+        .Calls([](Activity& a) { a.ToggleDrawOption(drawing_option::kEdges); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kEdges, false); }),
     Entry(32886, "Fast Edit\tF8", View)
         .Sep()
         .Keys(Plain(kF(8)))
-        .Calls([](Activity& a) { a.ToggleDrawOption(1); })
-        .Checks([](Activity& a) { return a.DrawOptionState(1, false); }),
+        .Calls([](Activity& a) { a.ToggleDrawOption(drawing_option::kFastEdit); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kFastEdit, false); }),
     Entry(32808, "&Overlay Backdrop\tF9", View)
         .Keys(Plain(kF(9)))
         .Calls([](Activity& a) { a.ToggleOverlayBackdrop(); })
         .Checks([](Activity& a) { return a.OverlayBackdropState(); }),
     Entry(32916, "Show Edit Curves\tF10", View)
         .Keys(Plain(kF(10)))
-        .Calls([](Activity& a) { a.ToggleDrawOption(2); })
-        .Checks([](Activity& a) { return a.DrawOptionState(2, false); }),
+        .Calls([](Activity& a) { a.ToggleDrawOption(drawing_option::kShowEditCurves); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kShowEditCurves, false); }),
     Entry(32917, "Expert GUI\tF11", View).Keys(Plain(kF(11))).Calls(ToggleExpertGui).Checks([](Activity& a) {
       return a.DrawOptionState(drawing_option::kExpertGui, false);
     }),
@@ -210,23 +217,23 @@ const CommandMapEntry kEntries[] = {
     // View: render modes
     Entry(32851, "Best Rendering", ViewRenderMode)
         .Sep()
-        .Calls([](Activity& a) { a.SetRenderMode(0); })
-        .Checks([](Activity& a) { return a.RenderModeState(0); }),
+        .Calls([](Activity& a) { a.SetRenderMode(RenderMode::Best); })
+        .Checks([](Activity& a) { return a.RenderModeState(RenderMode::Best); }),
     Entry(32963, "Disable Detail and Bump Maps", ViewRenderMode)
-        .Calls([](Activity& a) { a.SetRenderMode(5); })
-        .Checks([](Activity& a) { return a.RenderModeState(5); }),
+        .Calls([](Activity& a) { a.SetRenderMode(RenderMode::NoDetailOrBumpMaps); })
+        .Checks([](Activity& a) { return a.RenderModeState(RenderMode::NoDetailOrBumpMaps); }),
     Entry(32899, "Software Lightmaps + Textures", ViewRenderMode)
-        .Calls([](Activity& a) { a.SetRenderMode(4); })
-        .Checks([](Activity& a) { return a.RenderModeState(4); }),
+        .Calls([](Activity& a) { a.SetRenderMode(RenderMode::SoftwareLightmapsWithTextures); })
+        .Checks([](Activity& a) { return a.RenderModeState(RenderMode::SoftwareLightmapsWithTextures); }),
     Entry(32890, "Software Lightmaps", ViewRenderMode)
-        .Calls([](Activity& a) { a.SetRenderMode(3); })
-        .Checks([](Activity& a) { return a.RenderModeState(3); }),
+        .Calls([](Activity& a) { a.SetRenderMode(RenderMode::SoftwareLightmaps); })
+        .Checks([](Activity& a) { return a.RenderModeState(RenderMode::SoftwareLightmaps); }),
     Entry(32849, "Disable Lightmaps", ViewRenderMode)
-        .Calls([](Activity& a) { a.SetRenderMode(1); })
-        .Checks([](Activity& a) { return a.RenderModeState(1); }),
+        .Calls([](Activity& a) { a.SetRenderMode(RenderMode::NoLightmaps); })
+        .Checks([](Activity& a) { return a.RenderModeState(RenderMode::NoLightmaps); }),
     Entry(32850, "Disable Lightmaps and Textures", ViewRenderMode)
-        .Calls([](Activity& a) { a.SetRenderMode(2); })
-        .Checks([](Activity& a) { return a.RenderModeState(2); }),
+        .Calls([](Activity& a) { a.SetRenderMode(RenderMode::NoLightmapsOrTextures); })
+        .Checks([](Activity& a) { return a.RenderModeState(RenderMode::NoLightmapsOrTextures); }),
     Entry(32929, "Reset All Views", View).Sep().SendsLine("!GUIManager:Reset:AllViews"),
     // Object
     Entry(32928, "Paste &Object Properties\tCtrl+D", Object)
@@ -244,9 +251,9 @@ const CommandMapEntry kEntries[] = {
         .Keys(Plain(kLetterK))
         .SendsLine("!Scene:Mesh:Convert")
         .ActsWhen(Selection),
-    Entry(32957, "Fog", Object).Sep().RenderOption(0).EnabledWhen(SelectedSurface),
-    Entry(32956, "Glow", Object).RenderOption(1).EnabledWhen(SelectedSurface),
-    Entry(32958, "Double Sided", Object).RenderOption(2).EnabledWhen(SelectedSurface),
+    Entry(32957, "Fog", Object).Sep().TogglesRenderFlag(RenderFlag::Fog).EnabledWhen(SelectedSurface),
+    Entry(32956, "Glow", Object).TogglesRenderFlag(RenderFlag::Glow).EnabledWhen(SelectedSurface),
+    Entry(32958, "Double Sided", Object).TogglesRenderFlag(RenderFlag::DoubleSided).EnabledWhen(SelectedSurface),
     Entry(32911, "Hide\tH", Object).Keys(Plain(kLetterH)).RenderOption(kHideOption).EnabledWhen(Selection),
     // Curve
     Entry(32783, "&Smooth\tS", Curve).EditsSelection("!?SelectedObject:Smooth:Curve").EnabledWhen(OwnerCurve),
@@ -267,11 +274,11 @@ const CommandMapEntry kEntries[] = {
         .EnabledWhen(OwnerCurve),
     Entry(32812, "Draw Sm&ooth Lines", Curve)
         .Sep()
-        .Calls([](Activity& a) { a.SetDrawOption(0, true); })
-        .Checks([](Activity& a) { return a.DrawOptionState(0, false); }),
+        .Calls([](Activity& a) { a.SetDrawOption(drawing_option::kSmoothLines, true); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kSmoothLines, false); }),
     Entry(32836, "Draw P&recise Lines", Curve)
-        .Calls([](Activity& a) { a.SetDrawOption(0, false); })
-        .Checks([](Activity& a) { return a.DrawOptionState(0, true); }),
+        .Calls([](Activity& a) { a.SetDrawOption(drawing_option::kSmoothLines, false); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kSmoothLines, true); }),
     // Image
     Entry(32950, "&Open...", Image).SendsLine("!PaintBox:File:Load").EnabledWhen(Selection),
     Entry(32949, "&Save...", Image).SendsLine("!PaintBox:File:Save").EnabledWhen(Selection),
@@ -291,50 +298,52 @@ const CommandMapEntry kEntries[] = {
     Entry(32877, "Show Mirror C&lone\tL", Context)
         .Calls([](Activity& a) { a.ToggleShowMirrorClone(); })
         .Checks([](Activity& a) { return a.ShowMirrorCloneState(); }),
-    Entry(32842, "S&ketch on Image Map", Context).Calls([](Activity& a) { a.SketchOnMap(0); }),
-    Entry(32893, "Sketch on Kel&pa Map", Context).Calls([](Activity& a) { a.SketchOnMap(1); }),
-    Entry(32894, "Sketch on &Bump Map", Context).Calls([](Activity& a) { a.SketchOnMap(2); }),
+    Entry(32842, "S&ketch on Image Map", Context).Calls([](Activity& a) { a.SketchOnMap(MapKind::BaseColour); }),
+    Entry(32893, "Sketch on Kel&pa Map", Context).Calls([](Activity& a) { a.SketchOnMap(MapKind::KelpaMap); }),
+    Entry(32894, "Sketch on &Bump Map", Context).Calls([](Activity& a) { a.SketchOnMap(MapKind::BumpMap); }),
     Entry(32802, "&Properties...", Context).Calls([](Activity& a) { a.Properties(); }),
-    Entry(32799, "&Colour...", Context).Calls([](Activity& a) { a.PickColour(0); }),
-    Entry(32800, "&Highlight Colour...", Context).Calls([](Activity& a) { a.PickColour(1); }),
-    Entry(32797, "Load &Texture...", Context).Calls([](Activity& a) { a.LoadMap(0); }),
-    Entry(32796, "Load &Light...", Context).Calls([](Activity& a) { a.LoadMap(1); }),
-    Entry(32801, "Load Hi&ghlight...", Context).Calls([](Activity& a) { a.LoadMap(2); }),
-    Entry(32803, "Load &Image Map...", Context).Calls([](Activity& a) { a.LoadMap(3); }),
-    Entry(32804, "Load K&elpa Map...", Context).Calls([](Activity& a) { a.LoadMap(4); }),
-    Entry(32810, "L&ine Create", Context).Calls([](Activity& a) { a.SetCreateMode(0); }).Checks([](Activity& a) {
-      return a.CreateModeState(0);
+    Entry(32799, "&Colour...", Context).Calls([](Activity& a) { a.PickColour(PaintControls::kObjectColour0); }),
+    Entry(32800, "&Highlight Colour...", Context).Calls([](Activity& a) {
+      a.PickColour(PaintControls::kObjectColour1);
     }),
-    Entry(32809, "L&athe Create", Context).Calls([](Activity& a) { a.SetCreateMode(1); }).Checks([](Activity& a) {
-      return a.CreateModeState(1);
-    }),
-    Entry(32811, "L&oft Create", Context).Calls([](Activity& a) { a.SetCreateMode(2); }).Checks([](Activity& a) {
-      return a.CreateModeState(2);
-    }),
+    Entry(32797, "Load &Texture...", Context).Calls([](Activity& a) { a.LoadMap(MapKind::Detail); }),
+    Entry(32796, "Load &Light...", Context).Calls([](Activity& a) { a.LoadMap(MapKind::BaseLight); }),
+    Entry(32801, "Load Hi&ghlight...", Context).Calls([](Activity& a) { a.LoadMap(MapKind::Highlight); }),
+    Entry(32803, "Load &Image Map...", Context).Calls([](Activity& a) { a.LoadMap(MapKind::BaseColour); }),
+    Entry(32804, "Load K&elpa Map...", Context).Calls([](Activity& a) { a.LoadMap(MapKind::KelpaMap); }),
+    Entry(32810, "L&ine Create", Context)
+        .Calls([](Activity& a) { a.SetCreateMode(create_mode::kLine); })
+        .Checks([](Activity& a) { return a.CreateModeState(create_mode::kLine); }),
+    Entry(32809, "L&athe Create", Context)
+        .Calls([](Activity& a) { a.SetCreateMode(create_mode::kLathe); })
+        .Checks([](Activity& a) { return a.CreateModeState(create_mode::kLathe); }),
+    Entry(32811, "L&oft Create", Context)
+        .Calls([](Activity& a) { a.SetCreateMode(create_mode::kLoft); })
+        .Checks([](Activity& a) { return a.CreateModeState(create_mode::kLoft); }),
     Entry(32892, "&Material Editor", Context).Calls([](Activity& a) { a.MaterialEditor(); }).Checks([](Activity& a) {
-      return a.MaterialEditorState(2);
+      return a.MaterialEditorState(layout_mode::kMaterialEditor);
     }),
     Entry(32839, "Full Screen View", Context).Calls([](Activity& a) { a.FullWindowLayout(); }),
     Entry(32798, "Show 4 Views", Context).Calls([](Activity& a) { a.FourViewLayout(); }).Checks([](Activity& a) {
       return a.FourViewLayoutState();
     }),
-    Entry(32909, "&Perspective", Context).Calls([](Activity& a) { a.SetView(0); }),
-    Entry(32903, "&Front", Context).Calls([](Activity& a) { a.SetView(2); }),
-    Entry(32904, "&Back", Context).Calls([](Activity& a) { a.SetView(3); }),
-    Entry(32905, "&Left", Context).Calls([](Activity& a) { a.SetView(4); }),
-    Entry(32906, "&Right", Context).Calls([](Activity& a) { a.SetView(5); }),
-    Entry(32907, "&Top", Context).Calls([](Activity& a) { a.SetView(6); }),
-    Entry(32908, "B&ottom", Context).Calls([](Activity& a) { a.SetView(7); }),
+    Entry(32909, "&Perspective", Context).Calls([](Activity& a) { a.SetView(view_type::kPerspective); }),
+    Entry(32903, "&Front", Context).Calls([](Activity& a) { a.SetView(view_type::kFront); }),
+    Entry(32904, "&Back", Context).Calls([](Activity& a) { a.SetView(view_type::kBack); }),
+    Entry(32905, "&Left", Context).Calls([](Activity& a) { a.SetView(view_type::kLeft); }),
+    Entry(32906, "&Right", Context).Calls([](Activity& a) { a.SetView(view_type::kRight); }),
+    Entry(32907, "&Top", Context).Calls([](Activity& a) { a.SetView(view_type::kTop); }),
+    Entry(32908, "B&ottom", Context).Calls([](Activity& a) { a.SetView(view_type::kBottom); }),
     Entry(32820, "Load &Backdrop", Context).Calls([](Activity& a) { a.LoadBackdrop(); }),
     Entry(32840, "Reset View", Context).Calls([](Activity& a) { a.ResetView(); }),
     Entry(32879, "Edit Curve Details", Context).Calls([](Activity& a) { a.EditCurveDetails(); }),
     Entry(32884, "Smooth Curve", Context).Calls([](Activity& a) { a.SmoothCurve(); }),
-    Entry(32829, "S&traight Line", Context).Calls([](Activity& a) { a.SetCurveShape(0); }),
-    Entry(32827, "Semi-&Circle", Context).Calls([](Activity& a) { a.SetCurveShape(3); }),
-    Entry(32831, "Semi-&Ellipse", Context).Calls([](Activity& a) { a.SetCurveShape(4); }),
-    Entry(32832, "Circle &Arc", Context).Calls([](Activity& a) { a.SetCurveShape(5); }),
-    Entry(32833, "Ellipse A&rc", Context).Calls([](Activity& a) { a.SetCurveShape(6); }),
-    Entry(32828, "&Bezier Curve", Context).Calls([](Activity& a) { a.SetCurveShape(8); }),
+    Entry(32829, "S&traight Line", Context).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::Line); }),
+    Entry(32827, "Semi-&Circle", Context).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::SemiCircle); }),
+    Entry(32831, "Semi-&Ellipse", Context).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::SemiEllipse); }),
+    Entry(32832, "Circle &Arc", Context).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::CircleArc); }),
+    Entry(32833, "Ellipse A&rc", Context).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::EllipseArc); }),
+    Entry(32828, "&Bezier Curve", Context).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::BezierCurve); }),
     Entry(32896, "Cancel Painting - Delete Changes\tESCAPE", Context).Keys(Plain(vk::kEscape)).Calls([](Activity& a) {
       a.CancelPainting();
     }),
@@ -375,15 +384,15 @@ const CommandMapEntry kEntries[] = {
     Entry(32971, "", None).SendsLine("!PaintBox:Children:Shadow"),
     Entry(33002, "", None).SendsLine("!PaintBox:Raytrace:Default"),
     Entry(32964, "", None).RenderOption(kNoEffectOption).EnabledWhen(SelectedSurface),
-    Entry(32887, "", None).Calls([](Activity& a) { a.SetDrawOption(1, false); }).Checks([](Activity& a) {
-      return a.DrawOptionState(1, true);
-    }),
+    Entry(32887, "", None)
+        .Calls([](Activity& a) { a.SetDrawOption(drawing_option::kFastEdit, false); })
+        .Checks([](Activity& a) { return a.DrawOptionState(drawing_option::kFastEdit, true); }),
     Entry(32883, "", None).Calls([](Activity& a) { a.ChooseBackgroundColour(); }),
     Entry(32900, "", None).Calls([](Activity& a) { a.NewGroup(false); }),
     Entry(32901, "", None).Calls([](Activity& a) { a.NewGroup(true); }),
-    Entry(32834, "", None).Calls([](Activity& a) { a.SetCurveShape(1); }),
-    Entry(32835, "", None).Calls([](Activity& a) { a.SetCurveShape(2); }),
-    Entry(32830, "", None).Calls([](Activity& a) { a.SetCurveShape(7); }),
+    Entry(32834, "", None).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::LoopCircle); }),
+    Entry(32835, "", None).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::LoopEllipse); }),
+    Entry(32830, "", None).Calls([](Activity& a) { a.SetCurveShape(BeautifyKind::Loop); }),
     // In no menu: toggles with their states.
     Entry(32891, "", None).Calls([](Activity& a) { a.ToggleFlagA(); }).Checks([](Activity& a) {
       return a.FlagAState();

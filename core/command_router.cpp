@@ -8,6 +8,7 @@
 #include "core/command_text.h"
 #include "core/redraw.h"
 #include "core/script_file.h"
+#include "core/small_dialogs.h"
 #include "platform/files/program_folder.h"
 #include "platform/host/dialogs.h"
 
@@ -47,12 +48,6 @@ class DepthGuard {
  private:
   int& depth_;
 };
-
-void ReportError(const std::string& text) {
-  platform::GetDialogHost().ShowMessage(text, "Kelpa", platform::MessageButtons::Ok, platform::MessageIcon::Error);
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // "!" + target + ":" + the rest; a line without a colon has no target.
 struct AddressedLine {
@@ -199,8 +194,8 @@ void CommandRouter::BrowseScript() {
 }
 
 void CommandRouter::StartRecording(const std::string& path) {
-  if (std::string error; !CreateEmptyScript(path, error)) {
-    ReportError("Cannot record into " + path + ": " + error + ".");
+  if (const Status created = CreateEmptyScript(path); !created) {
+    ReportError("Cannot record into " + path + ": " + created.reason() + ".");
     return;
   }
   recordPath_ = path;
@@ -236,15 +231,14 @@ void CommandRouter::PlayScriptDialog() {
 
 bool CommandRouter::StartPlayback(const std::string& path) {
   playbackFile_.reset();
-  std::string error;
-  std::ifstream file = OpenScriptForReading(path, error);
-  if (!file.is_open()) {
+  Result<std::ifstream> file = OpenScriptForReading(path);
+  if (!file) {
     playing_ = false;
     playbackControl_.Hide();
-    ReportError("Cannot play " + path + ": " + error + ".");
+    ReportError("Cannot play " + path + ": " + file.reason() + ".");
     return false;
   }
-  playbackFile_.emplace(std::move(file));
+  playbackFile_.emplace(std::move(file.value()));
   lineCounter_ = 0;
   playing_ = true;
   // A script that ended inside a block or an instant section must not affect this one.
@@ -302,7 +296,7 @@ void CommandRouter::ExecuteScriptLine(std::string line) {
     listener_ = instantReturns_.back();
     instantReturns_.pop_back();
   } else {
-    std::erase_if(line, IsBlank);
+    line = WithoutBlanks(line);
     if (line.empty()) return;
     if (line.starts_with('!')) {
       // Recordings spell an addressed line out; one written by hand reaches its target as it does live.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/playback_control.h"
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 
 class CommandTarget;
 

@@ -1,7 +1,9 @@
 // The receiver face of every object that takes command lines (verb, colon, arguments).
 #pragma once
 
+#include <ranges>
 #include <string>
+#include <string_view>
 
 // A class that receives commands inherits this as one of its bases; others hold a pointer to this
 // face, never to the whole object, when they address it. Destroying a target makes every router
@@ -21,3 +23,11 @@ class CommandTarget {
   // text is the argument.
   void Dispatch(const std::string& text);
 };
+
+// The row of a target's verb table whose `verb` is this one; none when the target does not know it.
+template <std::ranges::contiguous_range Rows>
+const std::ranges::range_value_t<Rows>* FindVerb(const Rows& rows, std::string_view verb) {
+  for (const auto& row : rows)
+    if (verb == row.verb) return &row;
+  return nullptr;
+}

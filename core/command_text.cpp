@@ -12,6 +12,7 @@ namespace {
 // The blanks the old run-time's number readers skip.
 bool IsLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Where the digits of a number start, after leading blanks and an optional sign.
 struct NumberStart {
@@ -64,6 +65,25 @@ void TrimFractionZeros(std::string& digits) {
 }
 
 }  // namespace
+
+std::string WithoutBlanks(std::string_view text, Blanks blanks) {
+  std::string result(text);
+  if (blanks == Blanks::SpacesOnly)
+    std::erase(result, ' ');
+  else
+    std::erase_if(result, IsBlank);
+  return result;
+}
+
+bool SameIgnoringBlanks(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  for (;;) {
+    while (i < a.size() && IsBlank(a[i])) ++i;
+    while (j < b.size() && IsBlank(b[j])) ++j;
+    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+    if (a[i++] != b[j++]) return false;
+  }
+}
 
 TextSplit SplitAtFirst(std::string_view text, char separator) {
   size_t at = text.find(separator);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 
 // Left and right of the first separator; without one the left part is empty and the right part is
 // the whole text, so missing fields are always the leading ones.
@@ -25,6 +25,13 @@ std::pair<int32_t, int32_t> ParseIntPair(std::string_view text);
 std::pair<float, float> ParseFloatPair(std::string_view text);
 std::pair<uint32_t, float> ParseUIntFloat(std::string_view text);
 Vec3 ParseVector(std::string_view text);
+
+// Script playback drops the blanks, spaces and tabs, from every line, so a fixed argument is compared
+// without them. The scene's verbs have always dropped the spaces only.
+enum class Blanks { SpacesAndTabs, SpacesOnly };
+std::string WithoutBlanks(std::string_view text, Blanks blanks = Blanks::SpacesAndTabs);
+// Equal once spaces and tabs are dropped from both sides.
+bool SameIgnoringBlanks(std::string_view a, std::string_view b);
 
 // Command lines use 6 significant digits.
 inline constexpr int kCommandDigits = 6;

@@ -6,7 +6,6 @@
 #include <optional>
 
 using platform::Format;
-using platform::Status;
 
 platform::Device* g_pDevice = nullptr;
 
@@ -94,7 +93,7 @@ bool Is16Bit(Format format) {
   return format == Format::R5G6B5 || format == Format::X1R5G5B5 || format == Format::A1R5G5B5;
 }
 
-uint32_t StatusCode(Status status) { return static_cast<uint32_t>(status); }
+uint32_t StatusCode(platform::Status status) { return static_cast<uint32_t>(status); }
 
 }  // namespace
 
@@ -333,12 +332,12 @@ uint32_t D3DAppFramework::Initialize3DEnvironment() {
     if (device.type == D3DDeviceType::Reference && adapters_[currentAdapter_].reducedReference) {
       DisplayErrorMsg(framework_error::kNullRefDevice, ErrorKind::Warning);
     }
-    platform::DeviceResult created = factory_(device.type, present_);
-    if (!created.device) {
-      std::cerr << "kelpa: the device could not be created: " << created.error << std::endl;
-      return StatusCode(Status::NotAvailable);
+    Result<platform::RefPtr<platform::Device>> created = factory_(device.type, present_);
+    if (!created) {
+      std::cerr << "kelpa: the device could not be created: " << created.reason() << std::endl;
+      return StatusCode(platform::Status::NotAvailable);
     }
-    device_ = std::move(created.device);
+    device_ = std::move(created.value());
     g_pDevice = device_.get();
     uint32_t error = InitDeviceObjects();
     if (error == 0) error = RestoreDeviceObjects();
@@ -367,10 +366,10 @@ void D3DAppFramework::MakeSurfaceCurrent() {
 }
 
 uint32_t D3DAppFramework::Resize3DEnvironment() {
-  if (!device_) return StatusCode(Status::InvalidCall);
+  if (!device_) return StatusCode(platform::Status::InvalidCall);
   MakeSurfaceCurrent();
   if (const uint32_t error = InvalidateDeviceObjects()) return error;
-  const Status reset = device_->Reset(present_);
+  const platform::Status reset = device_->Reset(present_);
   if (platform::Failed(reset)) return StatusCode(reset);
   if (const uint32_t error = RestoreDeviceObjects()) return error;
   if (!frameMoving_) {
@@ -385,9 +384,9 @@ uint32_t D3DAppFramework::Render3DEnvironment(bool* drew) {
   if (drew) *drew = false;
   if (!device_) return 0;
   MakeSurfaceCurrent();
-  const Status level = device_->TestCooperativeLevel();
-  if (level == Status::DeviceLost) return 0;
-  if (level == Status::DeviceNotReset) {
+  const platform::Status level = device_->TestCooperativeLevel();
+  if (level == platform::Status::DeviceLost) return 0;
+  if (level == platform::Status::DeviceNotReset) {
     if (windowed_) present_.backBufferFormat = adapters_[currentAdapter_].desktop.format;
     return Resize3DEnvironment();
   }
@@ -419,7 +418,7 @@ uint32_t D3DAppFramework::ToggleFullscreen() {
       ready_ = true;
       return 0;
     }
-    if (!windowed_) return StatusCode(Status::InvalidCall);
+    if (!windowed_) return StatusCode(platform::Status::InvalidCall);
   }
   // Force windowed operation on the first device that allows it.
   for (std::size_t a = 0; a < adapters_.size(); ++a) {
@@ -447,5 +446,5 @@ uint32_t D3DAppFramework::ToggleFullscreen() {
       return 0;
     }
   }
-  return StatusCode(Status::InvalidCall);
+  return StatusCode(platform::Status::InvalidCall);
 }

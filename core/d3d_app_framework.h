@@ -101,8 +101,8 @@ struct D3DAdapterInfo {
 };
 
 // Makes the device on the render surface (or without one, the null device).
-using DeviceFactory =
-    std::function<platform::DeviceResult(D3DDeviceType type, const platform::PresentParameters& params)>;
+using DeviceFactory = std::function<Result<platform::RefPtr<platform::Device>>(
+    D3DDeviceType type, const platform::PresentParameters& params)>;
 
 class D3DAppFramework {
  public:

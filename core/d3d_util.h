@@ -2,7 +2,7 @@
 // bump-environment texture stage.
 #pragma once
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 #include "platform/gfx/device.h"
 
 // Clears the light record; type; white diffuse with alpha 0; position (x, y, z); direction the

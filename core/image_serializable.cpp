@@ -1,7 +1,8 @@
 // The image record that carries a document's thumbnail.
 #include "core/image_serializable.h"
 
-#include "core/archive.h"
+#include "core/thumbnail_capture.h"
+#include "platform/chunks/archive.h"
 
 ImageSerializable::ImageSerializable(BackBufferSource& source)
     : pixels_(CaptureThumbnailFrom(source)), width_(kThumbnailSize), height_(kThumbnailSize) {}

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/stream_item.h"
 #include "core/thumbnail_capture.h"
+#include "platform/chunks/stream_item.h"
 
 // Body: 16-bit width, 16-bit height, width * height * 4 bytes of pixels (rows top first, bytes as the
 // device stores them). A record is made to be read into, or from a back buffer to be written.

@@ -3,6 +3,7 @@
 
 #include "core/command_router.h"
 #include "core/command_text.h"
+#include "core/item_flags.h"
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
 #include "core/render_view.h"
@@ -153,6 +154,21 @@ void InputHandler::OnKeyDown(unsigned key) {
   // Ctrl+Z undoes on Z's release; a chord typed in one burst may let go of Ctrl first.
   if (key == 'Z') undoOnRelease_ = keyStates_[vk::kControl] != 0;
 
+  SendKeyLine(key);
+  TogglePanelOfKey(key);
+  if (isNew) {
+    UpdateCursor(mousePosition_);
+    RequestRender();
+  }
+  if (IsArrowKey(key) && !capture_) {
+    capture_ = context_.ListenerAt(mousePosition_);
+    if (capture_) capture_->OnKeyDown(key);
+  }
+}
+
+// A digit sets the current brush's strength preset, a tool key chooses its tool and L, M and S change the
+// selected object, as a line.
+void InputHandler::SendKeyLine(unsigned key) {
   std::string line;
   PaintControls& painting = context_.Painting();
   if (key >= '0' && key <= '9') {
@@ -166,9 +182,9 @@ void InputHandler::OnKeyDown(unsigned key) {
   } else if (key == 'L' || key == 'M' || key == 'S') {
     if (const std::optional<uint32_t> flags = context_.SelectedObjectFlags()) {
       if (key == 'L')
-        line = "!?SelectedObject:Symmetrical:" + BoolToString((*flags & 0x1) == 0);
+        line = "!?SelectedObject:Symmetrical:" + BoolToString((*flags & item_flags::kSymmetrical) == 0);
       else if (key == 'M')
-        line = "!?SelectedObject:LocalMirror:" + BoolToString((*flags & 0x2) == 0);
+        line = "!?SelectedObject:LocalMirror:" + BoolToString((*flags & item_flags::kLocalMirror) == 0);
       else
         line = "!?SelectedObject:Smooth:Curve";
       Send("!UndoManager:SaveSelection:" + line);
@@ -178,7 +194,9 @@ void InputHandler::OnKeyDown(unsigned key) {
     Send(line);
     RequestRender();
   }
+}
 
+void InputHandler::TogglePanelOfKey(unsigned key) {
   // The window's shortcuts take F1 to F5, F7 and F8 first, held or not: these panel keys come from the Panels
   // menu's items, and F6 from the keyboard.
   if (key >= vk::kF1 && key <= vk::kF1 + 7) {
@@ -188,14 +206,6 @@ void InputHandler::OnKeyDown(unsigned key) {
     const char* state = context_.IsPanelHidden(6) ? ",0" : ",1";
     Send(std::string("!GUIManager:HidePanel:5") + state);
     Send(std::string("!GUIManager:HidePanel:6") + state);
-  }
-  if (isNew) {
-    UpdateCursor(mousePosition_);
-    RequestRender();
-  }
-  if (IsArrowKey(key) && !capture_) {
-    capture_ = context_.ListenerAt(mousePosition_);
-    if (capture_) capture_->OnKeyDown(key);
   }
 }
 

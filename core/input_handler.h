@@ -70,6 +70,9 @@ class InputHandler {
 
  private:
   void Send(const std::string& line);
+  // The parts of a key press: the line the key sends, and the panel it shows or hides.
+  void SendKeyLine(unsigned key);
+  void TogglePanelOfKey(unsigned key);
   void RequestRender();
   void UpdatePanelsShown(platform::Point point);
   void UpdateCursor(platform::Point point);

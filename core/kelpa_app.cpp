@@ -1,6 +1,8 @@
 // The application object's start-up, idle step, frame rendering and exit prompt.
 #include "core/kelpa_app.h"
 
+#include <algorithm>
+
 #include "core/command_router.h"
 #include "core/input_handler.h"
 #include "core/redraw.h"
@@ -10,11 +12,11 @@ CKelpaApp* g_pKelpaApp = nullptr;
 bool g_keepIdling = false;
 uint32_t g_resizePending = 0;
 bool g_selectionUpdateRequested = false;
-std::array<std::string, CKelpaApp::kSettingsCount> g_settings = {
-    "objects\\default.klp", "baselights\\default.jpg", "highlights\\default.jpg",
-    "maps\\white.jpg",      "maps\\default.jpg",       "maps\\defaultkelpa.jpg",
-    "maps\\default.jpg",    "maps\\sketch.bmp",        "objects\\default.obj",
-};
+std::array<std::string, CKelpaApp::kSettingsCount> g_settings = [] {
+  std::array<std::string, CKelpaApp::kSettingsCount> start;
+  std::ranges::copy(kSettingsStart, start.begin());
+  return start;
+}();
 
 CKelpaApp::CKelpaApp() = default;
 

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/command_router.h"
 #include "core/d3d_app_framework.h"
+#include "core/settings_slots.h"
 #include "platform/host/host.h"
 
 class InputHandler;
@@ -40,7 +42,8 @@ class AppClient {
 class DeviceSource {
  public:
   virtual std::vector<AdapterReport> Adapters() = 0;
-  virtual platform::DeviceResult CreateDevice(D3DDeviceType type, const platform::PresentParameters& params) = 0;
+  virtual Result<platform::RefPtr<platform::Device>> CreateDevice(D3DDeviceType type,
+                                                                  const platform::PresentParameters& params) = 0;
 
  protected:
   ~DeviceSource() = default;
@@ -48,7 +51,7 @@ class DeviceSource {
 
 class CKelpaApp : public D3DAppFramework, public PlaybackFrames {
  public:
-  static constexpr int kSettingsCount = 9;
+  static constexpr int kSettingsCount = static_cast<int>(SettingsSlot::Count);
   static constexpr uint32_t kResizePendingValue = 10;
   // The program's profile settings live under this key of the current user's settings.
   static constexpr const char* kProfileKey = "Software\\Vantrel\\Kelpa";
@@ -134,3 +137,5 @@ extern bool g_keepIdling;
 extern uint32_t g_resizePending;
 extern bool g_selectionUpdateRequested;
 extern std::array<std::string, CKelpaApp::kSettingsCount> g_settings;
+// The settings table's entry of a slot.
+inline std::string& Setting(SettingsSlot slot) { return g_settings[static_cast<size_t>(slot)]; }

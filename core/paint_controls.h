@@ -14,9 +14,15 @@ inline constexpr float kBrushStrengthLimit = 1.0f;
 inline constexpr float kBrushSizeLimit = 32.0f;
 inline constexpr float kBrushSoftnessLimit = 1.0f;
 
+// The paint box's brush families, each with a record of its own; 4 and 5 belong to no tool.
+enum class BrushFamily : int32_t { Paint = 0, Smooth = 1, WidgitMove = 2, WidgitRotate = 3, Warp = 6, Count = 7 };
+
 // The paint box implements it; the activity hands it out.
 class PaintControls {
  public:
+  // Colour types: the colours the colour widgets edit, what "SetActiveColour" changes.
+  enum ColourType : int { kObjectColour0 = 0, kObjectColour1 = 1, kGlobalColour = 2, kPaintColour = 3 };
+
   // The current paint mode's brush: its name and its second and third values.
   struct Brush {
     std::string name;
@@ -38,9 +44,9 @@ class PaintControls {
   virtual void SetActiveMapKind(int mapKind) = 0;
   virtual int ActiveMapKind() = 0;
 
-  // The family of the current tool (0 paint, 1 smooth, 2 widget move, 3 widget rotate, 6 warp), the name
-  // its verbs carry ("Paint", "Smooth", "WidgitMove", "WidgitRotate", "Warp") and its record.
-  virtual int CurrentMode() = 0;
+  // The family of the current tool, the name its verbs carry ("Paint", "Smooth", "WidgitMove", "WidgitRotate",
+  // "Warp") and its record.
+  virtual BrushFamily CurrentMode() = 0;
   virtual std::string BrushName() = 0;
   virtual BrushRecord CurrentBrushRecord() = 0;
 
@@ -57,3 +63,6 @@ class PaintControls {
  protected:
   ~PaintControls() = default;
 };
+
+// One name for each colour type.
+static_assert(kColourTypeNames.size() == PaintControls::kPaintColour + 1);

@@ -7,16 +7,16 @@
 std::filesystem::path ScriptFilePath(const std::string& pathText) { return std::filesystem::path(pathText); }
 
 // The streams open through the C library, which leaves the reason of a failure in errno.
-std::ifstream OpenScriptForReading(const std::string& pathText, std::string& error) {
+Result<std::ifstream> OpenScriptForReading(const std::string& pathText) {
   std::ifstream file(ScriptFilePath(pathText), std::ios::in | std::ios::binary);
-  if (!file.is_open()) error = std::strerror(errno);
+  if (!file.is_open()) return Status::Error(std::strerror(errno));
   return file;
 }
 
-bool CreateEmptyScript(const std::string& pathText, std::string& error) {
+Status CreateEmptyScript(const std::string& pathText) {
   std::ofstream file(ScriptFilePath(pathText), std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!file.is_open()) error = std::strerror(errno);
-  return file.is_open();
+  if (!file.is_open()) return Status::Error(std::strerror(errno));
+  return Status::Ok();
 }
 
 bool AppendScriptLine(const std::string& pathText, std::string_view line) {

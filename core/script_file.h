@@ -6,14 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
+
 // Script paths stay texts as the user and the scripts give them; this turns one into a file path.
 // Document-style paths are mapped here once the platform's path mapper is in place.
 std::filesystem::path ScriptFilePath(const std::string& pathText);
 
-// Opens for reading line by line; the stream is not open when the file cannot be read, and `error` says why.
-std::ifstream OpenScriptForReading(const std::string& pathText, std::string& error);
-// Creates the file empty (truncating it); false when it cannot be created, and `error` says why.
-bool CreateEmptyScript(const std::string& pathText, std::string& error);
+// Opens for reading line by line, or says why the file cannot be read.
+Result<std::ifstream> OpenScriptForReading(const std::string& pathText);
+// Creates the file empty (truncating it), or says why it cannot be created.
+Status CreateEmptyScript(const std::string& pathText);
 // Appends the line and a line feed, opening and closing the file; false when it cannot be written.
 bool AppendScriptLine(const std::string& pathText, std::string_view line);
 // Reads the next line without its line feed or the carriage return before it; false at the end.

@@ -27,6 +27,10 @@ std::optional<double> EnterNumber(const std::string& caption, const std::string&
   return std::nullopt;
 }
 
+void ReportError(const std::string& text) {
+  platform::GetDialogHost().ShowMessage(text, kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
+}
+
 void ShowAboutBox() { platform::GetDialogHost().ShowAbout(kProductName, kVersionText); }
 
 void SetPopupMenus(platform::MenuTable submenus) { g_popupMenus = std::move(submenus); }

@@ -1,4 +1,4 @@
-// The text-entry dialog, the About box, context menus and the mouse's screen position.
+// The text-entry dialog, the error box, the About box, context menus and the mouse's screen position.
 #pragma once
 
 #include <optional>
@@ -21,6 +21,9 @@ class CEditTextDlg {
 // A number typed into a box titled `caption` that starts with `shown`. Text that is not a number is refused:
 // a message says so and the box asks again with what was typed. None when the box is cancelled.
 std::optional<double> EnterNumber(const std::string& caption, const std::string& shown);
+
+// An error message with OK under the program's name; nothing without a dialog host.
+void ReportError(const std::string& text);
 
 void ShowAboutBox();
 

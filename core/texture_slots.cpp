@@ -5,34 +5,39 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "core/archive.h"
 #include "core/texture_names.h"
+#include "platform/chunks/archive.h"
 
 namespace {
 
-// Per map kind: its name, settings entry and that entry's default file. The Warp Map shares the displacement
-// maps' entry.
+// Per map kind: its name and settings entry, whose start value is the kind's default file. The Warp Map shares
+// the displacement maps' entry.
 struct MapFallback {
   std::string_view name;
-  int settings_slot;
-  std::string_view file;
+  SettingsSlot slot;
 };
-constexpr MapFallback kFallbacks[TextureSlots::kSlotCount] = {
-    {"Detail Map", 4, "maps\\default.jpg"},      {"Base Light", 1, "baselights\\default.jpg"},
-    {"Highlight", 2, "highlights\\default.jpg"}, {"Base Colour", 3, "maps\\white.jpg"},
-    {"Kelpa Map", 5, "maps\\defaultkelpa.jpg"},  {"Bump Map", 5, "maps\\defaultkelpa.jpg"},
-    {"Highlight Colour", 3, "maps\\white.jpg"},  {"Shadow Map", 3, "maps\\white.jpg"},
-    {"Warp Map", 5, "maps\\defaultkelpa.jpg"},
+constexpr MapFallback kFallbacks[] = {
+    {"Detail Map", SettingsSlot::DetailMap},
+    {"Base Light", SettingsSlot::BaseLightMap},
+    {"Highlight", SettingsSlot::HighlightMap},
+    {"Base Colour", SettingsSlot::BaseColourMap},
+    {"Kelpa Map", SettingsSlot::KelpaMap},
+    {"Bump Map", SettingsSlot::KelpaMap},
+    {"Highlight Colour", SettingsSlot::BaseColourMap},
+    {"Shadow Map", SettingsSlot::BaseColourMap},
+    {"Warp Map", SettingsSlot::KelpaMap},
 };
+
+static_assert(std::size(kFallbacks) == TextureSlots::kSlotCount);
 
 constexpr uint32_t kEntryNumberBytes = 4;
 constexpr uint32_t kColourEntryBytes = 4 + 16;
 
 }  // namespace
 
-int TextureSettingsSlot(int kind) {
+SettingsSlot TextureSettingsSlot(int kind) {
   if (kind < 0 || kind >= TextureSlots::kSlotCount) throw std::out_of_range("map kind out of range");
-  return kFallbacks[kind].settings_slot;
+  return kFallbacks[kind].slot;
 }
 
 std::string_view MapKindName(int kind) {
@@ -41,7 +46,7 @@ std::string_view MapKindName(int kind) {
 
 std::string_view TextureFallbackName(int kind) {
   if (kind < 0 || kind >= TextureSlots::kSlotCount) throw std::out_of_range("map kind out of range");
-  return kFallbacks[kind].file;
+  return SettingsStart(kFallbacks[kind].slot);
 }
 
 bool IsShippedDefaultMap(std::string_view tableName) {
@@ -51,8 +56,9 @@ bool IsShippedDefaultMap(std::string_view tableName) {
     };
     return fold(a) == fold(b);
   };
-  return std::ranges::any_of(
-      kFallbacks, [&](const MapFallback& fallback) { return std::ranges::equal(tableName, fallback.file, same); });
+  return std::ranges::any_of(kFallbacks, [&](const MapFallback& fallback) {
+    return std::ranges::equal(tableName, SettingsStart(fallback.slot), same);
+  });
 }
 
 int TextureSlots::Checked(int kind) {

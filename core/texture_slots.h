@@ -6,8 +6,23 @@
 #include <string>
 #include <string_view>
 
-#include "core/colour.h"
-#include "core/stream_item.h"
+#include "core/settings_slots.h"
+#include "platform/chunks/stream_item.h"
+#include "platform/geometry/colour.h"
+
+// Map kinds: the texture slots of an object, as documents, scripts and menus number them.
+enum class MapKind : int {
+  Detail = 0,
+  BaseLight = 1,
+  Highlight = 2,
+  BaseColour = 3,
+  KelpaMap = 4,
+  BumpMap = 5,
+  HighlightColour = 6,
+  ShadowMap = 7,
+  WarpMap = 8,
+  Count = 9,
+};
 
 // One texture-table index per map kind (0 "Detail Map" .. 8 "Warp Map") and colours 0 and 1. A name read
 // from a document is remembered with its slot and written back as it was, so a map that is missing
@@ -15,7 +30,7 @@
 class TextureSlots : public StreamItem {
  public:
   static constexpr uint32_t kClassId = 0x45010001;
-  static constexpr int kSlotCount = 9;
+  static constexpr int kSlotCount = static_cast<int>(MapKind::Count);
   static constexpr int kColourCount = 2;
 
   uint32_t GetTypeTag() const override { return kClassId; }
@@ -58,7 +73,7 @@ class TextureSlots : public StreamItem {
 // "Detail Map" .. "Warp Map" for kinds 0 .. 8, "Null" for any other.
 std::string_view MapKindName(int kind);
 // The settings-table entry whose default file stands in for a missing map of this kind.
-int TextureSettingsSlot(int kind);
+SettingsSlot TextureSettingsSlot(int kind);
 // That entry's default file name ("maps\default.jpg" for the Detail Map).
 std::string_view TextureFallbackName(int kind);
 // Whether a table name is one of the default maps shipped beside the program (the kinds' fallback files),

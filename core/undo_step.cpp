@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "core/archive_error.h"
-#include "core/chunk_reader.h"
-#include "core/stream_item.h"
+#include "platform/chunks/chunk_reader.h"
+#include "platform/chunks/stream_item.h"
+#include "platform/files/archive_error.h"
 
 void ItemCopyStep::Capture(StreamItem& item) {
   item_ = &item;

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/memory_file.h"
+#include "platform/files/memory_file.h"
 
 class StreamItem;
 

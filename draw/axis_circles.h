@@ -1,7 +1,7 @@
 // The warp-size gizmo: three circles around a point, one in each coordinate plane.
 #pragma once
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 #include "platform/gfx/device.h"
 
 class PrimitiveBatch;

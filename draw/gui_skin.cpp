@@ -66,52 +66,41 @@ struct LockedLevel {
 
 }  // namespace
 
-bool GUISkin::Load(platform::Device& device, const std::filesystem::path& folder, std::string_view colourFile,
-                   std::string_view alphaFile) {
+Status GUISkin::Load(platform::Device& device, const std::filesystem::path& folder, std::string_view colourFile,
+                     std::string_view alphaFile) {
   Release();
   platform::TextureFromFileOptions options;
   options.mipLevels = 1;
   options.format = platform::Format::A8R8G8B8;
   options.pool = platform::Pool::Managed;
   auto colour = platform::CreateTextureFromFile(device, platform::ResolveDocumentPath(colourFile, folder), options);
-  if (!colour) {
-    error_ = colour.error;
-    return false;
-  }
+  if (!colour) return colour.status();
   platform::SurfaceDesc desc;
-  colour.texture->GetLevelDesc(0, &desc);
-  texture_ = colour.texture;
+  colour.value().texture->GetLevelDesc(0, &desc);
+  texture_ = colour.value().texture;
   width_ = desc.width;
   height_ = desc.height;
   texelScale_ = 1.0f / float(width_);
 
   LockedLevel skin;
-  if (!skin.Lock(texture_.get())) return true;
+  if (!skin.Lock(texture_.get())) return Status::Ok();
   for (uint32_t i = 0; i < uint32_t(kPaletteSize) && i < width_; ++i) palette_[i] = 0xFF000000u | skin.Texel(i, 0);
 
   options.pool = platform::Pool::Scratch;
   auto alpha = platform::CreateTextureFromFile(device, platform::ResolveDocumentPath(alphaFile, folder), options);
-  if (!alpha) {
-    error_ = alpha.error;
-    return false;
-  }
+  if (!alpha) return alpha.status();
   platform::SurfaceDesc alphaDesc;
-  alpha.texture->GetLevelDesc(0, &alphaDesc);
+  alpha.value().texture->GetLevelDesc(0, &alphaDesc);
   if (alphaDesc.width != width_ || alphaDesc.height != height_) {
-    error_ = std::string(alphaFile) + ": the alpha image is " + std::to_string(alphaDesc.width) + " x " +
-             std::to_string(alphaDesc.height) + ", the skin " + std::to_string(width_) + " x " +
-             std::to_string(height_);
-    return false;
+    return Status::Error(std::string(alphaFile) + ": the alpha image is " + std::to_string(alphaDesc.width) + " x " +
+                         std::to_string(alphaDesc.height) + ", the skin " + std::to_string(width_) + " x " +
+                         std::to_string(height_));
   }
   LockedLevel mask;
-  if (!mask.Lock(alpha.texture.get())) {
-    error_ = std::string(alphaFile) + ": cannot be read";
-    return false;
-  }
+  if (!mask.Lock(alpha.value().texture.get())) return Status::Error(std::string(alphaFile) + ": cannot be read");
   for (uint32_t y = 0; y < height_; ++y)
     for (uint32_t x = 0; x < width_; ++x) skin.SetAlpha(x, y, uint8_t(mask.Texel(x, y) & 0xFF));
-  error_.clear();
-  return true;
+  return Status::Ok();
 }
 
 void GUISkin::Release() {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/gfx/device.h"
+#include "platform/status.h"
 
 // Pre-transformed vertex of every skin primitive: position with rhw, diffuse, specular, one pair (0x1C4).
 struct SkinVertex {
@@ -81,13 +82,12 @@ class GUISkin {
   static constexpr int kLabelMargin = 2;
 
   // Resolves both names in `folder` (ASCII case ignored where the spelling is missing), makes the skin
-  // texture from the colour file and merges the alpha file's first byte into its alpha. False, with
-  // LastError() saying why, when the colour file cannot be made a texture (no skin then) or the alpha file
-  // cannot be read or differs in size (the colour skin stays, unmerged).
-  bool Load(platform::Device& device, const std::filesystem::path& folder, std::string_view colourFile,
-            std::string_view alphaFile);
+  // texture from the colour file and merges the alpha file's first byte into its alpha. Fails when the
+  // colour file cannot be made a texture (no skin then) or the alpha file cannot be read or differs in size
+  // (the colour skin stays, unmerged).
+  Status Load(platform::Device& device, const std::filesystem::path& folder, std::string_view colourFile,
+              std::string_view alphaFile);
   void Release();
-  const std::string& LastError() const { return error_; }
 
   platform::Texture* Texture() const { return texture_.get(); }
   uint32_t Width() const { return width_; }
@@ -138,7 +138,6 @@ class GUISkin {
   uint32_t width_ = 0, height_ = 0;
   std::array<platform::Color, kPaletteSize> palette_{};
   float texelScale_ = 1.0f;
-  std::string error_;
 };
 
 extern GUISkin g_guiSkin;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 #include "platform/gfx/device.h"
 
 // Position and colour, 16 bytes (format 0x42).

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 #include "platform/gfx/device.h"
 
 // A stage's colour or alpha combiner: the operation and its two arguments.

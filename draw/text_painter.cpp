@@ -48,7 +48,7 @@ const FontTexture::GlyphRect* FontTexture::Glyph(char c) const {
   return &glyphs_[static_cast<size_t>(c - kFirst)];
 }
 
-Status FontTexture::BuildAtlas(Device& device) {
+platform::Status FontTexture::BuildAtlas(Device& device) {
   if (device_ != &device) {
     // State blocks belong to the device that recorded them.
     vertices_.Reset();
@@ -64,14 +64,14 @@ Status FontTexture::BuildAtlas(Device& device) {
     scale_ = static_cast<float>(caps.maxTextureWidth) / static_cast<float>(size);
   }
   texture_.Reset();
-  if (const Status made =
+  if (const platform::Status made =
           device.CreateTexture(textureWidth_, textureHeight_, 1, 0, Format::A4R4G4B4, Pool::Managed, texture_.Put());
       Failed(made))
     return made;
 
-  const FontOpenResult opened = GlyphFont::Open(RequestFor(face_, height_, flags_, scale_));
-  if (!opened) return Status::NotAvailable;
-  const GlyphFont& font = *opened.font;
+  const Result<std::unique_ptr<GlyphFont>> opened = GlyphFont::Open(RequestFor(face_, height_, flags_, scale_));
+  if (!opened) return platform::Status::NotAvailable;
+  const GlyphFont& font = *opened.value();
   Metrics metrics;
   metrics.lineHeight = static_cast<float>(font.LineHeight()) / scale_;
 
@@ -97,7 +97,7 @@ Status FontTexture::BuildAtlas(Device& device) {
   metrics_ = metrics;
 
   LockedRect locked;
-  if (const Status lock = texture_->LockRect(0, &locked, nullptr, 0); Failed(lock)) return lock;
+  if (const platform::Status lock = texture_->LockRect(0, &locked, nullptr, 0); Failed(lock)) return lock;
   for (int row = 0; row < height; ++row) {
     auto* out =
         reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(locked.pitch) * row);
@@ -108,18 +108,18 @@ Status FontTexture::BuildAtlas(Device& device) {
     }
   }
   texture_->UnlockRect(0);
-  return Status::Ok;
+  return platform::Status::Ok;
 }
 
 const FontTexture::Metrics& FontTexture::Measures() const {
   if (metrics_) return *metrics_;
   metrics_ = Metrics{};
-  const FontOpenResult opened = GlyphFont::Open(RequestFor(face_, height_, flags_, 1.0f));
+  const Result<std::unique_ptr<GlyphFont>> opened = GlyphFont::Open(RequestFor(face_, height_, flags_, 1.0f));
   if (!opened) return *metrics_;
-  metrics_->lineHeight = static_cast<float>(opened.font->LineHeight());
+  const GlyphFont& font = *opened.value();
+  metrics_->lineHeight = static_cast<float>(font.LineHeight());
   for (char c = kFirst; c <= kLast; ++c)
-    metrics_->advances[static_cast<size_t>(c - kFirst)] =
-        static_cast<float>(opened.font->Advance(static_cast<char32_t>(c)));
+    metrics_->advances[static_cast<size_t>(c - kFirst)] = static_cast<float>(font.Advance(static_cast<char32_t>(c)));
   return *metrics_;
 }
 
@@ -139,9 +139,9 @@ float FontTexture::TextWidth(std::string_view text) const {
 
 float FontTexture::LineHeight() const { return Measures().lineHeight; }
 
-Status FontTexture::RecordDrawingState(uint32_t* token) {
+platform::Status FontTexture::RecordDrawingState(uint32_t* token) {
   Device& d = *device_;
-  if (const Status begun = d.BeginStateBlock(); Failed(begun)) return begun;
+  if (const platform::Status begun = d.BeginStateBlock(); Failed(begun)) return begun;
   d.SetTexture(0, texture_.get());
   d.SetRenderState(RenderState::ZEnable, (flags_ & kDepthTest) ? 1u : 0u);
   d.SetRenderState(RenderState::AlphaBlendEnable, 1u);
@@ -168,15 +168,15 @@ Status FontTexture::RecordDrawingState(uint32_t* token) {
   return d.EndStateBlock(token);
 }
 
-Status FontTexture::RestoreBuffers() {
-  if (!device_) return Status::InvalidCall;
+platform::Status FontTexture::RestoreBuffers() {
+  if (!device_) return platform::Status::InvalidCall;
   ReleaseBuffers();
-  if (const Status made =
+  if (const platform::Status made =
           device_->CreateVertexBuffer(kBufferVertices * sizeof(TextVertex), Usage::WriteOnly | Usage::Dynamic,
                                       kTextVertexFormat, Pool::Default, vertices_.Put());
       Failed(made))
     return made;
-  if (const Status saved = RecordDrawingState(&savedState_); Failed(saved)) return saved;
+  if (const platform::Status saved = RecordDrawingState(&savedState_); Failed(saved)) return saved;
   return RecordDrawingState(&drawingState_);
 }
 
@@ -195,8 +195,8 @@ void FontTexture::Release() {
   device_ = nullptr;
 }
 
-Status FontTexture::DrawText(float x, float y, Color colour, std::string_view text, uint32_t flags) {
-  if (!device_ || !vertices_ || !savedState_ || !drawingState_) return Status::InvalidCall;
+platform::Status FontTexture::DrawText(float x, float y, Color colour, std::string_view text, uint32_t flags) {
+  if (!device_ || !vertices_ || !savedState_ || !drawingState_) return platform::Status::InvalidCall;
   Device& d = *device_;
   d.CaptureStateBlock(savedState_);
   d.ApplyStateBlock(drawingState_);
@@ -215,7 +215,7 @@ Status FontTexture::DrawText(float x, float y, Color colour, std::string_view te
   uint32_t count = 0;
   auto lock = [&] {
     uint8_t* bytes = nullptr;
-    const Status locked = vertices_->Lock(0, 0, &bytes, Lock::Discard);
+    const platform::Status locked = vertices_->Lock(0, 0, &bytes, Lock::Discard);
     out = Succeeded(locked) ? reinterpret_cast<TextVertex*>(bytes) : nullptr;
     count = 0;
     return out != nullptr;
@@ -224,7 +224,7 @@ Status FontTexture::DrawText(float x, float y, Color colour, std::string_view te
     vertices_->Unlock();
     if (count > 0) d.DrawPrimitive(PrimitiveType::TriangleList, 0, count / 3);
   };
-  Status result = lock() ? Status::Ok : Status::InvalidCall;
+  platform::Status result = lock() ? platform::Status::Ok : platform::Status::InvalidCall;
   for (size_t i = 0; out && i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\n') {
@@ -246,7 +246,7 @@ Status FontTexture::DrawText(float x, float y, Color colour, std::string_view te
     x += w;
     if (count > kFlushAbove) {
       flush();
-      if (!lock()) result = Status::InvalidCall;
+      if (!lock()) result = platform::Status::InvalidCall;
     }
   }
   if (out) flush();
@@ -256,9 +256,9 @@ Status FontTexture::DrawText(float x, float y, Color colour, std::string_view te
 
 TextPainter::TextPainter() : font_(std::make_unique<FontTexture>("Arial", 8, FontTexture::kBold)) {}
 
-Status TextPainter::RestoreDevice(Device& device) {
-  if (!font_) return Status::InvalidCall;
-  if (const Status built = font_->BuildAtlas(device); Failed(built)) return built;
+platform::Status TextPainter::RestoreDevice(Device& device) {
+  if (!font_) return platform::Status::InvalidCall;
+  if (const platform::Status built = font_->BuildAtlas(device); Failed(built)) return built;
   return font_->RestoreBuffers();
 }
 
@@ -266,12 +266,14 @@ void TextPainter::InvalidateDevice() {
   if (font_) font_->ReleaseBuffers();
 }
 
-Status TextPainter::RestoreBuffers() { return font_ ? font_->RestoreBuffers() : Status::InvalidCall; }
+platform::Status TextPainter::RestoreBuffers() {
+  return font_ ? font_->RestoreBuffers() : platform::Status::InvalidCall;
+}
 
 void TextPainter::Destroy() { font_.reset(); }
 
-Status TextPainter::DrawText(float x, float y, Color colour, std::string_view text, uint32_t flags) {
-  if (!font_) return Status::InvalidCall;
+platform::Status TextPainter::DrawText(float x, float y, Color colour, std::string_view text, uint32_t flags) {
+  if (!font_) return platform::Status::InvalidCall;
   return font_->DrawText(std::floor(x), std::floor(y), colour, text, flags);
 }
 

@@ -49,14 +49,15 @@ bool SameLevelZero(platform::Texture& a, platform::Texture& b) {
 }  // namespace
 
 TextureFileLoader DeviceTextureLoader() {
-  return [](platform::Device& device, const std::filesystem::path& path, uint32_t levels) -> Result<LoadedTexture> {
+  return [](platform::Device& device, const std::filesystem::path& path,
+            uint32_t levels) -> Result<platform::LoadedTexture> {
     platform::TextureFromFileOptions options;
     options.mipLevels = levels;
     // Painting, raytracing and the bump builder all read 4-byte texels.
     options.format = platform::Format::A8R8G8B8;
-    platform::TextureFromFileResult result = platform::CreateTextureFromFile(device, path, options);
-    if (!result) return Status::Error(WithoutPath(result.error, path));
-    return LoadedTexture{std::move(result.texture), result.info};
+    Result<platform::LoadedTexture> result = platform::CreateTextureFromFile(device, path, options);
+    if (!result) return Status::Error(WithoutPath(result.reason(), path));
+    return result;
   };
 }
 
@@ -87,7 +88,7 @@ int TextureNameTable::Fallback(std::string_view name, std::string_view fallback)
   return AddName(fallback, fallback);
 }
 
-Result<LoadedTexture> TextureNameTable::LoadFile(std::string_view name, uint32_t levels) {
+Result<platform::LoadedTexture> TextureNameTable::LoadFile(std::string_view name, uint32_t levels) {
   // Clone names and names that are never entered name no file.
   if (name.starts_with('?')) return Status::Error("it is a painted map that was never saved");
   if (!device_ || !loader_ || name.empty() || name.front() == '!')
@@ -104,7 +105,7 @@ Result<int> TextureNameTable::LoadMap(std::string_view name) {
   if (!found && count_ == kCapacity)
     return Status::Error("no more than " + std::to_string(kCapacity) + " maps can be loaded at once");
   // Loaded before any slot changes, so a file that cannot be read leaves the table as it was.
-  Result<LoadedTexture> loaded = LoadFile(normalised, 0);
+  Result<platform::LoadedTexture> loaded = LoadFile(normalised, 0);
   if (!loaded) return Status::Error(loaded.reason());
   const int slot = found ? *found : count_++;
   Slot& s = slots_[static_cast<size_t>(slot)];
@@ -149,7 +150,7 @@ int TextureNameTable::Clone(int source) {
   names_[Key(name)] = slot;
   Slot& s = slots_[static_cast<size_t>(slot)];
   s.texture.Reset();
-  Result<LoadedTexture> loaded = LoadFile(sourceName, 1);
+  Result<platform::LoadedTexture> loaded = LoadFile(sourceName, 1);
   if (!loaded) return 0;
   s.texture = std::move(loaded.value().texture);
   s.name = name;
@@ -187,7 +188,7 @@ std::optional<std::string> TextureNameTable::UnchangedFile(int index) {
   if (index < 0 || index >= count_) return std::nullopt;
   const Slot& s = slots_[static_cast<size_t>(index)];
   if (!s.texture || s.origin.empty()) return std::nullopt;
-  const Result<LoadedTexture> file = LoadFile(s.origin, 1);
+  const Result<platform::LoadedTexture> file = LoadFile(s.origin, 1);
   if (!file || !SameLevelZero(*s.texture, *file.value().texture)) return std::nullopt;
   return s.origin;
 }

@@ -12,18 +12,13 @@
 
 #include "core/texture_names.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/texture_from_file.h"
 #include "platform/image/image.h"
-
-// A texture made from an image file, with the record of what the file held.
-struct LoadedTexture {
-  platform::RefPtr<platform::Texture> texture;
-  platform::ImageInfo info;
-};
 
 // Loads an image file into a managed A8R8G8B8 texture with `levels` mip levels (0: the full chain); when it
 // cannot, why.
 using TextureFileLoader =
-    std::function<Result<LoadedTexture>(platform::Device&, const std::filesystem::path&, uint32_t levels)>;
+    std::function<Result<platform::LoadedTexture>(platform::Device&, const std::filesystem::path&, uint32_t levels)>;
 
 // The loader the program uses: the device's texture-from-file helper, everything decoded to A8R8G8B8.
 TextureFileLoader DeviceTextureLoader();
@@ -87,7 +82,7 @@ class TextureNameTable : public TextureNames {
   // AddName(fallback, fallback) when the name differs from its fallback, else 0.
   int Fallback(std::string_view name, std::string_view fallback);
   std::optional<int> Find(std::string_view normalised) const;
-  Result<LoadedTexture> LoadFile(std::string_view name, uint32_t levels);
+  Result<platform::LoadedTexture> LoadFile(std::string_view name, uint32_t levels);
 
   std::filesystem::path programFolder_;
   TextureFileLoader loader_;

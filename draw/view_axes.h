@@ -1,7 +1,7 @@
 // What the view being drawn publishes for everything drawn in it: its axes, its transforms and its index.
 #pragma once
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 #include "platform/math/types.h"
 
 // Unit vectors of the current view: up, right (viewing direction x up) and viewing direction.

@@ -6,6 +6,8 @@
 
 #include "core/input_handler.h"
 #include "draw/view_axes.h"
+#include "platform/geometry/vec3_helpers.h"
+#include "platform/math/angles.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 
@@ -14,9 +16,7 @@ using namespace platform;
 ScreenLayout g_screenLayout;
 
 namespace {
-constexpr float kEpsilon = 1e-9f;
 constexpr float kMaxFieldOfView = 1.3962635f;
-constexpr float kPi = 3.1415927f;
 }  // namespace
 
 CameraType OppositeType(CameraType type) {
@@ -62,9 +62,9 @@ PixelRect ViewCamera::ViewportPixelRect() const {
 }
 
 float ViewCamera::FieldOfView(float zoom, float distance) {
-  const float fov = std::max(kEpsilon, zoom / distance * 5.0f * 0.7853982f);
+  const float fov = std::max(kMinFieldOfView, zoom / distance * 5.0f * (platform::kPi / 4));
   // NaN (a zero distance with zero zoom) falls to the narrowest view rather than spreading.
-  if (std::isnan(fov)) return kEpsilon;
+  if (std::isnan(fov)) return kMinFieldOfView;
   return std::min(fov, kMaxFieldOfView);
 }
 
@@ -149,7 +149,7 @@ bool ViewCamera::ScreenToPlanePoint(float px, float py, Vec3& point) const {
   const Vec3 normal = Normalize(lookAt_ - eye_);
   const Vec3 direction = Normalize(ray.direction);
   const float d = Dot(normal, direction);
-  if (!(std::fabs(d) >= kEpsilon)) return false;
+  if (!(std::fabs(d) >= kParallelTolerance)) return false;
   const float t = Dot(normal, Vec3{0, 0, 0} - ray.origin) / d;
   point = ray.origin + direction * t;
   return true;
@@ -169,6 +169,6 @@ void ViewCamera::FlipOpposite() {
   homePitch = -homePitch;
   homeYaw = -homeYaw;
   if (viewType == CameraType::Front) yaw = homeYaw = 0;
-  if (viewType == CameraType::Back) yaw = homeYaw = kPi;
+  if (viewType == CameraType::Back) yaw = homeYaw = platform::kPi;
   ViewDirtyMask::SetView(static_cast<int>(viewType));
 }

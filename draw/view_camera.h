@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/ray.h"
 #include "core/redraw.h"
-#include "core/vec3.h"
+#include "core/view_types.h"
+#include "platform/geometry/ray.h"
+#include "platform/geometry/vec3.h"
 #include "platform/gfx/device.h"
 #include "platform/math/types.h"
 
@@ -30,8 +31,16 @@ struct PixelRect {
   bool Contains(float x, float y) const { return left <= x && x <= right && top <= y && y <= bottom; }
 };
 
-// View types of a camera: 0 for both perspective kinds, 2 .. 7 the orthogonal sides.
-enum class CameraType : int32_t { Perspective = 0, Front = 2, Back = 3, Left = 4, Right = 5, Top = 6, Bottom = 7 };
+// View types of a camera: the perspective type for both perspective kinds, else the orthogonal side.
+enum class CameraType : int32_t {
+  Perspective = view_type::kPerspective,
+  Front = view_type::kFront,
+  Back = view_type::kBack,
+  Left = view_type::kLeft,
+  Right = view_type::kRight,
+  Top = view_type::kTop,
+  Bottom = view_type::kBottom,
+};
 
 // An orbit camera (yaw, pitch, distance and zoom around a target) and the fractions of the view area it
 // draws in. Orthogonal views use the same camera far away with a very narrow field of view.
@@ -91,8 +100,10 @@ class ViewCamera {
   const Vec3& Up() const { return up_; }
   const Fractions& Viewport() const { return viewport_; }
 
-  // The vertical field of view for a zoom and distance, kept within 1e-9 .. 80 degrees.
+  // The vertical field of view for a zoom and distance, kept within kMinFieldOfView .. 80 degrees.
   static float FieldOfView(float zoom, float distance);
+  // The narrowest field of view a camera draws with.
+  static constexpr float kMinFieldOfView = 1e-9f;
 
  private:
   platform::Matrix view_, projection_, world_;

@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "core/chunk_reader.h"
 #include "core/image_serializable.h"
-#include "core/memory_file.h"
-#include "core/stream_item.h"
 #include "core/texture_names.h"
 #include "core/texture_slots.h"
-#include "modelling/curve.h"
-#include "modelling/geometry_buffer.h"
-#include "modelling/scene_object.h"
+#include "modelling/curves/curve.h"
+#include "modelling/surfaces/geometry_buffer.h"
+#include "modelling/surfaces/scene_object.h"
+#include "platform/chunks/chunk_reader.h"
+#include "platform/chunks/document_root.h"
+#include "platform/chunks/stream_item.h"
+#include "platform/files/memory_file.h"
 #include "tests/support/program_fixture.h"
 
 namespace {
@@ -45,7 +46,7 @@ class NameOnlyTable : public TextureNames {
   std::vector<std::string> names_;
 };
 
-constexpr uint32_t kFuzzRoot = 0x706C654B;
+constexpr uint32_t kFuzzRoot = platform::kDocumentRootTag;
 
 // A parent that adopts every stored part by its class id, and nests copies of itself.
 class FuzzRoot : public StreamItem {

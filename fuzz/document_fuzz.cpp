@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/memory_file.h"
-#include "modelling/scene_items.h"
-#include "scene/document_io.h"
+#include "modelling/objects/scene_items.h"
+#include "platform/files/memory_file.h"
+#include "scene/documents/document_io.h"
 #include "tests/support/no_back_buffer.h"
 #include "tests/support/program_fixture.h"
 
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteDocument(items, saved, noBackBuffer);
   saved.Seek(0);
   SceneItems again(wiring.brushes);
-  const DocumentReadResult reread = ReadDocument(again, saved);
+  const DocumentRead reread = ReadDocument(again, saved);
   if (!reread.chunked || reread.Damaged() || again.GetObjectCount() != items.GetObjectCount()) std::abort();
   return 0;
 }

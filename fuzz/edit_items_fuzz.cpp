@@ -7,13 +7,14 @@
 #include <memory>
 #include <vector>
 
-#include "core/archive.h"
-#include "core/archive_error.h"
-#include "core/chunk_reader.h"
-#include "core/memory_file.h"
-#include "core/stream_item.h"
-#include "modelling/multi_line_item.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surface_items/multi_line_item.h"
+#include "platform/chunks/archive.h"
+#include "platform/chunks/chunk_reader.h"
+#include "platform/chunks/document_root.h"
+#include "platform/chunks/stream_item.h"
+#include "platform/files/archive_error.h"
+#include "platform/files/memory_file.h"
 #include "tests/support/program_fixture.h"
 
 namespace {
@@ -23,7 +24,7 @@ class ItemRoot : public StreamItem {
  public:
   std::vector<std::unique_ptr<EditItem>> items;
 
-  uint32_t GetTypeTag() const override { return 0x706C654B; }
+  uint32_t GetTypeTag() const override { return platform::kDocumentRootTag; }
   void Save(File&) const override {}
   void Load(File&) override {}
   void WriteChildren(File& file) const override {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/host/dialogs.h"
+#include "platform/status.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -13,14 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const platform::FormField& field : {platform::FormField{"", "Max # Samples", Kind::Integer, 64, 0, 100000},
                                            platform::FormField{"", "Lens Size", Kind::Number, 0.01, 0, 1000000},
                                            platform::FormField{"", "Adaptive AA", Kind::Check, 1, 0, 1}}) {
-    const platform::FormValueResult read = platform::ParseFormValue(field, text);
-    if (!read.error.empty()) continue;
-    if (!std::isfinite(read.value) || read.value < field.minimum || read.value > field.maximum) __builtin_trap();
-    if (field.kind != Kind::Number && read.value != std::floor(read.value)) __builtin_trap();
+    const Result<double> read = platform::ParseFormValue(field, text);
+    if (!read) continue;
+    const double value = read.value();
+    if (!std::isfinite(value) || value < field.minimum || value > field.maximum) __builtin_trap();
+    if (field.kind != Kind::Number && value != std::floor(value)) __builtin_trap();
     platform::FormField shown = field;
-    shown.value = read.value;
-    const platform::FormValueResult again = platform::ParseFormValue(field, platform::FormValueText(shown));
-    if (!again.error.empty()) __builtin_trap();
+    shown.value = value;
+    if (!platform::ParseFormValue(field, platform::FormValueText(shown))) __builtin_trap();
   }
   return 0;
 }

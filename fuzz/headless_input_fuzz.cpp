@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const auto answers = platform::headless::ParseAnswers(text, "answers");
   const auto events = platform::headless::ParseEvents(text, "events");
-  // A result holds either entries up to the error or no error at all, never a malformed entry.
-  for (const auto& event : events.events) {
+  // A result holds either every entry or the first error, never a malformed entry.
+  for (const auto& event : events ? events.value() : std::vector<platform::headless::Event>{}) {
     if (const auto* key = std::get_if<platform::headless::KeyEvent>(&event)) {
       if (key->virtualKey < 1 || key->virtualKey > 255) __builtin_trap();
     }

@@ -3,13 +3,13 @@
 
 #include "platform/image/image.h"
 
-inline int CheckImageDecode(const platform::ImageDecodeResult& result) {
+inline int CheckImageDecode(const Result<platform::DecodedImage>& result) {
   if (result) {
-    const platform::Image& image = result.decoded->image;
-    if (image.pixels.size() != std::size_t{image.width} * image.height || result.decoded->info.width != image.width) {
+    const platform::Image& image = result.value().image;
+    if (image.pixels.size() != std::size_t{image.width} * image.height || result.value().info.width != image.width) {
       __builtin_trap();
     }
-  } else if (result.error.empty()) {
+  } else if (result.reason().empty()) {
     __builtin_trap();
   }
   return 0;

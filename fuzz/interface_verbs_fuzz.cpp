@@ -8,8 +8,9 @@
 
 #include "core/command_router.h"
 #include "draw/view_camera.h"
+#include "gui/context/interface_context.h"
 #include "gui/gui_manager.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 #include "tests/support/interface_wiring.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

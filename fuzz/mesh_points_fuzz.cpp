@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/chunk_reader.h"
-#include "core/memory_file.h"
 #include "modelling/meshpoints/mesh_points.h"
+#include "platform/chunks/chunk_reader.h"
+#include "platform/files/memory_file.h"
 #include "platform/math/run_time_rand.h"
 #include "tests/support/mesh_point_helpers.h"
 #include "tests/support/program_fixture.h"

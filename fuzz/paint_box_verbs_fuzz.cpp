@@ -12,8 +12,9 @@
 #include "core/d3d_app_framework.h"
 #include "core/undo_manager.h"
 #include "draw/texture_table.h"
-#include "modelling/scene_items.h"
-#include "modelling/surface_items.h"
+#include "gui/tools/tool_table.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surface_items/surface_items.h"
 #include "platform/gfx/null/recording_device.h"
 #include "render/painting/paint_box.h"
 #include "tests/support/program_fixture.h"
@@ -26,11 +27,11 @@ class FuzzScene : public PaintBoxScene, public UndoContext {
   FuzzScene(SceneItems& items, TextureNames& textures) : items_(items), textures_(textures) {}
   SceneItems& Items() override { return items_; }
   TextureNames& Textures() override { return textures_; }
-  int32_t CurrentTool() override { return tool; }
-  void SelectPaintTool() override { tool = 14; }
+  BrushFamily CurrentBrushFamily() override { return ToolBrushFamily(tool); }
+  void SelectPaintTool() override { tool = tools::kPaintBrush; }
   void BringMapViewIntoLayout(int) override {}
-  const PerspectiveView* Perspective() const override { return nullptr; }
-  const CameraView* Camera() const override { return nullptr; }
+  std::optional<CameraFrame> PerspectiveFrame() const override { return std::nullopt; }
+  std::optional<CameraFrame> CameraViewFrame() const override { return std::nullopt; }
   StreamItem* SelectedObject() override { return nullptr; }
   std::vector<StreamItem*> SelectionObjects() override { return {}; }
   void ItemRestored(StreamItem&) override {}
@@ -40,7 +41,7 @@ class FuzzScene : public PaintBoxScene, public UndoContext {
     if (box) box->WriteImagePixels(slot, pixels);
   }
 
-  int32_t tool = 14;
+  int32_t tool = tools::kPaintBrush;
   PaintBox* box = nullptr;
 
  private:
@@ -49,7 +50,8 @@ class FuzzScene : public PaintBoxScene, public UndoContext {
 };
 
 // Every file is a small grey map with three mip levels; names starting "missing" are not there.
-Result<LoadedTexture> LoadMadeUp(platform::Device& device, const std::filesystem::path& path, uint32_t levels) {
+Result<platform::LoadedTexture> LoadMadeUp(platform::Device& device, const std::filesystem::path& path,
+                                           uint32_t levels) {
   if (path.filename().string().starts_with("missing")) return Status::Error("no such made-up file");
   platform::RefPtr<platform::Texture> texture;
   if (platform::Failed(device.CreateTexture(16, 16, levels == 0 ? 3 : levels, 0, platform::Format::A8R8G8B8,
@@ -64,7 +66,7 @@ Result<LoadedTexture> LoadMadeUp(platform::Device& device, const std::filesystem
     std::memset(locked.bits, 0x80, size_t(locked.pitch) * desc.height);
     texture->UnlockRect(level);
   }
-  return LoadedTexture{std::move(texture), {}};
+  return platform::LoadedTexture{std::move(texture), {}};
 }
 
 std::unique_ptr<LatheItem> MakeLathe() {
@@ -81,7 +83,7 @@ std::unique_ptr<LatheItem> MakeLathe() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::PresentParameters params;
   params.backBufferWidth = params.backBufferHeight = 16;
-  const platform::RefPtr<platform::Device> device = platform::CreateNullDevice(params).device;
+  const platform::RefPtr<platform::Device> device = platform::CreateNullDevice(params).value();
   TextureNameTable table("/nonexistent", LoadMadeUp);
   table.SetDevice(device.get());
   const Published<TextureNames> publishedTable(g_textureNames, table);

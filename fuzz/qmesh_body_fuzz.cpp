@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "core/archive.h"
-#include "core/archive_error.h"
-#include "core/memory_file.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/qmesh_body.h"
 #include "modelling/qmesh/qmesh_invariants.h"
+#include "platform/chunks/archive.h"
+#include "platform/files/archive_error.h"
+#include "platform/files/memory_file.h"
 #include "tests/support/program_fixture.h"
 
 namespace {

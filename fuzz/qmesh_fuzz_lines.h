@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/qmesh.h"
-#include "modelling/scene_items.h"
 
 namespace qmesh_fuzz {
 

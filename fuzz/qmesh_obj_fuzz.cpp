@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/archive.h"
-#include "core/memory_file.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/qmesh_body.h"
 #include "modelling/qmesh/qmesh_invariants.h"
+#include "platform/chunks/archive.h"
+#include "platform/files/memory_file.h"
 #include "tests/support/program_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

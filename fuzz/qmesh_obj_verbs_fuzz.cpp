@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/memory_file.h"
 #include "fuzz/qmesh_fuzz_lines.h"
 #include "modelling/qmesh/qmesh_invariants.h"
-#include "scene/document_io.h"
+#include "platform/files/memory_file.h"
+#include "scene/documents/document_io.h"
 #include "tests/support/no_back_buffer.h"
 #include "tests/support/program_fixture.h"
 
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteDocument(scene, saved, noBackBuffer);
   saved.Seek(0);
   SceneItems reopened(wiring.brushes);
-  const DocumentReadResult read = ReadDocument(reopened, saved);
+  const DocumentRead read = ReadDocument(reopened, saved);
   if (!read.chunked || read.Damaged() || reopened.GetObjectCount() != scene.GetObjectCount()) __builtin_trap();
   const auto* again = dynamic_cast<const QMesh*>(reopened.GetObject(0));
   if (!again || Body(*again) != Body(mesh) || !Sound(again->Tables())) __builtin_trap();

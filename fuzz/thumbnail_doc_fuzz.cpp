@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "thumbnail/image_scaling.h"
-#include "thumbnail/kelpa_file_doc.h"
-#include "thumbnail/thumbnail_bitmap.h"
+#include "thumbnail/document/image_scaling.h"
+#include "thumbnail/document/kelpa_file_doc.h"
+#include "thumbnail/document/thumbnail_bitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   KelpaFileDoc document;

@@ -15,23 +15,23 @@
 
 #include "core/command_target.h"
 #include "core/redraw.h"
-#include "gui/interface_context.h"
+#include "core/view_types.h"
+#include "gui/context/interface_context.h"
+#include "gui/context/interface_layout.h"
 #include "gui/panels/gui_panel.h"
 #include "platform/gfx/device.h"
 #include "platform/host/host.h"
 #include "platform/status.h"
-#include "render/view.h"
-#include "render/view_scene.h"
+#include "render/views/view.h"
+#include "render/views/view_scene.h"
 
 // Command target "GUIManager". One instance, built by the activity and published through
 // g_pGUIManager; the redraw word and the single view live in g_guiFrame, where the views read them.
-class GUIManager : public CommandTarget {
+class GUIManager : public CommandTarget, public InterfaceLayout {
  public:
-  static constexpr int kViewCount = 15;
-  static constexpr int kFirstMapView = 8;
   static constexpr int kMaxVisibleViews = 9;
   static constexpr int kMaxPanels = 32;
-  static constexpr int kStartLayout = 3;
+  static constexpr int kStartLayout = view_layout::kFour;
   static constexpr const char* kScreenshotName = "Screenshot.BMP";
   static constexpr const char* kScreenshotFilter = "BMP (*.bmp) |*.bmp|All Files (*.*) |*.*||";
   // Hit-test answer over a panel or a view's header widget.
@@ -76,10 +76,8 @@ class GUIManager : public CommandTarget {
   // Panels are placed, drawn and asked in the order they were added; at most 32.
   bool AddPanel(std::unique_ptr<GUIPanel> panel);
   GUIPanel* GetPanel(int n) const;
-  // The map kind a texture-map view of this view type shows; none for the other views.
-  static std::optional<int> MapKindOfViewType(int type);
 
-  View* GetView(int n) const;
+  View* GetView(int n) const override;
   int GetViewIndex(const View* view) const;
   // A visible view whose name is exactly `name`, as its command face.
   CommandTarget* FindViewByName(std::string_view name) const;
@@ -87,17 +85,17 @@ class GUIManager : public CommandTarget {
   const ViewCamera* GetCameraViewCamera() const;
   std::span<View* const> VisibleViews() const { return {visible_.data(), std::size_t(visibleCount_)}; }
   Fractions ViewFractions(int n) const;
-  int Layout() const { return layout_; }
+  int Layout() const override { return layout_; }
   // The layout the single-view choice of a layout button returns to.
-  int RememberedLayout() const { return rememberedLayout_; }
-  void SetRememberedLayout(int layout) { rememberedLayout_ = layout; }
+  int RememberedLayout() const override { return rememberedLayout_; }
+  void SetRememberedLayout(int layout) override { rememberedLayout_ = layout; }
   InterfaceContext& Context() const { return context_; }
 
   int PanelCount() const { return int(panels_.size()); }
   bool IsPanelHidden(int n) const;
-  bool PanelsHidden() const { return panelsHidden_; }
+  bool PanelsHidden() const override { return panelsHidden_; }
   const platform::Rect& ViewArea() const { return viewArea_; }
-  void SetActivePopup(GUIElement* popup) { activePopup_ = popup; }
+  void SetActivePopup(GUIElement* popup) override { activePopup_ = popup; }
   GUIElement* ActivePopup() const { return activePopup_; }
 
   // Places the panels (each column's last reaching the client's bottom) and leaves the rest to the views.
@@ -145,12 +143,12 @@ class GUIManager : public CommandTarget {
   std::vector<platform::Rect> Covers() const;
   // Redraws every view in this frame when something drawn over the view area last frame is gone or moved.
   void RedrawUncoveredViews();
-  bool IsViewNumber(int n) const { return n >= 0 && n < kViewCount; }
+  bool IsViewNumber(int n) const { return n >= 0 && n < view_type::kCount; }
 
   std::array<View*, kMaxVisibleViews> visible_{};
   int visibleCount_ = 0;
-  std::array<std::unique_ptr<View>, kViewCount> views_;
-  std::array<Fractions, kViewCount> fractions_{};
+  std::array<std::unique_ptr<View>, view_type::kCount> views_;
+  std::array<Fractions, view_type::kCount> fractions_{};
   std::vector<std::unique_ptr<GUIPanel>> panels_;
   platform::Rect viewArea_;
   platform::Rect previousViewArea_;

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "core/published.h"
+#include "gui/context/interface_context.h"
 #include "gui/gui_manager.h"
-#include "gui/interface_context.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 
 class InputHandler;
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 class [[nodiscard]] Status {
@@ -14,6 +15,12 @@ class [[nodiscard]] Status {
   bool ok() const { return reason_.empty(); }
   explicit operator bool() const { return ok(); }
   const std::string& reason() const { return reason_; }
+
+  // The same failure said of `place` ("place: reason"); success stays success.
+  Status Within(std::string_view place) const {
+    if (ok()) return Ok();
+    return Error(std::string(place) + ": " + reason_);
+  }
 
  private:
   Status() = default;
@@ -32,8 +39,15 @@ class [[nodiscard]] Result {
   bool ok() const { return value_.has_value(); }
   explicit operator bool() const { return ok(); }
   const std::string& reason() const { return status_.reason(); }
+  const Status& status() const { return status_; }
   T& value() { return *value_; }
   const T& value() const { return *value_; }
+
+  // The same failure said of `place` ("place: reason"); a value passes through.
+  Result Within(std::string_view place) && {
+    if (ok()) return std::move(*this);
+    return status_.Within(place);
+  }
 
  private:
   std::optional<T> value_;

@@ -12,9 +12,10 @@ std::vector<AdapterReport> HostDeviceSource::Adapters() {
   return {ReportForRenderer(name, software, host_.ScreenSize())};
 }
 
-platform::DeviceResult HostDeviceSource::CreateDevice(D3DDeviceType, const platform::PresentParameters& params) {
-  platform::DeviceResult result = host_.CreateDevice(params);
-  textures_.SetDevice(result.device.get());
+Result<platform::RefPtr<platform::Device>> HostDeviceSource::CreateDevice(D3DDeviceType,
+                                                                          const platform::PresentParameters& params) {
+  Result<platform::RefPtr<platform::Device>> result = host_.CreateDevice(params);
+  textures_.SetDevice(result ? result.value().get() : nullptr);
   return result;
 }
 

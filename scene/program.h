@@ -25,7 +25,8 @@ class HostDeviceSource : public DeviceSource {
   HostDeviceSource(platform::Host& host, TextureNameTable& textures) : host_(host), textures_(textures) {}
 
   std::vector<AdapterReport> Adapters() override;
-  platform::DeviceResult CreateDevice(D3DDeviceType type, const platform::PresentParameters& params) override;
+  Result<platform::RefPtr<platform::Device>> CreateDevice(D3DDeviceType type,
+                                                          const platform::PresentParameters& params) override;
 
  private:
   platform::Host& host_;

@@ -1,6 +1,7 @@
 // The scene's construction, start-up, frame step and menu operations.
 #include "scene/scene.h"
 
+#include <iostream>
 #include <memory>
 
 #include "core/activity_options.h"
@@ -10,21 +11,21 @@
 #include "core/d3d_app_framework.h"
 #include "core/device_back_buffer.h"
 #include "core/kelpa_app.h"
-#include "core/memory_file.h"
 #include "core/redraw.h"
 #include "draw/axis_circles.h"
 #include "draw/gui_skin.h"
 #include "draw/line_batch.h"
 #include "draw/text_painter.h"
-#include "gui/tool_table.h"
-#include "modelling/curve_draw_context.h"
-#include "modelling/edit_item.h"
-#include "modelling/helper_group.h"
-#include "modelling/object_render.h"
-#include "modelling/surface_object.h"
+#include "gui/tools/tool_table.h"
+#include "modelling/curves/curve_draw_context.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/helper_group.h"
+#include "modelling/surfaces/object_render.h"
+#include "modelling/surfaces/surface_object.h"
+#include "platform/files/memory_file.h"
 #include "platform/files/program_folder.h"
 #include "platform/host/dialogs.h"
-#include "scene/view_tool_drag.h"
+#include "scene/tool_drags/view_tool_drag.h"
 
 namespace {
 
@@ -75,7 +76,9 @@ void Scene::LoadSkin() {
   for (const std::filesystem::path& folder : {programFolder_, programFolder_ / "data", platform::ProgramFolder()}) {
     std::error_code ignored;
     if (std::filesystem::exists(folder / kSkinColourFile, ignored)) {
-      g_guiSkin.Load(*g_pDevice, folder, kSkinColourFile, kSkinAlphaFile);
+      // Without its skin the interface still draws, untextured: a line on stderr, as no dialog may stop a run.
+      if (const Status loaded = g_guiSkin.Load(*g_pDevice, folder, kSkinColourFile, kSkinAlphaFile); !loaded)
+        std::cerr << "kelpa: the interface skin was not loaded: " << loaded.reason() << std::endl;
       return;
     }
   }
@@ -278,10 +281,10 @@ Activity::MenuState Scene::ShowMirrorCloneState() {
   return {.enabled = selected != nullptr, .checked = selected && selected->HasFlag1()};
 }
 
-void Scene::LoadMap(int kind) {
+void Scene::LoadMap(MapKind kind) {
   EditItem* selected = items_.GetSelected();
-  if (const std::optional<std::string> path = selected ? selected->ChooseTexture(kind) : std::nullopt)
-    SendLine("!?SelectedObject:LoadMap:" + IntToString(kind) + "," + *path);
+  if (const std::optional<std::string> path = selected ? selected->ChooseTexture(int(kind)) : std::nullopt)
+    SendLine("!?SelectedObject:LoadMap:" + IntToString(int(kind)) + "," + *path);
   ShowChangedScene();
 }
 
@@ -298,8 +301,8 @@ void Scene::PickColour(int kind) {
   ShowChangedScene();
 }
 
-void Scene::SetCurveShape(int kind) {
-  if (EditItem* selected = items_.GetSelected()) selected->BeautifyAs(kind);
+void Scene::SetCurveShape(BeautifyKind kind) {
+  if (EditItem* selected = items_.GetSelected()) selected->BeautifyAs(static_cast<int>(kind));
   ShowChangedScene();
 }
 
@@ -334,11 +337,11 @@ void Scene::Properties() { MarkAllViewsDirty(); }
 std::string Scene::GetDescription() {
   if (EditItem* selected = items_.GetSelected()) return selected->GetCaption();
   switch (createMode_) {
-    case 0:
+    case create_mode::kLine:
       return "Create Line";
-    case 1:
+    case create_mode::kLathe:
       return "Create Lathe";
-    case 2:
+    case create_mode::kLoft:
       return "Create Loft";
     default:
       return "Create";

@@ -11,12 +11,13 @@
 #include "core/activity.h"
 #include "core/command_target.h"
 #include "core/thumbnail_capture.h"
+#include "core/view_types.h"
 #include "gui/interface_managers.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
 #include "render/painting/paint_box.h"
-#include "render/view.h"
-#include "render/view_scene.h"
-#include "scene/document_io.h"
+#include "render/views/view.h"
+#include "render/views/view_scene.h"
+#include "scene/documents/document_io.h"
 
 class EditItem;
 class PrimitiveBatch;
@@ -94,10 +95,14 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   void ResetView() override;
   void LoadBackdrop() override;
   void LoadBackdropImage(int viewNumber) override;
-  void FullWindowLayout() override { SetLayoutMode(1); }
-  void FourViewLayout() override { SetLayoutMode(0); }
-  MenuState FourViewLayoutState() override { return {.enabled = true, .checked = layoutMode_ == 0}; }
-  void MaterialEditor() override { SetLayoutMode(layoutMode_ == 2 ? 0 : 2); }
+  void FullWindowLayout() override { SetLayoutMode(layout_mode::kFullWindow); }
+  void FourViewLayout() override { SetLayoutMode(layout_mode::kFourViews); }
+  MenuState FourViewLayoutState() override {
+    return {.enabled = true, .checked = layoutMode_ == layout_mode::kFourViews};
+  }
+  void MaterialEditor() override {
+    SetLayoutMode(layoutMode_ == layout_mode::kMaterialEditor ? layout_mode::kFourViews : layout_mode::kMaterialEditor);
+  }
   MenuState MaterialEditorState(int mode) override { return {.enabled = true, .checked = layoutMode_ == mode}; }
   void NewDocument() override { NewScene(); }
   void OpenOlderFormat(bool replace) override { ImportOldDialog(replace); }
@@ -127,9 +132,9 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   MenuState MakeSymmetricalState() override;
   void ToggleShowMirrorClone() override;
   MenuState ShowMirrorCloneState() override;
-  void LoadMap(int kind) override;
+  void LoadMap(MapKind kind) override;
   void PickColour(int kind) override;
-  void SetCurveShape(int kind) override;
+  void SetCurveShape(BeautifyKind kind) override;
   void SmoothCurve() override;
   void EditCurveDetails() override;
   // The first clipboard item's material (detail, light and highlight maps, colours) and render options.
@@ -138,7 +143,7 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   // The selected object has no properties operation of its own: the views are marked.
   void Properties() override;
   // Sketching on the selected object's maps, and the children projected into the sketch.
-  void SketchOnMap(int kind) override;
+  void SketchOnMap(MapKind kind) override;
   void SavePaintedImage() override;
   void SetPaintColour() override;
   void CancelPainting() override;
@@ -192,13 +197,14 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   // InterfaceContext.
   ToolSelection Selection() override;
   int CursorKindAt(platform::Point point) override;
+  InterfaceLayout& Arrangement() override { return interface_.Gui(); }
 
   // PaintBoxScene.
-  int32_t CurrentTool() override;
+  BrushFamily CurrentBrushFamily() override;
   void SelectPaintTool() override;
   void BringMapViewIntoLayout(int mapKind) override;
-  const PerspectiveView* Perspective() const override;
-  const CameraView* Camera() const override;
+  std::optional<CameraFrame> PerspectiveFrame() const override;
+  std::optional<CameraFrame> CameraViewFrame() const override;
 
   // ViewScene.
   void DrawObjects(platform::Device& device, int pass, bool selectedOnly) override;
@@ -226,12 +232,12 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   // The file dialog of the document operations; the chosen path is stored as the last document.
   std::optional<std::filesystem::path> ChooseDocument(const char* title, bool save, const char* filter);
   // How a file is read into an object list.
-  using DocumentFileReader = DocumentReadResult (*)(SceneItems&, const std::filesystem::path&);
+  using DocumentFileReader = Result<DocumentRead> (*)(SceneItems&, const std::filesystem::path&);
   // Reads the file into a list of its own and reports what went wrong; only when something was read does
   // it replace the model (`replace`) or merge into it, renumbered, and the selection is cleared.
-  DocumentReadResult LoadDocument(const std::filesystem::path& path, DocumentFileReader read, bool replace);
+  Result<DocumentRead> LoadDocument(const std::filesystem::path& path, DocumentFileReader read, bool replace);
   // Shows what went wrong reading `path`, when anything did.
-  void ReportRead(const std::filesystem::path& path, const DocumentReadResult& result);
+  void ReportRead(const std::filesystem::path& path, const Result<DocumentRead>& result);
   void ReportSaveFailure(const std::filesystem::path& path, const std::string& reason);
   // Every view dirty, all redraw flags and a frame.
   void ShowChangedScene();
@@ -253,24 +259,59 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   std::optional<int> CurrentVisibleView();
   // "Close:Object": true when the selected object agreed and was deselected.
   bool CloseSelected();
-  // "Lathe", "Loft" or "Line" from the scratch curve, when it has at least two points.
-  void CreateFromScratchCurve(const std::string& kind);
   // "NewGroup": a group (a merge group with `merge`) at the end of the list, selected.
   void AddNewGroup(bool merge);
-  // "ImportObj": the OBJ file becomes a new quad mesh (scene/scene_exchange.cpp).
-  void ImportObjVerb(const std::string& path);
-  // Numbers a new item, pushes its undo step, appends it, selects it and rebuilds the group tree.
-  void AddCreated(std::unique_ptr<EditItem> item);
-  void Select(const std::string& mode);
-  // "Widgit:Prepare": the widget starts; a quad mesh weighs its vertices with the brush of the family the
-  // line names ("PrepareMove", "PrepareRotate"), or for a bare "Prepare" with the current tool's.
-  void PrepareWidget(const std::string& mode);
   // The line that sets a drawing option, and what it does.
   static std::string DrawOptionLine(int index, bool value);
   void ApplyDrawOption(int index, bool value);
-  void DeleteSelectedVerb();
-  void ConvertSelectedToMesh();
   void SendLine(const std::string& line);
+
+  // The verbs of "Scene", one handler each, found in HandleCommand's table. A verb of fixed words is given
+  // them without blanks; the others are given their value as it came.
+  // Files, scripts, layers and options (scene/scene_verbs.cpp).
+  void ScriptVerb(const std::string& operation);
+  void BackgroundVerb(const std::string& operation);
+  void FileVerb(const std::string& operation);
+  void ShowLayerVerb(const std::string& layer);
+  void HideLayerVerb(const std::string& layer);
+  void SetLayerShown(const std::string& layer, bool shown);
+  // "ImportObj": the OBJ file becomes a new quad mesh (scene/scene_exchange.cpp).
+  void ImportObjVerb(const std::string& path);
+  void SetNameCountVerb(const std::string& kindAndCount);
+  void SetDrawOptionVerb(const std::string& indexAndValue);
+  void SetDefaultMapVerb(const std::string& kindAndPath);
+  void RenderModeVerb(const std::string& mode);
+  // Making, converting, deleting, closing and copying objects (scene/scene_object_verbs.cpp).
+  void CreateVerb(const std::string& kind);
+  // "Lathe", "Loft" or "Line" from the scratch curve, when it has at least two points.
+  void CreateFromScratchCurve(const std::string& kind);
+  // Numbers a new item, pushes its undo step, appends it, selects it and rebuilds the group tree.
+  void AddCreated(std::unique_ptr<EditItem> item);
+  void NewGroupVerb(const std::string& merge);
+  void MeshVerb(const std::string& operation);
+  void ConvertSelectedToMesh();
+  void DeleteVerb(const std::string& what);
+  void DeleteSelectedVerb();
+  void CloseVerb(const std::string& what);
+  void EditVerb(const std::string& operation);
+  // Picking and selecting (scene/scene_selection_verbs.cpp).
+  void SetSelectOriginVerb(const std::string& point);
+  void SelectEditItemVerb(const std::string& point);
+  void SelectEditCurveVerb(const std::string& point);
+  void Select(const std::string& mode);
+  void SelectItemVerb(const std::string& id);
+  void SetParentVerb(const std::string& id);
+  // The widget and warp drags (scene/scene_widget_verbs.cpp).
+  void SetRotationAxisVerb(const std::string& axis);
+  void SetTransformCentreVerb(const std::string& centre);
+  void SetWidgitParamsVerb(const std::string& params);
+  void WidgitVerb(const std::string& step);
+  // "Widgit:Prepare": the widget starts; a quad mesh weighs its vertices with the brush of the family the
+  // line names ("PrepareMove", "PrepareRotate"), or for a bare "Prepare" with the current tool's.
+  void PrepareWidget(const std::string& mode);
+  void WarpVerb(const std::string& step);
+  void WarpStartVerb(const std::string& point);
+  void WarpSizeVerb(const std::string& point);
 
   // The back buffer of whatever device exists when a document is saved: none before the first paint, after
   // the device was lost, or headless without GL.
@@ -292,9 +333,9 @@ class Scene : public Activity, public CommandTarget, public ViewScene, public In
   bool keepSelection_ = false;
   bool warpSizing_ = false;
   Vec3 warpStart_;
-  int layoutMode_ = 0;
+  int layoutMode_ = layout_mode::kFourViews;
   bool flagA_ = false;
   bool flagB_ = false;
-  int createMode_ = 1;
+  int createMode_ = create_mode::kLathe;
   bool overlayBackdrop_ = false;
 };

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "core/activity_options.h"
-#include "core/chunk_reader.h"
 #include "core/d3d_app_framework.h"
 #include "core/redraw.h"
 #include "draw/text_painter.h"
 #include "draw/view_axes.h"
-#include "modelling/edit_item.h"
+#include "modelling/objects/edit_item.h"
+#include "platform/chunks/chunk_reader.h"
 #include "scene/scene.h"
 
 void Scene::RenderInterface(platform::Device& device) { interface_.Gui().Render(device); }

@@ -5,7 +5,8 @@
 #include "core/app_commands.h"
 #include "core/command_router.h"
 #include "core/kelpa_app.h"
-#include "modelling/edit_item.h"
+#include "core/small_dialogs.h"
+#include "modelling/objects/edit_item.h"
 #include "platform/files/document_path.h"
 #include "platform/host/dialogs.h"
 #include "scene/scene.h"
@@ -50,36 +51,39 @@ std::optional<std::filesystem::path> Scene::ChooseDocument(const char* title, bo
   request.save = save;
   request.filter = filter;
   request.defaultExtension = "klp";
-  request.initialPath = platform::ResolveDocumentPath(g_settings[0], programFolder_).string();
+  request.initialPath = platform::ResolveDocumentPath(Setting(SettingsSlot::Document), programFolder_).string();
   const std::optional<std::string> chosen = platform::GetDialogHost().ChooseFile(request);
   if (!chosen) return std::nullopt;
   const std::filesystem::path path = platform::ResolveDocumentPath(*chosen, programFolder_);
-  g_settings[0] = platform::ToStoredPath(path, programFolder_);
+  Setting(SettingsSlot::Document) = platform::ToStoredPath(path, programFolder_);
   return path;
 }
 
-void Scene::ReportRead(const std::filesystem::path& path, const DocumentReadResult& result) {
-  const std::string reasons = OneLine(result.problems);
-  const std::string where = " The damage: " + reasons + ".";
-  if (!result.opened) {
-    Tell("Cannot open " + path.string() + ": " + reasons + ".", platform::MessageButtons::Ok,
+void Scene::ReportRead(const std::filesystem::path& path, const Result<DocumentRead>& result) {
+  if (!result) {
+    Tell("Cannot open " + path.string() + ": " + result.reason() + ".", platform::MessageButtons::Ok,
          platform::MessageIcon::Error);
-  } else if (!result.Succeeded() && result.chunked) {
+    return;
+  }
+  const DocumentRead& read = result.value();
+  const std::string reasons = OneLine(read.problems);
+  const std::string where = " The damage: " + reasons + ".";
+  if (read.NothingBeforeDamage() && read.chunked) {
     Tell(path.string() + " is damaged, and nothing before the damage could be read; the model is left as it was." +
              where,
          platform::MessageButtons::Ok, platform::MessageIcon::Error);
-  } else if (!result.Succeeded()) {
+  } else if (read.NothingBeforeDamage()) {
     Tell("Cannot read " + path.string() + ": it is not a Kelpa document, or a damaged one (" + reasons +
              "); the model is left as it was.",
          platform::MessageButtons::Ok, platform::MessageIcon::Error);
-  } else if (result.Damaged()) {
-    Tell(path.string() + " is damaged; it was read up to the damage, and " + std::to_string(result.itemsRead) +
-             (result.itemsRead == 1 ? " item was kept." : " items were kept.") + where,
+  } else if (read.Damaged()) {
+    Tell(path.string() + " is damaged; it was read up to the damage, and " + std::to_string(read.itemsRead) +
+             (read.itemsRead == 1 ? " item was kept." : " items were kept.") + where,
          platform::MessageButtons::Ok, platform::MessageIcon::Warning);
   }
-  if (result.Succeeded() && !result.missingMaps.empty()) {
-    const bool one = result.missingMaps.size() == 1;
-    Tell(std::string(one ? "The map " : "The maps ") + ListOf(result.missingMaps) + " of " + path.string() +
+  if (!read.NothingBeforeDamage() && !read.missingMaps.empty()) {
+    const bool one = read.missingMaps.size() == 1;
+    Tell(std::string(one ? "The map " : "The maps ") + ListOf(read.missingMaps) + " of " + path.string() +
              " could not be loaded, from where the document says or from beside it; " +
              (one ? "a default map stands in for it." : "default maps stand in for them."),
          platform::MessageButtons::Ok, platform::MessageIcon::Warning);
@@ -89,9 +93,8 @@ void Scene::ReportRead(const std::filesystem::path& path, const DocumentReadResu
 void Scene::ReportSaveFailure(const std::filesystem::path& path, const std::string& reason) {
   std::error_code ignored;
   const bool previous = std::filesystem::exists(path, ignored);
-  Tell("The document was not saved to " + path.string() + ": " + reason +
-           (previous ? "; the previous file is unchanged." : "."),
-       platform::MessageButtons::Ok, platform::MessageIcon::Error);
+  ReportError("The document was not saved to " + path.string() + ": " + reason +
+              (previous ? "; the previous file is unchanged." : "."));
 }
 
 void Scene::NewScene() {
@@ -102,12 +105,12 @@ void Scene::NewScene() {
   items_.DeleteAllObjects();
 }
 
-DocumentReadResult Scene::LoadDocument(const std::filesystem::path& path, DocumentFileReader read, bool replace) {
+Result<DocumentRead> Scene::LoadDocument(const std::filesystem::path& path, DocumentFileReader read, bool replace) {
   // Read into a list of its own, so a file that cannot be read leaves the model as it was.
   SceneItems loaded(paintBox_);
-  const DocumentReadResult result = read(loaded, path);
+  Result<DocumentRead> result = read(loaded, path);
   ReportRead(path, result);
-  if (!result.Succeeded()) return result;
+  if (!result || result.value().NothingBeforeDamage()) return result;
   if (replace) {
     GetUndoManager().Clear();
     items_.DeleteAllObjects();
@@ -129,15 +132,20 @@ DocumentReadResult Scene::LoadDocument(const std::filesystem::path& path, Docume
 }
 
 bool Scene::OpenDocumentFile(const std::filesystem::path& path) {
-  return LoadDocument(path, ::OpenDocumentFile, true).chunked;
+  const Result<DocumentRead> result = LoadDocument(path, ::OpenDocumentFile, true);
+  return result && result.value().chunked;
 }
 
-void Scene::MergeDocumentFile(const std::filesystem::path& path) { LoadDocument(path, ::OpenDocumentFile, false); }
+void Scene::MergeDocumentFile(const std::filesystem::path& path) {
+  // LoadDocument reported what went wrong.
+  static_cast<void>(LoadDocument(path, ::OpenDocumentFile, false));
+}
 
 void Scene::OpenDialog(bool replace) {
   const std::optional<std::filesystem::path> path = ChooseDocument(replace ? "Open" : "Merge", false, kDocumentFilter);
   if (!path) return;
-  LoadDocument(*path, ::OpenDocumentFile, replace);
+  // LoadDocument reported what went wrong.
+  static_cast<void>(LoadDocument(*path, ::OpenDocumentFile, replace));
   MarkAllViewsDirty();
 }
 
@@ -148,10 +156,10 @@ bool Scene::SaveDocument(const std::filesystem::path& path) {
     ReportSaveFailure(path, maps.reason());
     return false;
   }
-  const DocumentWriteResult result = SaveDocumentFile(items_, path, backBuffer_);
+  const Status saved = SaveDocumentFile(items_, path, backBuffer_);
   MarkAllViewsDirty();
-  if (!result.saved) ReportSaveFailure(path, result.error);
-  return result.saved;
+  if (!saved) ReportSaveFailure(path, saved.reason());
+  return saved.ok();
 }
 
 bool Scene::SaveDialog() {
@@ -167,8 +175,8 @@ bool Scene::OpenByName(const std::string& name) {
   const std::string extension = LowerCaseExtension(name);
   if (extension == ".klp") {
     // A flat document read whole is as good as a chunked one.
-    const DocumentReadResult result = LoadDocument(path, ::OpenDocumentFile, true);
-    return result.Succeeded() && !result.Damaged();
+    const Result<DocumentRead> result = LoadDocument(path, ::OpenDocumentFile, true);
+    return result && !result.value().Damaged();
   }
   if (extension == ".txt") {
     return Router().StartPlayback(path.string());
@@ -177,13 +185,13 @@ bool Scene::OpenByName(const std::string& name) {
 }
 
 bool Scene::ReadOldFormat(const std::filesystem::path& path, bool replace) {
-  return LoadDocument(path, ReadOldFormatFile, replace).opened;
+  return LoadDocument(path, ReadOldFormatFile, replace).ok();
 }
 
 bool Scene::SaveOldFormat(const std::filesystem::path& path) {
-  const DocumentWriteResult result = SaveOldFormatFile(items_, path);
-  if (!result.saved) ReportSaveFailure(path, result.error);
-  return result.saved;
+  const Status saved = SaveOldFormatFile(items_, path);
+  if (!saved) ReportSaveFailure(path, saved.reason());
+  return saved.ok();
 }
 
 void Scene::ImportOldDialog(bool replace) {

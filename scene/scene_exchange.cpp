@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "core/app_commands.h"
-#include "core/disk_file.h"
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
+#include "core/small_dialogs.h"
 #include "core/undo_manager.h"
 #include "modelling/exchange/scene_export.h"
 #include "modelling/qmesh/qmesh.h"
+#include "platform/files/disk_file.h"
 #include "platform/files/document_path.h"
 #include "platform/host/dialogs.h"
 #include "scene/scene.h"
@@ -19,11 +20,18 @@ namespace {
 
 constexpr const char* kImportFilter = "OBJ (*.obj) |*.OBJ|All Files (*.*) |*.*||";
 constexpr const char* kExportFilter = "OBJ (*.obj) |*.obj|3DS (*.3ds) |*.3ds|DirectX (*.x) |*.x|All Files (*.*) |*.*||";
-// The settings entry that remembers the last imported file.
-constexpr int kImportSetting = 8;
 
-void ReportError(const std::string& text) {
-  platform::GetDialogHost().ShowMessage(text, kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
+void Report(const std::string& text, platform::MessageIcon icon) {
+  platform::GetDialogHost().ShowMessage(text, kProductName, platform::MessageButtons::Ok, icon);
+}
+
+// Faces without area were left out of an import that went ahead.
+void ReportSkippedFaces(const std::filesystem::path& path, int count) {
+  const bool one = count == 1;
+  Report(std::to_string(count) + (one ? " face of " : " faces of ") + path.string() +
+             (one ? " was skipped: it has" : " were skipped: they have") +
+             " no area (fewer than three different corners, or a corner named twice).",
+         platform::MessageIcon::Warning);
 }
 
 std::optional<std::string> ChooseFile(const platform::FileDialogRequest& request) {
@@ -31,25 +39,22 @@ std::optional<std::string> ChooseFile(const platform::FileDialogRequest& request
 }
 
 // The scene's import step: a new quad mesh at the end of the object list, the selection as it was, with
-// the undo step that takes it away again. A file that cannot be read or is refused adds nothing and is
-// reported.
-bool ImportObjFile(SceneItems& items, UndoManager& undo, const std::filesystem::path& path) {
-  const auto refuse = [&path](const std::string& reason) {
-    ReportError("Nothing was imported from " + path.string() + ": " + reason + ".");
-    return false;
-  };
-  std::string error;
-  const std::optional<std::vector<std::byte>> bytes = DiskFile::ReadWhole(path, &error);
-  if (!bytes) return refuse(error);
+// the undo step that takes it away again. A file that cannot be read or is refused adds nothing; faces left
+// out of a file that is imported are reported.
+Status ImportObjFile(SceneItems& items, UndoManager& undo, const std::filesystem::path& path) {
+  Result<std::vector<std::byte>> bytes = DiskFile::ReadWhole(path);
+  if (!bytes) return Status::Error(bytes.reason());
   auto mesh = std::make_unique<QMesh>();
-  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  if (const Status read = mesh->ImportObj(text); !read) return refuse(read.reason());
+  const std::string_view text(reinterpret_cast<const char*>(bytes.value().data()), bytes.value().size());
+  const Result<int> skipped = mesh->BuildFromImported(text);
+  if (!skipped) return Status::Error(skipped.reason());
   mesh->SetItemNumber(items.NextItemNumber());
   undo.SaveCreated(mesh->GetItemNumber());
   items.AddObject(std::move(mesh));
   items.RebuildGroupTree();
   AddRedrawFlags(redraw::kAll);
-  return true;
+  if (skipped.value() > 0) ReportSkippedFaces(path, skipped.value());
+  return Status::Ok();
 }
 
 }  // namespace
@@ -60,19 +65,21 @@ void Scene::ImportObj() {
   request.title = "Import OBJ";
   request.filter = kImportFilter;
   request.defaultExtension = "obj";
-  request.initialPath = platform::ResolveDocumentPath(g_settings[kImportSetting], ProgramFolder()).string();
+  request.initialPath = platform::ResolveDocumentPath(Setting(SettingsSlot::Import), ProgramFolder()).string();
   const std::optional<std::string> chosen = ChooseFile(request);
   if (!chosen) return;
   const std::filesystem::path path = platform::ResolveDocumentPath(*chosen, ProgramFolder());
-  g_settings[kImportSetting] = platform::ToStoredPath(path, ProgramFolder());
+  Setting(SettingsSlot::Import) = platform::ToStoredPath(path, ProgramFolder());
   // The file travels in the line, so scripts record the import.
   Router().SendCommand("!Scene:ImportObj:" + path.string());
 }
 
 void Scene::ImportObjVerb(const std::string& path) {
   // A played line has lost the blanks of the path it names.
-  ::ImportObjFile(Items(), GetUndoManager(),
-                  platform::ResolveDocumentPath(platform::ExistingFileName(path, ProgramFolder()), ProgramFolder()));
+  const std::filesystem::path file =
+      platform::ResolveDocumentPath(platform::ExistingFileName(path, ProgramFolder()), ProgramFolder());
+  if (const Status imported = ::ImportObjFile(Items(), GetUndoManager(), file); !imported)
+    ReportError("Nothing was imported from " + file.string() + ": " + imported.reason() + ".");
   MarkAllViewsDirty();
 }
 

@@ -7,7 +7,7 @@
 #include "core/kelpa_app.h"
 #include "core/published.h"
 #include "gui/interface_managers.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
 #include "render/painting/paint_box.h"
 #include "scene/scene.h"
 

@@ -2,13 +2,14 @@
 // the selected object's maps.
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
-#include "gui/tool_table.h"
-#include "modelling/edit_item.h"
+#include "gui/tools/tool_table.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/painting/item_paint_images.h"
 #include "modelling/painting/paint_image.h"
-#include "render/view_perspective.h"
+#include "render/views/view_perspective.h"
 #include "scene/scene.h"
 
-int32_t Scene::CurrentTool() { return interface_.Tools().CurrentTool(); }
+BrushFamily Scene::CurrentBrushFamily() { return ToolBrushFamily(interface_.Tools().CurrentTool()); }
 
 void Scene::SelectPaintTool() {
   ToolManager& tools = interface_.Tools();
@@ -18,23 +19,28 @@ void Scene::SelectPaintTool() {
 
 void Scene::BringMapViewIntoLayout(int mapKind) { interface_.Gui().BringMapViewIntoLayout(mapKind); }
 
-const PerspectiveView* Scene::Perspective() const {
-  return dynamic_cast<const PerspectiveView*>(interface_.Gui().GetView(View::kPerspective));
+std::optional<CameraFrame> Scene::PerspectiveFrame() const {
+  if (const auto* view = dynamic_cast<const PerspectiveView*>(interface_.Gui().GetView(view_type::kPerspective)))
+    return FrameOf(*view);
+  return std::nullopt;
 }
 
-const CameraView* Scene::Camera() const {
-  return dynamic_cast<const CameraView*>(interface_.Gui().GetView(View::kCamera));
+std::optional<CameraFrame> Scene::CameraViewFrame() const {
+  if (const auto* view = dynamic_cast<const CameraView*>(interface_.Gui().GetView(view_type::kCamera)))
+    return FrameOf(*view);
+  return std::nullopt;
 }
 
-void Scene::SketchOnMap(int kind) {
+void Scene::SketchOnMap(MapKind kind) {
   EditItem* selected = items_.GetSelected();
   if (!selected) return;
-  SetLayoutMode(2);
-  selected->CreatePaintImage(kind);
+  SetLayoutMode(layout_mode::kMaterialEditor);
+  selected->CreatePaintImage(ItemPaintImages::ImageOf(kind));
 }
 
 void Scene::SavePaintedImage() {
-  if (EditItem* selected = items_.GetSelected()) selected->SavePaintImage();
+  // Painting goes on whether the image was saved or not; a failed write was reported by the save.
+  if (EditItem* selected = items_.GetSelected()) static_cast<void>(selected->SavePaintImage());
 }
 
 void Scene::SetPaintColour() {

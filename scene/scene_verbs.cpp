@@ -1,22 +1,12 @@
-// The verbs of the command target "Scene": creating, selecting, grouping, deleting, clipboard, layers, files.
-#include <cmath>
-#include <memory>
+// The verbs of the command target "Scene": the verb table, and the verbs for files, scripts, layers and options.
 #include <optional>
 
+#include "core/app_commands.h"
 #include "core/command_router.h"
 #include "core/command_text.h"
-#include "core/kelpa_app.h"
-#include "core/ray.h"
 #include "core/redraw.h"
-#include "gui/tool_table.h"
-#include "modelling/brush_record.h"
-#include "modelling/default_names.h"
-#include "modelling/edit_item.h"
-#include "modelling/helper_group.h"
-#include "modelling/qmesh/mesh_conversion.h"
-#include "modelling/scene_object.h"
-#include "modelling/surface_items.h"
-#include "platform/host/dialogs.h"
+#include "modelling/objects/default_names.h"
+#include "modelling/surfaces/scene_object.h"
 #include "scene/scene.h"
 
 namespace {
@@ -29,198 +19,102 @@ std::string WithoutBlanks(const std::string& text) {
   return result;
 }
 
+// What a verb's handler is given: its fixed words without blanks, or a value as it came.
+enum class VerbArgument { Words, Value };
+
+struct SceneVerb {
+  const char* verb;
+  void (Scene::*handle)(const std::string& argument);
+  VerbArgument argument;
+};
+
 }  // namespace
 
-void Scene::AddCreated(std::unique_ptr<EditItem> item) {
-  item->SetItemNumber(items_.NextItemNumber());
-  GetUndoManager().SaveCreated(item->GetItemNumber());
-  items_.SetSelected(items_.AddObject(std::move(item)));
-  items_.RebuildGroupTree();
-  AddRedrawFlags(redraw::kAll);
-  RequestRender();
-}
-
-void Scene::CreateFromScratchCurve(const std::string& kind) {
-  EditCurve& stroke = items_.GetScratchCurve();
-  // Checked before the item is made: making one takes the next default name.
-  if (stroke.GetCurve().GetNumPoints() < 2) return;
-  std::unique_ptr<MultiLineItem> item;
-  if (kind == "Lathe") {
-    item = std::make_unique<LatheItem>();
-    item->SetFlag20(true);
-  } else if (kind == "Loft") {
-    item = std::make_unique<LoftItem>();
-  } else {
-    item = std::make_unique<LineItem>();
-  }
-  item->AddCurve(stroke);
-  AddCreated(std::move(item));
-}
-
-void Scene::Select(const std::string& mode) {
-  EditItem* selected = items_.GetSelected();
-  if (mode == "Prepare" || mode == "PrepareAdd" || mode == "PrepareSub") {
-    selectMode_ = mode == "Prepare" ? 1 : mode == "PrepareAdd" ? 2 : 3;
-    keepSelection_ = selected && !selected->HasSelectedCurve();
-    AddRedrawFlags(redraw::kAll);
-  } else if (mode == "CleanUp2D") {
-    AddRedrawFlags(redraw::kAll);
-    selectMode_ = 0;
-  } else if (mode == "CleanUp") {
-    AddRedrawFlags(redraw::kAll);
-    if (selected && !selected->HasSelectedCurve() && keepSelection_) items_.Deselect();
-    selectMode_ = 0;
-    ToolManager& tools = Interface().Tools();
-    if (items_.HasSelection() && Tool(tools.CurrentTool()).Has(tool_flags::kClearsSelection)) {
-      tools.SetCurrentTool(tools::kAddCurve);
-      tools.UpdateCursor();
-    }
-  } else if (mode == "None") {
-    items_.Deselect();
-    AddRedrawFlags(redraw::kAll);
-  }
-}
-
-void Scene::PrepareWidget(const std::string& mode) {
-  items_.BeginWidget();
-  // A quad mesh weighs its vertices by their distance from the picked one, with the widget's brush. Keys
-  // held while a script plays have no say in it.
-  const auto* mesh = dynamic_cast<const QMesh*>(items_.GetSelected());
-  if (!mesh) return;
-  const bool turning =
-      mode == "PrepareRotate" || (mode == "Prepare" && Interface().Tools().CurrentTool() == tools::kWidgetRotate);
-  mesh->VertexDistanceShading(widgitParams_.first, items_.VertexDistances(),
-                              paintBox_.FamilyRecord(turning ? BrushFamily::WidgitRotate : BrushFamily::WidgitMove));
-}
-
-void Scene::DeleteSelectedVerb() {
-  AddRedrawFlags(redraw::kViews);
-  if (EditItem* selected = items_.GetSelected()) {
-    if (selected->HasSelectedCurve()) {
-      items_.DeleteSelectedCurve();
-    } else {
-      if (platform::GetDialogHost().ShowMessage(kDeletePrompt, "Kelpa", platform::MessageButtons::YesNo,
-                                                platform::MessageIcon::Question) == platform::DialogAnswer::Yes)
-        items_.DeleteSelection();
-    }
-  }
-  items_.RebuildGroupTree();
-  MarkAllViewsDirty();
-}
-
 void Scene::HandleCommand(const std::string& verb, const std::string& text) {
-  const std::string argument = WithoutBlanks(text);
-  if (verb == "Create") {
-    if (argument == "Group") {
-      auto group = std::make_unique<HelperGroup>();
-      group->SetItemNumber(items_.NextItemNumber());
-      if (EditItem* selected = items_.GetSelected()) selected->SetParentNumber(group->GetItemNumber());
-      AddCreated(std::move(group));
-    } else if (argument == "Lathe" || argument == "Loft" || argument == "Line") {
-      CreateFromScratchCurve(argument);
-    } else if (argument == "QMesh") {
-      AddCreated(std::make_unique<QMesh>());
-    }
-  } else if (verb == "Mesh") {
-    if (argument == "Convert") ConvertSelectedToMesh();
-  } else if (verb == "SetSelectOrigin") {
-    selectOrigin_ = ParseVector(text);
-  } else if (verb == "SetRotationAxis") {
-    items_.SetVectorB(ParseVector(text));
-  } else if (verb == "SetTransformCentre") {
-    items_.SetVectorA(ParseVector(text));
-  } else if (verb == "SetWidgitParams") {
-    widgitParams_ = ParseIntPair(text);
-    items_.SetSoftEditCentre(widgitParams_.first);
-  } else if (verb == "SelectEditItem") {
-    items_.SelectEditItem(Ray{selectOrigin_, ParseVector(text) - selectOrigin_});
-    AddRedrawFlags(redraw::kAll);
-  } else if (verb == "SelectEditCurve") {
-    EditItem* selected = items_.GetSelected();
-    if (!selected) return;
-    const EditItem* before = selected->GetSelectedCurve();
-    selected->PickCurve(Ray{selectOrigin_, ParseVector(text) - selectOrigin_});
-    if (selected->GetSelectedCurve() != before) AddRedrawFlags(redraw::kScene);
-  } else if (verb == "Select") {
-    Select(argument);
-  } else if (verb == "SelectItem") {
-    items_.SetSelected(items_.FindObjectById(static_cast<int32_t>(ParseUInt(text))));
-    AddRedrawFlags(redraw::kAll);
-  } else if (verb == "SetParent") {
-    items_.SetParent(static_cast<int32_t>(ParseUInt(text)));
-    items_.RebuildGroupTree();
-  } else if (verb == "Widgit") {
-    if (argument == "Prepare" || argument == "PrepareMove" || argument == "PrepareRotate") PrepareWidget(argument);
-    if (argument == "CleanUp") items_.EndWidget();
-    AddRedrawFlags(redraw::kScene);
-  } else if (verb == "Delete") {
-    if (argument == "Selected") DeleteSelectedVerb();
-  } else if (verb == "Script") {
-    if (argument == "Playback") Router().PlayScriptDialog();
-    if (argument == "Record") Router().BrowseScript();
-    if (argument == "Stop") Router().StopRecording();
-  } else if (verb == "Close") {
-    if (argument == "Object") CloseSelected();
-  } else if (verb == "Edit") {
-    if (argument == "Copy" && items_.HasSelection()) items_.Copy();
-    if (argument == "Cut" && items_.HasSelection()) items_.Cut();
-    if (argument == "Paste" || argument == "MirrorPaste") {
-      GetUndoManager().SaveCreated(items_.Paste(argument == "MirrorPaste"));
-      Interface().Tools().SetCurrentTool(Interface().Tools().AfterPasteTool());
-    }
-    if (argument == "Undo") GetUndoManager().Undo();
-  } else if (verb == "Background") {
-    if (argument == "Overlay") ToggleOverlayBackdrop();
-  } else if (verb == "File") {
-    if (argument == "Save") SaveDialog();
-    if (argument == "Open" || argument == "Merge") {
-      OpenDialog(argument == "Open");
-      items_.RebuildGroupTree();
-    }
-    if (argument == "Clear") NewScene();
-    if (argument == "Export") Export();
-  } else if (verb == "ShowLayer" || verb == "HideLayer") {
-    const uint32_t bit = 1u << (ParseUInt(text) & 31);
-    const uint32_t mask = items_.GetLayerMask();
-    items_.SetLayerMask(verb == "ShowLayer" ? (mask | bit) : (mask & ~bit));
-    AddRedrawFlags(redraw::kAll);
-  } else if (verb == "NewGroup") {
-    AddNewGroup(ParseBool(text));
-  } else if (verb == "ImportObj") {
-    ImportObjVerb(text);
-  } else if (verb == "SetNameCount") {
-    // "Lathe,3": the next lathe made is Lathe4.
-    const TextSplit split = SplitAtFirst(text, ',');
-    if (const std::optional<NamedKind> kind = NamedKindOfWord(split.left))
-      SetItemsCounted(*kind, ParseIntPair(split.right).second);
-  } else if (verb == "SetDrawOption") {
-    const auto [index, value] = ParseIntPair(text);
-    ApplyDrawOption(index, value != 0);
-  } else if (verb == "SetDefaultMap") {
-    const MapFileArgument map = ParseMapFileArgument(text);
-    SetDefaultMapFile(map.kind, map.path);
-  } else if (verb == "RenderMode") {
-    ToggleRenderMode(static_cast<int>(ParseUInt(text)));
-  } else if (verb == "Warp") {
-    if (argument == "SizeStop") {
-      warpSizing_ = false;
-      AddRedrawFlags(redraw::kAll);
-    }
-  } else if (verb == "WarpStart") {
-    warpSizing_ = true;
-    items_.SetWarpSize(0);
-    warpStart_ = ParseVector(text);
-    AddRedrawFlags(redraw::kAll);
-  } else if (verb == "WarpSize") {
-    const Vec3 d = ParseVector(text) - warpStart_;
-    items_.SetWarpSize(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
-    AddRedrawFlags(redraw::kAll);
-  }
+  using enum VerbArgument;
+  static constexpr SceneVerb kVerbs[] = {
+      {"Create", &Scene::CreateVerb, Words},
+      {"Mesh", &Scene::MeshVerb, Words},
+      {"SetSelectOrigin", &Scene::SetSelectOriginVerb, Value},
+      {"SetRotationAxis", &Scene::SetRotationAxisVerb, Value},
+      {"SetTransformCentre", &Scene::SetTransformCentreVerb, Value},
+      {"SetWidgitParams", &Scene::SetWidgitParamsVerb, Value},
+      {"SelectEditItem", &Scene::SelectEditItemVerb, Value},
+      {"SelectEditCurve", &Scene::SelectEditCurveVerb, Value},
+      {"Select", &Scene::Select, Words},
+      {"SelectItem", &Scene::SelectItemVerb, Value},
+      {"SetParent", &Scene::SetParentVerb, Value},
+      {"Widgit", &Scene::WidgitVerb, Words},
+      {"Delete", &Scene::DeleteVerb, Words},
+      {"Script", &Scene::ScriptVerb, Words},
+      {"Close", &Scene::CloseVerb, Words},
+      {"Edit", &Scene::EditVerb, Words},
+      {"Background", &Scene::BackgroundVerb, Words},
+      {"File", &Scene::FileVerb, Words},
+      {"ShowLayer", &Scene::ShowLayerVerb, Value},
+      {"HideLayer", &Scene::HideLayerVerb, Value},
+      {"NewGroup", &Scene::NewGroupVerb, Value},
+      {"ImportObj", &Scene::ImportObjVerb, Value},
+      {"SetNameCount", &Scene::SetNameCountVerb, Value},
+      {"SetDrawOption", &Scene::SetDrawOptionVerb, Value},
+      {"SetDefaultMap", &Scene::SetDefaultMapVerb, Value},
+      {"RenderMode", &Scene::RenderModeVerb, Value},
+      {"Warp", &Scene::WarpVerb, Words},
+      {"WarpStart", &Scene::WarpStartVerb, Value},
+      {"WarpSize", &Scene::WarpSizeVerb, Value},
+  };
+  if (const SceneVerb* row = FindVerb(kVerbs, verb))
+    (this->*row->handle)(row->argument == Words ? WithoutBlanks(text) : text);
 }
 
-void Scene::ConvertSelectedToMesh() {
-  if (!items_.HasSelection()) return;
-  ::ConvertSelectedToMesh(items_);
-  items_.RebuildGroupTree();
-  RedrawEverything();
+void Scene::ScriptVerb(const std::string& operation) {
+  if (operation == "Playback") Router().PlayScriptDialog();
+  if (operation == "Record") Router().BrowseScript();
+  if (operation == "Stop") Router().StopRecording();
+}
+
+void Scene::BackgroundVerb(const std::string& operation) {
+  if (operation == "Overlay") ToggleOverlayBackdrop();
+}
+
+void Scene::FileVerb(const std::string& operation) {
+  if (operation == "Save") SaveDialog();
+  if (operation == "Open" || operation == "Merge") {
+    OpenDialog(operation == "Open");
+    items_.RebuildGroupTree();
+  }
+  if (operation == "Clear") NewScene();
+  if (operation == "Export") Export();
+}
+
+void Scene::ShowLayerVerb(const std::string& layer) { SetLayerShown(layer, true); }
+
+void Scene::HideLayerVerb(const std::string& layer) { SetLayerShown(layer, false); }
+
+void Scene::SetLayerShown(const std::string& layer, bool shown) {
+  const uint32_t bit = 1u << LayerOf(ParseUInt(layer));
+  const uint32_t mask = items_.GetLayerMask();
+  items_.SetLayerMask(shown ? (mask | bit) : (mask & ~bit));
+  AddRedrawFlags(redraw::kAll);
+}
+
+void Scene::SetNameCountVerb(const std::string& kindAndCount) {
+  // "Lathe,3": the next lathe made is Lathe4.
+  const TextSplit split = SplitAtFirst(kindAndCount, ',');
+  if (const std::optional<NamedKind> kind = NamedKindOfWord(split.left))
+    SetItemsCounted(*kind, ParseIntPair(split.right).second);
+}
+
+void Scene::SetDrawOptionVerb(const std::string& indexAndValue) {
+  const auto [index, value] = ParseIntPair(indexAndValue);
+  ApplyDrawOption(index, value != 0);
+}
+
+void Scene::SetDefaultMapVerb(const std::string& kindAndPath) {
+  const MapFileArgument map = ParseMapFileArgument(kindAndPath);
+  SetDefaultMapFile(map.kind, map.path);
+}
+
+void Scene::RenderModeVerb(const std::string& mode) {
+  ToggleRenderMode(RenderMode(static_cast<uint8_t>(ParseUInt(mode))));
 }

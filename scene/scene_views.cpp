@@ -11,24 +11,21 @@
 #include "core/redraw.h"
 #include "core/texture_names.h"
 #include "platform/host/dialogs.h"
-#include "render/view_3d.h"
+#include "render/views/view_3d.h"
 #include "scene/scene.h"
 
 namespace {
 
 // Bit 0 of a camera's flags word marks the camera of the one-view layout.
 constexpr uint32_t kCurrentMark = 0x1;
-constexpr int kBackdropSetting = 6;
-// Settings slot 6's start value: what a backdrop that cannot be loaded shows instead.
-constexpr const char* kBackdropFallback = "maps\\default.jpg";
 constexpr const char* kBackdropFilter =
     "All Files (*.*) |*.*|JPEG (*.jpg) |*.jpg|BMP (*.bmp) |*.bmp|TGA (*.tga) |*.tga|DDS (*.dds) |*.dds||";
 
 using Place = GUIManager::ViewPlace;
-constexpr std::array<Place, 4> kFourViews = {{{View::kTop, {0, 0, 0.5f, 0.5f}},
-                                              {View::kPerspective, {0.5f, 0, 1, 0.5f}},
-                                              {View::kFront, {0, 0.5f, 0.5f, 1}},
-                                              {View::kLeft, {0.5f, 0.5f, 1, 1}}}};
+constexpr std::array<Place, 4> kFourViews = {{{view_type::kTop, {0, 0, 0.5f, 0.5f}},
+                                              {view_type::kPerspective, {0.5f, 0, 1, 0.5f}},
+                                              {view_type::kFront, {0, 0.5f, 0.5f, 1}},
+                                              {view_type::kLeft, {0.5f, 0.5f, 1, 1}}}};
 constexpr GUIManager::Fractions kWholeArea{0, 0, 1, 1};
 constexpr GUIManager::Fractions kMaterialEditorArea{1.0f / 3, 0, 2.0f / 3, 0.5f};
 
@@ -51,7 +48,7 @@ View* Scene::MarkedView() {
       marked = view;
       ++count;
     }
-  return count == 1 ? marked : gui.GetView(View::kPerspective);
+  return count == 1 ? marked : gui.GetView(view_type::kPerspective);
 }
 
 std::optional<int> Scene::CurrentVisibleView() {
@@ -70,14 +67,15 @@ void Scene::SetLayoutMode(int mode) {
   ClearToBackground();
   layoutMode_ = mode;
   GUIManager& gui = interface_.Gui();
-  if (mode == 0) {
+  if (mode == layout_mode::kFourViews) {
     for (const Place& place : kFourViews)
       if (View* view = gui.GetView(place.view)) view->Camera().extra &= ~kCurrentMark;
     gui.ShowViews(kFourViews);
   } else if (View* current = MarkedView()) {
     uint32_t& flags = current->Camera().extra;
-    flags = mode == 1 ? flags | kCurrentMark : flags & ~kCurrentMark;
-    const Place alone{current->Number(), mode == 1 ? kWholeArea : kMaterialEditorArea};
+    const bool whole = mode == layout_mode::kFullWindow;
+    flags = whole ? flags | kCurrentMark : flags & ~kCurrentMark;
+    const Place alone{current->Number(), whole ? kWholeArea : kMaterialEditorArea};
     gui.ShowViews({&alone, 1});
   }
   ShowChangedScene();
@@ -134,12 +132,13 @@ void Scene::LoadBackdropImage(int viewNumber) {
   platform::FileDialogRequest request;
   request.title = "Load Backdrop";
   request.filter = kBackdropFilter;
-  request.initialPath = g_settings[kBackdropSetting];
+  request.initialPath = Setting(SettingsSlot::Backdrop);
   request.hideReadOnly = true;
   request.overwritePrompt = true;
   if (const std::optional<std::string> path = platform::GetDialogHost().ChooseFile(request)) {
-    g_settings[kBackdropSetting] = *path;
-    view->SetBackgroundTexture(textures_.AddName(*path, kBackdropFallback));
+    Setting(SettingsSlot::Backdrop) = *path;
+    // A backdrop that cannot be loaded shows the slot's start value instead.
+    view->SetBackgroundTexture(textures_.AddName(*path, SettingsStart(SettingsSlot::Backdrop)));
   } else {
     view->SetBackgroundTexture(-1);
   }
@@ -148,5 +147,5 @@ void Scene::LoadBackdropImage(int viewNumber) {
 
 void Scene::ResetViews() {
   interface_.Gui().ResetAllViews();
-  SetLayoutMode(0);
+  SetLayoutMode(layout_mode::kFourViews);
 }

@@ -2,10 +2,10 @@
 // generators started over for a recording and a playback alike.
 #include "core/activity_options.h"
 #include "core/command_text.h"
-#include "gui/tool_table.h"
-#include "modelling/default_names.h"
+#include "gui/tools/tool_table.h"
+#include "modelling/objects/default_names.h"
 #include "modelling/raycast/random_mt.h"
-#include "modelling/scene_object.h"
+#include "modelling/surfaces/scene_object.h"
 #include "platform/math/run_time_rand.h"
 #include "scene/scene.h"
 

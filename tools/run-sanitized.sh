@@ -5,7 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzz_seconds=${KELPA_FUZZ_SECONDS:-60}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
+# The leak checker's record of dynamic thread-local storage guesses a block's bounds from the words before it and
+# now and then takes a heap chunk's header for them (one of the GL driver's libraries, loaded at run time, keeps
+# its thread-locals there); scanning that range crashes the checker at exit. The blocks themselves are heap
+# chunks the thread's own storage reaches, so nothing is lost when the checker keeps no record of them.
+export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 CC=clang CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKELPA_SANITIZE=ON -DKELPA_FUZZ=ON -DKELPA_BENCH=OFF

@@ -12,15 +12,15 @@ struct Captions {
 };
 
 // By brush family; the widget brushes have no opacity.
-Captions CaptionsOf(int family) {
+Captions CaptionsOf(BrushFamily family) {
   switch (family) {
-    case 1:
+    case BrushFamily::Smooth:
       return {"Smooth Tool", "Size", "Opacity"};
-    case 2:
+    case BrushFamily::WidgitMove:
       return {"Widgit Move", "Scale", ""};
-    case 3:
+    case BrushFamily::WidgitRotate:
       return {"Widgit Rotate", "Scale", ""};
-    case 6:
+    case BrushFamily::Warp:
       return {"Widgit Warp", "Intensity", ""};
     default:
       return {"Paint Brush", "Size", "Opacity"};
@@ -30,7 +30,7 @@ Captions CaptionsOf(int family) {
 }  // namespace
 
 BrushPanel::BrushPanel(InterfaceContext& context, platform::Rect stored)
-    : GUIPanel("BrushPanel", stored), context_(context) {
+    : GUIPanel(context.Arrangement(), "BrushPanel", stored), context_(context) {
   title_ = AddTitle({37, 1, 60, 8}, "Brush");
   GUILabel* shape = AddCaption({4, 28, 60, 18}, "Shape");
   second_ = AddCaption({8, 53, 60, 18}, "Size");

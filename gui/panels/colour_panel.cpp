@@ -5,7 +5,8 @@
 #include "gui/widgets/panel_menus.h"
 #include "gui/widgets/value_slider.h"
 
-ColourPanel::ColourPanel(InterfaceContext& context, platform::Rect stored) : GUIPanel("ColourPanel", stored) {
+ColourPanel::ColourPanel(InterfaceContext& context, platform::Rect stored)
+    : GUIPanel(context.Arrangement(), "ColourPanel", stored) {
   caption_ = AddCaption({34, 1, 46, 8}, "Colour:");
   typeMenu_ =
       static_cast<ColourTypeMenu*>(AddChild(std::make_unique<ColourTypeMenu>(context, this, platform::Point{80, 1})));

@@ -7,7 +7,6 @@
 #include "core/command_text.h"
 #include "core/redraw.h"
 #include "draw/text_painter.h"
-#include "gui/gui_manager.h"
 #include "gui/widgets/panel_buttons.h"
 #include "gui/widgets/panel_fields.h"
 #include "gui/widgets/widget_support.h"
@@ -16,7 +15,8 @@ namespace {
 constexpr int kFarthestStep = 1 << 20;
 }  // namespace
 
-GUIPanel::GUIPanel(std::string name, platform::Rect stored) : GUIElement(std::move(name), nullptr, stored) {
+GUIPanel::GUIPanel(InterfaceLayout& layout, std::string name, platform::Rect stored)
+    : GUIElement(std::move(name), nullptr, stored), layout_(layout) {
   AddChild(std::make_unique<DragPanelButton>(this));
   AddChild(std::make_unique<HidePanelButton>(this, stored.right - stored.left));
   pin_ = static_cast<PinPanelButton*>(AddChild(std::make_unique<PinPanelButton>(this)));
@@ -67,7 +67,7 @@ bool GUIPanel::IsPinned() const { return pin_->IsPinned(); }
 
 bool GUIPanel::IsHidden() const {
   if (GUIElement::IsHidden()) return true;
-  return !IsPinned() && g_pGUIManager->PanelsHidden();
+  return !IsPinned() && layout_.PanelsHidden();
 }
 
 platform::Rect GUIPanel::GetRect() const { return Parent() ? GUIElement::GetRect() : laidOut_; }

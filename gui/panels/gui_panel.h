@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "core/command_target.h"
-#include "gui/interface_context.h"
-#include "render/gui_element.h"
+#include "gui/context/interface_context.h"
+#include "gui/context/interface_layout.h"
+#include "render/elements/gui_element.h"
 
 class GUILabel;
 class PinPanelButton;
@@ -35,14 +36,14 @@ class GUIPanel : public GUIElement, public CommandTarget {
   static constexpr int kTextGap = 2;
 
   // `stored` is the panel's own rectangle; the layout places docked panels from its size.
-  GUIPanel(std::string name, platform::Rect stored);
+  GUIPanel(InterfaceLayout& layout, std::string name, platform::Rect stored);
   ~GUIPanel() override;
 
   // Docked panels draw only in frames that redraw the panels.
   void Render(platform::Device& device) override;
   // The laid-out rectangle.
   platform::Rect GetRect() const override;
-  // Its own hidden bit, or unpinned while the GUI manager hides the panels.
+  // Its own hidden bit, or unpinned while the layout hides the panels.
   bool IsHidden() const override;
   // The panel background has no tip of its own.
   std::string GetTypeName() const override { return {}; }
@@ -94,6 +95,7 @@ class GUIPanel : public GUIElement, public CommandTarget {
     CaptionedRow row;
     int builtLeft;
   };
+  InterfaceLayout& layout_;
   platform::Rect laidOut_;
   PinPanelButton* pin_ = nullptr;
   GUILabel* title_ = nullptr;

@@ -1,11 +1,13 @@
 // The object panel: name, layer, the four surface maps with their sliders, resolution and render options.
 #include <array>
 
+#include "core/texture_slots.h"
 #include "gui/panels/panel_kinds.h"
 #include "gui/widgets/image_map_button.h"
 #include "gui/widgets/panel_fields.h"
 #include "gui/widgets/panel_menus.h"
 #include "gui/widgets/value_slider.h"
+#include "modelling/surfaces/object_properties.h"
 
 namespace {
 
@@ -18,10 +20,10 @@ struct MapRow {
   int top;
 };
 constexpr std::array<MapRow, 4> kMapRows = {{
-    {3, "Base Colour", 38},
-    {6, "Highlight Colour", 70},
-    {4, "Kelpa Map", 102},
-    {5, "Bump Map", 150},
+    {int(MapKind::BaseColour), "Base Colour", 38},
+    {int(MapKind::HighlightColour), "Highlight Colour", 70},
+    {int(MapKind::KelpaMap), "Kelpa Map", 102},
+    {int(MapKind::BumpMap), "Bump Map", 150},
 }};
 
 // Beside the Kelpa map its displacement and smoothing, beside the bump map its intensity.
@@ -29,11 +31,14 @@ struct PropertyRow {
   int property;
   int top;
 };
-constexpr std::array<PropertyRow, 3> kPropertyRows = {{{0, 116}, {1, 134}, {2, 164}}};
+constexpr std::array<PropertyRow, 3> kPropertyRows = {{{object_property::kKelpaDisplacement, 116},
+                                                       {object_property::kSmoothIntensity, 134},
+                                                       {object_property::kBumpIntensity, 164}}};
 
 }  // namespace
 
-ObjectPanel::ObjectPanel(InterfaceContext& context, platform::Rect stored) : GUIPanel("ObjectPanel", stored) {
+ObjectPanel::ObjectPanel(InterfaceContext& context, platform::Rect stored)
+    : GUIPanel(context.Arrangement(), "ObjectPanel", stored) {
   AddTitle({37, 1, 60, 8}, "Object Properties");
   AddChild(std::make_unique<ObjectNameField>(context, this, platform::Rect{6, 18, 134, 34}));
   AddChild(std::make_unique<LayerMenu>(context, this, platform::Rect{136, 18, 152, 34}, "", "Layer"));

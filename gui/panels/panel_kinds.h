@@ -17,7 +17,7 @@ class ToolsPanel : public GUIPanel {
  public:
   // The first tool of each of the six controls.
   static constexpr std::array<int32_t, 6> kFirstTools = {0, 1, 9, 4, 14, 19};
-  explicit ToolsPanel(platform::Rect stored);
+  ToolsPanel(InterfaceLayout& layout, platform::Rect stored);
 };
 
 class ObjectPanel : public GUIPanel {

@@ -17,7 +17,7 @@ std::unique_ptr<GUIPanel> Docked(std::unique_ptr<GUIPanel> panel, bool shown) {
 
 std::vector<std::unique_ptr<GUIPanel>> MakeStandardPanels(InterfaceContext& context) {
   std::vector<std::unique_ptr<GUIPanel>> panels;
-  panels.push_back(Docked(std::make_unique<ToolsPanel>(Stored(0, 49)), true));
+  panels.push_back(Docked(std::make_unique<ToolsPanel>(context.Arrangement(), Stored(0, 49)), true));
   panels.push_back(Docked(std::make_unique<ObjectPanel>(context, Stored(0, 234)), true));
   panels.push_back(Docked(std::make_unique<MaterialPanel>(context, Stored(1, 153)), true));
   panels.push_back(Docked(std::make_unique<ColourPanel>(context, Stored(2, 122)), true));

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "gui/panels/panel_kinds.h"
-#include "gui/tool_table.h"
+#include "gui/tools/tool_table.h"
 #include "gui/widgets/panel_fields.h"
 #include "gui/widgets/tool_buttons.h"
 
@@ -20,7 +20,7 @@ platform::Point ControlAt(int i) { return {4 + 25 * i, 20}; }
 
 }  // namespace
 
-ToolsPanel::ToolsPanel(platform::Rect stored) : GUIPanel("Tools", stored) {
+ToolsPanel::ToolsPanel(InterfaceLayout& layout, platform::Rect stored) : GUIPanel(layout, "Tools", stored) {
   AddTitle({34, 1, 100, 8}, "Tools");
   const ToolDef& select = Tool(kFirstTools[0]);
   AddChild(std::make_unique<ToolButton>(kFirstTools[0], this, ControlAt(0), SkinCell{select.iconColumn, select.iconRow},
@@ -28,5 +28,5 @@ ToolsPanel::ToolsPanel(platform::Rect stored) : GUIPanel("Tools", stored) {
   const std::array<std::span<const int32_t>, 5> columns = {kCreateTools, kTransformTools, kCurveTools, kPaintTools,
                                                            kViewTools};
   for (size_t i = 0; i < columns.size(); ++i)
-    AddChild(std::make_unique<ToolMultiButton>(columns[i], this, ControlAt(int(i) + 1), kControlSize));
+    AddChild(std::make_unique<ToolMultiButton>(layout, columns[i], this, ControlAt(int(i) + 1), kControlSize));
 }

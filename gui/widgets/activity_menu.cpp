@@ -5,7 +5,7 @@
 
 #include "draw/gui_skin.h"
 #include "gui/widgets/widget_support.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
 
 namespace {
 
@@ -30,7 +30,9 @@ ActivityMenu::ActivityMenu(InterfaceContext& context, GUIElement* parent, platfo
 
 ActivityMenu::ActivityMenu(InterfaceContext& context, GUIElement* parent, platform::Rect rect, int count,
                            std::string label)
-    : MultiButton(parent, rect, {1, count}, kEntrySize, count), context_(context), label_(std::move(label)) {}
+    : MultiButton(context.Arrangement(), parent, rect, {1, count}, kEntrySize, count),
+      context_(context),
+      label_(std::move(label)) {}
 
 const MenuEntry* ActivityMenu::Entry(int entry) const {
   return entry >= 0 && size_t(entry) < entries_.size() ? &entries_[size_t(entry)] : nullptr;

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "gui/interface_context.h"
+#include "gui/context/interface_context.h"
 #include "gui/widgets/menu_tables.h"
 #include "gui/widgets/multi_button.h"
 

@@ -8,8 +8,8 @@
 #include "draw/gui_skin.h"
 #include "draw/text_painter.h"
 #include "gui/widgets/widget_support.h"
-#include "modelling/edit_item.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/scene_items.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "gui/interface_context.h"
-#include "render/gui_element.h"
+#include "gui/context/interface_context.h"
+#include "render/elements/gui_element.h"
 
 class EditItem;
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "draw/gui_skin.h"
-#include "render/gui_element.h"
+#include "render/elements/gui_element.h"
 
 // A widget with a pressed flag.
 class GUIButtonBase : public GUIWidget {

@@ -6,9 +6,9 @@
 #include "core/texture_names.h"
 #include "draw/device_render_state.h"
 #include "gui/widgets/widget_support.h"
-#include "modelling/edit_item.h"
-#include "modelling/scene_items.h"
-#include "modelling/surface_object.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surfaces/surface_object.h"
 #include "platform/host/dialogs.h"
 
 namespace {
@@ -32,7 +32,7 @@ void DrawThumbnail(platform::Device& device, platform::Texture* texture, float x
 
 MultiImageMapButton::MultiImageMapButton(InterfaceContext& context, GUIElement* parent, platform::Rect rect,
                                          SkinCellSize choiceSize, int mapKind)
-    : MultiButton(parent, rect, {3, 3}, choiceSize, 0), context_(context), mapKind_(mapKind) {}
+    : MultiButton(context.Arrangement(), parent, rect, {3, 3}, choiceSize, 0), context_(context), mapKind_(mapKind) {}
 
 int MultiImageMapButton::TextureCount() const {
   const TextureNames& textures = context_.Textures();

@@ -2,7 +2,7 @@
 // a grid of every loaded texture to choose from.
 #pragma once
 
-#include "gui/interface_context.h"
+#include "gui/context/interface_context.h"
 #include "gui/widgets/multi_button.h"
 
 class MultiImageMapButton : public MultiButton {

@@ -5,8 +5,11 @@
 
 #include "core/redraw.h"
 #include "gui/widgets/widget_support.h"
-#include "modelling/edit_item.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/scene_items.h"
+
+// One cell for each layer.
+static_assert(LayerGrid::kColumns * LayerGrid::kRows == int(kLayerCount));
 
 namespace {
 
@@ -58,13 +61,13 @@ void LayerGrid::Render(platform::Device& device) {
                             float(r.bottom - r.top - 2 * kInset), skin_cells::kBorderFrame, skin_cells::kBorderSize,
                             kInset);
   const SceneItems& items = context_.Items();
-  const std::array<uint8_t, 32> used = items.MarkUsedLayers();
+  const std::array<uint8_t, kLayerCount> used = items.MarkUsedLayers();
   const EditItem* selected = items.GetSelected();
   for (int layer = 0; layer < kColumns * kRows; ++layer) {
     const float x = left + float(layer % kColumns) * w, y = top + float(layer / kColumns) * h;
     const platform::Color cell = items.TestFlag(uint32_t(layer)) ? kShownCell : kHiddenCell;
     g_guiSkin.FillRectBlended(device, x + 1, y + 1, w - 1, h - 1, cell, cell);
-    if (selected && int(selected->GetLayer() & 31) == layer)
+    if (selected && int(LayerOf(selected->GetLayer())) == layer)
       g_guiSkin.FillRectBlended(device, x + 0.5f * w - 0.5f, y, 2, h, kWhite, kWhite);
     if (used[size_t(layer)]) g_guiSkin.FillRectBlended(device, x + 1, y + 0.5f * h - 1, w - 1, 2, kUsedBar, kUsedBar);
   }

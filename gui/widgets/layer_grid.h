@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "gui/interface_context.h"
+#include "gui/context/interface_context.h"
 #include "gui/widgets/gui_button.h"
 
 class LayerGrid : public GUIButton {

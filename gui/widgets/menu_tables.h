@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "gui/tools/tool_table.h"
+
 // Entry flag bits.
 namespace menu_flags {
 inline constexpr uint32_t kNeedsObject = 0x1;    // nothing without a selected object; an undo snapshot first
@@ -22,9 +24,6 @@ struct MenuEntry {
   // Labels beginning with "-" are separators: drawn as bars, never carried out.
   bool IsSeparator() const { return label.starts_with('-'); }
 };
-
-// The context kinds of the view headers' context menus (the tool manager's menu context).
-enum class MenuContext : int { File = 0, Object = 1, Curve = 2, Paint = 3 };
 
 std::span<const MenuEntry> CreateGroupMenuTable();
 std::span<const MenuEntry> ViewMenuTable();

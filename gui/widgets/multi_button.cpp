@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "core/redraw.h"
-#include "gui/gui_manager.h"
 #include "gui/widgets/widget_support.h"
 
 namespace {
@@ -14,9 +13,13 @@ int KeepInside(int at, int extent, int limit) { return std::max(0, std::min(at, 
 
 }  // namespace
 
-MultiButton::MultiButton(GUIElement* parent, platform::Rect rect, Grid grid, SkinCellSize choiceSize, int count,
-                         std::string name)
-    : GUIButtonBase(std::move(name), parent, rect), grid_(grid), count_(count), choiceSize_(choiceSize) {}
+MultiButton::MultiButton(InterfaceLayout& layout, GUIElement* parent, platform::Rect rect, Grid grid,
+                         SkinCellSize choiceSize, int count, std::string name)
+    : GUIButtonBase(std::move(name), parent, rect),
+      layout_(layout),
+      grid_(grid),
+      count_(count),
+      choiceSize_(choiceSize) {}
 
 void MultiButton::Render(platform::Device& device) {
   if (IsHidden()) return;
@@ -74,7 +77,7 @@ void MultiButton::OnLeftStart() {
   pressed_ = true;
   widgets::Redraw(redraw::kPanels, "ButtonDragStart");
   hovered_ = kNone;
-  g_pGUIManager->SetActivePopup(this);
+  layout_.SetActivePopup(this);
   widgets::Redraw(redraw::kPanels, "l_start");
   if (OpensOnPress()) open_ = true;
 }
@@ -86,16 +89,16 @@ void MultiButton::OnLeftDrag() {
 }
 
 void MultiButton::OnLeftEnd() {
-  g_pGUIManager->SetActivePopup(nullptr);
+  layout_.SetActivePopup(nullptr);
   ChooseAtPointer();
   open_ = false;
   pressed_ = false;
   widgets::Redraw(redraw::kScene | redraw::kPanels, "l_end");
 }
 
-MultiGUIButton::MultiGUIButton(GUIElement* parent, platform::Rect rect, Grid grid, SkinCellSize choiceSize, int count,
-                               SkinCell overlay, std::string name)
-    : MultiButton(parent, rect, grid, choiceSize, count, std::move(name)), overlay_(overlay) {}
+MultiGUIButton::MultiGUIButton(InterfaceLayout& layout, GUIElement* parent, platform::Rect rect, Grid grid,
+                               SkinCellSize choiceSize, int count, SkinCell overlay, std::string name)
+    : MultiButton(layout, parent, rect, grid, choiceSize, count, std::move(name)), overlay_(overlay) {}
 
 SkinCellSize MultiGUIButton::FaceSize() const {
   const platform::Rect r = LocalRect();

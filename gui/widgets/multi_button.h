@@ -3,6 +3,7 @@
 #pragma once
 
 #include "draw/gui_skin.h"
+#include "gui/context/interface_layout.h"
 #include "gui/widgets/gui_button.h"
 
 class MultiButton : public GUIButtonBase {
@@ -12,8 +13,9 @@ class MultiButton : public GUIButtonBase {
   };
   static constexpr int kNone = -1;
 
-  MultiButton(GUIElement* parent, platform::Rect rect, Grid grid, SkinCellSize choiceSize, int count,
-              std::string name = {});
+  // The open grid is the layout's pop-up while the button is held.
+  MultiButton(InterfaceLayout& layout, GUIElement* parent, platform::Rect rect, Grid grid, SkinCellSize choiceSize,
+              int count, std::string name = {});
 
   void Render(platform::Device& device) override;
   // The open grid, drawn last by the GUI manager while the button is its active pop-up.
@@ -47,6 +49,7 @@ class MultiButton : public GUIButtonBase {
   void OnLeftDrag() override;
   void OnLeftEnd() override;
 
+  InterfaceLayout& layout_;
   Grid grid_;
   int count_ = 0;
   bool open_ = false;
@@ -57,8 +60,8 @@ class MultiButton : public GUIButtonBase {
 // A multi button whose face is a skin cell as large as the button, with an overlay cell over it.
 class MultiGUIButton : public MultiButton {
  public:
-  MultiGUIButton(GUIElement* parent, platform::Rect rect, Grid grid, SkinCellSize choiceSize, int count,
-                 SkinCell overlay, std::string name = {});
+  MultiGUIButton(InterfaceLayout& layout, GUIElement* parent, platform::Rect rect, Grid grid, SkinCellSize choiceSize,
+                 int count, SkinCell overlay, std::string name = {});
   std::string GetTypeName() const override { return "Multi GUIButton"; }
 
  protected:

@@ -5,8 +5,8 @@
 #include "core/small_dialogs.h"
 #include "draw/text_painter.h"
 #include "gui/widgets/widget_support.h"
-#include "modelling/edit_item.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/scene_items.h"
 #include "platform/host/dialogs.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gui/interface_context.h"
+#include "gui/context/interface_context.h"
 #include "gui/widgets/gui_button.h"
 
 // An outlined caption; its tool tip is its text.

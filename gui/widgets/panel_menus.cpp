@@ -2,24 +2,27 @@
 #include "gui/widgets/panel_menus.h"
 
 #include <array>
+#include <bit>
 
 #include "core/redraw.h"
+#include "core/render_flags.h"
 #include "gui/widgets/widget_support.h"
-#include "modelling/edit_item.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/scene_items.h"
 
 namespace {
 
 constexpr platform::Size kColourTypeMenuSize{80, 18};
 
 struct RenderOption {
+  uint32_t flag;
   const char* letters;
   const char* name;
 };
 constexpr std::array<RenderOption, ObjectRenderOptionsMenu::kOptions> kRenderOptions = {{
-    {"F ", "Fog: "},
-    {"G ", "Glow: "},
-    {"DS ", "Double Sided: "},
+    {RenderFlag::Fog, "F ", "Fog: "},
+    {RenderFlag::Glow, "G ", "Glow: "},
+    {RenderFlag::DoubleSided, "DS ", "Double Sided: "},
 }};
 
 }  // namespace
@@ -53,7 +56,7 @@ std::string LayerListMenu::GetEntryLabel(int entry) const { return widgets::Numb
 
 int LayerListMenu::GetCurrent() const {
   const EditItem* selected = context_.Items().GetSelected();
-  return selected ? int(selected->GetLayer() & 31) : 0;
+  return selected ? int(LayerOf(selected->GetLayer())) : 0;
 }
 
 std::string LayerMenu::GetLabel() const {
@@ -88,21 +91,23 @@ std::string ObjectRenderOptionsMenu::GetLabel() const {
   const std::optional<uint32_t> flags = SelectedOptions();
   if (!flags) return {};
   std::string label = label_;
-  for (size_t i = 0; i < kRenderOptions.size(); ++i)
-    if (*flags & (1u << i)) label += kRenderOptions[i].letters;
+  for (const RenderOption& option : kRenderOptions)
+    if (*flags & option.flag) label += option.letters;
   return label;
 }
 
 std::string ObjectRenderOptionsMenu::GetEntryLabel(int entry) const {
   const std::optional<uint32_t> flags = SelectedOptions();
-  const bool on = flags && (*flags & (1u << entry));
-  return std::string(kRenderOptions[size_t(entry)].name) + (on ? "On" : "..");
+  const RenderOption& option = kRenderOptions[size_t(entry)];
+  const bool on = flags && (*flags & option.flag);
+  return std::string(option.name) + (on ? "On" : "..");
 }
 
 void ObjectRenderOptionsMenu::RunEntry(int entry) {
   const std::optional<uint32_t> flags = SelectedOptions();
   if (!flags) return;
-  const bool on = (*flags & (1u << entry)) != 0;
-  widgets::Send("!?SelectedObject:SetTMF:" + widgets::Number(entry) + "," + (on ? "0" : "1"));
+  const uint32_t flag = kRenderOptions[size_t(entry)].flag;
+  const bool on = (*flags & flag) != 0;
+  widgets::Send("!?SelectedObject:SetTMF:" + widgets::Number(std::countr_zero(flag)) + "," + (on ? "0" : "1"));
   widgets::Redraw(redraw::kAll, "RenderOptions");
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gui/widgets/activity_menu.h"
+#include "modelling/objects/scene_items.h"
 
 // Lists the paint box's four colour types; headed by the active one.
 class ColourTypeMenu : public ActivityMenu {
@@ -18,7 +19,7 @@ class ColourTypeMenu : public ActivityMenu {
 // The 32 layers, entry i shown as i + 1.
 class LayerListMenu : public ActivityMenu {
  public:
-  static constexpr int kLayers = 32;
+  static constexpr int kLayers = int(kLayerCount);
 
   LayerListMenu(InterfaceContext& context, GUIElement* parent, platform::Rect rect, std::string label,
                 std::string typeName);

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "core/command_text.h"
-#include "gui/tool_manager.h"
-#include "gui/tool_table.h"
+#include "gui/tools/tool_manager.h"
+#include "gui/tools/tool_table.h"
 #include "gui/widgets/widget_support.h"
 
 namespace {
@@ -33,9 +33,9 @@ void ToolButton::Render(platform::Device& device) {
   if (EffectiveTool() == tool_) DrawHighlight(device, skin_cells::kEffectiveTool, kFrameMargin);
 }
 
-ToolMultiButton::ToolMultiButton(std::span<const int32_t> tools, GUIElement* parent, platform::Point position,
-                                 SkinCellSize size)
-    : MultiGUIButton(parent, {position.x, position.y, position.x + size.width, position.y + size.height},
+ToolMultiButton::ToolMultiButton(InterfaceLayout& layout, std::span<const int32_t> tools, GUIElement* parent,
+                                 platform::Point position, SkinCellSize size)
+    : MultiGUIButton(layout, parent, {position.x, position.y, position.x + size.width, position.y + size.height},
                      {1, int(tools.size())}, size, int(tools.size()), skin_cells::kMultiChoiceMark),
       tools_(tools.begin(), tools.end()) {}
 

@@ -26,7 +26,8 @@ class ToolButton : public GUIButton {
 // A column of tools dropping down over the button; the face shows the tool in use from its list.
 class ToolMultiButton : public MultiGUIButton {
  public:
-  ToolMultiButton(std::span<const int32_t> tools, GUIElement* parent, platform::Point position, SkinCellSize size);
+  ToolMultiButton(InterfaceLayout& layout, std::span<const int32_t> tools, GUIElement* parent, platform::Point position,
+                  SkinCellSize size);
 
   std::string GetTypeName() const override;
   platform::Point GetListOffset() const override { return {0, 0}; }

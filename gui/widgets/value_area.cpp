@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "core/brush_falloff.h"
 #include "core/command_text.h"
 #include "core/redraw.h"
 #include "draw/gui_skin.h"
 #include "gui/widgets/hls_colour.h"
 #include "gui/widgets/widget_support.h"
+#include "platform/geometry/brush_falloff.h"
 
 namespace {
 

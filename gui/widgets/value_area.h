@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "gui/interface_context.h"
-#include "render/gui_element.h"
+#include "gui/context/interface_context.h"
+#include "render/elements/gui_element.h"
 
 class ValueArea : public GUIWidget {
  public:

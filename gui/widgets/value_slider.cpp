@@ -10,15 +10,16 @@
 
 #include "core/command_text.h"
 #include "core/redraw.h"
+#include "core/render_flags.h"
 #include "core/small_dialogs.h"
 #include "draw/gui_skin.h"
 #include "draw/text_painter.h"
 #include "gui/widgets/hls_colour.h"
 #include "gui/widgets/widget_support.h"
-#include "modelling/edit_item.h"
-#include "modelling/object_properties.h"
-#include "modelling/scene_items.h"
-#include "modelling/surface_object.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surfaces/object_properties.h"
+#include "modelling/surfaces/surface_object.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ void ObjectAlphaSlider::DrawBody(platform::Device& device) {
   const float w = float(r.right - r.left - 2 * kBodyInset), h = float(r.bottom - r.top - 2 * kBodyInset);
   const EditItem* selected = context_.Items().GetSelected();
   // A transparent (fog) object shows the alpha as a ramp; an opaque one as black beside white.
-  if (selected && (selected->GetTextureMapFlags() & 1)) {
+  if (selected && (selected->GetTextureMapFlags() & RenderFlag::Fog)) {
     g_guiSkin.FillRectGradient(device, x, y, w, h, 0xFF000000, 0xFFFFFFFF);
   } else {
     g_guiSkin.FillRect(device, x, y, w / 2, h, 0xFF000000);

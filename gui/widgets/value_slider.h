@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "gui/interface_context.h"
-#include "render/gui_element.h"
+#include "gui/context/interface_context.h"
+#include "render/elements/gui_element.h"
 
 class ValueSlider : public GUIWidget {
  public:

@@ -4,9 +4,9 @@
 #include "core/command_router.h"
 #include "core/redraw.h"
 #include "gui/widgets/widget_support.h"
-#include "modelling/edit_item.h"
-#include "modelling/scene_items.h"
-#include "render/view_3d.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/scene_items.h"
+#include "render/views/view_3d.h"
 
 namespace {
 

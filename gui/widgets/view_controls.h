@@ -2,7 +2,7 @@
 // drag to the view as one named block, so a drag records and replays as one operation.
 #pragma once
 
-#include "gui/interface_context.h"
+#include "gui/context/interface_context.h"
 #include "gui/widgets/gui_button.h"
 
 class View3D;

@@ -6,10 +6,10 @@
 #include "gui/widgets/view_controls.h"
 #include "gui/widgets/view_header_menus.h"
 #include "gui/widgets/view_layout_button.h"
-#include "render/view_3d.h"
+#include "render/views/view_3d.h"
 
 void AddViewHeader(InterfaceContext& context, View& view) {
-  view.AddChild(std::make_unique<ViewLayoutButton>(view));
+  view.AddChild(std::make_unique<ViewLayoutButton>(context.Arrangement(), view));
   view.AddChild(std::make_unique<ViewMenu>(context, view));
   for (int choice = 0; choice < int(kViewportTypeChoices.size()); ++choice)
     view.AddChild(std::make_unique<ViewportTypeMenu>(context, view, choice));

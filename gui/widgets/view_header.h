@@ -2,7 +2,7 @@
 // context menus, and on 3D views the centre, orbit and zoom controls.
 #pragma once
 
-#include "gui/interface_context.h"
+#include "gui/context/interface_context.h"
 
 class View;
 

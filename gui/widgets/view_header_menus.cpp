@@ -6,10 +6,10 @@
 #include "core/command_router.h"
 #include "draw/gui_skin.h"
 #include "draw/text_painter.h"
-#include "gui/gui_manager.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 #include "gui/widgets/widget_support.h"
-#include "render/view.h"
+#include "render/views/texture_view.h"
+#include "render/views/view.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void ViewHeaderMenu::CarryOut(int entry) {
   if (!e) return;
   if (e->flags & menu_flags::kPaintListener) {
     g_pCommandRouter->SetListener("PaintBox");
-    if (const std::optional<int> kind = GUIManager::MapKindOfViewType(view_.GetViewType()))
+    if (const std::optional<int> kind = TextureMapKindOf(view_.GetViewType()))
       g_pCommandRouter->SendToListener("SetActiveTexture:" + widgets::Number(*kind));
   }
   if (e->flags & menu_flags::kViewListener) g_pCommandRouter->SetListener("?View:" + view_.ViewName());
@@ -65,7 +65,7 @@ std::string ContextMenu::GetLabel() const { return g_pToolManager->GetContextLab
 bool ContextMenu::IsHidden() const {
   if (ActivityMenu::IsHidden()) return true;
   if (!view_.IsView3D()) return kind_ != MenuContext::Paint;
-  return g_pToolManager->GetMenuContext() != int(kind_);
+  return g_pToolManager->GetMenuContext() != kind_;
 }
 
 platform::Rect ContextMenu::GetRect() const {
@@ -98,11 +98,11 @@ ViewportTypeMenu::ViewportTypeMenu(InterfaceContext& context, View& view, int ch
 }
 
 std::string ViewportTypeMenu::GetEntryLabel(int entry) const {
-  const View* view = g_pGUIManager->GetView(first_ + entry);
+  const View* view = layout_.GetView(first_ + entry);
   return view ? view->ViewName() : std::string();
 }
 
-bool ViewportTypeMenu::IsEntryEnabled(int entry) const { return g_pGUIManager->GetView(first_ + entry) != nullptr; }
+bool ViewportTypeMenu::IsEntryEnabled(int entry) const { return layout_.GetView(first_ + entry) != nullptr; }
 
 void ViewportTypeMenu::CarryOut(int entry) {
   widgets::Send("!GUIManager:SwitchViews:" + widgets::Number(view_.Number()) + "," + widgets::Number(first_ + entry));

@@ -1,9 +1,9 @@
 // The view-layout button: layout icons, the current layout framed, and the single-view toggle.
 #include "gui/widgets/view_layout_button.h"
 
-#include "gui/gui_manager.h"
+#include "core/view_types.h"
 #include "gui/widgets/widget_support.h"
-#include "render/view.h"
+#include "render/views/view.h"
 
 namespace {
 
@@ -16,11 +16,12 @@ constexpr float kFrameMargin = 2;
 
 }  // namespace
 
-ViewLayoutButton::ViewLayoutButton(View& view)
-    : MultiGUIButton(&view, {0, 0, kIconSize.width, kIconSize.height}, {3, 2}, kChoiceSize, kLayouts, kFaceOverlay),
+ViewLayoutButton::ViewLayoutButton(InterfaceLayout& layout, View& view)
+    : MultiGUIButton(layout, &view, {0, 0, kIconSize.width, kIconSize.height}, {3, 2}, kChoiceSize, kLayouts,
+                     kFaceOverlay),
       view_(view) {}
 
-int ViewLayoutButton::GetCurrent() const { return g_pGUIManager->Layout(); }
+int ViewLayoutButton::GetCurrent() const { return layout_.Layout(); }
 
 void ViewLayoutButton::DrawFace(platform::Device& device, int current) {
   const platform::Rect r = GetRect();
@@ -42,7 +43,7 @@ void ViewLayoutButton::DrawChoice(platform::Device& device, int choice, platform
 
 void ViewLayoutButton::Choose(int choice) {
   int layout = choice;
-  if (layout == 0 && g_pGUIManager->Layout() == 0) layout = g_pGUIManager->RememberedLayout();
-  if (layout != 0) g_pGUIManager->SetRememberedLayout(layout);
+  if (layout == 0 && layout_.Layout() == 0) layout = layout_.RememberedLayout();
+  if (layout != 0) layout_.SetRememberedLayout(layout);
   widgets::Send("!GUIManager:SetViewLayout:" + widgets::Number(layout) + "," + widgets::Number(view_.Number()));
 }

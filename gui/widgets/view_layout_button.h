@@ -10,12 +10,12 @@ class ViewLayoutButton : public MultiGUIButton {
   static constexpr int kLayouts = 6;
 
   // At the view's top-left corner.
-  explicit ViewLayoutButton(View& view);
+  ViewLayoutButton(InterfaceLayout& layout, View& view);
 
   std::string GetTypeName() const override { return "View Layout"; }
   platform::Point GetListOffset() const override { return {0, 0}; }
   void DrawChoice(platform::Device& device, int choice, platform::Point at) override;
-  // The GUI manager's layout.
+  // The layout shown.
   int GetCurrent() const override;
   void DrawFace(platform::Device& device, int current) override;
   // Layout 0 shows this view alone; chosen again it returns to the layout remembered before.

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/little_endian.h"
+#include "platform/files/little_endian.h"
 
 class ByteSink {
  public:

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "modelling/exchange/byte_sink.h"
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/surface_object.h"
 #include "platform/status.h"
 
 class SceneItems;

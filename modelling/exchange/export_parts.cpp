@@ -1,8 +1,8 @@
 // What the exports write.
 #include "modelling/exchange/export_parts.h"
 
-#include "modelling/edit_item.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/scene_items.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/surface_object.h"
 
 class EditItem;
 class SceneItems;

@@ -6,14 +6,12 @@
 #include <span>
 
 #include "core/texture_slots.h"
-#include "modelling/edit_item.h"
 #include "modelling/exchange/export_parts.h"
 #include "modelling/exchange/vertex_cache_order.h"
-#include "modelling/scene_object.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/surfaces/scene_object.h"
 
 namespace {
-
-constexpr int kBaseColourMap = 3;
 
 XMaterial PartMaterial(const EditItem& item) {
   // The material the object is drawn with: its linked object's.
@@ -22,7 +20,7 @@ XMaterial PartMaterial(const EditItem& item) {
   XMaterial material;
   material.diffuse = slots.GetColour(0);
   material.specular = slots.GetColour(1);
-  material.textureFile = slots.FileName(kBaseColourMap);
+  material.textureFile = slots.FileName(int(MapKind::BaseColour));
   return material;
 }
 

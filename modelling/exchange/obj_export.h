@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/surface_object.h"
 #include "platform/status.h"
 
 class SceneItems;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "modelling/geometry_buffer.h"
+#include "modelling/surfaces/geometry_buffer.h"
 #include "platform/status.h"
 
 // What one import read, for the diagnostics.

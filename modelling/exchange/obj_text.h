@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 #include "platform/status.h"
 
 // One "a/b/c" item of a face: position, texture and normal index as written (0 = absent; negative ones

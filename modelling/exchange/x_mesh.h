@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/colour.h"
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/surface_object.h"
+#include "platform/geometry/colour.h"
 
 struct XMaterial {
   Colour diffuse;

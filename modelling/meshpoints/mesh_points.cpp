@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/archive.h"
-#include "core/archive_error.h"
-#include "modelling/object_render.h"
+#include "modelling/surfaces/object_render.h"
+#include "platform/chunks/archive.h"
+#include "platform/files/archive_error.h"
 #include "platform/math/run_time_rand.h"
 #include "platform/math/vector.h"
 

@@ -10,10 +10,10 @@
 #include <span>
 #include <vector>
 
-#include "core/stream_item.h"
 #include "modelling/delaunay/delaunay_mesher.h"
-#include "modelling/geometry_buffer.h"
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/geometry_buffer.h"
+#include "modelling/surfaces/surface_object.h"
+#include "platform/chunks/stream_item.h"
 #include "platform/gfx/device.h"
 
 struct ObjectPass;

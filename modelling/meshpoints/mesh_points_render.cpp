@@ -1,12 +1,12 @@
-// The device side of mesh points: their buffers and their passes, the look of render mode 5 with an
-// optional wire and point overlay.
+// The device side of mesh points: their buffers and their passes, the look of the NoDetailOrBumpMaps render mode
+// with an optional wire and point overlay.
 #include <cstring>
 
 #include "draw/device_render_state.h"
 #include "draw/render_state_bundles.h"
 #include "modelling/meshpoints/mesh_points.h"
-#include "modelling/object_render.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surfaces/object_render.h"
 
 using namespace platform;
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "core/brush_falloff.h"
-#include "modelling/brush_record.h"
+#include "core/brush_record.h"
+#include "platform/geometry/brush_falloff.h"
 
 // BrushFalloff of one strength and softness, tabulated for the thousands of texels a stroke weighs: linear
 // between 4096 samples of the distance, the exact curve near the centre where it is steepest. Within 1e-5 of

@@ -3,14 +3,19 @@
 
 #include "core/d3d_app_framework.h"
 #include "core/d3d_util.h"
-#include "modelling/scene_object.h"
+#include "modelling/surfaces/scene_object.h"
+
+// Each image paints the map kind its name says.
+static_assert(ItemPaintImages::kMapKinds[ItemPaintImages::kColourImage] == MapKind::BaseColour &&
+              ItemPaintImages::kMapKinds[ItemPaintImages::kDisplacementImage] == MapKind::KelpaMap &&
+              ItemPaintImages::kMapKinds[ItemPaintImages::kBumpImage] == MapKind::BumpMap);
 
 void ItemPaintImages::Begin(int index, const SceneObject& surface) {
   if (index < 0 || index >= kCount) return;
   painting_ = true;
   active_ = index;
   std::unique_ptr<PaintImage>& image = images_[size_t(index)];
-  if (!image) image = std::make_unique<PaintImage>(surface.GetTextureIndex(kMapKinds[size_t(index)]));
+  if (!image) image = std::make_unique<PaintImage>(surface.GetTextureIndex(int(kMapKinds[size_t(index)])));
 }
 
 void ItemPaintImages::EndActive() {

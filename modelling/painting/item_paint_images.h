@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "core/texture_slots.h"
 #include "modelling/painting/paint_image.h"
 #include "platform/gfx/device.h"
 
@@ -13,11 +14,17 @@ class SceneObject;
 class ItemPaintImages {
  public:
   static constexpr int kCount = 3;
-  // The map kind each image paints: Base Colour, Kelpa Map, Bump Map.
-  static constexpr std::array<int, kCount> kMapKinds = {3, 4, 5};
+  // The map kind each image paints.
+  static constexpr std::array<MapKind, kCount> kMapKinds = {MapKind::BaseColour, MapKind::KelpaMap, MapKind::BumpMap};
   static constexpr int kColourImage = 0;
   static constexpr int kDisplacementImage = 1;
   static constexpr int kBumpImage = 2;
+  // The image that paints a map kind; -1 for a kind no image paints.
+  static constexpr int ImageOf(MapKind kind) {
+    for (int image = 0; image < kCount; ++image)
+      if (kMapKinds[size_t(image)] == kind) return image;
+    return -1;
+  }
 
   bool Painting() const { return painting_; }
   int Active() const { return active_; }

@@ -7,24 +7,23 @@
 #include <cstring>
 
 #include "core/app_commands.h"
-#include "core/bounding_box.h"
 #include "core/d3d_app_framework.h"
 #include "core/kelpa_app.h"
-#include "core/ray.h"
+#include "core/small_dialogs.h"
 #include "core/texture_names.h"
-#include "modelling/edit_item.h"
+#include "modelling/objects/edit_item.h"
 #include "modelling/painting/surface_sampler.h"
 #include "modelling/painting/texture_bmp.h"
 #include "modelling/raycast/mesh_feeders.h"
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/surface_object.h"
 #include "platform/files/document_path.h"
 #include "platform/files/program_folder.h"
+#include "platform/geometry/bounding_box.h"
+#include "platform/geometry/ray.h"
 #include "platform/host/dialogs.h"
 
 namespace {
 
-// The settings entry that keeps the last image path.
-constexpr int kLastImageSetting = 7;
 // Level 0 is locked for writing so that the device uploads it again.
 constexpr uint32_t kEditLock = platform::Lock::NoSysLock;
 
@@ -69,30 +68,31 @@ void ShowTitle(const std::string& text) {
 
 PaintImage::PaintImage(int slot) : slot_(slot) {
   ++g_livePaintImages;
-  Load(slot);
+  loaded_ = Load(slot);
 }
 
 PaintImage::~PaintImage() { Release(); }
 
 int PaintImage::LiveCount() { return g_livePaintImages.load(); }
 
-bool PaintImage::Load(int slot) {
+Status PaintImage::Load(int slot) {
   texture_.Reset();
   width_ = height_ = texelCount_ = 0;
   slot_ = slot;
+  const std::string where = "map slot " + std::to_string(slot) + ": ";
   platform::Texture* source = g_textureNames ? g_textureNames->GetTexture(slot) : nullptr;
   // The table's copy of the map, painted or read from a file, is the image's start: a painted copy has no
   // file to read again.
   const LockedLevel from(source, platform::Lock::ReadOnly);
-  // No device before the first paint or after it was lost.
-  if (!from.Locked() || !g_pDevice) return false;
+  if (!from.Locked()) return Status::Error(where + "no map to copy");
+  if (!g_pDevice) return Status::Error(where + "no device to copy it on");
   platform::RefPtr<platform::Texture> copy;
   if (platform::Failed(g_pDevice->CreateTexture(uint32_t(from.Width()), uint32_t(from.Height()), 1, 0,
                                                 platform::Format::A8R8G8B8, platform::Pool::Managed, copy.Put())))
-    return false;
+    return Status::Error(where + "the device made no texture for the copy");
   {
     const LockedLevel to(copy.get(), kEditLock);
-    if (!to.Locked()) return false;
+    if (!to.Locked()) return Status::Error(where + "the copy cannot be written");
     const size_t rowBytes = static_cast<size_t>(from.Width()) * 4;
     for (int y = 0; y < from.Height(); ++y) std::memcpy(to.Row(y), from.Row(y), rowBytes);
   }
@@ -101,7 +101,7 @@ bool PaintImage::Load(int slot) {
   height_ = from.Height();
   texelCount_ = width_ * height_;
   fileName_ = BmpFileName(g_textureNames->GetFileName(slot));
-  return true;
+  return Status::Ok();
 }
 
 void PaintImage::Release() {
@@ -133,11 +133,10 @@ std::optional<std::string> PaintImage::SaveBMPWithDialog() {
   request.initialPath = platform::ResolveDocumentPath(fileName_, platform::ProgramFolder()).string();
   const std::optional<std::string> chosen = dialogs.ChooseFile(request);
   if (!chosen) return std::nullopt;
-  g_settings[kLastImageSetting] = *chosen;
+  Setting(SettingsSlot::LastImage) = *chosen;
   const Status written = WriteTextureBmp(*texture_, *chosen);
   if (written) return chosen;
-  dialogs.ShowMessage("The image was not saved to " + *chosen + ": " + written.reason() + ".", kProductName,
-                      platform::MessageButtons::Ok, platform::MessageIcon::Error);
+  ReportError("The image was not saved to " + *chosen + ": " + written.reason() + ".");
   return std::nullopt;
 }
 

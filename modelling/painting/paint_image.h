@@ -8,8 +8,9 @@
 #include <span>
 #include <string>
 
-#include "core/colour.h"
+#include "platform/geometry/colour.h"
 #include "platform/gfx/device.h"
+#include "platform/status.h"
 
 class EditItem;
 class SurfaceObject;
@@ -18,7 +19,8 @@ class PaintImage {
  public:
   static constexpr const char* kSaveFilter = "BMP (*.bmp) |*.bmp|All Files (*.*) |*.*||";
 
-  // Loads the slot's map; without a texture when it cannot be copied (then drawn as unavailable).
+  // Loads the slot's map; without a texture when it cannot be copied (then drawn as unavailable, and
+  // Loaded() says why).
   explicit PaintImage(int slot);
   ~PaintImage();
   PaintImage(const PaintImage&) = delete;
@@ -27,9 +29,9 @@ class PaintImage {
   // Paint images alive now.
   static int LiveCount();
 
-  // Replaces the texture with a one-level A8R8G8B8 copy of the slot's level 0; false, and no texture, when
-  // the slot has none. The file name becomes the slot's name ending in ".BMP".
-  bool Load(int slot);
+  // Replaces the texture with a one-level A8R8G8B8 copy of the slot's level 0; no texture, and the reason,
+  // when the slot has none or it cannot be copied. The file name becomes the slot's name ending in ".BMP".
+  Status Load(int slot);
   void Release();
   // Locks level 0 and unlocks it at once, so the texture is uploaded again.
   void Refresh();
@@ -51,6 +53,8 @@ class PaintImage {
   int TexelCount() const { return texelCount_; }
   const std::string& FileName() const { return fileName_; }
   const Colour& GetColour() const { return colour_; }
+  // How the load at construction went.
+  const Status& Loaded() const { return loaded_; }
 
  private:
   int slot_ = 0;
@@ -61,6 +65,7 @@ class PaintImage {
   int height_ = 0;
   int texelCount_ = 0;
   std::string fileName_;
+  Status loaded_ = Status::Ok();
   // Counted among the live images until released.
   bool live_ = true;
 };

@@ -1,8 +1,8 @@
 // Samples of a surface object's grid for the paint maps.
 #include "modelling/painting/surface_sampler.h"
 
-#include "core/bounding_box.h"
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/surface_object.h"
+#include "platform/geometry/bounding_box.h"
 
 bool GridSurfaceSampler::Sample(float u, float v, Vec3& position, Vec3& normal) const {
   if (!surface_.EvaluateAt(u, v, position, normal, false)) return false;

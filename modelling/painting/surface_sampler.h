@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 
 class SurfaceObject;
 

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "modelling/qmesh/qmesh_tables.h"
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/surface_object.h"
 
 // One vertex and one corner per input vertex (coordinates kept, in one chart "Converted" of mapping
 // type 0). Triangle (a, b, c) followed by (d, c, b) becomes the quad (a, b, d, c) when d is no other of

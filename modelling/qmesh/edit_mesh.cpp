@@ -3,9 +3,9 @@
 
 #include <iostream>
 
-#include "core/ray.h"
-#include "modelling/default_names.h"
 #include "modelling/exchange/obj_import.h"
+#include "modelling/objects/default_names.h"
+#include "platform/geometry/ray.h"
 #include "platform/math/vector.h"
 
 EditMesh::EditMesh() : MultiLineItem(std::make_unique<MeshSurface>()) { SetName(NextDefaultName(NamedKind::Mesh)); }

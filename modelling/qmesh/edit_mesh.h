@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "modelling/multi_line_item.h"
 #include "modelling/qmesh/mesh_surface.h"
+#include "modelling/surface_items/multi_line_item.h"
 #include "platform/status.h"
 
 class EditMesh : public MultiLineItem {

@@ -6,8 +6,8 @@
 #include "core/activity.h"
 #include "core/redraw.h"
 #include "core/undo_manager.h"
-#include "modelling/object_render.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surfaces/object_render.h"
 
 std::unique_ptr<QMesh> ConvertToMesh(EditItem& item) {
   if (item.GetVertexCount() < 3) return nullptr;

@@ -2,7 +2,7 @@
 // they are, stored in the document by its mesh-geometry part.
 #pragma once
 
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/surface_object.h"
 
 class MeshSurface : public SurfaceObject {
  public:

@@ -3,11 +3,11 @@
 #include <ostream>
 #include <string>
 
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/mesh_tree.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/step_clock.h"
 #include "modelling/raycast/mesh_feeders.h"
-#include "modelling/scene_items.h"
 
 namespace {
 

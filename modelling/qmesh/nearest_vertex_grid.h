@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "modelling/geometry_buffer.h"
+#include "modelling/surfaces/geometry_buffer.h"
 
 // Answers as a scan of the vertices in order would: the smallest squared distance below 1e14 wins and the
 // first of equals is kept; vertices that are not finite never win.

@@ -36,7 +36,7 @@ int32_t VertexOf(const FaceItem& item) { return item.vertex; }
 class ObjReader {
  public:
   Status ReadLine(std::string_view line, int number);
-  Result<QMeshTables> Finish();
+  Result<ImportedTables> Finish();
 
  private:
   Status ReadFace(std::string_view rest, int number);
@@ -51,6 +51,7 @@ class ObjReader {
   // Per face position: the corner must be copied for the face's vertex.
   std::vector<uint8_t> copies_;
   PairIndex copied_;
+  int skippedFaces_ = 0;
 };
 
 Status ObjReader::ReadLine(std::string_view line, int number) {
@@ -103,7 +104,10 @@ Status ObjReader::ReadFace(std::string_view rest, int number) {
   }
   // "f 1 1 2 3" means the triangle 1 2 3: a side from a vertex to itself is no side.
   items_.resize(DropRepeatedCorners(std::span<FaceItem>(items_), VertexOf));
-  if (items_.size() < 3) return Status::Ok();
+  if (items_.size() < 3) {
+    ++skippedFaces_;
+    return Status::Ok();
+  }
   for (FaceItem& item : items_) {
     if (item.corner == -1) continue;
     const int32_t owner = tables_.Corners()[static_cast<size_t>(item.corner)].vertex;
@@ -112,9 +116,11 @@ Status ObjReader::ReadFace(std::string_view rest, int number) {
     else
       item.copy = owner != item.vertex;
   }
+  const int32_t facesBefore = tables_.FaceCount();
   AddFace({items_[0], items_[1], items_[2], items_[std::min<size_t>(3, items_.size() - 1)]},
           std::min<size_t>(items_.size(), 4));
   for (size_t k = 4; k < items_.size(); ++k) AddFace({items_[0], items_[k - 1], items_[k], {}}, 3);
+  if (tables_.FaceCount() == facesBefore) ++skippedFaces_;
   return Status::Ok();
 }
 
@@ -142,7 +148,7 @@ int32_t ObjReader::CopyCorner(int32_t source, int32_t vertex) {
   return copied_.Insert(source, vertex, tables_.AddCorner(copy));
 }
 
-Result<QMeshTables> ObjReader::Finish() {
+Result<ImportedTables> ObjReader::Finish() {
   if (tables_.FaceCount() == 0) return Status::Error("the OBJ text has no face of three or more vertices");
   tables_.EdgesFromFaces();
   const std::span<QMeshFace> faces = tables_.MutableFaces();
@@ -159,12 +165,12 @@ Result<QMeshTables> ObjReader::Finish() {
   tables_.RemoveUnusedCorners();
   tables_.SetSingleChart({MappingType::Kept, "Imported", {}});
   if (const Status checked = CheckIndices(tables_); !checked) return checked;
-  return std::move(tables_);
+  return ImportedTables{std::move(tables_), skippedFaces_};
 }
 
 }  // namespace
 
-Result<QMeshTables> BuildTablesFromObj(std::string_view text) {
+Result<ImportedTables> BuildTablesFromObj(std::string_view text) {
   ObjReader reader;
   int number = 0;
   if (Status read = ReadObjLines(reader, text, number); !read) return read;

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/archive.h"
 #include "core/redraw.h"
-#include "modelling/default_names.h"
+#include "modelling/objects/default_names.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/converted_builder.h"
 #include "modelling/qmesh/obj_builder.h"
 #include "modelling/qmesh/qmesh_body.h"
-#include "modelling/scene_items.h"
+#include "platform/chunks/archive.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 
@@ -85,13 +85,18 @@ std::unique_ptr<EditItem> QMesh::Clone() const {
   return copy;
 }
 
-Status QMesh::BuildFromImported(std::string_view objText) {
-  Result<QMeshTables> built = BuildTablesFromObj(objText);
+Result<int> QMesh::BuildFromImported(std::string_view objText) {
+  Result<ImportedTables> built = BuildTablesFromObj(objText);
   if (!built) return Status::Error(built.reason());
-  tables_ = std::move(built.value());
+  tables_ = std::move(built.value().tables);
   TablesReplaced();
   Rebuild();
-  return Status::Ok();
+  return built.value().skippedFaces;
+}
+
+Status QMesh::ImportObj(std::string_view objText) {
+  const Result<int> built = BuildFromImported(objText);
+  return built ? Status::Ok() : Status::Error(built.reason());
 }
 
 void QMesh::BuildFromConverted(MeshArrays arrays) {

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "modelling/brush_record.h"
+#include "core/brush_record.h"
+#include "modelling/objects/vertex_distance.h"
 #include "modelling/qmesh/edit_mesh.h"
 #include "modelling/qmesh/mesh_view_options.h"
 #include "modelling/qmesh/nearest_vertex_grid.h"
 #include "modelling/qmesh/qmesh_tables.h"
 #include "modelling/qmesh/vertex_normals.h"
-#include "modelling/vertex_distance.h"
 #include "platform/status.h"
 
 class Curve;
@@ -58,9 +58,10 @@ class QMesh : public EditMesh {
   QMeshTables& Tables() { return tables_; }
   const QMeshTables& Tables() const { return tables_; }
 
-  // Builders. From OBJ text: refused text (the reason says which line) leaves the mesh as it was.
-  Status BuildFromImported(std::string_view objText);
-  Status ImportObj(std::string_view objText) override { return BuildFromImported(objText); }
+  // Builders. From OBJ text: the number of face lines skipped for having no area; refused text (the
+  // reason says which line) leaves the mesh as it was.
+  Result<int> BuildFromImported(std::string_view objText);
+  Status ImportObj(std::string_view objText) override;
   // From the vertex records and triangles of a converted surface. The arrays are let go before the
   // rebuild, so the surface's buffers can take their memory rather than fresh pages.
   void BuildFromConverted(MeshArrays arrays);
@@ -136,7 +137,8 @@ class QMesh : public EditMesh {
   void DeleteSelectedVertices();
   // The face between two edges: a triangle when they share a vertex, else the quad whose joining sides
   // are shortest; turned towards the ray origin. Missing sides get edges. None over a side two faces share,
-  // nor over the vertices of a face that is there. True when the face was added.
+  // nor over the vertices of a face that is there. True when the face was added, after asking the undo
+  // ring for its step.
   bool AddFaceFromEdges(int32_t e, int32_t f);
 
   // Sculpting. The point a warp line aims at: where the ray from the ray origin through q meets this
@@ -244,6 +246,18 @@ class QMesh : public EditMesh {
   void HandleMeshVerb(const std::string& operation);
   bool HandleChartVerb(const std::string& verb, const std::string& arguments);
   void HandleWidgetVerb(const std::string& verb, const std::string& arguments);
+  // The verbs that build by hand; their arguments are the far point of a ray from the ray origin, but
+  // for "SetRayOrigin" (the origin) and "AddQ" (what to add: "Point", "Edge" or "Face").
+  void StartRay(const std::string& origin);
+  void PlaceCurrentPoint(const std::string& farPoint);
+  void AddFromPicks(const std::string& what);
+  void AddPickedPoint();
+  void AddPickedEdge();
+  void AddPickedFace();
+  void PickFirstPoint(const std::string& farPoint);
+  void PickSecondPoint(const std::string& farPoint);
+  void PickFirstEdge(const std::string& farPoint);
+  void PickSecondEdge(const std::string& farPoint);
   // "Curve:New": the new scratch curve extruded from the selected edges, or laid as a chain of vertices.
   void AddCurveVertices();
   void MetaMergeWithDialog();

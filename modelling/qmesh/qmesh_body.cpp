@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "core/archive.h"
-#include "core/archive_error.h"
 #include "modelling/qmesh/face_corners.h"
 #include "modelling/qmesh/qmesh_invariants.h"
+#include "platform/chunks/archive.h"
+#include "platform/files/archive_error.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Quad-mesh charts: the selected chart's settings and the assignment of faces to a chart.
 #include <string>
 
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/qmesh.h"
-#include "modelling/scene_items.h"
 
 void QMesh::SelectChart(int chart) {
   if (chart >= -1 && chart < tables_.ChartCount()) selectedChart_ = chart;

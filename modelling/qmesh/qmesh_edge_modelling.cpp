@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/ray.h"
-#include "modelling/curve.h"
+#include "modelling/curves/curve.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/qmesh_edge_extrusion.h"
+#include "platform/geometry/ray.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -190,6 +190,7 @@ bool QMesh::AddFaceFromEdges(int32_t e, int32_t f) {
     full = full || (e != -1 && (tables_.Edges()[static_cast<size_t>(e)].flags & edge_flags::kInterior));
   });
   if (full) return false;
+  SaveUndoStep("AddFace");
   ForEachSide(face, [this](int32_t a, int32_t b, int) {
     if (tables_.FindEdge(a, b) == -1) tables_.AddEdge(a, b);
   });

@@ -1,11 +1,12 @@
 // The quad mesh's mesh-wide operations: subdivision, mirror extrusion and attaching other quad meshes.
 #include <vector>
 
+#include "core/app_commands.h"
 #include "core/command_router.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/qmesh_mirror.h"
 #include "modelling/qmesh/qmesh_subdivision.h"
-#include "modelling/scene_items.h"
 #include "platform/host/dialogs.h"
 
 void QMesh::SaveUndoStep(const std::string& label) {
@@ -13,7 +14,8 @@ void QMesh::SaveUndoStep(const std::string& label) {
 }
 
 void QMesh::ReportRefusal(const std::string& text) {
-  platform::GetDialogHost().ShowMessage(text, "Kelpa", platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+  platform::GetDialogHost().ShowMessage(text, kProductName, platform::MessageButtons::Ok,
+                                        platform::MessageIcon::Warning);
 }
 
 void QMesh::Subdivide() {

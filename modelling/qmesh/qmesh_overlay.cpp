@@ -1,9 +1,9 @@
 // The quad-mesh editing overlay: edges, edge midpoints, points, normals and the selection, and the chart
 // outline of texture-map views.
 #include "draw/line_batch.h"
-#include "modelling/curve_draw_context.h"
+#include "modelling/curves/curve_draw_context.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/qmesh.h"
-#include "modelling/scene_items.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 // and the projection onto the work plane.
 #include <cmath>
 
-#include "core/ray.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/qmesh.h"
-#include "modelling/scene_items.h"
+#include "platform/geometry/ray.h"
+#include "platform/geometry/vec3_helpers.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -113,7 +114,7 @@ Vec3 QMesh::ProjectOntoWorkPlane(const Vec3& p) const {
   const Vec3 facing = workPlanePoint_ - rayOrigin_;
   const float denominator = Dot(facing, p - rayOrigin_);
   // Along the plane there is no crossing; a plane behind the eye (or at it) would mirror the point.
-  if (std::fabs(denominator) < 1e-9f) return p;
+  if (std::fabs(denominator) < kParallelTolerance) return p;
   const float s = Dot(facing, facing) / denominator;
   if (s <= 0) return p;
   return rayOrigin_ + (p - rayOrigin_) * s;

@@ -8,22 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "core/parallel_bands.h"
 #include "core/redraw.h"
 #include "core/texture_names.h"
 #include "core/texture_slots.h"
-#include "modelling/map_sampler.h"
-#include "modelling/object_render.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/step_clock.h"
 #include "modelling/qmesh/uv_mapping.h"
-#include "modelling/scene_items.h"
+#include "modelling/surfaces/map_sampler.h"
+#include "modelling/surfaces/object_properties.h"
+#include "modelling/surfaces/object_render.h"
+#include "platform/threads/parallel_bands.h"
 
 namespace {
 
-constexpr int kKelpaDisplacement = 0;
-constexpr int kSmoothIntensity = 1;
-constexpr float kTiny = 1e-9f;
 // Ten passes of full strength at most: a stronger pass would throw vertices past the face centres.
 constexpr float kMaxSmoothing = 10;
 
@@ -112,7 +110,7 @@ void QMesh::KeepDisplayFinite() {
 
 bool QMesh::ApplyKelpaMapping() {
   const SceneObject& surface = Surface();
-  const float amount = surface.GetProperty(kKelpaDisplacement);
+  const float amount = surface.GetProperty(object_property::kKelpaDisplacement);
   // The Kelpa Map of the material the mesh is drawn with, which the mesh then follows.
   const SceneObject& material = LinkedObjectOf(surface);
   CurrentSurface().RecordShapingMap(material.GetTextureSlots());
@@ -120,7 +118,7 @@ bool QMesh::ApplyKelpaMapping() {
   platform::Texture* texture = g_textureNames ? g_textureNames->GetTexture(slot) : nullptr;
   // A slot whose texture could not be loaded has no map, whatever its name.
   const bool present = texture && !IsShippedDefaultMap(g_textureNames->GetFileName(slot));
-  if (!((std::fabs(amount) > kTiny && present) || surface.GetPassCount() != 0)) return false;
+  if (!((std::fabs(amount) > kNegligibleDisplacement && present) || surface.GetPassCount() != 0)) return false;
   ComputeNormals();
   if (!texture) return false;
   const MapSampler map(*texture);
@@ -138,7 +136,7 @@ bool QMesh::ApplyKelpaMapping() {
 }
 
 bool QMesh::ApplySmoothing() {
-  const float amount = std::clamp(Surface().GetProperty(kSmoothIntensity), 0.0f, kMaxSmoothing);
+  const float amount = std::clamp(Surface().GetProperty(object_property::kSmoothIntensity), 0.0f, kMaxSmoothing);
   const int passes = amount < 0.01f ? 0 : std::clamp(static_cast<int>(std::floor(10 * amount)), 1, 10);
   const std::span<QMeshVertex> vertices = tables_.MutableVertices();
   std::vector<Vec3> moved;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 
 // Flag bits of a vertex.
 namespace vertex_flags {

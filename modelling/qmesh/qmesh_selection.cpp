@@ -6,13 +6,16 @@ namespace {
 
 bool Interior(const QMeshVertex& v) { return (v.flags & vertex_flags::kInterior) != 0; }
 bool Interior(const QMeshEdge& e) { return (e.flags & edge_flags::kInterior) != 0; }
+// Vertices and edges keep their selection in the same bit.
+static_assert(vertex_flags::kSelected == edge_flags::kSelected);
+constexpr uint8_t kSelectedBit = vertex_flags::kSelected;
 template <typename T>
 bool Selected(const T& element) {
-  return (element.flags & 1) != 0;
+  return (element.flags & kSelectedBit) != 0;
 }
 template <typename T>
 void SetSelected(T& element, bool on) {
-  element.flags = static_cast<uint8_t>(on ? element.flags | 1 : element.flags & ~1);
+  element.flags = static_cast<uint8_t>(on ? element.flags | kSelectedBit : element.flags & ~kSelectedBit);
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 // The quad mesh's verbs: building by picks, the "Mesh" operations, warp brushes, the widget and charts.
 #include <cmath>
 #include <iostream>
+#include <string_view>
 
 #include "core/command_text.h"
-#include "core/ray.h"
 #include "core/redraw.h"
-#include "core/transform_about.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/meta_merge_dialog.h"
 #include "modelling/qmesh/qmesh.h"
-#include "modelling/scene_items.h"
+#include "platform/geometry/ray.h"
+#include "platform/geometry/transform_about.h"
 #include "platform/math/vector.h"
 
 namespace {
@@ -17,14 +18,6 @@ namespace {
 int32_t ParseSignedInt(std::string_view text) {
   // Without a separator the pair parser leaves the first field empty and reads the whole text as the second.
   return ParseIntPair(text).second;
-}
-
-// Playback removes blanks from lines, so fixed arguments are compared without them.
-std::string WithoutBlanks(std::string_view text) {
-  std::string result;
-  for (char c : text)
-    if (c != ' ' && c != '\t') result += c;
-  return result;
 }
 
 Vec3 UnitOrZero(const Vec3& v) {
@@ -74,59 +67,97 @@ bool QMesh::HandleBuildVerb(const std::string& verb, const std::string& argument
     WarpLine(warp.kind, ParseVector(arguments), scene.GetWarpSize(), scene.Brush(BrushFamily::Warp));
     return true;
   }
-  const MeshViewOptions options = CurrentMeshViewOptions();
-  if (verb == "SetRayOrigin") {
-    rayOrigin_ = ParseVector(arguments);
-    StartWarpStroke();
-  } else if (verb == "QPoint") {
-    const Vec3 p = ParseVector(arguments);
-    Vec3 hit;
-    currentPoint_ = PickScene(Ray{rayOrigin_, p - rayOrigin_}, hit) ? hit : ProjectOntoWorkPlane(p);
-    MarkAllViewsDirty();
-  } else if (verb == "AddQ") {
-    const std::string what = WithoutBlanks(arguments);
-    const auto valid = [this](int32_t v) { return v >= 0 && v < tables_.VertexCount(); };
-    if (what == "Point") {
-      const int32_t selected = GetSingleSelectedVertex();
-      QMeshVertex vertex;
-      vertex.position = currentPoint_;
-      vertex.normal = UnitOrZero(rayOrigin_ - currentPoint_);
-      firstPoint_ = tables_.AddVertex(vertex);
-      if (selected != -1) {
-        secondPoint_ = selected;
-        if (tables_.FindEdge(firstPoint_, secondPoint_) == -1) tables_.AddEdge(firstPoint_, secondPoint_);
-      }
-      SelectSingleVertex(firstPoint_);
-    } else if (what == "Edge") {
-      if (valid(firstPoint_) && valid(secondPoint_) && firstPoint_ != secondPoint_ &&
-          tables_.FindEdge(firstPoint_, secondPoint_) == -1)
-        tables_.AddEdge(firstPoint_, secondPoint_);
-    } else if (what == "Face") {
-      // The face uses the picks up: repeated, it would lie on itself.
-      if (AddFaceFromEdges(firstEdge_, secondEdge_)) firstEdge_ = secondEdge_ = -1;
-      Rebuild();
-    }
-    MarkAllViewsDirty();
-  } else if (verb == "SetFirstPoint") {
-    firstPoint_ = PickVertexNearRay(ParseVector(arguments), options);
-  } else if (verb == "QEdge") {
-    secondPoint_ = PickVertexNearRay(ParseVector(arguments), options);
-  } else if (verb == "SetFirstEdge") {
-    firstEdge_ = PickEdgeNearRay(ParseVector(arguments), options);
-    if (firstEdge_ != -1) {
-      selectionMode_ = SelectionMode::Edges;
-      ClearEdgeSelection();
-      tables_.MutableEdges()[static_cast<size_t>(firstEdge_)].flags |= edge_flags::kSelected;
-      MarkAllViewsDirty();
-    }
-  } else if (verb == "QFace") {
-    const Vec3 p = ParseVector(arguments);
-    faceDirection_ = p - rayOrigin_;
-    secondEdge_ = PickEdgeNearRay(p, options);
-  } else {
-    return false;
+  // Building by hand: a ray from the origin set first to each far point picks; "AddQ" adds from the picks.
+  static constexpr struct {
+    std::string_view verb;
+    void (QMesh::*handle)(const std::string& arguments);
+  } kBuildVerbs[] = {
+      {"SetRayOrigin", &QMesh::StartRay}, {"QPoint", &QMesh::PlaceCurrentPoint},
+      {"AddQ", &QMesh::AddFromPicks},     {"SetFirstPoint", &QMesh::PickFirstPoint},
+      {"QEdge", &QMesh::PickSecondPoint}, {"SetFirstEdge", &QMesh::PickFirstEdge},
+      {"QFace", &QMesh::PickSecondEdge},
+  };
+  for (const auto& [name, handle] : kBuildVerbs) {
+    if (verb != name) continue;
+    (this->*handle)(arguments);
+    return true;
   }
-  return true;
+  return false;
+}
+
+void QMesh::StartRay(const std::string& origin) {
+  rayOrigin_ = ParseVector(origin);
+  StartWarpStroke();
+}
+
+void QMesh::PlaceCurrentPoint(const std::string& farPoint) {
+  const Vec3 p = ParseVector(farPoint);
+  Vec3 hit;
+  currentPoint_ = PickScene(Ray{rayOrigin_, p - rayOrigin_}, hit) ? hit : ProjectOntoWorkPlane(p);
+  MarkAllViewsDirty();
+}
+
+void QMesh::AddFromPicks(const std::string& what) {
+  const std::string element = WithoutBlanks(what);
+  if (element == "Point")
+    AddPickedPoint();
+  else if (element == "Edge")
+    AddPickedEdge();
+  else if (element == "Face")
+    AddPickedFace();
+  MarkAllViewsDirty();
+}
+
+void QMesh::AddPickedPoint() {
+  SaveUndoStep("AddPoint");
+  const int32_t selected = GetSingleSelectedVertex();
+  QMeshVertex vertex;
+  vertex.position = currentPoint_;
+  vertex.normal = UnitOrZero(rayOrigin_ - currentPoint_);
+  firstPoint_ = tables_.AddVertex(vertex);
+  if (selected != -1) {
+    secondPoint_ = selected;
+    if (tables_.FindEdge(firstPoint_, secondPoint_) == -1) tables_.AddEdge(firstPoint_, secondPoint_);
+  }
+  SelectSingleVertex(firstPoint_);
+}
+
+void QMesh::AddPickedEdge() {
+  const auto valid = [this](int32_t v) { return v >= 0 && v < tables_.VertexCount(); };
+  if (valid(firstPoint_) && valid(secondPoint_) && firstPoint_ != secondPoint_ &&
+      tables_.FindEdge(firstPoint_, secondPoint_) == -1) {
+    SaveUndoStep("AddEdge");
+    tables_.AddEdge(firstPoint_, secondPoint_);
+  }
+}
+
+void QMesh::AddPickedFace() {
+  // The face uses the picks up: repeated, it would lie on itself.
+  if (AddFaceFromEdges(firstEdge_, secondEdge_)) firstEdge_ = secondEdge_ = -1;
+  Rebuild();
+}
+
+void QMesh::PickFirstPoint(const std::string& farPoint) {
+  firstPoint_ = PickVertexNearRay(ParseVector(farPoint), CurrentMeshViewOptions());
+}
+
+void QMesh::PickSecondPoint(const std::string& farPoint) {
+  secondPoint_ = PickVertexNearRay(ParseVector(farPoint), CurrentMeshViewOptions());
+}
+
+void QMesh::PickFirstEdge(const std::string& farPoint) {
+  firstEdge_ = PickEdgeNearRay(ParseVector(farPoint), CurrentMeshViewOptions());
+  if (firstEdge_ == -1) return;
+  selectionMode_ = SelectionMode::Edges;
+  ClearEdgeSelection();
+  tables_.MutableEdges()[static_cast<size_t>(firstEdge_)].flags |= edge_flags::kSelected;
+  MarkAllViewsDirty();
+}
+
+void QMesh::PickSecondEdge(const std::string& farPoint) {
+  const Vec3 p = ParseVector(farPoint);
+  faceDirection_ = p - rayOrigin_;
+  secondEdge_ = PickEdgeNearRay(p, CurrentMeshViewOptions());
 }
 
 void QMesh::HandleMeshVerb(const std::string& operation) {
@@ -228,14 +259,17 @@ bool QMesh::HandleChartVerb(const std::string& verb, const std::string& argument
   if (verb == "SelectChart") {
     SelectChart(ParseSignedInt(arguments));
   } else if (verb == "SetChartMaterialName") {
+    if (SelectedChartRecord()) SaveUndoStep(verb);
     SetChartMaterialName(arguments);
     AddRedrawFlags(redraw::kPanels);
   } else if (verb == "SetChartName") {
+    if (SelectedChartRecord()) SaveUndoStep(verb);
     SetChartName(arguments);
     AddRedrawFlags(redraw::kPanels);
   } else if (verb == "SetMappingType") {
     const int32_t type = ParseSignedInt(arguments);
     if (type < 0 || type >= kMappingTypeCount) return true;
+    if (SelectedChartRecord()) SaveUndoStep(verb);
     SetMappingType(type);
     AddRedrawFlags(redraw::kPanels);
     Rebuild();
@@ -244,6 +278,7 @@ bool QMesh::HandleChartVerb(const std::string& verb, const std::string& argument
   } else if (verb == "SetSelectionChart") {
     int32_t chart = ParseSignedInt(arguments);
     if (chart < 0) return true;
+    SaveUndoStep(verb);
     if (chart >= tables_.ChartCount()) chart = tables_.AddChart({MappingType::Front, "New Chart", {}});
     selectedChart_ = chart;
     AssignChart(chart);

@@ -4,9 +4,9 @@
 #include <cassert>
 #include <cmath>
 
-#include "core/brush_falloff.h"
-#include "core/ray.h"
 #include "modelling/qmesh/qmesh.h"
+#include "platform/geometry/brush_falloff.h"
+#include "platform/geometry/ray.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 

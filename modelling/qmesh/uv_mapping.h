@@ -6,8 +6,9 @@
 #include <cmath>
 #include <span>
 
-#include "core/vec3.h"
 #include "modelling/qmesh/qmesh_records.h"
+#include "platform/geometry/vec3.h"
+#include "platform/math/angles.h"
 
 // Starts empty (minimum 1e14, maximum -1e14).
 struct MappingBox {
@@ -44,17 +45,16 @@ namespace uv_mapping {
 // The constants the program has always used. The guard keeps a flat box (all vertices in one plane) from
 // dividing by zero.
 inline constexpr float kGuard = 0.00001f;
-inline constexpr float kInverseTwoPi = 0.15915494f;
-inline constexpr float kPi = 3.1415927f;
-inline constexpr float kHalfPi = 1.5707964f;
-inline constexpr float kTwoOverPi = 0.63661977f;
+inline constexpr float kInverseTwoPi = 1 / platform::kTwoPi;
+inline constexpr float kTwoOverPi = 2 / platform::kPi;
+static_assert(kInverseTwoPi == 0.15915494f && kTwoOverPi == 0.63661977f);
 
 inline float Fraction(float x, float lo, float hi) { return (x - lo) / (hi - lo + kGuard); }
 
 // The angle around the vertical axis through the box's centre, 0 to 1.
 inline float AroundY(const Vec3& p, const MappingBox& box) {
   const float dx = p.x - (box.minimum.x + box.maximum.x) / 2, dz = p.z - (box.minimum.z + box.maximum.z) / 2;
-  return (std::atan2(dx, dz) + kPi) * kInverseTwoPi;
+  return (std::atan2(dx, dz) + platform::kPi) * kInverseTwoPi;
 }
 
 }  // namespace uv_mapping
@@ -72,7 +72,7 @@ inline TexturePoint MapPoint(MappingType type, const Vec3& p, const MappingBox& 
       return {Fraction(p.x, lo.x, hi.x), 1 - Fraction(p.z, lo.z, hi.z)};
     case MappingType::Sphere: {
       const float dx = p.x - (lo.x + hi.x) / 2, dz = p.z - (lo.z + hi.z) / 2;
-      return {AroundY(p, box), (kHalfPi - std::atan2(p.y - lo.y, std::sqrt(dx * dx + dz * dz))) * kTwoOverPi};
+      return {AroundY(p, box), (platform::kHalfPi - std::atan2(p.y - lo.y, std::sqrt(dx * dx + dz * dz))) * kTwoOverPi};
     }
     case MappingType::Cylinder:
       return {AroundY(p, box), 1 - Fraction(p.y, lo.y, hi.y)};

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/parallel_bands.h"
-#include "modelling/geometry_buffer.h"
+#include "modelling/surfaces/geometry_buffer.h"
+#include "platform/threads/parallel_bands.h"
 
 namespace {
 

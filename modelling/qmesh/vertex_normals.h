@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "core/vec3.h"
 #include "modelling/qmesh/qmesh_records.h"
+#include "platform/geometry/vec3.h"
 
 // Keeps its scratch between calls, so a mesh that rebuilds again allocates nothing.
 class VertexNormals {

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "modelling/edit_item.h"
+#include "modelling/objects/edit_item.h"
 #include "modelling/raycast/mesh_feeders.h"
 #include "modelling/raycast/ray_counters.h"
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/surface_object.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/bounding_box.h"
-#include "modelling/geometry_buffer.h"
 #include "modelling/raycast/ray_cell.h"
 #include "modelling/raycast/triangle_records.h"
+#include "modelling/surfaces/geometry_buffer.h"
+#include "platform/geometry/bounding_box.h"
 
 class GridMachine : public RayCell {
  public:

@@ -5,9 +5,9 @@
 #include <optional>
 #include <span>
 
-#include "core/ray.h"
-#include "modelling/geometry_buffer.h"
 #include "modelling/raycast/triangle_octree.h"
+#include "modelling/surfaces/geometry_buffer.h"
+#include "platform/geometry/ray.h"
 
 // The three corners of a face; none when an index lies outside the vertices or a position is not finite,
 // so no such face ever reaches a ray-cast scene.

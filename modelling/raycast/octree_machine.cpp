@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "modelling/edit_item.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/raycast/mesh_feeders.h"
-#include "modelling/scene_items.h"
-#include "modelling/scene_object.h"
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/scene_object.h"
+#include "modelling/surfaces/surface_object.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <string_view>
 
-#include "core/bounding_box.h"
-#include "modelling/geometry_buffer.h"
 #include "modelling/raycast/ray_cell.h"
 #include "modelling/raycast/triangle_octree.h"
+#include "modelling/surfaces/geometry_buffer.h"
+#include "platform/geometry/bounding_box.h"
 
 class EditItem;
 class SceneItems;
@@ -20,7 +20,7 @@ class OctreeMachine : public RayCell {
   // Copies the meshes of the offered objects that cast triangles (see CastsTriangles), a mesh double-sided
   // when its object's render flags say so, and builds the octree. The offered objects are then forgotten.
   void Build(const SceneItems& scene);
-  // Not a helper, has a surface, not excluded from raytracing (flag 0x40), on a visible layer.
+  // Not a helper, has a surface, not excluded from raytracing (item_flags::kExcluded), on a visible layer.
   static bool CastsTriangles(const EditItem& item, const SceneItems& scene);
 
   // Appends the mesh's faces and grows the machine's box by its vertices.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 
 // Ray masks: which kind of ray is cast, matched against each target's mask.
 namespace ray_mask {

@@ -2,7 +2,7 @@
 // Testing", 2001): separating axes, touching counts as overlapping.
 #pragma once
 
-#include "core/bounding_box.h"
+#include "platform/geometry/bounding_box.h"
 
 // The box's own axes are tested exactly; the plane and edge axes carry a margin of a few float roundings of
 // the box size, so a triangle that touches a cell is never lost to rounding (a false overlap only costs a test).

@@ -8,10 +8,10 @@
 #include <span>
 #include <vector>
 
-#include "core/bounding_box.h"
 #include "modelling/raycast/packet_block.h"
 #include "modelling/raycast/ray_target.h"
 #include "modelling/raycast/triangle_records.h"
+#include "platform/geometry/bounding_box.h"
 
 // One box of the tree. The eight children of a node lie together: child i is the octant with x high when
 // bit 2 of i is set, y high with bit 1 and z high with bit 0 (the traversal's next-node table follows this).

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/vec3.h"
+#include "platform/geometry/vec3.h"
 
 namespace raycast_math {
 // Inline here because the tests run millions of times a frame.
@@ -64,16 +64,14 @@ struct GridTriangle {
   Vec3 edge2;
 };
 
-// Below this a determinant counts as zero: the ray runs in the triangle's plane.
-inline constexpr float kGridParallelTolerance = 1e-9f;
-
 // Both sides count; only the ray parameter is answered.
 inline bool IntersectTwoSided(const Vec3& v0, const Vec3& edge1, const Vec3& edge2, const Vec3& origin,
                               const Vec3& direction, float& t) {
   using raycast_math::Cross, raycast_math::Dot;
   const Vec3 p = Cross(direction, edge2);
   const float det = Dot(edge1, p);
-  if (!(std::fabs(det) > kGridParallelTolerance)) return false;
+  // Below the tolerance the ray runs in the triangle's plane.
+  if (!(std::fabs(det) > kParallelTolerance)) return false;
   const float inv = 1 / det;
   const Vec3 s = origin - v0;
   const float u = Dot(s, p) * inv;

@@ -69,7 +69,7 @@ std::vector<std::filesystem::path> ListFontFiles(const std::vector<std::filesyst
 }
 
 LocatedFont Found(const std::filesystem::path& file, FontStyle asked, FontStyle got) {
-  return {file, asked.bold && !got.bold, asked.italic && !got.italic, {}};
+  return {file, asked.bold && !got.bold, asked.italic && !got.italic};
 }
 
 }  // namespace
@@ -91,7 +91,8 @@ std::vector<std::filesystem::path> FontFolders() {
   return folders;
 }
 
-LocatedFont LocateFont(const std::string& family, FontStyle style, const std::vector<std::filesystem::path>& folders) {
+Result<LocatedFont> LocateFont(const std::string& family, FontStyle style,
+                               const std::vector<std::filesystem::path>& folders) {
   const std::vector<std::filesystem::path> files = ListFontFiles(folders);
   for (const std::string& name : {family, std::string(kFallbackFamily)}) {
     if (auto file = FindStyled(files, name, style)) return Found(*file, style, style);
@@ -100,14 +101,14 @@ LocatedFont LocateFont(const std::string& family, FontStyle style, const std::ve
   if (!files.empty()) return Found(files.front(), style, {});
   std::string searched;
   for (const auto& folder : folders) searched += (searched.empty() ? "" : ", ") + folder.string();
-  return {{},
-          false,
-          false,
-          "no font file for \"" + family + "\" (nor \"" + kFallbackFamily + "\" nor any .ttf or .otf) in " +
-              (searched.empty() ? std::string("any font folder") : searched) +
-              "; install a font package such as fonts-dejavu-core"};
+  return ::Status::Error("no font file for \"" + family + "\" (nor \"" + kFallbackFamily +
+                         "\" nor any .ttf or .otf) in " +
+                         (searched.empty() ? std::string("any font folder") : searched) +
+                         "; install a font package such as fonts-dejavu-core");
 }
 
-LocatedFont LocateFont(const std::string& family, FontStyle style) { return LocateFont(family, style, FontFolders()); }
+Result<LocatedFont> LocateFont(const std::string& family, FontStyle style) {
+  return LocateFont(family, style, FontFolders());
+}
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace platform {
 
 struct FontStyle {
@@ -13,10 +15,9 @@ struct FontStyle {
 };
 
 struct LocatedFont {
-  std::filesystem::path file;     // empty when nothing was found
+  std::filesystem::path file;
   bool synthesiseBold = false;    // the file is lighter than asked: embolden its outlines
   bool synthesiseItalic = false;  // the file is upright: slant its outlines
-  std::string error;              // why nothing was found, with the places searched
 };
 
 // The folders searched: the system and user font folders that exist.
@@ -24,7 +25,9 @@ std::vector<std::filesystem::path> FontFolders();
 
 // The family's own file for the style, else the family's regular file (styled synthetically), else
 // DejaVu Sans the same way, else any TrueType or OpenType file. `folders` defaults to FontFolders().
-LocatedFont LocateFont(const std::string& family, FontStyle style, const std::vector<std::filesystem::path>& folders);
-LocatedFont LocateFont(const std::string& family, FontStyle style);
+// When there is none, the reason names the places searched.
+Result<LocatedFont> LocateFont(const std::string& family, FontStyle style,
+                               const std::vector<std::filesystem::path>& folders);
+Result<LocatedFont> LocateFont(const std::string& family, FontStyle style);
 
 }  // namespace platform

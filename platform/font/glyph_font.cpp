@@ -57,26 +57,30 @@ int PixelSizeForPoints(int points, int dotsPerInch, float scale) {
 GlyphFont::GlyphFont(std::unique_ptr<Face> face) : face_(std::move(face)) {}
 GlyphFont::~GlyphFont() = default;
 
-FontOpenResult GlyphFont::Open(const FontRequest& request) {
+Result<std::unique_ptr<GlyphFont>> GlyphFont::Open(const FontRequest& request) {
   LocatedFont located;
   if (!request.file.empty()) {
     located.file = request.file;
   } else {
-    located = LocateFont(request.family, request.style, request.folders.empty() ? FontFolders() : request.folders);
-    if (located.file.empty()) return {nullptr, located.error};
+    Result<LocatedFont> found =
+        LocateFont(request.family, request.style, request.folders.empty() ? FontFolders() : request.folders);
+    if (!found) return found.status();
+    located = std::move(found.value());
   }
   const int pixelSize = PixelSizeForPoints(request.pointSize, request.dotsPerInch, request.scale);
-  if (pixelSize > kMaxPixelSize) return {nullptr, "font size of " + std::to_string(pixelSize) + " pixels is too large"};
+  if (pixelSize > kMaxPixelSize) {
+    return ::Status::Error("font size of " + std::to_string(pixelSize) + " pixels is too large");
+  }
 
   auto face = std::make_unique<Face>();
-  if (FT_Init_FreeType(&face->library) != 0) return {nullptr, "the font library cannot start"};
+  if (FT_Init_FreeType(&face->library) != 0) return ::Status::Error("the font library cannot start");
   const std::string path = located.file.string();
   if (FT_New_Face(face->library, path.c_str(), 0, &face->face) != 0) {
-    return {nullptr, path + ": not a font file FreeType can read"};
+    return ::Status::Error(path + ": not a font file FreeType can read");
   }
-  if (!FT_IS_SCALABLE(face->face)) return {nullptr, path + ": not a scalable font"};
+  if (!FT_IS_SCALABLE(face->face)) return ::Status::Error(path + ": not a scalable font");
   if (FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
-    return {nullptr, path + ": cannot be set to " + std::to_string(pixelSize) + " pixels"};
+    return ::Status::Error(path + ": cannot be set to " + std::to_string(pixelSize) + " pixels");
   }
   face->emboldenOutline = located.synthesiseBold;
   face->slant = located.synthesiseItalic;
@@ -87,7 +91,7 @@ FontOpenResult GlyphFont::Open(const FontRequest& request) {
   font->pixelSize_ = pixelSize;
   font->ascent_ = RoundUp26(metrics.ascender);
   font->descent_ = RoundUp26(-metrics.descender);
-  return {std::move(font), {}};
+  return font;
 }
 
 int GlyphFont::Advance(char32_t character) const {

@@ -49,19 +49,10 @@ struct CoverageCanvas {
   std::span<std::uint8_t> pixels;
 };
 
-class GlyphFont;
-
-struct FontOpenResult {
-  std::unique_ptr<GlyphFont> font;
-  std::string error;
-
-  explicit operator bool() const { return font != nullptr; }
-};
-
 class GlyphFont {
  public:
-  // Finds the font file (or uses request.file) and sets the pixel size; the error says what was missing.
-  static FontOpenResult Open(const FontRequest& request);
+  // Finds the font file (or uses request.file) and sets the pixel size; a failure says what was missing.
+  static Result<std::unique_ptr<GlyphFont>> Open(const FontRequest& request);
   ~GlyphFont();
   GlyphFont(const GlyphFont&) = delete;
   GlyphFont& operator=(const GlyphFont&) = delete;

@@ -109,10 +109,4 @@ class Device : public RefCounted {
 // Vertices a draw of `count` primitives of `type` reads; 0 for none or more than the device draws.
 uint32_t VertexCountOf(PrimitiveType type, uint32_t primitiveCount);
 
-// What a factory gives back: the device, or none and the reason.
-struct DeviceResult {
-  RefPtr<Device> device;
-  std::string error;
-};
-
 }  // namespace platform

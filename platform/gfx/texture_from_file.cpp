@@ -73,36 +73,27 @@ std::string Hex(Status status) {
   return text;
 }
 
-TextureFromFileResult DeviceFailure(TextureFromFileResult result, Status status, const std::string& what) {
-  result.texture.Reset();
-  result.status = status;
-  result.error = what + " failed with device status " + Hex(status);
-  return result;
+::Status DeviceFailure(Status status, const std::string& what) {
+  return ::Status::Error(what + " failed with device status " + Hex(status));
 }
 
 }  // namespace
 
-TextureFromFileResult CreateTextureFromImage(Device& device, const DecodedImage& decoded,
-                                             const TextureFromFileOptions& options) {
-  TextureFromFileResult result;
-  result.info = decoded.info;
+::Result<LoadedTexture> CreateTextureFromImage(Device& device, const DecodedImage& decoded,
+                                               const TextureFromFileOptions& options) {
   const Format format = options.format == Format::Unknown ? Format::A8R8G8B8 : options.format;
   if (format != Format::A8R8G8B8 && format != Format::X8R8G8B8 && format != Format::A4R4G4B4) {
-    result.status = Status::WrongTextureFormat;
-    result.error = "textures from files are made in A8R8G8B8, X8R8G8B8 or A4R4G4B4, not format " +
-                   std::to_string(static_cast<std::uint32_t>(format));
-    return result;
+    return ::Status::Error("textures from files are made in A8R8G8B8, X8R8G8B8 or A4R4G4B4, not format " +
+                           std::to_string(static_cast<std::uint32_t>(format)));
   }
   if (decoded.image.pixels.size() != std::size_t{decoded.image.width} * decoded.image.height ||
       decoded.image.pixels.empty()) {
-    result.status = Status::InvalidCall;
-    result.error = "the image holds no pixels";
-    return result;
+    return ::Status::Error("the image holds no pixels");
   }
 
   Caps caps;
   if (const Status status = device.GetDeviceCaps(&caps); Failed(status)) {
-    return DeviceFailure(std::move(result), status, "reading the device's capabilities");
+    return DeviceFailure(status, "reading the device's capabilities");
   }
   Image top = decoded.image;
   while ((caps.maxTextureWidth && top.width > caps.maxTextureWidth) ||
@@ -112,37 +103,36 @@ TextureFromFileResult CreateTextureFromImage(Device& device, const DecodedImage&
 
   const std::uint32_t fullChain = FullChainLevels(top.width, top.height);
   const std::uint32_t levels = options.mipLevels == 0 ? fullChain : std::min(options.mipLevels, fullChain);
-  if (const Status status = device.CreateTexture(top.width, top.height, levels, options.usage, format, options.pool,
-                                                 result.texture.Put());
+  RefPtr<Texture> texture;
+  if (const Status status =
+          device.CreateTexture(top.width, top.height, levels, options.usage, format, options.pool, texture.Put());
       Failed(status)) {
-    return DeviceFailure(std::move(result), status,
+    return DeviceFailure(status,
                          "creating a " + std::to_string(top.width) + " x " + std::to_string(top.height) + " texture");
   }
-  const std::uint32_t made = result.texture->GetLevelCount();
+  const std::uint32_t made = texture->GetLevelCount();
   Image level = std::move(top);
   for (std::uint32_t i = 0; i < made; ++i) {
     if (i > 0) level = HalveBox(level);
-    if (const Status status = FillLevel(*result.texture, i, level, format); Failed(status)) {
-      return DeviceFailure(std::move(result), status, "filling texture level " + std::to_string(i));
+    if (const Status status = FillLevel(*texture, i, level, format); Failed(status)) {
+      return DeviceFailure(status, "filling texture level " + std::to_string(i));
     }
   }
-  return result;
+  return LoadedTexture{std::move(texture), decoded.info};
 }
 
-TextureFromFileResult CreateTextureFromFileInMemory(Device& device, std::span<const std::uint8_t> bytes,
-                                                    const TextureFromFileOptions& options) {
-  ImageDecodeResult decoded = DecodeImage(bytes);
-  if (!decoded) return {nullptr, {}, Status::InvalidCall, decoded.error};
-  return CreateTextureFromImage(device, *decoded.decoded, options);
+::Result<LoadedTexture> CreateTextureFromFileInMemory(Device& device, std::span<const std::uint8_t> bytes,
+                                                      const TextureFromFileOptions& options) {
+  const ::Result<DecodedImage> decoded = DecodeImage(bytes);
+  if (!decoded) return decoded.status();
+  return CreateTextureFromImage(device, decoded.value(), options);
 }
 
-TextureFromFileResult CreateTextureFromFile(Device& device, const std::filesystem::path& path,
-                                            const TextureFromFileOptions& options) {
-  ImageDecodeResult decoded = LoadImageFile(path);
-  if (!decoded) return {nullptr, {}, Status::InvalidCall, decoded.error};
-  TextureFromFileResult result = CreateTextureFromImage(device, *decoded.decoded, options);
-  if (!result) result.error = path.string() + ": " + result.error;
-  return result;
+::Result<LoadedTexture> CreateTextureFromFile(Device& device, const std::filesystem::path& path,
+                                              const TextureFromFileOptions& options) {
+  const ::Result<DecodedImage> decoded = LoadImageFile(path);
+  if (!decoded) return decoded.status();
+  return CreateTextureFromImage(device, decoded.value(), options).Within(path.string());
 }
 
 }  // namespace platform

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
-#include <string>
 
 #include "platform/gfx/device.h"
 #include "platform/image/image.h"
+#include "platform/status.h"
 
 namespace platform {
 
@@ -21,22 +21,19 @@ struct TextureFromFileOptions {
   Pool pool = Pool::Managed;
 };
 
-struct TextureFromFileResult {
-  RefPtr<Texture> texture;  // null on failure
-  ImageInfo info;           // the file's record, filled whenever the file decoded
-  Status status = Status::Ok;
-  std::string error;  // why there is no texture: the file's problem or the device's
-
-  explicit operator bool() const { return static_cast<bool>(texture); }
+// A texture made from an image file, with the record of what the file held.
+struct LoadedTexture {
+  RefPtr<Texture> texture;
+  ImageInfo info;
 };
 
 // Size from the file; an image larger than the device's largest texture is halved (box filter) until it fits,
-// while the record keeps the file's size.
-TextureFromFileResult CreateTextureFromFile(Device& device, const std::filesystem::path& path,
-                                            const TextureFromFileOptions& options = {});
-TextureFromFileResult CreateTextureFromFileInMemory(Device& device, std::span<const std::uint8_t> bytes,
-                                                    const TextureFromFileOptions& options = {});
-TextureFromFileResult CreateTextureFromImage(Device& device, const DecodedImage& decoded,
-                                             const TextureFromFileOptions& options = {});
+// while the record keeps the file's size. A failure says whether the file or the device was the cause.
+::Result<LoadedTexture> CreateTextureFromFile(Device& device, const std::filesystem::path& path,
+                                              const TextureFromFileOptions& options = {});
+::Result<LoadedTexture> CreateTextureFromFileInMemory(Device& device, std::span<const std::uint8_t> bytes,
+                                                      const TextureFromFileOptions& options = {});
+::Result<LoadedTexture> CreateTextureFromImage(Device& device, const DecodedImage& decoded,
+                                               const TextureFromFileOptions& options = {});
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/status.h"
+
 namespace platform {
 
 namespace {
@@ -98,13 +100,13 @@ std::string FormValueText(const FormField& field) {
   return text.str();
 }
 
-FormValueResult ParseFormValue(const FormField& field, std::string_view text) {
+::Result<double> ParseFormValue(const FormField& field, std::string_view text) {
   switch (field.kind) {
     case FormField::Kind::Check:
-      if (text == "0" || text == "1") return {text == "1" ? 1.0 : 0.0, {}};
-      return {0, "Please enter 0 or 1."};
+      if (text == "0" || text == "1") return text == "1" ? 1.0 : 0.0;
+      return ::Status::Error("Please enter 0 or 1.");
     case FormField::Kind::Static:
-      return {field.value, {}};  // nothing to type into
+      return field.value;  // nothing to type into
     case FormField::Kind::Integer:
     case FormField::Kind::Number:
       break;
@@ -113,13 +115,13 @@ FormValueResult ParseFormValue(const FormField& field, std::string_view text) {
   std::ostringstream range;
   range.precision(10);
   if (field.kind == FormField::Kind::Integer) {
-    if (!typed || !typed->whole) return {0, "Please enter an integer."};
+    if (!typed || !typed->whole) return ::Status::Error("Please enter an integer.");
     range << "Please enter an integer between " << field.minimum << " and " << field.maximum << ".";
   } else {
     range << "Please enter a number between " << field.minimum << " and " << field.maximum << ".";
   }
-  if (typed && typed->value >= field.minimum && typed->value <= field.maximum) return {typed->value, {}};
-  return {0, range.str()};
+  if (typed && typed->value >= field.minimum && typed->value <= field.maximum) return typed->value;
+  return ::Status::Error(range.str());
 }
 
 std::string WithDefaultExtension(std::string path, std::string_view extension) {

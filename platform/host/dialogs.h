@@ -9,6 +9,11 @@
 #include <string_view>
 #include <vector>
 
+// The failure type (platform/status.h), declared only: much of the program reads this header, and some of it
+// names the device's platform::Status as plain Status.
+template <typename T>
+class Result;
+
 namespace platform {
 
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -76,11 +81,7 @@ struct FormRequest {
 std::string FormValueText(const FormField& field);
 // What was typed (or answered) into a field's box: the value, or the message the form shows and stays up
 // with ("Please enter an integer between 1 and 12.").
-struct FormValueResult {
-  double value = 0;
-  std::string error;
-};
-FormValueResult ParseFormValue(const FormField& field, std::string_view text);
+::Result<double> ParseFormValue(const FormField& field, std::string_view text);
 
 // What a number box holds, read as every box of the program reads it: blanks around an optional sign, then
 // decimal digits with an optional fraction and exponent. None for anything else ("abc", "nan", "inf", "",

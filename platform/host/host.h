@@ -11,6 +11,7 @@
 
 #include "platform/gfx/device.h"
 #include "platform/host/dialogs.h"
+#include "platform/status.h"
 
 namespace platform {
 
@@ -166,11 +167,11 @@ class Host {
   virtual RenderSurface* Surface() = 0;
   // The device on the render area: the GL device on the surface's context, or the null device
   // when the host has no GL context.
-  virtual DeviceResult CreateDevice(const PresentParameters& params) = 0;
+  virtual Result<RefPtr<Device>> CreateDevice(const PresentParameters& params) = 0;
 
   virtual DialogHost& Dialogs() = 0;
-  // Shows a help document in the desktop's viewer; false, and why in `error`, when the desktop cannot.
-  virtual bool OpenHelp(const std::filesystem::path& document, std::string& error) = 0;
+  // Shows a help document in the desktop's viewer, or says why the desktop cannot.
+  virtual ::Status OpenHelp(const std::filesystem::path& document) = 0;
 };
 
 }  // namespace platform

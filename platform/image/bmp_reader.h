@@ -8,6 +8,6 @@
 
 namespace platform {
 
-ImageDecodeResult DecodeBmp(std::span<const std::uint8_t> bytes);
+Result<DecodedImage> DecodeBmp(std::span<const std::uint8_t> bytes);
 
 }  // namespace platform

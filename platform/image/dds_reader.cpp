@@ -53,8 +53,6 @@ constexpr MaskedFormat kMaskedFormats[] = {
     {PixelFormat::R3G3B2, 8, 0xE0, 0x1C, 0x03, 0},
 };
 
-ImageDecodeResult Fail(const std::string& message) { return ImageDecodeResult::Failure("DDS: " + message); }
-
 std::string FourCcText(std::uint32_t code) {
   std::string text;
   for (int i = 0; i < 4; ++i) {
@@ -105,15 +103,15 @@ constexpr DxgiFormat kDxgiFormats[] = {
 };
 
 // The 20-byte extension after the header: format code, dimension (4 = volume), flags (4 = cube), array size.
-std::string ReadExtendedLayout(const ByteReader& in, Layout& layout) {
+::Status ReadExtendedLayout(const ByteReader& in, Layout& layout) {
   constexpr std::size_t kExtensionBytes = 20;
-  if (!in.Has(kDataOffset, kExtensionBytes)) return "truncated extended (DX10) header";
+  if (!in.Has(kDataOffset, kExtensionBytes)) return ::Status::Error("truncated extended (DX10) header");
   const std::uint32_t code = in.U32(kDataOffset);
   const DxgiFormat* known = nullptr;
   for (const DxgiFormat& entry : kDxgiFormats) {
     if (entry.code == code) known = &entry;
   }
-  if (!known) return "unsupported extended format " + std::to_string(code);
+  if (!known) return ::Status::Error("unsupported extended format " + std::to_string(code));
   layout.dataOffset = kDataOffset + kExtensionBytes;
   layout.volume = in.U32(kDataOffset + 4) == 4;
   layout.cube = (in.U32(kDataOffset + 8) & 0x4) != 0;
@@ -122,10 +120,10 @@ std::string ReadExtendedLayout(const ByteReader& in, Layout& layout) {
   layout.blockBytes = known->blockBytes;
   layout.pixelBytes = known->bits / 8;
   std::copy_n(known->masks, 4, layout.masks);
-  return {};
+  return ::Status::Ok();
 }
 
-std::string ReadLayout(const ByteReader& in, Layout& layout) {
+::Status ReadLayout(const ByteReader& in, Layout& layout) {
   const std::uint32_t flags = in.U32(kPixelFormat + 4);
   const std::uint32_t fourCc = in.U32(kPixelFormat + 8);
   if (flags & kPfFourCc) {
@@ -142,16 +140,18 @@ std::string ReadLayout(const ByteReader& in, Layout& layout) {
       case kDx10:
         return ReadExtendedLayout(in, layout);
       default:
-        return "unsupported compressed format \"" + FourCcText(fourCc) + "\"";
+        return ::Status::Error("unsupported compressed format \"" + FourCcText(fourCc) + "\"");
     }
     layout.format = static_cast<PixelFormat>(fourCc);
     layout.compressed = true;
-    return {};
+    return ::Status::Ok();
   }
-  if (flags & kPfBumpDuDv) return "bump-map (du/dv) pixel formats are not supported";
-  if (!(flags & (kPfRgb | kPfLuminance | kPfAlpha))) return "pixel format has no colour, luminance or alpha";
+  if (flags & kPfBumpDuDv) return ::Status::Error("bump-map (du/dv) pixel formats are not supported");
+  if (!(flags & (kPfRgb | kPfLuminance | kPfAlpha)))
+    return ::Status::Error("pixel format has no colour, luminance or alpha");
   const std::uint32_t bits = in.U32(kPixelFormat + 12);
-  if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return "unsupported bit count " + std::to_string(bits);
+  if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+    return ::Status::Error("unsupported bit count " + std::to_string(bits));
   layout.pixelBytes = bits / 8;
   for (int i = 0; i < 4; ++i) layout.masks[i] = in.U32(kPixelFormat + 16 + 4 * i);
   if (!(flags & (kPfAlphaPixels | kPfAlpha))) layout.masks[3] = 0;
@@ -173,7 +173,7 @@ std::string ReadLayout(const ByteReader& in, Layout& layout) {
       }
     }
   }
-  return {};
+  return ::Status::Ok();
 }
 
 std::uint64_t LevelBytes(const Layout& layout, std::uint32_t width, std::uint32_t height) {
@@ -218,24 +218,21 @@ void DecodeMasked(std::span<const std::uint8_t> data, const Layout& layout, Imag
   }
 }
 
-}  // namespace
-
-ImageDecodeResult DecodeDds(std::span<const std::uint8_t> bytes) {
+Result<DecodedImage> ReadDds(std::span<const std::uint8_t> bytes) {
   const ByteReader in(bytes);
-  if (!in.Has(0, 4) || in.U32(0) != kMagic) return Fail("not a DDS file");
-  if (!in.Has(0, kDataOffset)) return Fail("file shorter than the 128-byte header");
-  if (in.U32(kHeader) != 124 || in.U32(kPixelFormat) != 32) return Fail("invalid header sizes");
+  if (!in.Has(0, 4) || in.U32(0) != kMagic) return ::Status::Error("not a DDS file");
+  if (!in.Has(0, kDataOffset)) return ::Status::Error("file shorter than the 128-byte header");
+  if (in.U32(kHeader) != 124 || in.U32(kPixelFormat) != 32) return ::Status::Error("invalid header sizes");
   const std::uint32_t flags = in.U32(kHeader + 4);
   const std::uint32_t height = in.U32(kHeader + 8), width = in.U32(kHeader + 12);
-  if (std::string error = CheckImageSize("DDS", width, height); !error.empty())
-    return ImageDecodeResult::Failure(error);
+  if (::Status size = CheckImageSize(width, height); !size) return size;
   Layout layout;
-  if (std::string error = ReadLayout(in, layout); !error.empty()) return Fail(error);
+  if (::Status read = ReadLayout(in, layout); !read) return read;
 
   const std::uint64_t levelBytes = LevelBytes(layout, width, height);
   if (!in.Has(layout.dataOffset, levelBytes)) {
-    return Fail("truncated pixel data (" + std::to_string(levelBytes) + " bytes needed, file has " +
-                std::to_string(in.Size() - std::min(in.Size(), layout.dataOffset)) + " after the header)");
+    return ::Status::Error("truncated pixel data (" + std::to_string(levelBytes) + " bytes needed, file has " +
+                           std::to_string(in.Size() - std::min(in.Size(), layout.dataOffset)) + " after the header)");
   }
   DecodedImage decoded;
   decoded.image = MakeImage(width, height);
@@ -260,7 +257,11 @@ ImageDecodeResult DecodeDds(std::span<const std::uint8_t> bytes) {
     decoded.info.resourceType = ImageResourceType::VolumeTexture;
     decoded.info.depth = std::max(1u, in.U32(kHeader + 20));
   }
-  return {std::move(decoded), {}};
+  return decoded;
 }
+
+}  // namespace
+
+Result<DecodedImage> DecodeDds(std::span<const std::uint8_t> bytes) { return ReadDds(bytes).Within("DDS"); }
 
 }  // namespace platform

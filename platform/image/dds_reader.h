@@ -10,6 +10,6 @@
 
 namespace platform {
 
-ImageDecodeResult DecodeDds(std::span<const std::uint8_t> bytes);
+Result<DecodedImage> DecodeDds(std::span<const std::uint8_t> bytes);
 
 }  // namespace platform

@@ -1,22 +1,22 @@
 // Size checks and construction shared by the image decoders.
 #include "platform/image/image.h"
 
+#include <string>
+
 namespace platform {
 
-std::string CheckImageSize(const char* what, std::int64_t width, std::int64_t height) {
-  const std::string prefix = std::string(what) + ": ";
-  if (width <= 0 || height <= 0) {
-    return prefix + "invalid image size " + std::to_string(width) + " x " + std::to_string(height);
-  }
+::Status CheckImageSize(std::int64_t width, std::int64_t height) {
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (width <= 0 || height <= 0) return ::Status::Error("invalid image size " + size);
   if (width > kMaxImageDimension || height > kMaxImageDimension) {
-    return prefix + "image size " + std::to_string(width) + " x " + std::to_string(height) + " exceeds the limit of " +
-           std::to_string(kMaxImageDimension) + " pixels a side";
+    return ::Status::Error("image size " + size + " exceeds the limit of " + std::to_string(kMaxImageDimension) +
+                           " pixels a side");
   }
   if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxImagePixels) {
-    return prefix + "image size " + std::to_string(width) + " x " + std::to_string(height) + " exceeds the limit of " +
-           std::to_string(kMaxImagePixels) + " pixels";
+    return ::Status::Error("image size " + size + " exceeds the limit of " + std::to_string(kMaxImagePixels) +
+                           " pixels");
   }
-  return {};
+  return ::Status::Ok();
 }
 
 Image MakeImage(std::uint32_t width, std::uint32_t height, std::uint32_t fill) {

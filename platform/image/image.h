@@ -2,11 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string>
-#include <utility>
 #include <vector>
+
+#include "platform/status.h"
 
 namespace platform {
 
@@ -87,21 +86,12 @@ struct DecodedImage {
   ImageInfo info;
 };
 
-// Either a decoded image or the reason there is none.
-struct ImageDecodeResult {
-  std::optional<DecodedImage> decoded;
-  std::string error;
-
-  explicit operator bool() const { return decoded.has_value(); }
-  static ImageDecodeResult Failure(std::string message) { return {std::nullopt, std::move(message)}; }
-};
-
 // Limits every decoder checks before allocating, so a hostile header cannot ask for a huge buffer.
 inline constexpr std::uint32_t kMaxImageDimension = 16384;
 inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t{16384} * 2048;
 
-// An empty string when width x height is acceptable, else the reason (prefixed by `what`).
-std::string CheckImageSize(const char* what, std::int64_t width, std::int64_t height);
+// Whether width x height is acceptable, else the reason.
+::Status CheckImageSize(std::int64_t width, std::int64_t height);
 
 // An image of the given size with every pixel set to `fill`; the size must have passed CheckImageSize.
 Image MakeImage(std::uint32_t width, std::uint32_t height, std::uint32_t fill = 0xFF000000u);

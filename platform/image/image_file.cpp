@@ -19,33 +19,36 @@ bool StartsWith(std::span<const std::uint8_t> bytes, const char* signature, std:
   return bytes.size() >= length && std::memcmp(bytes.data(), signature, length) == 0;
 }
 
+Result<DecodedImage> ReadAndDecode(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return ::Status::Error(error.message());
+  if (size > kMaxImageFileBytes) {
+    return ::Status::Error("file of " + std::to_string(size) + " bytes is too large for an image");
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return ::Status::Error("cannot be opened");
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    return ::Status::Error("cannot be read");
+  }
+  return DecodeImage(bytes);
+}
+
 }  // namespace
 
-ImageDecodeResult DecodeImage(std::span<const std::uint8_t> bytes) {
+Result<DecodedImage> DecodeImage(std::span<const std::uint8_t> bytes) {
   if (StartsWith(bytes, "BM", 2)) return DecodeBmp(bytes);
   if (StartsWith(bytes, "DDS ", 4)) return DecodeDds(bytes);
   if (StartsWith(bytes, "\xFF\xD8\xFF", 3)) return DecodeJpeg(bytes);
   if (StartsWith(bytes, "\x89PNG\r\n\x1A\n", 8)) return DecodePng(bytes);
-  ImageDecodeResult tga = DecodeTga(bytes);
-  if (!tga) tga.error = "unrecognised image format (as TGA: " + tga.error + ")";
+  Result<DecodedImage> tga = DecodeTga(bytes);
+  if (!tga) return ::Status::Error("unrecognised image format (as TGA: " + tga.reason() + ")");
   return tga;
 }
 
-ImageDecodeResult LoadImageFile(const std::filesystem::path& path) {
-  auto fail = [&](const std::string& why) { return ImageDecodeResult::Failure(path.string() + ": " + why); };
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) return fail(error.message());
-  if (size > kMaxImageFileBytes) return fail("file of " + std::to_string(size) + " bytes is too large for an image");
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return fail("cannot be opened");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    return fail("cannot be read");
-  }
-  ImageDecodeResult result = DecodeImage(bytes);
-  if (!result) result.error = path.string() + ": " + result.error;
-  return result;
+Result<DecodedImage> LoadImageFile(const std::filesystem::path& path) {
+  return ReadAndDecode(path).Within(path.string());
 }
 
 }  // namespace platform

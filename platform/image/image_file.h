@@ -13,9 +13,9 @@ namespace platform {
 inline constexpr std::uintmax_t kMaxImageFileBytes = std::uintmax_t{512} * 1024 * 1024;
 
 // BMP, DDS, JPEG and PNG are told by their signatures; anything else is tried as TGA, which has none.
-ImageDecodeResult DecodeImage(std::span<const std::uint8_t> bytes);
+Result<DecodedImage> DecodeImage(std::span<const std::uint8_t> bytes);
 
 // Reads and decodes a file; errors name the file.
-ImageDecodeResult LoadImageFile(const std::filesystem::path& path);
+Result<DecodedImage> LoadImageFile(const std::filesystem::path& path);
 
 }  // namespace platform

@@ -76,11 +76,8 @@ void CmykToArgb(const std::uint8_t* cmyk, bool inverted, std::size_t count, std:
   }
 }
 
-}  // namespace
-
-ImageDecodeResult DecodeJpeg(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8)
-    return ImageDecodeResult::Failure("JPEG: not a JPEG file");
+Result<DecodedImage> ReadJpeg(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8) return ::Status::Error("not a JPEG file");
   jpeg_decompress_struct info{};
   ErrorManager errors;
   info.err = jpeg_std_error(&errors.base);
@@ -94,10 +91,8 @@ ImageDecodeResult DecodeJpeg(std::span<const std::uint8_t> bytes) {
     ~Cleanup() { jpeg_destroy_decompress(&info); }
   } cleanup{info};
 
-  if (!ReadHeader(info, errors, bytes)) return ImageDecodeResult::Failure(std::string("JPEG: ") + errors.message);
-  if (std::string error = CheckImageSize("JPEG", info.image_width, info.image_height); !error.empty()) {
-    return ImageDecodeResult::Failure(error);
-  }
+  if (!ReadHeader(info, errors, bytes)) return ::Status::Error(errors.message);
+  if (::Status size = CheckImageSize(info.image_width, info.image_height); !size) return size;
   info.progress = &progress;
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   const bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
@@ -109,9 +104,9 @@ ImageDecodeResult DecodeJpeg(std::span<const std::uint8_t> bytes) {
   if (cmyk) cmykRows.resize(decoded.image.pixels.size() * 4);
   std::uint8_t* rows = cmyk ? cmykRows.data() : reinterpret_cast<std::uint8_t*>(decoded.image.pixels.data());
   if (!ReadPixels(info, errors, rows, std::size_t{info.image_width} * 4)) {
-    return ImageDecodeResult::Failure(std::string("JPEG: ") + errors.message);
+    return ::Status::Error(errors.message);
   }
-  if (errors.truncated) return ImageDecodeResult::Failure("JPEG: premature end of data");
+  if (errors.truncated) return ::Status::Error("premature end of data");
   if (cmyk)
     CmykToArgb(cmykRows.data(), info.saw_Adobe_marker, decoded.image.pixels.size(), decoded.image.pixels.data());
 
@@ -119,7 +114,11 @@ ImageDecodeResult DecodeJpeg(std::span<const std::uint8_t> bytes) {
   decoded.info.height = decoded.image.height;
   decoded.info.format = grey ? PixelFormat::L8 : PixelFormat::X8R8G8B8;
   decoded.info.fileFormat = ImageFileFormat::Jpg;
-  return {std::move(decoded), {}};
+  return decoded;
 }
+
+}  // namespace
+
+Result<DecodedImage> DecodeJpeg(std::span<const std::uint8_t> bytes) { return ReadJpeg(bytes).Within("JPEG"); }
 
 }  // namespace platform

@@ -8,6 +8,6 @@
 
 namespace platform {
 
-ImageDecodeResult DecodeJpeg(std::span<const std::uint8_t> bytes);
+Result<DecodedImage> DecodeJpeg(std::span<const std::uint8_t> bytes);
 
 }  // namespace platform

@@ -85,41 +85,40 @@ PixelFormat SourceFormat(const Header& h) {
   }
 }
 
-}  // namespace
-
-ImageDecodeResult DecodePng(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
-    return ImageDecodeResult::Failure("PNG: not a PNG file");
+Result<DecodedImage> ReadPng(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return ::Status::Error("not a PNG file");
   PngSource source{bytes};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, OnError, OnWarning);
-  if (!png) return ImageDecodeResult::Failure("PNG: out of memory");
+  if (!png) return ::Status::Error("out of memory");
   png_infop info = png_create_info_struct(png);
   struct Cleanup {
     png_structp& png;
     png_infop& info;
     ~Cleanup() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
   } cleanup{png, info};
-  if (!info) return ImageDecodeResult::Failure("PNG: out of memory");
+  if (!info) return ::Status::Error("out of memory");
   png_set_read_fn(png, &source, OnRead);
 
   Header header;
-  if (!ReadHeader(png, info, header)) return ImageDecodeResult::Failure(std::string("PNG: ") + source.message);
-  if (std::string error = CheckImageSize("PNG", header.width, header.height); !error.empty()) {
-    return ImageDecodeResult::Failure(error);
-  }
+  if (!ReadHeader(png, info, header)) return ::Status::Error(source.message);
+  if (::Status size = CheckImageSize(header.width, header.height); !size) return size;
   DecodedImage decoded;
   decoded.image = MakeImage(header.width, header.height);
   std::vector<png_bytep> rows(header.height);
   for (png_uint_32 y = 0; y < header.height; ++y) {
     rows[y] = reinterpret_cast<png_bytep>(&decoded.image.At(0, y));
   }
-  if (!ReadPixels(png, info, rows.data())) return ImageDecodeResult::Failure(std::string("PNG: ") + source.message);
+  if (!ReadPixels(png, info, rows.data())) return ::Status::Error(source.message);
 
   decoded.info.width = header.width;
   decoded.info.height = header.height;
   decoded.info.format = SourceFormat(header);
   decoded.info.fileFormat = ImageFileFormat::Png;
-  return {std::move(decoded), {}};
+  return decoded;
 }
+
+}  // namespace
+
+Result<DecodedImage> DecodePng(std::span<const std::uint8_t> bytes) { return ReadPng(bytes).Within("PNG"); }
 
 }  // namespace platform

@@ -8,6 +8,6 @@
 
 namespace platform {
 
-ImageDecodeResult DecodePng(std::span<const std::uint8_t> bytes);
+Result<DecodedImage> DecodePng(std::span<const std::uint8_t> bytes);
 
 }  // namespace platform

@@ -34,8 +34,6 @@ struct TgaHeader {
   std::uint32_t AlphaBits() const { return descriptor & 0x0F; }
 };
 
-ImageDecodeResult Fail(const std::string& message) { return ImageDecodeResult::Failure("TGA: " + message); }
-
 // One stored value of `bytes` bytes (1 to 4) as A8R8G8B8; grey and 16-bit values widen here.
 std::uint32_t ToArgb(const std::uint8_t* p, std::uint32_t depth, bool grey, bool keepAlpha) {
   switch (depth) {
@@ -56,8 +54,8 @@ std::uint32_t ToArgb(const std::uint8_t* p, std::uint32_t depth, bool grey, bool
   }
 }
 
-std::string ReadHeader(const ByteReader& in, TgaHeader& h) {
-  if (!in.Has(0, kHeaderSize)) return "file shorter than the 18-byte header";
+::Status ReadHeader(const ByteReader& in, TgaHeader& h) {
+  if (!in.Has(0, kHeaderSize)) return ::Status::Error("file shorter than the 18-byte header");
   h.idLength = in.U8(0);
   h.colourMapType = in.U8(1);
   h.imageType = in.U8(2);
@@ -68,26 +66,29 @@ std::string ReadHeader(const ByteReader& in, TgaHeader& h) {
   h.height = in.U16(14);
   h.pixelDepth = in.U8(16);
   h.descriptor = in.U8(17);
-  if (h.colourMapType > 1) return "invalid colour map type " + std::to_string(h.colourMapType);
-  if ((h.imageType & ~0x0Bu) != 0 || h.Kind() == 0) return "unsupported image type " + std::to_string(h.imageType);
+  if (h.colourMapType > 1) return ::Status::Error("invalid colour map type " + std::to_string(h.colourMapType));
+  if ((h.imageType & ~0x0Bu) != 0 || h.Kind() == 0)
+    return ::Status::Error("unsupported image type " + std::to_string(h.imageType));
   // A colour map may come with any image type (true-colour images just skip it), but it must be readable.
   if (h.colourMapType == 1 && h.mapDepth != 15 && h.mapDepth != 16 && h.mapDepth != 24 && h.mapDepth != 32) {
-    return "unsupported colour map depth " + std::to_string(h.mapDepth);
+    return ::Status::Error("unsupported colour map depth " + std::to_string(h.mapDepth));
   }
   switch (h.Kind()) {
     case kColourMapped:
-      if (h.colourMapType != 1) return "colour-mapped image without a colour map";
-      if (h.pixelDepth != 8 && h.pixelDepth != 16) return "unsupported index depth " + std::to_string(h.pixelDepth);
+      if (h.colourMapType != 1) return ::Status::Error("colour-mapped image without a colour map");
+      if (h.pixelDepth != 8 && h.pixelDepth != 16)
+        return ::Status::Error("unsupported index depth " + std::to_string(h.pixelDepth));
       break;
     case kTrueColour:
       if (h.pixelDepth != 15 && h.pixelDepth != 16 && h.pixelDepth != 24 && h.pixelDepth != 32) {
-        return "unsupported pixel depth " + std::to_string(h.pixelDepth);
+        return ::Status::Error("unsupported pixel depth " + std::to_string(h.pixelDepth));
       }
       break;
     default:
-      if (h.pixelDepth != 8 && h.pixelDepth != 16) return "unsupported grey depth " + std::to_string(h.pixelDepth);
+      if (h.pixelDepth != 8 && h.pixelDepth != 16)
+        return ::Status::Error("unsupported grey depth " + std::to_string(h.pixelDepth));
   }
-  return {};
+  return ::Status::Ok();
 }
 
 PixelFormat SourceFormat(const TgaHeader& h, bool usesAlpha) {
@@ -105,15 +106,11 @@ PixelFormat SourceFormat(const TgaHeader& h, bool usesAlpha) {
   }
 }
 
-}  // namespace
-
-ImageDecodeResult DecodeTga(std::span<const std::uint8_t> bytes) {
+Result<DecodedImage> ReadTga(std::span<const std::uint8_t> bytes) {
   const ByteReader in(bytes);
   TgaHeader h;
-  if (std::string error = ReadHeader(in, h); !error.empty()) return Fail(error);
-  if (std::string error = CheckImageSize("TGA", h.width, h.height); !error.empty()) {
-    return ImageDecodeResult::Failure(error);
-  }
+  if (::Status read = ReadHeader(in, h); !read) return read;
+  if (::Status size = CheckImageSize(h.width, h.height); !size) return size;
   const bool grey = h.Kind() == kGrey;
   // Alpha is honoured when the descriptor announces it; 32-bit files that leave all of it 0 read as opaque.
   const bool keepAlpha = h.AlphaBits() > 0 || h.pixelDepth == 32 || (h.Kind() == kColourMapped && h.mapDepth == 32);
@@ -122,7 +119,7 @@ ImageDecodeResult DecodeTga(std::span<const std::uint8_t> bytes) {
   std::vector<std::uint32_t> map;
   if (h.colourMapType == 1) {
     const std::size_t entryBytes = (h.mapDepth + 7) / 8;
-    if (!in.Has(at, std::size_t{h.mapLength} * entryBytes)) return Fail("truncated colour map");
+    if (!in.Has(at, std::size_t{h.mapLength} * entryBytes)) return ::Status::Error("truncated colour map");
     for (std::uint32_t i = 0; i < h.mapLength; ++i) {
       map.push_back(ToArgb(in.Bytes(at + i * entryBytes, entryBytes).data(), h.mapDepth, false, keepAlpha));
     }
@@ -136,9 +133,9 @@ ImageDecodeResult DecodeTga(std::span<const std::uint8_t> bytes) {
   const std::uint64_t leastBytes =
       h.RunLength() ? (pixelCount + 127) / 128 * (1 + pixelBytes) : pixelCount * pixelBytes;
   if (!in.Has(at, leastBytes)) {
-    return Fail(std::string(h.RunLength() ? "truncated run-length data" : "truncated pixel data") + " (at least " +
-                std::to_string(leastBytes) + " bytes needed at offset " + std::to_string(at) + ", file has " +
-                std::to_string(in.Size()) + ")");
+    return ::Status::Error(std::string(h.RunLength() ? "truncated run-length data" : "truncated pixel data") +
+                           " (at least " + std::to_string(leastBytes) + " bytes needed at offset " +
+                           std::to_string(at) + ", file has " + std::to_string(in.Size()) + ")");
   }
 
   DecodedImage decoded;
@@ -167,12 +164,12 @@ ImageDecodeResult DecodeTga(std::span<const std::uint8_t> bytes) {
     for (std::uint64_t n = 0; n < pixelCount; ++n, at += pixelBytes) store(convert(in.Bytes(at, pixelBytes).data()));
   } else {
     for (std::uint64_t n = 0; n < pixelCount;) {
-      if (!in.Has(at, 1)) return Fail("truncated run-length data at pixel " + std::to_string(n));
+      if (!in.Has(at, 1)) return ::Status::Error("truncated run-length data at pixel " + std::to_string(n));
       const std::uint8_t packet = in.U8(at++);
       const std::uint64_t count = std::min<std::uint64_t>((packet & 0x7F) + 1u, pixelCount - n);
       const bool repeated = (packet & 0x80) != 0;
       if (!in.Has(at, repeated ? pixelBytes : count * pixelBytes)) {
-        return Fail("truncated run-length data at pixel " + std::to_string(n));
+        return ::Status::Error("truncated run-length data at pixel " + std::to_string(n));
       }
       const std::uint32_t argb = convert(in.Bytes(at, pixelBytes).data());
       for (std::uint64_t i = 0; i < count; ++i, ++n) {
@@ -191,7 +188,11 @@ ImageDecodeResult DecodeTga(std::span<const std::uint8_t> bytes) {
   decoded.info.height = h.height;
   decoded.info.format = SourceFormat(h, usesAlpha);
   decoded.info.fileFormat = ImageFileFormat::Tga;
-  return {std::move(decoded), {}};
+  return decoded;
 }
+
+}  // namespace
+
+Result<DecodedImage> DecodeTga(std::span<const std::uint8_t> bytes) { return ReadTga(bytes).Within("TGA"); }
 
 }  // namespace platform

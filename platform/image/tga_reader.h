@@ -8,6 +8,6 @@
 
 namespace platform {
 
-ImageDecodeResult DecodeTga(std::span<const std::uint8_t> bytes);
+Result<DecodedImage> DecodeTga(std::span<const std::uint8_t> bytes);
 
 }  // namespace platform

@@ -7,20 +7,14 @@
 #include "core/command_text.h"
 #include "core/redraw.h"
 #include "core/texture_slots.h"
-#include "modelling/edit_item.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/raycast/grid_machine.h"
-#include "modelling/scene_items.h"
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/surface_object.h"
 
 PaintBox* g_pPaintBox = nullptr;
 
 namespace {
-
-// Tool numbers whose brush family is not the paint brush's.
-constexpr int32_t kSmoothTool = 15;
-constexpr int32_t kWidgitRotateTool = 13;
-constexpr int32_t kFirstWarpTool = 22;
-constexpr int32_t kLastWarpTool = 26;
 
 // Colour 0 of the object's slots carries the base alpha in its fourth component.
 constexpr int kBaseColour = 0;
@@ -43,65 +37,94 @@ uint32_t ArgbOf(const Colour& colour) {
           std::clamp(v.z, 0.0f, limit.softness)};
 }
 
+// The verbs that set one family's brush; a painting family's also makes the paint colour the active type.
+struct BrushVerb {
+  const char* verb;
+  BrushFamily family;
+  bool paints;
+};
+constexpr BrushVerb kBrushVerbs[] = {{"SetSmoothBrush", BrushFamily::Smooth, true},
+                                     {"SetPaintBrush", BrushFamily::Paint, true},
+                                     {"SetWidgitMoveBrush", BrushFamily::WidgitMove, false},
+                                     {"SetWidgitRotateBrush", BrushFamily::WidgitRotate, false},
+                                     {"SetWarpBrush", BrushFamily::Warp, false}};
+
+struct PaintBoxVerb {
+  const char* verb;
+  void (PaintBox::*handle)(const std::string& arguments);
+};
+
 }  // namespace
 
 PaintBox::PaintBox(PaintBoxScene& scene) : scene_(scene) {
-  brushes_.fill(::BrushRecord{});
-  for (BrushFamily family : {BrushFamily::WidgitMove, BrushFamily::WidgitRotate, BrushFamily::Warp})
-    brushes_[size_t(family)] = StartingBrush(family);
+  for (size_t family = 0; family < brushes_.size(); ++family) brushes_[family] = StartingBrush(BrushFamily(family));
 }
 
 PaintBox::~PaintBox() = default;
 
 void PaintBox::HandleCommand(const std::string& verb, const std::string& arguments) {
-  if (verb == "SetBrushVec3") {
-    SetBrush(CurrentMode(), arguments);
-    colourType_ = kPaintColour;
-  } else if (verb == "SetSmoothBrush" || verb == "SetPaintBrush") {
-    SetBrush(verb == "SetSmoothBrush" ? kSmooth : kPaint, arguments);
-    colourType_ = kPaintColour;
-  } else if (verb == "SetWidgitMoveBrush" || verb == "SetWidgitRotateBrush" || verb == "SetWarpBrush") {
-    SetBrush(verb == "SetWarpBrush" ? kWarp : verb == "SetWidgitMoveBrush" ? kWidgitMove : kWidgitRotate, arguments);
-  } else if (verb == "SetActiveTexture") {
-    SetActiveTexture(arguments);
-  } else if (verb == "SetActiveMapKind") {
-    // The kind alone, the view layout as it is: how a recording restores the kind it started with.
-    SetCurrentImage(static_cast<int>(ParseUInt(arguments)));
-  } else if (verb == "SetActiveColourType") {
-    SetActiveColourType(static_cast<int>(ParseUInt(arguments)));
-  } else if (verb == "SetScratchColour") {
-    scratchColour_ = ColourFromArgb(ParseUInt(arguments));
-  } else if (verb == "SetBaseAlpha") {
-    SetBaseAlpha(ParseFloat(arguments));
-  } else if (verb == "SetActiveColour") {
-    SetActiveColour(ParseUInt(arguments));
-  } else if (verb == "LoadTexture") {
-    LoadTexture(arguments);
-  } else if (verb == "START") {
-    StartStroke(arguments);
-  } else if (verb == "Fill") {
-    Fill(arguments);
-  } else if (verb == "Children") {
-    Children(arguments);
-  } else if (verb == "ApplyToParent") {
-    ApplyToParent(arguments);
-  } else if (verb == "Raytrace") {
-    Raytrace(arguments);
-  } else if (verb == "Paint" || verb == "Smooth") {
-    StrokePoint(verb, arguments);
-  } else if (verb == "DropperColour") {
-    PickColour(arguments);
-  } else if (verb == "END") {
-    EndStroke(arguments);
-  } else if (verb == "File") {
-    if (arguments == "Save" || arguments == "Load") ChooseImageFile(arguments == "Save");
+  static constexpr PaintBoxVerb kVerbs[] = {
+      {"SetBrushVec3", &PaintBox::SetCurrentBrushVerb},
+      {"SetActiveTexture", &PaintBox::SetActiveTexture},
+      {"SetActiveMapKind", &PaintBox::SetActiveMapKindVerb},
+      {"SetActiveColourType", &PaintBox::SetActiveColourTypeVerb},
+      {"SetScratchColour", &PaintBox::SetScratchColourVerb},
+      {"SetBaseAlpha", &PaintBox::SetBaseAlphaVerb},
+      {"SetActiveColour", &PaintBox::SetActiveColourVerb},
+      {"LoadTexture", &PaintBox::LoadTexture},
+      {"START", &PaintBox::StartStroke},
+      {"Fill", &PaintBox::Fill},
+      {"Children", &PaintBox::Children},
+      {"ApplyToParent", &PaintBox::ApplyToParent},
+      {"Raytrace", &PaintBox::Raytrace},
+      {"Paint", &PaintBox::PaintPointVerb},
+      {"Smooth", &PaintBox::SmoothPointVerb},
+      {"DropperColour", &PaintBox::PickColour},
+      {"END", &PaintBox::EndStroke},
+      {"File", &PaintBox::FileVerb},
+  };
+  if (const BrushVerb* brush = FindVerb(kBrushVerbs, verb)) {
+    SetBrush(brush->family, arguments);
+    if (brush->paints) colourType_ = kPaintColour;
+  } else if (const PaintBoxVerb* row = FindVerb(kVerbs, verb)) {
+    (this->*row->handle)(arguments);
   }
   // A verb from a menu or a script shows its change without waiting for input to ask for a frame.
   RequestRender();
 }
 
+void PaintBox::SetCurrentBrushVerb(const std::string& arguments) {
+  SetBrush(CurrentMode(), arguments);
+  colourType_ = kPaintColour;
+}
+
+void PaintBox::SetActiveMapKindVerb(const std::string& arguments) {
+  // The kind alone, the view layout as it is: how a recording restores the kind it started with.
+  SetCurrentImage(static_cast<int>(ParseUInt(arguments)));
+}
+
+void PaintBox::SetActiveColourTypeVerb(const std::string& arguments) {
+  SetActiveColourType(static_cast<int>(ParseUInt(arguments)));
+}
+
+void PaintBox::SetScratchColourVerb(const std::string& arguments) {
+  scratchColour_ = ColourFromArgb(ParseUInt(arguments));
+}
+
+void PaintBox::SetBaseAlphaVerb(const std::string& arguments) { SetBaseAlpha(ParseFloat(arguments)); }
+
+void PaintBox::SetActiveColourVerb(const std::string& arguments) { SetActiveColour(ParseUInt(arguments)); }
+
+void PaintBox::PaintPointVerb(const std::string& arguments) { StrokePoint("Paint", arguments); }
+
+void PaintBox::SmoothPointVerb(const std::string& arguments) { StrokePoint("Smooth", arguments); }
+
+void PaintBox::FileVerb(const std::string& arguments) {
+  if (arguments == "Save" || arguments == "Load") ChooseImageFile(arguments == "Save");
+}
+
 std::optional<PaintControls::Brush> PaintBox::CurrentBrush() {
-  const int family = CurrentMode();
+  const BrushFamily family = CurrentMode();
   const ::BrushRecord& brush = brushes_[size_t(family)];
   return Brush{BrushName(family), brush.size, brush.softness};
 }
@@ -111,18 +134,12 @@ PaintControls::BrushRecord PaintBox::CurrentBrushRecord() {
   return {brush.strength, brush.size, brush.softness};
 }
 
-int PaintBox::CurrentMode() {
-  const int32_t tool = scene_.CurrentTool();
-  if (tool == kSmoothTool) return kSmooth;
-  if ((tool >= 4 && tool <= 6) || (tool >= 9 && tool <= 12)) return kWidgitMove;
-  if (tool == kWidgitRotateTool) return kWidgitRotate;
-  if (tool >= kFirstWarpTool && tool <= kLastWarpTool) return kWarp;
-  return kPaint;
-}
+BrushFamily PaintBox::CurrentMode() { return scene_.CurrentBrushFamily(); }
 
 std::vector<std::string> PaintBox::StateLines() const {
   std::vector<std::string> lines;
-  for (const int family : {kPaint, kSmooth, kWidgitMove, kWidgitRotate, kWarp}) {
+  using enum BrushFamily;
+  for (const BrushFamily family : {Paint, Smooth, WidgitMove, WidgitRotate, Warp}) {
     const ::BrushRecord& brush = brushes_[size_t(family)];
     lines.push_back("!PaintBox:Set" + BrushName(family) +
                     "Brush:" + Vec3ToString({brush.strength, brush.size, brush.softness}, kCommandDigits));
@@ -135,15 +152,15 @@ std::vector<std::string> PaintBox::StateLines() const {
   return lines;
 }
 
-std::string PaintBox::BrushName(int family) {
+std::string PaintBox::BrushName(BrushFamily family) {
   switch (family) {
-    case kSmooth:
+    case BrushFamily::Smooth:
       return "Smooth";
-    case kWidgitMove:
+    case BrushFamily::WidgitMove:
       return "WidgitMove";
-    case kWidgitRotate:
+    case BrushFamily::WidgitRotate:
       return "WidgitRotate";
-    case kWarp:
+    case BrushFamily::Warp:
       return "Warp";
     default:
       return "Paint";
@@ -158,17 +175,17 @@ std::string PaintBox::BrushKindName(int colourType) {
              : std::string();
 }
 
-const ::BrushRecord& PaintBox::GetIndexedVec3(int family) const {
-  return brushes_[size_t(std::clamp(family, 0, kFamilyCount - 1))];
+const ::BrushRecord& PaintBox::GetIndexedVec3(BrushFamily family) const {
+  return brushes_[size_t(std::clamp(int(family), 0, int(BrushFamily::Count) - 1))];
 }
 
-void PaintBox::SetBrush(int family, const std::string& arguments) {
+void PaintBox::SetBrush(BrushFamily family, const std::string& arguments) {
   brushes_[size_t(family)] = Clamped(ParseVector(arguments));
   AddRedrawFlags(redraw::kScene | redraw::kPanels);
 }
 
 void PaintBox::SetCurrentImage(int mapKind) {
-  if (mapKind < 0 || mapKind >= kMapKindCount || mapKind == activeKind_) return;
+  if (mapKind < 0 || mapKind >= TextureSlots::kSlotCount || mapKind == activeKind_) return;
   activeKind_ = mapKind;
   AddRedrawFlags(redraw::kPanels);
 }
@@ -176,7 +193,7 @@ void PaintBox::SetCurrentImage(int mapKind) {
 void PaintBox::SetActiveTexture(const std::string& arguments) {
   const uint32_t kind = ParseUInt(arguments);
   // Only the nine map kinds index an object's slots.
-  if (kind >= static_cast<uint32_t>(kMapKindCount)) return;
+  if (kind >= static_cast<uint32_t>(TextureSlots::kSlotCount)) return;
   SetCurrentImage(static_cast<int>(kind));
   colourType_ = kPaintColour;
   scene_.BringMapViewIntoLayout(static_cast<int>(kind));

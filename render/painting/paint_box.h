@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "core/colour.h"
 #include "core/command_target.h"
 #include "core/paint_controls.h"
 #include "core/texture_names.h"
+#include "core/texture_slots.h"
 #include "modelling/painting/falloff_curve.h"
+#include "platform/geometry/colour.h"
 #include "platform/gfx/device.h"
 #include "platform/status.h"
 #include "render/painting/dabs.h"
@@ -37,8 +38,8 @@ class PaintBoxScene : public RaytraceViews {
   // The object list whose selected object the paint box paints, and the table its maps are loaded into.
   virtual SceneItems& Items() = 0;
   virtual TextureNames& Textures() = 0;
-  // The tool manager's current tool number.
-  virtual int32_t CurrentTool() = 0;
+  // The brush family of the tool manager's current tool.
+  virtual BrushFamily CurrentBrushFamily() = 0;
   // The paint brush becomes the current tool at once, with its cursor.
   virtual void SelectPaintTool() = 0;
   // A texture-map view of this map kind joins the view layout.
@@ -52,15 +53,6 @@ class PaintBoxScene : public RaytraceViews {
 // object again, locks the map it edits and unlocks it before it returns.
 class PaintBox : public CommandTarget, public PaintControls, public BrushRecords {
  public:
-  // Brush families: chosen by the current tool; 4 and 5 belong to no tool.
-  enum Family : int { kPaint = 0, kSmooth = 1, kWidgitMove = 2, kWidgitRotate = 3, kWarp = 6, kFamilyCount = 7 };
-  // Active colour types: what "SetActiveColour" changes.
-  enum ColourType : int { kObjectColour0 = 0, kObjectColour1 = 1, kGlobalColour = 2, kPaintColour = 3 };
-  static constexpr int kMapKindCount = 9;
-  static constexpr int kKelpaMap = 4;
-  static constexpr int kBumpMap = 5;
-  static constexpr int kWarpMap = 8;
-  static constexpr int kBaseColourMap = 3;
   static constexpr ::BrushRecord kLimits{kBrushStrengthLimit, kBrushSizeLimit, kBrushSoftnessLimit};
   // Stroke coordinates beyond this many whole maps are pulled back to it.
   static constexpr float kMaxCoordinate = 4.0f;
@@ -85,7 +77,7 @@ class PaintBox : public CommandTarget, public PaintControls, public BrushRecords
   void SetActiveMapKind(int mapKind) override { SetCurrentImage(mapKind); }
   int ActiveMapKind() override { return activeKind_; }
   // The family of the current tool.
-  int CurrentMode() override;
+  BrushFamily CurrentMode() override;
   std::string BrushName() override { return BrushName(CurrentMode()); }
   PaintControls::BrushRecord CurrentBrushRecord() override;
   int ActiveColourType() override { return colourType_; }
@@ -98,16 +90,16 @@ class PaintBox : public CommandTarget, public PaintControls, public BrushRecords
   std::string ImageActionName() override;
 
   // BrushRecords: what the warp brushes and the widget's soft moves read.
-  ::BrushRecord FamilyRecord(BrushFamily family) const override { return GetIndexedVec3(int(family)); }
+  ::BrushRecord FamilyRecord(BrushFamily family) const override { return GetIndexedVec3(family); }
 
   // Command lines that set the brush records, the active map kind, the paint colour and the colour type to
   // what they are now (a recording opens with them).
   std::vector<std::string> StateLines() const;
 
-  static std::string BrushName(int family);
+  static std::string BrushName(BrushFamily family);
   static std::string MapKindName(int mapKind);
   static std::string BrushKindName(int colourType);
-  const ::BrushRecord& GetIndexedVec3(int family) const;
+  const ::BrushRecord& GetIndexedVec3(BrushFamily family) const;
   // The map views (and "SetActiveMapKind") make their kind active: redraw 4 when it changed. Kinds outside
   // 0 .. 8 are ignored.
   void SetCurrentImage(int mapKind);
@@ -140,7 +132,18 @@ class PaintBox : public CommandTarget, public PaintControls, public BrushRecords
     PaintPixels pixels;
   };
 
-  void SetBrush(int family, const std::string& arguments);
+  // Handlers in HandleCommand's table that turn a verb's arguments into another operation's.
+  void SetCurrentBrushVerb(const std::string& arguments);
+  void SetActiveMapKindVerb(const std::string& arguments);
+  void SetActiveColourTypeVerb(const std::string& arguments);
+  void SetScratchColourVerb(const std::string& arguments);
+  void SetBaseAlphaVerb(const std::string& arguments);
+  void SetActiveColourVerb(const std::string& arguments);
+  void PaintPointVerb(const std::string& arguments);
+  void SmoothPointVerb(const std::string& arguments);
+  void FileVerb(const std::string& arguments);
+
+  void SetBrush(BrushFamily family, const std::string& arguments);
   void SetActiveTexture(const std::string& arguments);
   void SetActiveColourType(int colourType);
   void SetActiveColour(uint32_t packed);
@@ -176,7 +179,7 @@ class PaintBox : public CommandTarget, public PaintControls, public BrushRecords
   bool StrokeSegment(TexturePoint from, TexturePoint to, bool smooth);
   void Dab(TexturePoint point, bool smooth);
   // The paint or smooth brush ready to dab, tabulated again only when its settings changed.
-  const DabBrush& DabBrushOf(int family);
+  const DabBrush& DabBrushOf(BrushFamily family);
   void PickColour(const std::string& arguments);
   void Fill(const std::string& what);
   void Children(const std::string& what);
@@ -188,17 +191,16 @@ class PaintBox : public CommandTarget, public PaintControls, public BrushRecords
   void AfterEdit();
   // A stroke point as sent: finite, at most kMaxCoordinate whole maps away.
   static std::optional<TexturePoint> ParsePoint(const std::string& arguments);
-  void Report(const std::string& text) const;
 
   PaintBoxScene& scene_;
-  int activeKind_ = kBaseColourMap;
+  int activeKind_ = static_cast<int>(MapKind::BaseColour);
   bool strokeStart_ = true;
   bool hasPoint_ = false;
   bool strokeEdits_ = false;
   TexturePoint lastPoint_;
   StrokeSpacing spacing_;
   Colour paintColour_{1, 0, 0, 0};
-  std::array<::BrushRecord, kFamilyCount> brushes_;
+  std::array<::BrushRecord, size_t(BrushFamily::Count)> brushes_;
   std::optional<DabBrush> paintDab_, smoothDab_;
   ActiveImage image_;
   PaintRegion region_;

@@ -3,25 +3,22 @@
 #include <set>
 #include <system_error>
 
-#include "core/app_commands.h"
 #include "core/command_router.h"
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
+#include "core/small_dialogs.h"
 #include "core/texture_names.h"
 #include "core/texture_slots.h"
-#include "modelling/edit_item.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/painting/texture_bmp.h"
-#include "modelling/scene_items.h"
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/surface_object.h"
 #include "platform/files/document_path.h"
 #include "platform/files/program_folder.h"
 #include "platform/host/dialogs.h"
 #include "render/painting/paint_box.h"
 
 namespace {
-
-// The settings entry that keeps the last image path.
-constexpr int kLastImageSetting = 7;
 
 // The first "<base>_i<N>.BMP" after `counter` whose file does not exist yet; the counter moves on to N.
 std::filesystem::path NextFreeName(const std::string& base, int& counter) {
@@ -59,10 +56,6 @@ std::string PaintBox::ImageActionName() {
   return name.starts_with('?') ? "dnew.bmp" : name;
 }
 
-void PaintBox::Report(const std::string& text) const {
-  platform::GetDialogHost().ShowMessage(text, kProductName, platform::MessageButtons::Ok, platform::MessageIcon::Error);
-}
-
 void PaintBox::LoadTexture(const std::string& fileName) {
   colourType_ = kPaintColour;
   SceneObject* maps = SelectedMaps();
@@ -91,12 +84,12 @@ void PaintBox::ChooseImageFile(bool save) {
   if (!texture) return;
   const std::optional<std::string> chosen = dialogs.ChooseFile(request);
   if (!chosen) return;
-  g_settings[kLastImageSetting] = *chosen;
+  Setting(SettingsSlot::LastImage) = *chosen;
   // The slot takes the file's name only once the file holds the whole map.
   if (const Status written = WriteTextureBmp(*texture, *chosen))
     scene_.Textures().Rename(slot, *chosen);
   else
-    Report("The image was not saved to " + *chosen + ": " + written.reason() + "; the painting is kept.");
+    ReportError("The image was not saved to " + *chosen + ": " + written.reason() + "; the painting is kept.");
   AddRedrawFlags(redraw::kPanels);
 }
 

@@ -10,13 +10,13 @@
 #include "core/redraw.h"
 #include "core/texture_names.h"
 #include "core/undo_manager.h"
-#include "modelling/edit_item.h"
-#include "modelling/object_properties.h"
+#include "modelling/objects/edit_item.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/painting/surface_sampler.h"
 #include "modelling/raycast/grid_machine.h"
-#include "modelling/scene_items.h"
-#include "modelling/surface_object.h"
-#include "render/gui_frame.h"
+#include "modelling/surfaces/object_properties.h"
+#include "modelling/surfaces/surface_object.h"
+#include "render/elements/gui_frame.h"
 #include "render/painting/dabs.h"
 #include "render/painting/paint_box.h"
 #include "render/painting/surface_maps.h"
@@ -40,7 +40,7 @@ int TexelWithin(float value, int limit) {
 }
 
 // The map kinds whose pixels shape the object's display mesh.
-bool Displaces(int mapKind) { return mapKind == PaintBox::kKelpaMap || mapKind == PaintBox::kWarpMap; }
+bool Displaces(int mapKind) { return mapKind == int(MapKind::KelpaMap) || mapKind == int(MapKind::WarpMap); }
 
 // A painted map has no file that holds its pixels: its name says so ("?" in front), so the next document
 // save writes it under a new name.
@@ -99,7 +99,7 @@ void PaintBox::SetRegion(const SurfaceObject& surface) {
   region_ = PaintRegion::Whole(whole);
   box_ = RegionBox{};
   // The Kelpa Map covers the whole surface whatever part of the other maps the object uses.
-  if (activeKind_ == kKelpaMap) return;
+  if (activeKind_ == int(MapKind::KelpaMap)) return;
   using namespace object_property;
   const float bu = surface.GetProperty(kTextureBaseU), bv = surface.GetProperty(kTextureBaseV);
   const float eu = surface.GetProperty(kTextureEndU), ev = surface.GetProperty(kTextureEndV);
@@ -205,7 +205,8 @@ bool PaintBox::StrokeEdits(bool reaches) {
 bool PaintBox::DabReaches(TexturePoint point, bool smooth) const {
   if (image_.slot < 0) return false;
   const PaintPixels size{nullptr, image_.width, image_.height, 0};
-  return ::DabReaches({size, region_, box_}, GetIndexedVec3(smooth ? kSmooth : kPaint).size, point);
+  return ::DabReaches({size, region_, box_}, GetIndexedVec3(smooth ? BrushFamily::Smooth : BrushFamily::Paint).size,
+                      point);
 }
 
 bool PaintBox::StrokeSegment(TexturePoint from, TexturePoint to, bool smooth) {
@@ -238,8 +239,8 @@ bool PaintBox::StrokeSegment(TexturePoint from, TexturePoint to, bool smooth) {
   return laid;
 }
 
-const DabBrush& PaintBox::DabBrushOf(int family) {
-  std::optional<DabBrush>& brush = family == kSmooth ? smoothDab_ : paintDab_;
+const DabBrush& PaintBox::DabBrushOf(BrushFamily family) {
+  std::optional<DabBrush>& brush = family == BrushFamily::Smooth ? smoothDab_ : paintDab_;
   if (!brush || !brush->Matches(brushes_[size_t(family)])) brush.emplace(brushes_[size_t(family)]);
   return *brush;
 }
@@ -247,9 +248,9 @@ const DabBrush& PaintBox::DabBrushOf(int family) {
 void PaintBox::Dab(TexturePoint point, bool smooth) {
   const DabTarget target{image_.pixels, region_, box_};
   if (smooth)
-    SmoothDab(target, DabBrushOf(kSmooth), point);
+    SmoothDab(target, DabBrushOf(BrushFamily::Smooth), point);
   else
-    PaintDab(target, DabBrushOf(kPaint), BytesOf(paintColour_), point);
+    PaintDab(target, DabBrushOf(BrushFamily::Paint), BytesOf(paintColour_), point);
 }
 
 void PaintBox::PickColour(const std::string& arguments) {
@@ -320,7 +321,7 @@ void PaintBox::ApplyToParent(const std::string& what) {
   for (EditItem* item : scene.ItemsUnder(former)) casters.push_back(item);
   scene.SetSelected(parent);
   AddRedrawFlags(redraw::kAll);
-  SetCurrentImage(kKelpaMap);
+  SetCurrentImage(int(MapKind::KelpaMap));
   if (!PrepareActiveImage(true)) return;
   machine_ = std::make_unique<GridMachine>();
   for (EditItem* item : casters)
@@ -354,9 +355,9 @@ void PaintBox::AfterEdit() {
   if (const SceneObject* maps = SelectedMaps()) {
     const int slot = maps->GetTextureIndex(activeKind_);
     if (Displaces(activeKind_)) RebuildObjectsShapedBy(slot);
-    if (activeKind_ == kBumpMap) scene_.Textures().ReleaseBumpTexture(slot);
+    if (activeKind_ == int(MapKind::BumpMap)) scene_.Textures().ReleaseBumpTexture(slot);
   }
-  if (activeKind_ == kBumpMap) MarkAllViewsDirty();
+  if (activeKind_ == int(MapKind::BumpMap)) MarkAllViewsDirty();
   if (g_redraw.singleView != RedrawState::kNoView) g_pKelpaApp->RenderFrameNow();
   refreshAccumulator_ = 0;
 }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/surface_object.h"
 
 class BakeSurface {
  public:

@@ -1,8 +1,8 @@
 // The raytracer's one light: a box whose random points make soft shadows.
 #pragma once
 
-#include "core/vec3.h"
 #include "modelling/raycast/random_mt.h"
+#include "platform/geometry/vec3.h"
 
 struct BoxLight {
   static constexpr Vec3 kDefaultCentre{2, 2, -2};

@@ -19,10 +19,12 @@ void ImageExchange::Publish(const RenderImage& image, int first, int end) {
   }
 }
 
-bool ImageExchange::CopyChangedRows(RaytraceCanvas& canvas) {
+Result<int> ImageExchange::CopyChangedRows(RaytraceCanvas& canvas) {
   std::lock_guard lock(mutex_);
-  if (changedFirst_ == changedEnd_) return false;
-  canvas.WriteRows(changedFirst_, image_.Rows(changedFirst_, changedEnd_));
+  const int rows = changedEnd_ - changedFirst_;
+  if (rows == 0) return 0;
+  if (Status written = canvas.WriteRows(changedFirst_, image_.Rows(changedFirst_, changedEnd_)); !written)
+    return written;
   changedFirst_ = changedEnd_ = 0;
-  return true;
+  return rows;
 }

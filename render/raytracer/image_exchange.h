@@ -14,8 +14,9 @@ class ImageExchange {
 
   // On the job's thread: copies rows first .. end - 1 of `image` (the same size as the start).
   void Publish(const RenderImage& image, int first, int end);
-  // On the main thread: writes the rows changed since the last call into the canvas; false when none had.
-  bool CopyChangedRows(RaytraceCanvas& canvas);
+  // On the main thread: writes the rows changed since the last call into the canvas; how many, or why the
+  // canvas did not take them (they stay changed).
+  Result<int> CopyChangedRows(RaytraceCanvas& canvas);
 
  private:
   std::mutex mutex_;

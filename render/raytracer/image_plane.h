@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "core/vec3.h"
 #include "modelling/raycast/random_mt.h"
 #include "modelling/raycast/ray_target.h"
+#include "platform/geometry/vec3.h"
 #include "platform/math/types.h"
 #include "platform/status.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/gfx/device.h"
+#include "platform/status.h"
 
 // A 32-bit map: read once before a render job, then written row by row on the main thread as the job
 // finishes rows.
@@ -16,8 +17,8 @@ class RaytraceCanvas {
   virtual int Height() const = 0;
   // Every texel as it stands, row after row (Width() times Height() of them).
   virtual bool Read(std::span<uint32_t> texels) = 0;
-  // Rows from `first` on, texels.size() / Width() of them.
-  virtual bool WriteRows(int first, std::span<const uint32_t> texels) = 0;
+  // Rows from `first` on, texels.size() / Width() of them; or why they could not be written.
+  virtual Status WriteRows(int first, std::span<const uint32_t> texels) = 0;
 };
 
 // The top level of a texture of 32-bit texels, locked for each read and write only.
@@ -30,7 +31,7 @@ class TextureCanvas : public RaytraceCanvas {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   bool Read(std::span<uint32_t> texels) override;
-  bool WriteRows(int first, std::span<const uint32_t> texels) override;
+  Status WriteRows(int first, std::span<const uint32_t> texels) override;
 
  private:
   platform::Texture& texture_;

@@ -120,7 +120,12 @@ void RenderJob::RowsWritten(int first, int end) {
 }
 
 void RenderJob::Refresh() {
-  if (!exchange_.CopyChangedRows(canvas_)) return;
+  const Result<int> copied = exchange_.CopyChangedRows(canvas_);
+  if (!copied && canvasWrites_.ok()) {
+    canvasWrites_ = Status::Error(copied.reason());
+    canvasRefused_.store(true, std::memory_order_release);
+  }
+  if (!copied || copied.value() == 0) return;
   AddRedrawFlags(redraw::kAll);
   RequestRender();
 }

@@ -3,6 +3,7 @@
 // over; on the main thread its refresh copies them into the canvas and asks for a frame.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <ostream>
@@ -41,10 +42,13 @@ class RenderJob : public ProgressJob, private PassProgress {
 
   // The image as the job left it (once the worker has ended).
   const RenderImage& Image() const { return image_; }
+  // On the main thread: whether the canvas took every row handed to it. When it refused some, the job
+  // stopped at its next poll.
+  const Status& CanvasWrites() const { return canvasWrites_; }
 
  private:
   // PassProgress, on the worker.
-  bool Cancelled() override { return channel_->IsCancelled(); }
+  bool Cancelled() override { return channel_->IsCancelled() || canvasRefused_.load(std::memory_order_acquire); }
   void Report(const std::string& text, int position) override { channel_->SetText(text, position); }
   void RowsWritten(int first, int end) override;
 
@@ -64,6 +68,9 @@ class RenderJob : public ProgressJob, private PassProgress {
   RaytraceCanvas& canvas_;
   RenderImage image_;
   ImageExchange exchange_;
+  // Set on the main thread once, when the canvas first refuses rows; the flag stops the worker.
+  Status canvasWrites_ = Status::Ok();
+  std::atomic<bool> canvasRefused_ = false;
   std::ostream& diagnostics_;
   ProgressChannel* channel_ = nullptr;
   std::chrono::steady_clock::time_point start_;

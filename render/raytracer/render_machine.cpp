@@ -20,6 +20,10 @@ std::optional<int> RenderMachine::Raytrace(platform::Host& host, SceneItems& sce
                   diagnostics_);
     CProgressDlg progress(host, job, kProgressTitle, true);
     result = progress.DoModal();
+    if (const Status& written = job.CanvasWrites(); !written) {
+      diagnostics_ << "The render stopped: " << written.reason() << "\n" << std::flush;
+      result = CProgressDlg::kFailed;
+    }
   }
   if (result != CProgressDlg::kSucceeded && result < 0x10000)
     dialogs.ShowMessage(kFailed, kProgressTitle, platform::MessageButtons::Ok, platform::MessageIcon::Error);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <ostream>
 
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
 #include "platform/host/host.h"
 #include "render/raytracer/raytrace_canvas.h"
 #include "render/raytracer/raytrace_views.h"
@@ -23,7 +23,7 @@ class RenderMachine {
   // On the main thread: shows "Render Options"; on OK copies what the job needs of the scene and of the view
   // it looks through, and renders into the canvas under the progress dialog "Rendering...", whose result it
   // answers (none when the options were cancelled). A failure, but not a cancel, is reported with "Some Error
-  // Occured !!".
+  // Occured !!"; a canvas that refuses rows stops the job, and that is a failure.
   std::optional<int> Raytrace(platform::Host& host, SceneItems& scene, const RaytraceViews& views,
                               RaytraceCanvas& canvas);
 

@@ -6,12 +6,11 @@
 #include <cmath>
 #include <string_view>
 
-#include "modelling/edit_item.h"
+#include "modelling/objects/edit_item.h"
 #include "modelling/raycast/octree_machine.h"
-#include "modelling/scene_object.h"
-#include "modelling/surface_object.h"
+#include "modelling/surfaces/scene_object.h"
+#include "modelling/surfaces/surface_object.h"
 #include "platform/math/matrix.h"
-#include "render/view_perspective.h"
 
 namespace {
 
@@ -27,19 +26,7 @@ EditItem* FirstVisibleNamed(SceneItems& scene, std::string_view name) {
   return nullptr;
 }
 
-float Cotangent(float halfAngle) { return 1 / std::tan(halfAngle); }
-
 }  // namespace
-
-CameraFrame FrameOf(const PerspectiveView& view) {
-  const ViewCamera& camera = view.Camera();
-  return {camera.View(), Cotangent(ViewCamera::FieldOfView(camera.zoom, camera.distance) / 2)};
-}
-
-CameraFrame FrameOf(const CameraView& view) {
-  const CameraView::Placement place = view.Place();
-  return {platform::MatrixLookAtLH(place.eye, place.lookAt, place.up), Cotangent(place.fieldOfView / 2)};
-}
 
 RenderScene GatherRenderScene(SceneItems& scene, const RenderOptions& options, const RaytraceViews& views,
                               bool collectMeshes) {
@@ -61,9 +48,9 @@ RenderScene GatherRenderScene(SceneItems& scene, const RenderOptions& options, c
     if (EditItem* selected = scene.GetSelected(); selected && selected->GetMesh())
       copy.bakeSurface = BakeSurface::Copy(*selected->GetMesh());
   } else if (options.renderFromCamera) {
-    if (const CameraView* view = views.Camera()) copy.camera = FrameOf(*view);
-  } else if (const PerspectiveView* view = views.Perspective()) {
-    copy.camera = FrameOf(*view);
+    copy.camera = views.CameraViewFrame();
+  } else {
+    copy.camera = views.PerspectiveFrame();
   }
   return copy;
 }

@@ -5,19 +5,13 @@
 #include <optional>
 #include <vector>
 
-#include "modelling/geometry_buffer.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surfaces/geometry_buffer.h"
 #include "platform/math/types.h"
 #include "render/raytracer/bake_surface.h"
 #include "render/raytracer/box_light.h"
 #include "render/raytracer/raytrace_views.h"
 #include "render/raytracer/render_options.h"
-
-// A camera as the image plane needs it: its view matrix and p, the cotangent of half its vertical field of view.
-struct CameraFrame {
-  platform::Matrix view;
-  float p = 1;
-};
 
 struct MeshCopy {
   GeometryBuffer geometry;
@@ -42,7 +36,3 @@ struct RenderScene {
 // only when baking.
 RenderScene GatherRenderScene(SceneItems& scene, const RenderOptions& options, const RaytraceViews& views,
                               bool collectMeshes);
-
-// The camera frame of a view's orbit camera, and of the camera view as its marker objects place it.
-CameraFrame FrameOf(const PerspectiveView& view);
-CameraFrame FrameOf(const CameraView& view);

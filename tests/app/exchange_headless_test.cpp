@@ -36,9 +36,9 @@ long Count(const std::string& text, const std::string& part) {
   return count;
 }
 
-// An exported OBJ of the square from (0, 0, 0) to (2, 2, 0) as two triangles.
-void ExpectTwoByTwoSquare(const std::string& exported) {
-  EXPECT_EQ(Count(exported, "\nf "), 2) << exported;
+// An exported OBJ of the square from (0, 0, 0) to (2, 2, 0) as two triangles (and any more given).
+void ExpectTwoByTwoSquare(const std::string& exported, long triangles = 2) {
+  EXPECT_EQ(Count(exported, "\nf "), triangles) << exported;
   for (const char* position : {"v 0. 0. 0.\n", "v 2. 0. 0.\n", "v 2. 2. 0.\n", "v 0. 2. 0.\n"})
     EXPECT_NE(exported.find(position), std::string::npos) << position << " in\n" << exported;
 }
@@ -147,6 +147,37 @@ TEST_F(ExchangeHeadlessTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.errors.find("Nothing was imported"), std::string::npos) << result.errors;
   ExpectTwoByTwoSquare(Read("back.obj"));
+}
+
+// Faces with no area (fewer than three different corners, or a corner named twice out of turn) are left out
+// and counted in one notice; the rest of the file comes in.
+TEST_F(ExchangeHeadlessTest, FacesWithoutAreaAreSkippedWithANoticeAndTheRestImported) {
+  const std::string path = Path("slivers.obj");
+  const std::string why = " no area (fewer than three different corners, or a corner named twice).\n";
+  const struct {
+    const char* faces;   // beside the square "f 1 2 3 4"
+    std::string notice;  // empty for none
+    long exported;       // triangles
+  } cases[] = {
+      {"f 1 2 1 3\nf 1 2 3 2\nf 1 2\nf 3 3 3\n", "4 faces of " + path + " were skipped: they have" + why, 2},
+      {"f 1 2 1 3\n", "1 face of " + path + " was skipped: it has" + why, 2},
+      // A repeat in a row is dropped and the face kept: a triangle on the square.
+      {"f 1 1 2 3\n", "", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.faces);
+    Write("slivers.obj", std::string("v 0 0 0\nv 2 0 0\nv 2 2 0\nv 0 2 0\nf 1 2 3 4\n") + c.faces);
+    std::filesystem::remove(folder_ / "back.obj");
+    const Result result =
+        RunWith("menu 32973\nmenu 33000\n", "file " + path + "\nfile " + Path("back.obj") + "\n", false);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.errors.find("Nothing was imported"), std::string::npos) << result.errors;
+    if (c.notice.empty())
+      EXPECT_EQ(result.errors.find("skipped"), std::string::npos) << result.errors;
+    else
+      EXPECT_NE(result.errors.find("dialog: " + c.notice), std::string::npos) << result.errors;
+    ExpectTwoByTwoSquare(Read("back.obj"), c.exported);
+  }
 }
 
 TEST_F(ExchangeHeadlessTest, AFileThatCannotBeImportedIsReportedAndAddsNothing) {

@@ -1,6 +1,8 @@
 // End to end: every file that cannot be opened, read or written is reported in one sentence that says what
 // failed and why, naming the file once.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +84,29 @@ TEST_F(FailureMessagesHeadlessTest, AFileOnTheCommandLineThatCannotBeOpenedSaysW
     const Result run = Run("--headless --size 160x120 '" + (folder_ / c.file).string() + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(Occurrences(run.errors, DialogLine(c.failed, c.file, c.why)), 1u) << run.errors;
+  }
+}
+
+// The interface skin is looked for in the working folder first; one that cannot be loaded is said once on
+// standard error, not in a dialog, and the run goes on with the plain interface.
+TEST_F(FailureMessagesHeadlessTest, AnInterfaceSkinThatCannotBeLoadedIsReportedOnceAndTheRunGoesOn) {
+  std::ifstream shipped(std::filesystem::path(KELPA_SOURCE_DIR) / "data" / "GUI.BMP", std::ios::binary);
+  const struct {
+    const char* what;
+    std::string colourFile;  // the GUI.BMP put in the working folder; GUI_Alpha.BMP is never there
+    std::string why;
+  } cases[] = {
+      {"missing alpha file",
+       {std::istreambuf_iterator<char>(shipped), {}},
+       (folder_ / "GUI_Alpha.BMP").string() + kMissing},
+      {"unreadable colour file", "BM", (folder_ / "GUI.BMP").string() + ": BMP: not a bitmap file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(folder_ / "GUI.BMP", std::ios::binary) << c.colourFile;
+    const Result run = RunIn(folder_, "--headless --size 160x120", "", folder_);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "title: Kelpa\nkelpa: the interface skin was not loaded: " + c.why + "\n");
   }
 }
 

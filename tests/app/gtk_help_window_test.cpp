@@ -6,64 +6,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "tests/support/private_x_server.h"
 
-// Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+// Last: it brings in Xlib.
+#include "tests/app/shown_windows.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using test_support::PressKey;
+using test_support::ShownWindows;
 using test_support::StopChild;
-
-// A window the user sees: mapped, managed (no tool tip or menu), with its title.
-struct ShownWindow {
-  std::string title;
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-std::vector<ShownWindow> ShownWindows(Display* display) {
-  std::vector<ShownWindow> shown;
-  ::Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return shown;
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable ||
-        attributes.override_redirect)
-      continue;
-    ShownWindow window{"", attributes.x, attributes.y, attributes.width, attributes.height};
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) && name) window.title = name;
-    XFree(name);
-    shown.push_back(window);
-  }
-  XFree(children);
-  return shown;
-}
-
-// A key pressed and released as a keyboard on the server would; without a window manager the key goes to the
-// window under the pointer.
-void PressKey(Display* display, KeySym symbol) {
-  const KeyCode key = XKeysymToKeycode(display, symbol);
-  XTestFakeKeyEvent(display, key, True, CurrentTime);
-  XTestFakeKeyEvent(display, key, False, CurrentTime);
-  XFlush(display);
-}
+using test_support::WaitForWindows;
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path);
@@ -82,6 +45,7 @@ void PrintTo(const HelpCase& c, std::ostream* out) { *out << c.what; }
 class GtkHelpWindowTest : public ::testing::TestWithParam<HelpCase> {
  protected:
   static constexpr const char* kGuideBoxTitle = "User Guide";
+  static constexpr const char* kPlaybackTitle = "Playback Control";
 
   void SetUp() override {
     folder_ = fs::temp_directory_path() /
@@ -138,46 +102,40 @@ TEST_P(GtkHelpWindowTest, F1ShowsTheGuideOrSaysWhyNot) {
   if (c.handler != Handler::Missing) InstallHandler(c.handler == Handler::NeedsTerminal);
   test_support::PrivateXServer server;
   ASSERT_TRUE(server.Start()) << "Xvfb did not start";
-  StartProgram(server.Display(), c.handler != Handler::Missing);
-  Display* display = XOpenDisplay(server.Display().c_str());
-  ASSERT_NE(display, nullptr);
+  const std::string display = server.Display();
+  ShownWindows windows(display);
+  ASSERT_TRUE(windows.Watching());
+  StartProgram(display, c.handler != Handler::Missing);
 
-  // The main window alone on the screen for a while: start-up is done. A second window before that is the
-  // software renderer's notice, which Return answers.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  int settled = 0;
-  ShownWindow main;
-  while (settled < 8 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    const std::vector<ShownWindow> shown = ShownWindows(display);
-    settled = shown.size() == 1 ? settled + 1 : 0;
-    if (shown.size() == 1) main = shown[0];
-    if (shown.size() > 1) PressKey(display, XK_Return);
-  }
-  ASSERT_EQ(settled, 8) << "the main window never stood alone";
+  // Start-up is over once the start-up script has played: its Playback Control has shown and gone. The
+  // software renderer's notice before it takes Return.
+  ASSERT_TRUE(WaitForWindows(windows, program_, [&] {
+    windows.AnswerUp(display);
+    return windows.TitlesShown().contains(kPlaybackTitle) && !windows.Up(kPlaybackTitle, false);
+  })) << "the start-up script never played to its end";
+  const std::optional<Window> main = windows.Up("Kelpa", false);
+  ASSERT_TRUE(main.has_value());
 
-  XTestFakeMotionEvent(display, -1, main.x + main.width / 2, main.y + main.height / 2, CurrentTime);
-  PressKey(display, XK_F1);
-  bool boxShown = false;
+  PressKey(display, XK_F1, main);
   std::string shownFile;
-  const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!boxShown && shownFile.empty() && std::chrono::steady_clock::now() < wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    for (const ShownWindow& window : ShownWindows(display)) boxShown = boxShown || window.title == kGuideBoxTitle;
+  ASSERT_TRUE(WaitForWindows(windows, program_, [&] {
     shownFile = ReadText(folder_ / "shown.txt");
-  }
+    return windows.TitlesShown().contains(kGuideBoxTitle) || !shownFile.empty();
+  })) << "F1 showed neither the guide nor a box";
+  const bool boxShown = windows.TitlesShown().contains(kGuideBoxTitle);
   if (c.handler == Handler::Viewer) {
     EXPECT_EQ(fs::path(shownFile), fs::path(KELPA_BINARY_DIR) / "app" / "UserGuide.html");
     EXPECT_FALSE(boxShown);
   } else {
-    EXPECT_TRUE(boxShown) << "no box titled \"" << kGuideBoxTitle << "\" after F1";
+    const std::optional<Window> box = windows.Up(kGuideBoxTitle, true);
+    ASSERT_TRUE(box.has_value()) << "no box titled \"" << kGuideBoxTitle << "\" after F1";
     EXPECT_EQ(shownFile, "");
     // The box is answered, and the program goes on.
-    PressKey(display, XK_Return);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_NE(waitpid(program_, nullptr, WNOHANG), program_) << "the program ended";
+    PressKey(display, XK_Return, box);
+    EXPECT_TRUE(WaitForWindows(windows, program_, [&] { return !windows.Up(kGuideBoxTitle, true); }))
+        << "the box stayed";
+    EXPECT_TRUE(program_ > 0 && waitpid(program_, nullptr, WNOHANG) == 0) << "the program ended";
   }
-  XCloseDisplay(display);
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, GtkHelpWindowTest,

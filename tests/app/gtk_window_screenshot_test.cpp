@@ -15,10 +15,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,19 +24,21 @@
 
 #include "platform/image/image_file.h"
 #include "platform/image/png_writer.h"
-#include "render/view.h"
+#include "render/views/view.h"
 #include "tests/support/private_x_server.h"
 
-// Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+// Last: it brings in Xlib.
+#include "tests/app/shown_windows.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using test_support::kHangGuard;
+using test_support::kPoll;
+using test_support::PressKey;
+using test_support::SendKeys;
+using test_support::ShownWindows;
 using test_support::StopChild;
 
 // The screen as 0xAARRGGBB pixels, read from the server's XWD file.
@@ -64,10 +64,8 @@ int ShiftOf(std::uint32_t mask) {
 }
 
 // A Z-pixmap of 32-bit true-colour pixels, as Xvfb keeps a 24-bit screen; nothing when the file is
-// short or of another kind (the server may be rewriting it).
-std::optional<Screen> ReadXwd(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// short or of another kind.
+std::optional<Screen> DecodeXwd(const std::vector<unsigned char>& bytes) {
   constexpr std::size_t kFields = 25;
   if (bytes.size() < kFields * 4) return std::nullopt;
   std::uint32_t field[kFields];
@@ -93,6 +91,21 @@ std::optional<Screen> ReadXwd(const fs::path& path) {
     }
   }
   return screen;
+}
+
+// The server's screen file as it stands between two requests. A window's frame comes as one request that the
+// server takes a while to copy in, so a read racing it can catch the frame half copied (the lower rows new,
+// those above still black); with the server grabbed and a round trip made, no request is under way meanwhile.
+std::optional<Screen> ReadXwd(const std::string& display, const fs::path& path) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return std::nullopt;
+  XGrabServer(connection);
+  XSync(connection, False);
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  XUngrabServer(connection);
+  XCloseDisplay(connection);
+  return DecodeXwd(bytes);
 }
 
 int Brightness(std::uint32_t pixel) { return ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3; }
@@ -182,33 +195,6 @@ ScreenSummary Summarise(const Screen& screen) {
   return summary;
 }
 
-// Long enough only to stop a hung program; every wait ends on what it waits for.
-constexpr auto kHangGuard = std::chrono::seconds(300);
-constexpr auto kPoll = std::chrono::milliseconds(100);
-
-// Presses (true) and lets go (false) keys in this order, all in one burst, as a keyboard on the server would.
-// `focus`, when given, gets the keyboard first, as a window manager gives it to a new dialog; else the keys go
-// where the keyboard is (an open menu holds it).
-void SendKeys(const std::string& display, const std::vector<std::pair<KeySym, bool>>& keys,
-              std::optional<Window> focus = std::nullopt) {
-  Display* connection = XOpenDisplay(display.c_str());
-  if (!connection) return;
-  if (focus) XSetInputFocus(connection, *focus, RevertToPointerRoot, CurrentTime);
-  for (const auto& [keySym, down] : keys)
-    XTestFakeKeyEvent(connection, XKeysymToKeycode(connection, keySym), down ? True : False, CurrentTime);
-  XFlush(connection);
-  XCloseDisplay(connection);
-}
-
-// Presses and releases a key, Alt held with it when `withAlt`.
-void PressKey(const std::string& display, KeySym keySym, std::optional<Window> focus = std::nullopt,
-              bool withAlt = false) {
-  if (withAlt)
-    SendKeys(display, {{XK_Alt_L, true}, {keySym, true}, {keySym, false}, {XK_Alt_L, false}}, focus);
-  else
-    SendKeys(display, {{keySym, true}, {keySym, false}}, focus);
-}
-
 // A left click at a screen point, as a mouse on the server would make it.
 void ClickAt(const std::string& display, int x, int y) {
   Display* connection = XOpenDisplay(display.c_str());
@@ -219,103 +205,6 @@ void ClickAt(const std::string& display, int x, int y) {
   XFlush(connection);
   XCloseDisplay(connection);
 }
-
-// The program's windows on the private server, told by the server's map, unmap and destroy events: a window
-// is up from its map until it is unmapped or destroyed. Its modal dialogs are answered as they show.
-// (Modeless ones, such as the playback control, take clicks on the window as they come.)
-class ShownWindows {
- public:
-  explicit ShownWindows(const std::string& display) : connection_(XOpenDisplay(display.c_str())) {
-    if (!connection_) return;
-    // A window can go between its event and the question about it; such errors are no failure here.
-    XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-    stateAtom_ = XInternAtom(connection_, "_NET_WM_STATE", False);
-    modalAtom_ = XInternAtom(connection_, "_NET_WM_STATE_MODAL", False);
-    XSelectInput(connection_, DefaultRootWindow(connection_), SubstructureNotifyMask);
-    XSync(connection_, False);
-  }
-  ~ShownWindows() {
-    if (connection_) XCloseDisplay(connection_);
-  }
-  ShownWindows(const ShownWindows&) = delete;
-  ShownWindows& operator=(const ShownWindows&) = delete;
-
-  bool Watching() const { return connection_ != nullptr; }
-
-  // Takes in the events that arrived.
-  void TakeEvents() {
-    while (connection_ && XPending(connection_)) {
-      XEvent event;
-      XNextEvent(connection_, &event);
-      if (event.type == MapNotify) Add(event.xmap.window, event.xmap.override_redirect);
-      if (event.type == UnmapNotify) up_.erase(event.xunmap.window);
-      if (event.type == DestroyNotify) up_.erase(event.xdestroywindow.window);
-    }
-  }
-
-  // Takes in the events and answers them: a modal dialog that is up gets Return (its OK) unless its title is
-  // `leftAlone`. Whether a modal dialog is still up.
-  bool AnswerUp(const std::string& display, const std::string& leftAlone = "") {
-    TakeEvents();
-    const auto newest = std::find_if(up_.rbegin(), up_.rend(), [](const auto& up) { return up.second.modal; });
-    if (newest == up_.rend()) return false;
-    if (newest->second.title != leftAlone) PressKey(display, XK_Return, newest->first);
-    return true;
-  }
-
-  // The newest window up with this title, modal or not, as of the events taken in.
-  std::optional<Window> Up(const std::string& title, bool modal) const {
-    for (auto up = up_.rbegin(); up != up_.rend(); ++up)
-      if (up->second.title == title && up->second.modal == modal) return up->first;
-    return std::nullopt;
-  }
-  // Whether a pop-up (a menu or a tip, which no window manager handles) is up.
-  bool PopUpUp() const {
-    return std::any_of(up_.begin(), up_.end(), [](const auto& up) { return up.second.popUp; });
-  }
-  // The titles of every window that showed (pop-ups aside), however briefly.
-  const std::set<std::string>& TitlesShown() const { return titles_; }
-
- private:
-  struct Shown {
-    std::string title;
-    bool modal = false;
-    bool popUp = false;
-  };
-
-  void Add(Window window, bool popUp) {
-    Shown shown{Title(window), IsModal(window), popUp};
-    if (!popUp) titles_.insert(shown.title);
-    up_[window] = std::move(shown);
-  }
-
-  std::string Title(Window window) {
-    char* name = nullptr;
-    if (!XFetchName(connection_, window, &name) || !name) return {};
-    std::string title = name;
-    XFree(name);
-    return title;
-  }
-
-  bool IsModal(Window window) {
-    constexpr long kMostStates = 16;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool read = XGetWindowProperty(connection_, window, stateAtom_, 0, kMostStates, False, XA_ATOM, &type,
-                                         &format, &count, &after, &data) == Success;
-    const Atom* states = reinterpret_cast<const Atom*>(data);
-    const bool modal = read && data && format == 32 && std::find(states, states + count, modalAtom_) != states + count;
-    if (data) XFree(data);
-    return modal;
-  }
-
-  ::Display* connection_;
-  Atom stateAtom_ = 0, modalAtom_ = 0;
-  std::map<Window, Shown> up_;  // the newest last, as window ids grow
-  std::set<std::string> titles_;
-};
 
 // A top-level window of the server: its title, where it is on the screen, and whether it carries an icon.
 struct TopLevel {
@@ -472,7 +361,7 @@ class GtkWindowScreenshotTest : public ::testing::Test {
         before.reset();
         continue;
       }
-      const std::optional<Screen> screen = ReadXwd(screenFile);
+      const std::optional<Screen> screen = ReadXwd(server.Display(), screenFile);
       if (!screen) continue;
       const ScreenSummary summary = Summarise(*screen);
       if (!before) {
@@ -494,15 +383,7 @@ class GtkWindowScreenshotTest : public ::testing::Test {
 
   // Takes in the server's events until `done` holds; false when the program ends first or hangs.
   bool WaitFor(ShownWindows& windows, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
-    while (std::chrono::steady_clock::now() < deadline) {
-      windows.TakeEvents();
-      if (done()) return true;
-      if (program_ > 0 && waitpid(program_, nullptr, WNOHANG) == program_) program_ = -1;
-      if (program_ < 0) return false;
-      std::this_thread::sleep_for(kPoll);
-    }
-    return false;
+    return test_support::WaitForWindows(windows, program_, done);
   }
 
   // Starts a private server that keeps its screen in the "screen" folder, watches its windows, and starts the
@@ -518,14 +399,14 @@ class GtkWindowScreenshotTest : public ::testing::Test {
     program_ = StartProgram(display_, script);
     const bool started = program_ > 0 && WaitFor(*windows_, [&] {
                            if (windows_->AnswerUp(display_)) return false;
-                           const std::optional<Screen> screen = ReadXwd(ScreenFile());
+                           const std::optional<Screen> screen = ReadXwd(display_, ScreenFile());
                            return screen && ready(*screen);
                          });
     return started ? "" : "the program never got ready:\n" + ProgramOutput();
   }
   fs::path ScreenFile() const { return folder_ / "screen" / "Xvfb_screen0"; }
   // The screen as it stands now, or when it cannot be read.
-  std::optional<Screen> Now() const { return ReadXwd(ScreenFile()); }
+  std::optional<Screen> Now() const { return ReadXwd(display_, ScreenFile()); }
 
   fs::path folder_;
   pid_t program_ = -1;
@@ -561,7 +442,7 @@ TEST_F(GtkWindowScreenshotTest, WindowShowsFourViewsAndTheDemoLathe) {
     }
     // The software renderer's notice waits for its OK.
     windows.AnswerUp(server.Display());
-    if (std::optional<Screen> latest = ReadXwd(screenFile)) {
+    if (std::optional<Screen> latest = ReadXwd(server.Display(), screenFile)) {
       screen = std::move(latest);
       summary = Summarise(*screen);
       if (summary.ShowsLitViews()) break;
@@ -653,7 +534,7 @@ TEST_F(GtkWindowScreenshotTest, APaintedMapShowsInTheWindow) {
       break;
     }
     windows.AnswerUp(server.Display());
-    const std::optional<Screen> screen = ReadXwd(screenFile);
+    const std::optional<Screen> screen = ReadXwd(server.Display(), screenFile);
     if (!screen) continue;
     red = static_cast<std::size_t>(std::count_if(screen->pixels.begin(), screen->pixels.end(), [](std::uint32_t p) {
       return (p >> 16 & 0xFF) > 150 && (p >> 8 & 0xFF) < 80 && (p & 0xFF) < 80;
@@ -712,7 +593,7 @@ TEST_F(GtkWindowScreenshotTest, WindowsAndBoxesCarryTheProgramsNameAndIcon) {
   // The window with its views, once a software renderer's notice is answered.
   ASSERT_TRUE(WaitFor(windows, [&] {
     if (windows.AnswerUp(display)) return false;
-    const std::optional<Screen> screen = ReadXwd(screenFile);
+    const std::optional<Screen> screen = ReadXwd(display, screenFile);
     return screen && !Summarise(*screen).views.Empty();
   })) << ProgramOutput();
   const std::optional<Window> mainWindow = windows.Up("Kelpa", false);
@@ -731,12 +612,12 @@ TEST_F(GtkWindowScreenshotTest, WindowsAndBoxesCarryTheProgramsNameAndIcon) {
   // The logo is the icon: its teal fills a good part of the box, where a missing image would be a small
   // grey placeholder.
   auto icon = platform::LoadImageFile(fs::path(KELPA_SOURCE_DIR) / "data" / "icons" / "kelpa-256.png");
-  ASSERT_TRUE(icon) << icon.error;
-  const std::uint32_t teal = icon.decoded->image.At(128, 20) & 0xFFFFFFu;
+  ASSERT_TRUE(icon) << icon.reason();
+  const std::uint32_t teal = icon.value().image.At(128, 20) & 0xFFFFFFu;
   std::size_t logo = 0;
   ASSERT_TRUE(WaitFor(windows,
                       [&] {
-                        const std::optional<Screen> screen = ReadXwd(screenFile);
+                        const std::optional<Screen> screen = ReadXwd(display, screenFile);
                         if (!screen) return false;
                         logo = 0;
                         for (std::uint32_t y = about->box.top; y < std::min(about->box.bottom, screen->height); ++y)
@@ -883,17 +764,19 @@ TEST_F(GtkWindowScreenshotTest, EscapeStopsARunningRenderWithoutAComplaintFromGt
   const std::string display = server.Display();
   ShownWindows windows(display);
   ASSERT_TRUE(windows.Watching());
-  // Ten lathes at the finest resolution: building their ray-cast scene keeps the job running for a while.
-  // Only a texture view shows meanwhile, so the window draws none of their triangles.
-  std::ostringstream script;
-  script << "ScriptSpeed:0\nSetListener:GUIManager\nSetViewLayout:0,10\n";
-  for (int i = 0; i < 10; ++i)
-    script << "SetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\nAddPoint:1.2,-1.9,0\n"
-              "AddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\nAddPoint:0,2,0\nSetListener:Scene\n"
-              "Create:Lathe\nSetListener:?SelectedObject\nSetKelpaResolution:1\n";
-  script << "SetListener:PaintBox\nRaytrace:Default\n";
+  // One plain lathe with a large base colour map: a render takes its time from the map's texels, not from the
+  // lathe, so it is still running when Escape comes on a fast machine and under the sanitizers alike. Only a
+  // texture view shows meanwhile.
+  constexpr std::uint32_t kMapSide = 4096;
+  const fs::path map = folder_ / "large-map.png";
+  const std::vector<std::uint32_t> grey(std::size_t{kMapSide} * kMapSide, 0xFF808080u);
+  ASSERT_TRUE(platform::WritePngFile(map, {kMapSide, kMapSide, kMapSide, grey}).ok());
   const fs::path scriptFile = folder_ / "escape.txt";
-  std::ofstream(scriptFile) << script.str();
+  std::ofstream(scriptFile) << "ScriptSpeed:0\nSetListener:GUIManager\nSetViewLayout:0,10\n"
+                               "SetListener:?ScratchCurve\nDrawing:Prepare\nAddPoint:0,-2,0\nAddPoint:1.2,-1.9,0\n"
+                               "AddPoint:1.8,-1,0\nAddPoint:1.6,0,0\nAddPoint:1.0,1,0\nAddPoint:0,2,0\n"
+                               "SetListener:Scene\nCreate:Lathe\nSetListener:PaintBox\nLoadTexture:"
+                            << map.string() << "\nRaytrace:Default\n";
   program_ = StartProgram(display, scriptFile);
   ASSERT_GT(program_, 0);
 
@@ -904,10 +787,11 @@ TEST_F(GtkWindowScreenshotTest, EscapeStopsARunningRenderWithoutAComplaintFromGt
                         windows.AnswerUp(display, "Rendering...");
                         return windows.Up("Rendering...", true).has_value();
                       }))
-      << "the progress dialog never showed:\n"
+      << "the progress dialog never showed; windows shown: " << testing::PrintToString(windows.TitlesShown()) << "\n"
       << ProgramOutput();
-  PressKey(display, XK_Escape, windows.Up("Rendering...", true));
+  // Escape until the dialog goes: one pressed as it maps may come before the dialog takes keys.
   const bool ended = WaitFor(windows, [&] {
+    if (const std::optional<Window> progress = windows.Up("Rendering...", true)) PressKey(display, XK_Escape, progress);
     return !windows.Up("Rendering...", true) && ProgramOutput().find("Rays: ") != std::string::npos;
   });
   // The program answers a later request, the window manager's close, so all it would still say about the

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "modelling/edit_curve.h"
-#include "modelling/scene_items.h"
-#include "scene/document_io.h"
+#include "modelling/objects/edit_curve.h"
+#include "modelling/objects/scene_items.h"
+#include "scene/documents/document_io.h"
 #include "tests/app/document_run_fixture.h"
 #include "tests/support/no_back_buffer.h"
 #include "tests/support/starting_brushes.h"
@@ -46,7 +46,8 @@ class InterruptedSaveTest : public DocumentRunFixture {
             {static_cast<float>(p % 100) * 0.1f, static_cast<float>(p / 100) * 0.1f, static_cast<float>(i)});
       items.AddObject(std::move(curve));
     }
-    ASSERT_TRUE(SaveDocumentFile(items, folder_ / "old.klp", noBackBuffer_).saved);
+    const Status saved = SaveDocumentFile(items, folder_ / "old.klp", noBackBuffer_);
+    ASSERT_TRUE(saved) << saved.reason();
     old_ = Bytes("old.klp");
     // The run deletes the first curve and saves over the document it opened.
     answers_ = Write("answers.txt", "yes\nfile " + Target().string() + "\nno\n");
@@ -151,7 +152,9 @@ TEST_F(InterruptedSaveTest, AKilledSaveLeavesTheOldOrTheNewDocumentWhole) {
   const std::vector<char> saved = Bytes("model.klp");
   ASSERT_NE(saved, old_);
   SceneItems reread(brushes_);
-  EXPECT_EQ(OpenDocumentFile(reread, Target()).itemsRead, kCurves - 1);
+  const ::Result<DocumentRead> read = OpenDocumentFile(reread, Target());
+  ASSERT_TRUE(read) << read.reason();
+  EXPECT_EQ(read.value().itemsRead, kCurves - 1);
 
   int oldKept = 0, newKept = 0, leftTemporary = 0;
   const auto killAndCheck = [&](pid_t child, size_t earlier, const std::string& moment) {

@@ -48,9 +48,9 @@ class FramesFixture : public KelpaRunFixture {
 
   // A frame the run saved; empty when it cannot be read.
   platform::Image ReadFrame(const std::string& name) {
-    platform::ImageDecodeResult read = platform::LoadImageFile(folder_ / name);
-    EXPECT_TRUE(read) << name << ": " << read.error;
-    return read ? read.decoded->image : platform::Image{};
+    ::Result<platform::DecodedImage> read = platform::LoadImageFile(folder_ / name);
+    EXPECT_TRUE(read) << name << ": " << read.reason();
+    return read ? read.value().image : platform::Image{};
   }
 
   template <typename Test>

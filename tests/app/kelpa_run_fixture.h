@@ -61,9 +61,9 @@ class KelpaRunFixture : public ::testing::Test {
   static constexpr const char* kRendererNoticeStart = "dialog: No hardware-accelerated OpenGL renderer";
 
   // Runs the program with its settings and standard error in `folder`, so runs in different folders can
-  // go side by side.
+  // go side by side; from `workingFolder` when one is given (the program looks there first for its files).
   static Result RunIn(const std::filesystem::path& folder, const std::string& arguments,
-                      const std::string& environment = "");
+                      const std::string& environment = "", const std::filesystem::path& workingFolder = {});
 
  protected:
   // `environment` is put before the program as NAME=VALUE words.
@@ -75,10 +75,12 @@ class KelpaRunFixture : public ::testing::Test {
 };
 
 inline KelpaRunFixture::Result KelpaRunFixture::RunIn(const std::filesystem::path& folder, const std::string& arguments,
-                                                      const std::string& environment) {
+                                                      const std::string& environment,
+                                                      const std::filesystem::path& workingFolder) {
   const std::filesystem::path program = std::filesystem::path(KELPA_BINARY_DIR) / "app" / "kelpa";
   const std::filesystem::path errors = folder / "stderr.txt";
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY KELPA_CONFIG_DIR='" + (folder / "config").string() +
+  const std::string command = (workingFolder.empty() ? "" : "cd '" + workingFolder.string() + "' && ") +
+                              "env -u DISPLAY -u WAYLAND_DISPLAY KELPA_CONFIG_DIR='" + (folder / "config").string() +
                               "' " + environment + " '" + program.string() + "' " + arguments + " >/dev/null 2>'" +
                               errors.string() + "'";
   const int raw = std::system(command.c_str());

@@ -489,11 +489,11 @@ std::string WithoutTitles(const std::string& errors) {
 
 // How many pixels two saved frames differ in; none when either cannot be read.
 std::size_t FrameChange(const std::filesystem::path& folder) {
-  const platform::ImageDecodeResult before = platform::LoadImageFile(folder / "before.bmp");
-  const platform::ImageDecodeResult after = platform::LoadImageFile(folder / "after.bmp");
+  const Result<platform::DecodedImage> before = platform::LoadImageFile(folder / "before.bmp");
+  const Result<platform::DecodedImage> after = platform::LoadImageFile(folder / "after.bmp");
   if (!before || !after) return 0;
-  const platform::Image& a = before.decoded->image;
-  const platform::Image& b = after.decoded->image;
+  const platform::Image& a = before.value().image;
+  const platform::Image& b = after.value().image;
   if (a.width != b.width || a.height != b.height) return 0;
   std::size_t changed = 0;
   for (std::size_t i = 0; i < a.pixels.size(); ++i) changed += (a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF);

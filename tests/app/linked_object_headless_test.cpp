@@ -77,12 +77,12 @@ TEST_F(LinkedObjectHeadlessTest, TheMapButtonShowsTheLinkedLathesMap) {
     const Result result = Run("--headless --size 1024x768 --events '" + Write("events.txt", events) + "' --answers '" +
                               Write("answers.txt", "file " + (folder_ / "red.png").string() + "\nno\n") + "'");
     EXPECT_EQ(result.status, 0) << result.errors;
-    const platform::ImageDecodeResult frame = platform::LoadImageFile(folder_ / "frame.bmp");
+    const ::Result<platform::DecodedImage> frame = platform::LoadImageFile(folder_ / "frame.bmp");
     if (!frame) return -1;
     // The Object Properties panel's Base Colour button.
     int count = 0;
     for (uint32_t y = 86; y < 116; ++y)
-      for (uint32_t x = 870; x < 902; ++x) count += (frame.decoded->image.At(x, y) & 0xFFFFFF) == 0xFF0000;
+      for (uint32_t x = 870; x < 902; ++x) count += (frame.value().image.At(x, y) & 0xFFFFFF) == 0xFF0000;
     return count;
   };
   EXPECT_GT(redOnButton("Clay"), 100);

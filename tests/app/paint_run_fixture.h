@@ -40,10 +40,10 @@ inline std::vector<char> FileBytes(const std::filesystem::path& path) {
 // Texels of the image that are clearly the default paint colour, pure red, lit or not (the orange of a
 // selected object's curves is not).
 inline int RedTexels(const std::filesystem::path& path) {
-  const platform::ImageDecodeResult read = platform::LoadImageFile(path);
+  const Result<platform::DecodedImage> read = platform::LoadImageFile(path);
   if (!read) return -1;
   return static_cast<int>(
-      std::count_if(read.decoded->image.pixels.begin(), read.decoded->image.pixels.end(),
+      std::count_if(read.value().image.pixels.begin(), read.value().image.pixels.end(),
                     [](uint32_t p) { return (p >> 16 & 0xFF) > 120 && (p >> 8 & 0xFF) < 40 && (p & 0xFF) < 40; }));
 }
 

@@ -253,12 +253,12 @@ TEST_F(PaintingHeadlessTest, ImageMagickReadsThePaintedMaps) {
   EXPECT_EQ(Bytes("kelpa.bmp").at(28), 32);
   for (const char* name : {"opaque.bmp", "kelpa.bmp"}) {
     const std::filesystem::path path = folder_ / name;
-    const platform::ImageDecodeResult ours = platform::LoadImageFile(path);
-    ASSERT_TRUE(ours) << name << ": " << ours.error;
+    const ::Result<platform::DecodedImage> ours = platform::LoadImageFile(path);
+    ASSERT_TRUE(ours) << name << ": " << ours.reason();
     const std::string text = (folder_ / (std::string(name) + ".rgba")).string();
     ASSERT_EQ(std::system((convert + " '" + path.string() + "' -depth 8 rgba:'" + text + "'").c_str()), 0) << name;
     const std::vector<char> theirs = FileBytes(text);
-    const platform::Image& image = ours.decoded->image;
+    const platform::Image& image = ours.value().image;
     ASSERT_EQ(theirs.size(), image.pixels.size() * 4) << name;
     for (size_t i = 0; i < image.pixels.size(); ++i) {
       const uint32_t p = image.pixels[i];

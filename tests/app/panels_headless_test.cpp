@@ -87,8 +87,8 @@ class PanelsHeadlessTest : public KelpaRunFixture {
     std::vector<Image> images;
     for (const auto& path : paths) {
       auto decoded = platform::LoadImageFile(path);
-      EXPECT_TRUE(decoded) << path << ": " << decoded.error;
-      images.push_back(decoded ? decoded.decoded->image : Image{});
+      EXPECT_TRUE(decoded) << path << ": " << decoded.reason();
+      images.push_back(decoded ? decoded.value().image : Image{});
     }
     return images;
   }
@@ -282,7 +282,7 @@ TEST_F(PanelsHeadlessTest, WhatUncoversAViewRedrawsIt) {
     ASSERT_EQ(plain.size(), 1u);
     // The views' part of the window: left of the docked panels' strip.
     const Region views{0, 0, 866, 768};
-    EXPECT_NE(Crop(covered.decoded->image, views).pixels, Crop(plain[0], views).pixels) << "something lay over a view";
+    EXPECT_NE(Crop(covered.value().image, views).pixels, Crop(plain[0], views).pixels) << "something lay over a view";
     EXPECT_EQ(Crop(uncovered[0], views).pixels, Crop(plain[0], views).pixels) << "no trace of it is left";
   }
 }
@@ -302,7 +302,7 @@ TEST_F(PanelsHeadlessTest, AFloatingPanelShowsWholeBesideTheDockedOnesAndComesBa
   ASSERT_EQ(grown.size(), 1u);
   ASSERT_EQ(placed.size(), 1u);
   ASSERT_EQ(put.size(), 1u);
-  EXPECT_TRUE(small.decoded->image.pixels == placed[0].pixels) << "whole, and over no docked panel";
+  EXPECT_TRUE(small.value().image.pixels == placed[0].pixels) << "whole, and over no docked panel";
   EXPECT_TRUE(grown[0].pixels == put[0].pixels) << "back where it was put";
 }
 
@@ -328,7 +328,7 @@ TEST_F(PanelsHeadlessTest, ATipGoesWithItsElementAndWithThePointer) {
     ASSERT_TRUE(tip);
     ASSERT_EQ(gone.size(), 1u);
     ASSERT_EQ(never.size(), 1u);
-    EXPECT_TRUE(tip.decoded->image.pixels != never[0].pixels) << "the tip showed";
+    EXPECT_TRUE(tip.value().image.pixels != never[0].pixels) << "the tip showed";
     EXPECT_TRUE(gone[0].pixels == never[0].pixels) << "and nothing of it is left";
   }
   // A delay that runs out after the pointer has left shows nothing.
@@ -364,7 +364,7 @@ TEST_F(PanelsHeadlessTest, TheGroupListScrollsNoFartherThanItsRows) {
     const auto decoded = platform::LoadImageFile(folder_ / (std::string(step.name) + ".bmp"));
     ASSERT_TRUE(decoded) << step.name;
     // The list down to its bottom, the fade band with it.
-    list[step.name] = Crop(decoded.decoded->image, {8, 24, 150, 764});
+    list[step.name] = Crop(decoded.value().image, {8, 24, 150, 764});
   }
   auto lit = [](const Image& image) {
     return std::ranges::count_if(image.pixels, [](uint32_t p) { return Brightness(p) > 40; });
@@ -392,7 +392,7 @@ TEST_F(PanelsHeadlessTest, TextsEndBeforeWhatFollowsThem) {
              1);
   const auto paint = platform::LoadImageFile(paintPath), warped = platform::LoadImageFile(warpPath);
   ASSERT_TRUE(paint && warped && expert.size() == 1u);
-  const Image& frame = paint.decoded->image;
+  const Image& frame = paint.value().image;
 
   // Every right-hand panel's hide button looks as the tools panel's, whose title is short (the panels'
   // backgrounds differ by a step of shading where the button lets them through).
@@ -404,7 +404,7 @@ TEST_F(PanelsHeadlessTest, TextsEndBeforeWhatFollowsThem) {
     return count;
   };
   const Image toolsHide = Crop(frame, {1008, 0, 1024, 16});
-  for (const Image* shown : {&frame, &warped.decoded->image})
+  for (const Image* shown : {&frame, &warped.value().image})
     for (uint32_t top : {49u, 283u, 435u, 555u})
       EXPECT_EQ(unlike(Crop(*shown, {1008, top, 1024, top + 16}), toolsHide), 0u) << "the hide button at " << top;
 
@@ -420,7 +420,7 @@ TEST_F(PanelsHeadlessTest, TextsEndBeforeWhatFollowsThem) {
   // The number boxes of the resolution, size and opacity sliders: whole digits inside, and the handle at
   // the maximum left of the box, so the box's last two columns are its own colour from top to bottom.
   constexpr uint32_t kBoxColour = 0xC8CCD0, kBoxRight = 866 + 154 - 4 - 1;
-  for (const Image* shown : {&frame, &warped.decoded->image}) {
+  for (const Image* shown : {&frame, &warped.value().image}) {
     for (uint32_t middle : {49u + 203u, 555u + 59u, 555u + 83u}) {
       for (uint32_t x : {kBoxRight - 1, kBoxRight})
         for (uint32_t y = middle - 5; y <= middle + 5; ++y)
@@ -494,7 +494,7 @@ TEST_F(PanelsHeadlessTest, PanelsMenuAndToolTipMatchTheirPicturesAndRedrawTheSam
   auto load = [&](const char* name) {
     auto decoded = platform::LoadImageFile(folder_ / (std::string(name) + ".bmp"));
     EXPECT_TRUE(decoded) << name;
-    return decoded ? decoded.decoded->image : Image{};
+    return decoded ? decoded.value().image : Image{};
   };
   const Image panels = load("panels"), menu = load("menu"), tip = load("tip"), again = load("again");
   ASSERT_EQ(panels.width, 1024u);

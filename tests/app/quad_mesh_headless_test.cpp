@@ -7,11 +7,11 @@
 #include <iterator>
 #include <vector>
 
-#include "core/disk_file.h"
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/qmesh_invariants.h"
-#include "modelling/scene_items.h"
-#include "scene/document_io.h"
+#include "platform/files/disk_file.h"
+#include "scene/documents/document_io.h"
 #include "tests/app/kelpa_run_fixture.h"
 #include "tests/app/quad_mesh_events.h"
 #include "tests/support/program_fixture.h"
@@ -47,12 +47,12 @@ class QuadMeshHeadlessTest : public KelpaRunFixture {
     Saved result;
     test_support::ModelWiring wiring;
     SceneItems& items = wiring.items;
-    const std::unique_ptr<DiskFile> file = DiskFile::Open(saved, DiskFile::Mode::Read);
+    const ::Result<std::unique_ptr<DiskFile>> file = DiskFile::Open(saved, DiskFile::Mode::Read);
     if (!file) {
-      ADD_FAILURE() << "nothing saved; " << last_.errors;
+      ADD_FAILURE() << "nothing saved (" << file.reason() << "); " << last_.errors;
       return result;
     }
-    const DocumentReadResult read = ReadDocument(items, *file);
+    const DocumentRead read = ReadDocument(items, *file.value());
     EXPECT_FALSE(read.Damaged()) << read.problems;
     for (int i = 0; i < items.GetObjectCount(); ++i)
       if (const auto* mesh = dynamic_cast<const QMesh*>(items.GetObject(i))) result.meshes.push_back(mesh->Tables());

@@ -15,6 +15,12 @@ TEST_F(QuadMeshUndoHeadlessTest, UndoTakesBackExactlyTheActionJustDone) {
   const std::string group = BallMesh() +
                             "command !Scene:Create:QMesh\ncommand !Scene:SelectItem:1\ncommand !Scene:SetParent:2\n"
                             "command !Scene:SelectItem:2\n";
+  // A new quad mesh built by hand: four points seen from the front, each joined to the one before.
+  std::string square = "command !Scene:Create:QMesh\ncommand !?SelectedObject:SetRayOrigin:0,0,-10\n";
+  for (const char* point : {"0,0,0", "1,0,0", "1,1,0", "0,1,0"})
+    square += "command !?SelectedObject:QPoint:" + std::string(point) + "\ncommand !?SelectedObject:AddQ:Point\n";
+  // The chart of the ball mesh picked for the chart lines.
+  const std::string chart = BallMesh() + "command !?SelectedObject:SelectChart:0\n";
   struct Case {
     const char* action;
     std::string setup;    // events before the action
@@ -31,6 +37,25 @@ TEST_F(QuadMeshUndoHeadlessTest, UndoTakesBackExactlyTheActionJustDone) {
       // The menu's ways to what the keys M and L do.
       {"Make Symmetrical", BallMesh(), "menu 32876\n", ""},
       {"Show Mirror Clone", BallMesh(), "menu 32877\n", ""},
+      // Building by picks.
+      {"AddQ:Point on a new mesh",
+       "command !Scene:Create:QMesh\ncommand !?SelectedObject:SetRayOrigin:0,0,-10\n"
+       "command !?SelectedObject:QPoint:0,0,0\n",
+       "command !?SelectedObject:AddQ:Point\n", ""},
+      {"AddQ:Point on a converted mesh",
+       BallMesh() + "command !?SelectedObject:SetRayOrigin:0,0,-10\ncommand !?SelectedObject:QPoint:3,3,0\n",
+       "command !?SelectedObject:AddQ:Point\n", ""},
+      // The first point and the last, which no edge joins yet.
+      {"AddQ:Edge", square + "command !?SelectedObject:SetFirstPoint:0,0,0\ncommand !?SelectedObject:QEdge:0,1,0\n",
+       "command !?SelectedObject:AddQ:Edge\n", ""},
+      // The bottom side and the top one.
+      {"AddQ:Face", square + "command !?SelectedObject:SetFirstEdge:0.5,0,0\ncommand !?SelectedObject:QFace:0.5,1,0\n",
+       "command !?SelectedObject:AddQ:Face\n", ""},
+      // The chart lines.
+      {"SetChartName", chart, "command !?SelectedObject:SetChartName:Skin\n", ""},
+      {"SetChartMaterialName", chart, "command !?SelectedObject:SetChartMaterialName:Lathe1\n", ""},
+      {"SetMappingType", chart, "command !?SelectedObject:SetMappingType:1\n", ""},
+      {"SetSelectionChart", chart, "command !?SelectedObject:SetSelectionChart:1\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);

@@ -20,13 +20,13 @@ struct Levels {
 };
 
 Levels Read(const std::filesystem::path& path) {
-  const platform::ImageDecodeResult read = platform::LoadImageFile(path);
+  const Result<platform::DecodedImage> read = platform::LoadImageFile(path);
   Levels levels;
   if (!read) {
     levels.notGrey = -1;
     return levels;
   }
-  for (const uint32_t p : read.decoded->image.pixels) {
+  for (const uint32_t p : read.value().image.pixels) {
     const uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
     levels.dark += g < 60;
     levels.notGrey += r != g || g != b;

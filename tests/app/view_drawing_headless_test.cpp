@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "modelling/multi_line_item.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surface_items/multi_line_item.h"
 #include "platform/host/host.h"
 #include "platform/image/image_file.h"
-#include "scene/document_io.h"
+#include "scene/documents/document_io.h"
 #include "tests/app/drag_events.h"
 #include "tests/app/kelpa_run_fixture.h"
 #include "tests/support/starting_brushes.h"
@@ -43,9 +43,9 @@ class ViewDrawingHeadlessTest : public KelpaRunFixture {
 
   // The document's items, read back as the program reads them.
   void Load(const std::string& document, SceneItems& items) {
-    const DocumentReadResult read = OpenDocumentFile(items, folder_ / document);
-    ASSERT_TRUE(read.opened) << document;
-    ASSERT_FALSE(read.Damaged()) << read.problems;
+    const ::Result<DocumentRead> read = OpenDocumentFile(items, folder_ / document);
+    ASSERT_TRUE(read) << document << ": " << read.reason();
+    ASSERT_FALSE(read.value().Damaged()) << read.value().problems;
   }
 
   static const Curve& FirstCurve(const EditItem& item) {
@@ -187,9 +187,9 @@ TEST_F(ViewDrawingHeadlessTest, SavedViewImageShowsTheDrawnLathe) {
                                Write("events.txt", drawing + "menu 32969\n") + "'",
                            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
     EXPECT_EQ(run.status, 0) << run.errors;
-    platform::ImageDecodeResult read = platform::LoadImageFile(folder_ / image);
-    EXPECT_TRUE(read) << read.error;
-    return read ? read.decoded->image : platform::Image{};
+    ::Result<platform::DecodedImage> read = platform::LoadImageFile(folder_ / image);
+    EXPECT_TRUE(read) << read.reason();
+    return read ? read.value().image : platform::Image{};
   };
   const platform::Image empty = saveView("", "empty.bmp");
   const platform::Image drawn =

@@ -14,7 +14,7 @@
 #include "core/core_globals.h"
 #include "core/kelpa_app.h"
 #include "core/redraw.h"
-#include "core/stream_item.h"
+#include "platform/chunks/stream_item.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/core/command_map_fixture.h"
@@ -103,7 +103,7 @@ TEST_F(ActivityTest, ExitAndHelpGoThroughTheApplication) {
   PlainActivity& activity = wiring.activity;
   std::ostringstream log;
   platform::headless::HeadlessOptions options;
-  options.answers = platform::headless::ParseAnswers("cancel\n", "answers").answers;
+  options.answers = platform::headless::ParseAnswers("cancel\n", "answers").value();
   platform::headless::HeadlessHost host(std::move(options), log);
   DialogHostScope scope(&host.Dialogs());
   wiring.shell.app.Attach(host, activity, activity.Router(), activity.Input());
@@ -137,7 +137,7 @@ TEST_F(ActivityTest, OptionsStartAsTheMenuExpects) {
   EXPECT_EQ(options.drawEditCurves, 1);
   EXPECT_EQ(options.secondCurveFlag, 0);
   EXPECT_EQ(options.generalToggle, 0);
-  EXPECT_EQ(options.renderMode, 5);
+  EXPECT_EQ(options.renderMode, RenderMode::NoDetailOrBumpMaps);
   EXPECT_EQ(options.redrawWanted, 0);
   EXPECT_EQ(options.backgroundColour, 0xFF6A707Au) << "the views' grey";
 }
@@ -148,7 +148,7 @@ TEST_F(ActivityTest, DefaultsDescribeAnActivityWithoutSelectionOrDocument) {
   EXPECT_EQ(activity.GetDescription(), "Activity");
   EXPECT_FALSE(activity.HasSelection());
   EXPECT_FALSE(activity.SaveDocument());
-  EXPECT_FALSE(activity.DrawOptionState(3, false).checked);
+  EXPECT_FALSE(activity.DrawOptionState(drawing_option::kExpertGui, false).checked);
 }
 
 TEST_F(ActivityTest, TogglesAnswerTheirNewValue) {
@@ -170,19 +170,25 @@ TEST_F(ActivityTest, PrepareFrameFindsTheCurrentViewBeforeTheFrameStep) {
 }
 
 struct ToggleCase {
-  int start;
-  int mode;
-  int result;
+  RenderMode start;
+  RenderMode mode;
+  RenderMode result;
 };
 
 TEST_F(ActivityTest, ToggleRenderModeReturnsToBestWhenTheModeIsChosenAgain) {
-  const ToggleCase cases[] = {{5, 0, 0}, {5, 5, 0}, {0, 0, 0}, {1, 3, 3}, {3, 3, 0}, {0, 2, 2}};
+  using enum RenderMode;
+  const ToggleCase cases[] = {{NoDetailOrBumpMaps, Best, Best},
+                              {NoDetailOrBumpMaps, NoDetailOrBumpMaps, Best},
+                              {Best, Best, Best},
+                              {NoLightmaps, SoftwareLightmaps, SoftwareLightmaps},
+                              {SoftwareLightmaps, SoftwareLightmaps, Best},
+                              {Best, NoLightmapsOrTextures, NoLightmapsOrTextures}};
   test_support::ActivityWiring<PlainActivity> wiring;
   PlainActivity& activity = wiring.activity;
   for (const ToggleCase& c : cases) {
-    g_activityOptions.renderMode = static_cast<uint8_t>(c.start);
+    g_activityOptions.renderMode = c.start;
     activity.ToggleRenderMode(c.mode);
-    EXPECT_EQ(g_activityOptions.renderMode, c.result) << c.start << " " << c.mode;
+    EXPECT_EQ(g_activityOptions.renderMode, c.result) << int(c.start) << " " << int(c.mode);
   }
 }
 
@@ -193,20 +199,20 @@ TEST_F(ActivityTest, RenderModeLineThatComesBackIsAppliedNotResent) {
   LoggingTarget scene("Scene");
   activity.Router().RegisterTarget("Scene", &scene);
   scene.reaction = [&activity](const std::string& verb, const std::string& arguments) {
-    if (verb == "RenderMode") activity.SetRenderMode(std::stoi(arguments));
+    if (verb == "RenderMode") activity.SetRenderMode(RenderMode(std::stoi(arguments)));
   };
-  activity.SetRenderMode(2);
+  activity.SetRenderMode(RenderMode::NoLightmapsOrTextures);
   EXPECT_EQ(scene.received, (std::vector<ReceivedCommand>{{"RenderMode", "2"}}));
-  EXPECT_EQ(g_activityOptions.renderMode, 2);
-  activity.SetRenderMode(4);
+  EXPECT_EQ(g_activityOptions.renderMode, RenderMode::NoLightmapsOrTextures);
+  activity.SetRenderMode(RenderMode::SoftwareLightmapsWithTextures);
   EXPECT_EQ(scene.received.size(), 2u);
-  EXPECT_EQ(g_activityOptions.renderMode, 4);
+  EXPECT_EQ(g_activityOptions.renderMode, RenderMode::SoftwareLightmapsWithTextures);
 }
 
 TEST_F(ActivityTest, RenderModeWithoutASceneChangesNothing) {
   test_support::ActivityWiring<PlainActivity> wiring;
   PlainActivity& activity = wiring.activity;
-  activity.SetRenderMode(0);
+  activity.SetRenderMode(RenderMode::Best);
   EXPECT_EQ(g_activityOptions.renderMode, kStartRenderMode);
 }
 

@@ -37,7 +37,7 @@ class CommandMapFixture : public ::testing::Test {
     }
     scene.reaction = [this](const std::string& verb, const std::string& arguments) {
       lines.push_back("Scene:" + verb + ":" + arguments);
-      if (verb == "RenderMode") activity.ToggleRenderMode(static_cast<int>(ParseUInt(arguments)));
+      if (verb == "RenderMode") activity.ToggleRenderMode(RenderMode(static_cast<uint8_t>(ParseUInt(arguments))));
     };
     ClearLogs();
   }

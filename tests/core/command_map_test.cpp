@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "core/activity_options.h"
+#include "core/render_flags.h"
+#include "core/view_types.h"
 #include "platform/host/virtual_keys.h"
 #include "tests/core/command_map_fixture.h"
 
 namespace {
 
+using namespace drawing_option;
 using Strings = std::vector<std::string>;
 
 struct Binding {
@@ -27,10 +31,26 @@ std::ostream& operator<<(std::ostream& out, const Binding& binding) { return out
 
 // A menu edit of the selected object saves the selection for undo first.
 Strings EditOfTheSelection(const std::string& line) { return {"UndoManager:SaveSelection:!" + line, line}; }
-Strings RenderModeLine(int mode) { return {"Scene:RenderMode:" + std::to_string(mode)}; }
-Strings SetRenderModeCalls(int mode) {
-  return {"SetRenderMode(" + std::to_string(mode) + ")", "ToggleRenderMode(" + std::to_string(mode) + ")"};
+// The recorded calls of the drawing options, by their names.
+std::string ToggleOption(int option) { return "ToggleDrawOption(" + std::to_string(option) + ")"; }
+std::string SetOption(int option, bool on) {
+  return "SetDrawOption(" + std::to_string(option) + "," + (on ? "1" : "0") + ")";
 }
+std::string OptionState(int option, bool inverted) {
+  return "DrawOptionState(" + std::to_string(option) + "," + (inverted ? "1" : "0") + ")";
+}
+// The line a script records carries the mode's number.
+Strings RenderModeLine(const std::string& number) { return {"Scene:RenderMode:" + number}; }
+Strings SetRenderModeCalls(RenderMode mode) {
+  const std::string number = std::to_string(int(mode));
+  return {"SetRenderMode(" + number + ")", "ToggleRenderMode(" + number + ")"};
+}
+std::string MapCall(const std::string& operation, MapKind kind) {
+  return operation + "(" + std::to_string(int(kind)) + ")";
+}
+std::string ViewCall(int viewType) { return "SetView(" + std::to_string(viewType) + ")"; }
+std::string ShapeCall(BeautifyKind kind) { return "SetCurveShape(" + std::to_string(int(kind)) + ")"; }
+std::string ModeState(RenderMode mode) { return "RenderModeState(" + std::to_string(int(mode)) + ")"; }
 
 // With an object selected that has a surface, a selected curve and is a quad mesh, so every
 // conditional command acts.
@@ -62,23 +82,23 @@ const std::vector<Binding> kBindings = {
     {32997, {}, {"GUIManager:HidePanel:5,1", "GUIManager:HidePanel:6,1"}, {}},
     {32925, {}, {"GUIManager:HidePanels:1"}, {}},
     // View
-    {32990, {"ToggleDrawOption(8)"}, {}, {}},
-    {32991, {"ToggleDrawOption(9)"}, {}, {}},
-    {32986, {"ToggleDrawOption(4)", "SetDrawOption(5,0)"}, {}, {}},
-    {32987, {"ToggleDrawOption(5)", "SetDrawOption(4,0)"}, {}, {}},
-    {32988, {"ToggleDrawOption(6)"}, {}, {}},
-    {32989, {"ToggleDrawOption(7)"}, {}, {}},
-    {32886, {"ToggleDrawOption(1)"}, {}, {}},
+    {32990, {ToggleOption(kHideBackfaces)}, {}, {}},
+    {32991, {ToggleOption(kHideInterior)}, {}, {}},
+    {32986, {ToggleOption(kPoints), SetOption(kNormals, false)}, {}, {}},
+    {32987, {ToggleOption(kNormals), SetOption(kPoints, false)}, {}, {}},
+    {32988, {ToggleOption(kEdgeMidpoints)}, {}, {}},
+    {32989, {ToggleOption(kEdges)}, {}, {}},
+    {32886, {ToggleOption(kFastEdit)}, {}, {}},
     {32808, {"ToggleOverlayBackdrop"}, {}, {}},
-    {32916, {"ToggleDrawOption(2)"}, {}, {}},
-    {32917, {"ToggleDrawOption(3)"}, {}, {"panels hidden", "redraw 7"}},
+    {32916, {ToggleOption(kShowEditCurves)}, {}, {}},
+    {32917, {ToggleOption(kExpertGui)}, {}, {"panels hidden", "redraw 7"}},
     {32969, {"SaveScreenshot"}, {}, {}},
-    {32851, SetRenderModeCalls(0), RenderModeLine(0), {"redraw 7"}},
-    {32963, SetRenderModeCalls(5), RenderModeLine(5), {"redraw 7"}},
-    {32899, SetRenderModeCalls(4), RenderModeLine(4), {"redraw 7"}},
-    {32890, SetRenderModeCalls(3), RenderModeLine(3), {"redraw 7"}},
-    {32849, SetRenderModeCalls(1), RenderModeLine(1), {"redraw 7"}},
-    {32850, SetRenderModeCalls(2), RenderModeLine(2), {"redraw 7"}},
+    {32851, SetRenderModeCalls(RenderMode::Best), RenderModeLine("0"), {"redraw 7"}},
+    {32963, SetRenderModeCalls(RenderMode::NoDetailOrBumpMaps), RenderModeLine("5"), {"redraw 7"}},
+    {32899, SetRenderModeCalls(RenderMode::SoftwareLightmapsWithTextures), RenderModeLine("4"), {"redraw 7"}},
+    {32890, SetRenderModeCalls(RenderMode::SoftwareLightmaps), RenderModeLine("3"), {"redraw 7"}},
+    {32849, SetRenderModeCalls(RenderMode::NoLightmaps), RenderModeLine("1"), {"redraw 7"}},
+    {32850, SetRenderModeCalls(RenderMode::NoLightmapsOrTextures), RenderModeLine("2"), {"redraw 7"}},
     {32929, {}, {"GUIManager:Reset:AllViews"}, {}},
     // Object
     {32928, {}, EditOfTheSelection("?SelectedObject:Paste:Properties"), {}},
@@ -100,8 +120,8 @@ const std::vector<Binding> kBindings = {
     {32943, {}, EditOfTheSelection("?SelectedObject:Beautify:Circle-Arc"), {}},
     {32944, {}, EditOfTheSelection("?SelectedObject:Beautify:Ellipse-Arc"), {}},
     {32945, {}, EditOfTheSelection("?SelectedObject:Beautify:Bezier-Curve"), {}},
-    {32812, {"SetDrawOption(0,1)"}, {}, {}},
-    {32836, {"SetDrawOption(0,0)"}, {}, {}},
+    {32812, {SetOption(kSmoothLines, true)}, {}, {}},
+    {32836, {SetOption(kSmoothLines, false)}, {}, {}},
     // Image
     {32950, {}, {"PaintBox:File:Load"}, {}},
     {32949, {}, {"PaintBox:File:Save"}, {}},
@@ -115,43 +135,43 @@ const std::vector<Binding> kBindings = {
     {32878, {"PasteMaterial"}, {}, {}},
     {32876, {"ToggleMakeSymmetrical"}, {}, {}},
     {32877, {"ToggleShowMirrorClone"}, {}, {}},
-    {32842, {"SketchOnMap(0)"}, {}, {}},
-    {32893, {"SketchOnMap(1)"}, {}, {}},
-    {32894, {"SketchOnMap(2)"}, {}, {}},
+    {32842, {MapCall("SketchOnMap", MapKind::BaseColour)}, {}, {}},
+    {32893, {MapCall("SketchOnMap", MapKind::KelpaMap)}, {}, {}},
+    {32894, {MapCall("SketchOnMap", MapKind::BumpMap)}, {}, {}},
     {32802, {"Properties"}, {}, {}},
-    {32799, {"PickColour(0)"}, {}, {}},
-    {32800, {"PickColour(1)"}, {}, {}},
-    {32797, {"LoadMap(0)"}, {}, {}},
-    {32796, {"LoadMap(1)"}, {}, {}},
-    {32801, {"LoadMap(2)"}, {}, {}},
-    {32803, {"LoadMap(3)"}, {}, {}},
-    {32804, {"LoadMap(4)"}, {}, {}},
-    {32810, {"SetCreateMode(0)"}, {}, {}},
-    {32809, {"SetCreateMode(1)"}, {}, {}},
-    {32811, {"SetCreateMode(2)"}, {}, {}},
+    {32799, {"PickColour(" + std::to_string(PaintControls::kObjectColour0) + ")"}, {}, {}},
+    {32800, {"PickColour(" + std::to_string(PaintControls::kObjectColour1) + ")"}, {}, {}},
+    {32797, {MapCall("LoadMap", MapKind::Detail)}, {}, {}},
+    {32796, {MapCall("LoadMap", MapKind::BaseLight)}, {}, {}},
+    {32801, {MapCall("LoadMap", MapKind::Highlight)}, {}, {}},
+    {32803, {MapCall("LoadMap", MapKind::BaseColour)}, {}, {}},
+    {32804, {MapCall("LoadMap", MapKind::KelpaMap)}, {}, {}},
+    {32810, {"SetCreateMode(" + std::to_string(create_mode::kLine) + ")"}, {}, {}},
+    {32809, {"SetCreateMode(" + std::to_string(create_mode::kLathe) + ")"}, {}, {}},
+    {32811, {"SetCreateMode(" + std::to_string(create_mode::kLoft) + ")"}, {}, {}},
     {32892, {"MaterialEditor"}, {}, {}},
     {32839, {"FullWindowLayout"}, {}, {}},
     {32798, {"FourViewLayout"}, {}, {}},
-    {32909, {"SetView(0)"}, {}, {}},
-    {32903, {"SetView(2)"}, {}, {}},
-    {32904, {"SetView(3)"}, {}, {}},
-    {32905, {"SetView(4)"}, {}, {}},
-    {32906, {"SetView(5)"}, {}, {}},
-    {32907, {"SetView(6)"}, {}, {}},
-    {32908, {"SetView(7)"}, {}, {}},
+    {32909, {ViewCall(view_type::kPerspective)}, {}, {}},
+    {32903, {ViewCall(view_type::kFront)}, {}, {}},
+    {32904, {ViewCall(view_type::kBack)}, {}, {}},
+    {32905, {ViewCall(view_type::kLeft)}, {}, {}},
+    {32906, {ViewCall(view_type::kRight)}, {}, {}},
+    {32907, {ViewCall(view_type::kTop)}, {}, {}},
+    {32908, {ViewCall(view_type::kBottom)}, {}, {}},
     {32820, {"LoadBackdrop"}, {}, {}},
     {32840, {"ResetView"}, {}, {}},
     {32879, {"EditCurveDetails"}, {}, {}},
     {32884, {"SmoothCurve"}, {}, {}},
-    {32829, {"SetCurveShape(0)"}, {}, {}},
-    {32834, {"SetCurveShape(1)"}, {}, {}},
-    {32835, {"SetCurveShape(2)"}, {}, {}},
-    {32827, {"SetCurveShape(3)"}, {}, {}},
-    {32831, {"SetCurveShape(4)"}, {}, {}},
-    {32832, {"SetCurveShape(5)"}, {}, {}},
-    {32833, {"SetCurveShape(6)"}, {}, {}},
-    {32830, {"SetCurveShape(7)"}, {}, {}},
-    {32828, {"SetCurveShape(8)"}, {}, {}},
+    {32829, {ShapeCall(BeautifyKind::Line)}, {}, {}},
+    {32834, {ShapeCall(BeautifyKind::LoopCircle)}, {}, {}},
+    {32835, {ShapeCall(BeautifyKind::LoopEllipse)}, {}, {}},
+    {32827, {ShapeCall(BeautifyKind::SemiCircle)}, {}, {}},
+    {32831, {ShapeCall(BeautifyKind::SemiEllipse)}, {}, {}},
+    {32832, {ShapeCall(BeautifyKind::CircleArc)}, {}, {}},
+    {32833, {ShapeCall(BeautifyKind::EllipseArc)}, {}, {}},
+    {32830, {ShapeCall(BeautifyKind::Loop)}, {}, {}},
+    {32828, {ShapeCall(BeautifyKind::BezierCurve)}, {}, {}},
     {32896, {"CancelPainting"}, {}, {}},
     {32843, {"SetPaintColour"}, {}, {}},
     {32846, {"SetRadius"}, {}, {}},
@@ -178,7 +198,7 @@ const std::vector<Binding> kBindings = {
     {32971, {}, {"PaintBox:Children:Shadow"}, {}},
     {33002, {}, {"PaintBox:Raytrace:Default"}, {}},
     {32964, {}, {}, {}},
-    {32887, {"SetDrawOption(1,0)"}, {}, {}},
+    {32887, {SetOption(kFastEdit, false)}, {}, {}},
     {32883, {}, {}, {"redraw 7", "dirty"}},
     {32900, {"NewGroup(0)"}, {}, {}},
     {32901, {"NewGroup(1)"}, {}, {}},
@@ -296,17 +316,39 @@ struct StateQuery {
 
 TEST_F(CommandMapTest, UpdateHandlersAskTheirActivityState) {
   const StateQuery cases[] = {
-      {32990, "DrawOptionState(8,0)"},   {32991, "DrawOptionState(9,0)"}, {32986, "DrawOptionState(4,0)"},
-      {32987, "DrawOptionState(5,0)"},   {32988, "DrawOptionState(6,0)"}, {32989, "DrawOptionState(7,0)"},
-      {32886, "DrawOptionState(1,0)"},   {32916, "DrawOptionState(2,0)"}, {32917, "DrawOptionState(3,0)"},
-      {32812, "DrawOptionState(0,0)"},   {32836, "DrawOptionState(0,1)"}, {32887, "DrawOptionState(1,1)"},
-      {32851, "RenderModeState(0)"},     {32963, "RenderModeState(5)"},   {32899, "RenderModeState(4)"},
-      {32890, "RenderModeState(3)"},     {32849, "RenderModeState(1)"},   {32850, "RenderModeState(2)"},
-      {32808, "OverlayBackdropState"},   {32876, "MakeSymmetricalState"}, {32877, "ShowMirrorCloneState"},
-      {32810, "CreateModeState(0)"},     {32809, "CreateModeState(1)"},   {32811, "CreateModeState(2)"},
-      {32892, "MaterialEditorState(2)"}, {32798, "FourViewLayoutState"},  {32891, "FlagAState"},
-      {32771, "GeneralFlagState"},       {32793, "DrawEditCurvesState"},  {32794, "SecondCurveFlagState"},
-      {32773, "Command32773State"},      {32779, "FlagBState"},           {32780, "Command32780State"},
+      {32990, OptionState(kHideBackfaces, false)},
+      {32991, OptionState(kHideInterior, false)},
+      {32986, OptionState(kPoints, false)},
+      {32987, OptionState(kNormals, false)},
+      {32988, OptionState(kEdgeMidpoints, false)},
+      {32989, OptionState(kEdges, false)},
+      {32886, OptionState(kFastEdit, false)},
+      {32916, OptionState(kShowEditCurves, false)},
+      {32917, OptionState(kExpertGui, false)},
+      {32812, OptionState(kSmoothLines, false)},
+      {32836, OptionState(kSmoothLines, true)},
+      {32887, OptionState(kFastEdit, true)},
+      {32851, ModeState(RenderMode::Best)},
+      {32963, ModeState(RenderMode::NoDetailOrBumpMaps)},
+      {32899, ModeState(RenderMode::SoftwareLightmapsWithTextures)},
+      {32890, ModeState(RenderMode::SoftwareLightmaps)},
+      {32849, ModeState(RenderMode::NoLightmaps)},
+      {32850, ModeState(RenderMode::NoLightmapsOrTextures)},
+      {32808, "OverlayBackdropState"},
+      {32876, "MakeSymmetricalState"},
+      {32877, "ShowMirrorCloneState"},
+      {32810, "CreateModeState(" + std::to_string(create_mode::kLine) + ")"},
+      {32809, "CreateModeState(" + std::to_string(create_mode::kLathe) + ")"},
+      {32811, "CreateModeState(" + std::to_string(create_mode::kLoft) + ")"},
+      {32892, "MaterialEditorState(" + std::to_string(layout_mode::kMaterialEditor) + ")"},
+      {32798, "FourViewLayoutState"},
+      {32891, "FlagAState"},
+      {32771, "GeneralFlagState"},
+      {32793, "DrawEditCurvesState"},
+      {32794, "SecondCurveFlagState"},
+      {32773, "Command32773State"},
+      {32779, "FlagBState"},
+      {32780, "Command32780State"},
   };
   for (const StateQuery& c : cases) {
     SCOPED_TRACE(c.id);
@@ -324,7 +366,7 @@ struct CheckAfter {
 
 TEST_F(CommandMapTest, CheckMarksFollowMenuCommands) {
   const CheckAfter cases[] = {
-      {{}, {32963, 32793}, {32851, 32849, 32850, 32890, 32899, 32771, 32794}},  // render mode 5 at start
+      {{}, {32963, 32793}, {32851, 32849, 32850, 32890, 32899, 32771, 32794}},  // NoDetailOrBumpMaps at start
       {{32851}, {32851}, {32963}},
       {{32849}, {32849}, {32851, 32963}},
       {{32849, 32849}, {32851}, {32849}},  // the scene's toggle: the same mode again returns to 0
@@ -361,7 +403,7 @@ TEST_F(CommandMapTest, KeyItemsAskTheInputHandlerForTheirKey) {
 }
 
 TEST_F(CommandMapTest, ObjectOptionsShowAndInvertTheSelectedObjectsBits) {
-  activity.objectOptions = SelectedObjectOptions{.hasSurface = true, .hidden = true, .renderFlags = 0b010};
+  activity.objectOptions = SelectedObjectOptions{.hasSurface = true, .hidden = true, .renderFlags = RenderFlag::Glow};
   EXPECT_TRUE(UpdateCommand(activity, 32911).checked);
   EXPECT_TRUE(UpdateCommand(activity, 32956).checked);
   EXPECT_FALSE(UpdateCommand(activity, 32957).checked);
@@ -390,7 +432,7 @@ TEST_F(CommandMapTest, PlayScriptClearsTheSceneOnlyOnceTheChosenScriptPlays) {
   dialogs.fileAnswers.push_back(script.string());
   ExecuteCommand(activity, 32961);
   EXPECT_TRUE(activity.Router().IsPlaying());
-  EXPECT_EQ(activity.calls, (Strings{"SetViewLayout(3)", "DeleteAllObjects"}));
+  EXPECT_EQ(activity.calls, (Strings{"SetViewLayout(" + std::to_string(view_layout::kFour) + ")", "DeleteAllObjects"}));
   EXPECT_TRUE(lines.empty());  // lines play on later idle passes, after the scene was cleared
   activity.Router().PlayNextLine();
   activity.Router().PlayNextLine();

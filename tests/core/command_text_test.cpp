@@ -219,6 +219,32 @@ TEST(Vec3ToString, JoinsTheThreeFloatsWithCommas) {
   EXPECT_EQ(ParseVector(Vec3ToString({0.05f, -3.0f, 42.5f}, kCommandDigits)), Vec3(0.05f, -3.0f, 42.5f));
 }
 
+TEST(WithoutBlanks, DropsWhatPlaybackDropsOrOnlyTheSpaces) {
+  struct Case {
+    const char* text;
+    Blanks blanks;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {" Straight\tLine ", Blanks::SpacesAndTabs, "StraightLine"},
+      {" Straight\tLine ", Blanks::SpacesOnly, "Straight\tLine"},
+      {"Semi-Circle", Blanks::SpacesAndTabs, "Semi-Circle"},
+      {"\t \t", Blanks::SpacesAndTabs, ""},
+      {"a\nb\rc", Blanks::SpacesAndTabs, "a\nb\rc"},
+      {"", Blanks::SpacesOnly, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithoutBlanks(c.text, c.blanks), c.expected) << c.text;
+}
+
+TEST(SameIgnoringBlanks, ComparesWhatIsLeftOfBothSides) {
+  EXPECT_TRUE(SameIgnoringBlanks("Create Lathe", "CreateLathe"));
+  EXPECT_TRUE(SameIgnoringBlanks("CreateLathe", " Create\tLathe "));
+  EXPECT_TRUE(SameIgnoringBlanks(" ", ""));
+  EXPECT_FALSE(SameIgnoringBlanks("Create Lathe", "create lathe"));
+  EXPECT_FALSE(SameIgnoringBlanks("Create Lathe", "Create Lathes"));
+  EXPECT_FALSE(SameIgnoringBlanks("Create", ""));
+}
+
 TEST(IntegerText, CoversTheWholeRange) {
   EXPECT_EQ(IntToString(std::numeric_limits<int32_t>::min()), "-2147483648");
   EXPECT_EQ(IntToString(std::numeric_limits<int32_t>::max()), "2147483647");

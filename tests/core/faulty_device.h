@@ -8,12 +8,13 @@
 namespace test_support {
 
 using namespace platform;
+using platform::Status;  // the device's result codes, not the failure type
 
 class FaultyDevice : public Device {
  public:
   static RefPtr<FaultyDevice> Create(const PresentParameters& params) {
-    DeviceResult inner = CreateNullDevice(params);
-    return RefPtr<FaultyDevice>::Adopt(new FaultyDevice(std::move(inner.device)));
+    Result<RefPtr<Device>> inner = CreateNullDevice(params);
+    return RefPtr<FaultyDevice>::Adopt(new FaultyDevice(std::move(inner.value())));
   }
 
   Status cooperativeLevel = Status::Ok;

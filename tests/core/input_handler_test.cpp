@@ -2,6 +2,7 @@
 #include "core/input_handler.h"
 
 #include "command_test_doubles.h"
+#include "core/item_flags.h"
 #include "core/render_view.h"
 #include "platform/host/virtual_keys.h"
 #include "shell_fixture.h"
@@ -71,7 +72,7 @@ TEST_F(InputTest, SelectionKeysAreUndoableAndNeedASelection) {
   Build("", "key down S\nkey down L\nkey down M\n");
   indirect.targets[size_t(IndirectTarget::SelectedObject)] = &selected;
   router.SetIndirectTargets(&indirect);
-  inputContext.selectedFlags = 0x1;
+  inputContext.selectedFlags = item_flags::kSymmetrical;
   host->Run(*frame);
   EXPECT_EQ(sent, (std::vector<std::string>{
                       "UndoManager:SaveSelection:!?SelectedObject:Smooth:Curve", "SelectedObject:Smooth:Curve",

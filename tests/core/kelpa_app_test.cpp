@@ -311,10 +311,12 @@ TEST_F(ShellTest, RestoreSetsTheDefaultRenderStates) {
 }
 
 TEST(KelpaAppSettingsTest, SettingsTableStartsWithTheDefaultPaths) {
-  EXPECT_EQ(g_settings[0], "objects\\default.klp");
-  EXPECT_EQ(g_settings[5], "maps\\defaultkelpa.jpg");
-  EXPECT_EQ(g_settings[7], "maps\\sketch.bmp");
-  EXPECT_EQ(g_settings[8], "objects\\default.obj");
+  EXPECT_EQ(Setting(SettingsSlot::Document), "objects\\default.klp");
+  EXPECT_EQ(Setting(SettingsSlot::KelpaMap), "maps\\defaultkelpa.jpg");
+  EXPECT_EQ(Setting(SettingsSlot::LastImage), "maps\\sketch.bmp");
+  EXPECT_EQ(Setting(SettingsSlot::Import), "objects\\default.obj");
+  for (int slot = 0; slot < CKelpaApp::kSettingsCount; ++slot)
+    EXPECT_EQ(g_settings[size_t(slot)], kSettingsStart[size_t(slot)]) << slot;
 }
 
 }  // namespace

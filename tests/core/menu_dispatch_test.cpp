@@ -100,10 +100,10 @@ class MenuDispatchTest : public CommandMapFixture {
   // Runs the events on a headless host whose client dispatches through the command map, with a
   // script being recorded; answers the run's exit status.
   int RunEvents(const std::string& eventText) {
-    platform::headless::EventsResult parsed = platform::headless::ParseEvents(eventText, "events");
-    EXPECT_EQ(parsed.error, "");
+    Result<std::vector<platform::headless::Event>> parsed = platform::headless::ParseEvents(eventText, "events");
+    EXPECT_TRUE(parsed) << parsed.reason();
     platform::headless::HeadlessOptions options;
-    options.events = std::move(parsed.events);
+    if (parsed) options.events = std::move(parsed.value());
     platform::headless::HeadlessHost host(std::move(options), hostLog);
     host.SetMenuBar(BuildMenuBar());
     host.SetAccelerators(BuildAccelerators());

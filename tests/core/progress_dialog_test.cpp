@@ -49,7 +49,7 @@ class ProgressDialogTest : public ::testing::Test {
  protected:
   HeadlessHost& HostWith(const std::string& answers) {
     HeadlessOptions options;
-    options.answers = ParseAnswers(answers, "answers").answers;
+    options.answers = ParseAnswers(answers, "answers").value();
     host_ = std::make_unique<HeadlessHost>(std::move(options), log_,
                                            [](const std::string& reason) { throw std::runtime_error(reason); });
     return *host_;

@@ -82,16 +82,16 @@ class RecordingActivity : public test_support::TestActivity {
     queries.push_back("SecondCurveFlagState");
     return Activity::SecondCurveFlagState();
   }
-  void SetRenderMode(int mode) override {
-    calls.push_back("SetRenderMode(" + std::to_string(mode) + ")");
+  void SetRenderMode(RenderMode mode) override {
+    calls.push_back("SetRenderMode(" + std::to_string(int(mode)) + ")");
     Activity::SetRenderMode(mode);
   }
-  MenuState RenderModeState(int mode) override {
-    queries.push_back("RenderModeState(" + std::to_string(mode) + ")");
+  MenuState RenderModeState(RenderMode mode) override {
+    queries.push_back("RenderModeState(" + std::to_string(int(mode)) + ")");
     return Activity::RenderModeState(mode);
   }
-  void ToggleRenderMode(int mode) override {
-    calls.push_back("ToggleRenderMode(" + std::to_string(mode) + ")");
+  void ToggleRenderMode(RenderMode mode) override {
+    calls.push_back("ToggleRenderMode(" + std::to_string(int(mode)) + ")");
     Activity::ToggleRenderMode(mode);
   }
   void ApplyChildrenToMap() override { calls.push_back("ApplyChildrenToMap"); }
@@ -144,7 +144,7 @@ class RecordingActivity : public test_support::TestActivity {
   void Command32791() override { calls.push_back("Command32791"); }
   void Command32792() override { calls.push_back("Command32792"); }
   void Export() override { calls.push_back("Export"); }
-  void LoadMap(int kind) override { calls.push_back("LoadMap(" + std::to_string(kind) + ")"); }
+  void LoadMap(MapKind kind) override { calls.push_back("LoadMap(" + std::to_string(int(kind)) + ")"); }
   void PickColour(int kind) override { calls.push_back("PickColour(" + std::to_string(kind) + ")"); }
   void Properties() override { calls.push_back("Properties"); }
   void LoadBackdropImage(int viewNumber) override {
@@ -184,8 +184,10 @@ class RecordingActivity : public test_support::TestActivity {
   }
   void ReloadMaps() override { calls.push_back("ReloadMaps"); }
   void ObjectMenu(int32_t argument) override { calls.push_back("ObjectMenu(" + std::to_string(argument) + ")"); }
-  void SetCurveShape(int kind) override { calls.push_back("SetCurveShape(" + std::to_string(kind) + ")"); }
-  void SketchOnMap(int kind) override { calls.push_back("SketchOnMap(" + std::to_string(kind) + ")"); }
+  void SetCurveShape(BeautifyKind kind) override {
+    calls.push_back("SetCurveShape(" + std::to_string(int(kind)) + ")");
+  }
+  void SketchOnMap(MapKind kind) override { calls.push_back("SketchOnMap(" + std::to_string(int(kind)) + ")"); }
   void SavePaintedImage() override { calls.push_back("SavePaintedImage"); }
   void SetPaintColour() override { calls.push_back("SetPaintColour"); }
   void SetRadius() override { calls.push_back("SetRadius"); }

@@ -36,8 +36,8 @@ class ShellTest : public ::testing::Test, public DeviceSource {
     hardware_ = hardware;
     platform::headless::HeadlessOptions options;
     options.size = {640, 480};
-    options.answers = platform::headless::ParseAnswers(answers, "answers").answers;
-    options.events = platform::headless::ParseEvents(events, "events").events;
+    options.answers = platform::headless::ParseAnswers(answers, "answers").value();
+    options.events = platform::headless::ParseEvents(events, "events").value();
     host = std::make_unique<platform::headless::HeadlessHost>(
         std::move(options), log, [](const std::string& reason) { throw Unanswered{reason}; });
     g_resizePending = 0;
@@ -61,12 +61,13 @@ class ShellTest : public ::testing::Test, public DeviceSource {
   std::vector<AdapterReport> Adapters() override {
     return {ReportForRenderer("test renderer", !hardware_, host->ScreenSize())};
   }
-  platform::DeviceResult CreateDevice(D3DDeviceType, const platform::PresentParameters& params) override {
+  Result<platform::RefPtr<platform::Device>> CreateDevice(D3DDeviceType,
+                                                          const platform::PresentParameters& params) override {
     ++deviceCreations;
-    if (failCreation) return platform::DeviceResult{nullptr, "refused by the test"};
+    if (failCreation) return Status::Error("refused by the test");
     device = test_support::FaultyDevice::Create(params);
     device->failReset = failReset;
-    return platform::DeviceResult{platform::RefPtr<platform::Device>::Share(device.get()), ""};
+    return platform::RefPtr<platform::Device>::Share(device.get());
   }
 
   int Draws() const { return static_cast<int>(std::count(client.calls.begin(), client.calls.end(), "draw")); }

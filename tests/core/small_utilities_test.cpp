@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "core/d3d_util.h"
-#include "core/plane_frame.h"
 #include "core/registry_key.h"
 #include "core/small_dialogs.h"
 #include "platform/gfx/null/recording_device.h"
@@ -92,7 +91,7 @@ std::vector<int> BumpValues(platform::Texture& bump, uint32_t width, uint32_t he
 
 class BumpTextureTest : public ::testing::Test {
  protected:
-  platform::RefPtr<platform::Device> device = platform::CreateNullDevice({64, 64}).device;
+  platform::RefPtr<platform::Device> device = platform::CreateNullDevice({64, 64}).value();
 };
 
 TEST_F(BumpTextureTest, SingleTexelHasNoSlope) {
@@ -178,42 +177,6 @@ TEST(D3DUtilTest, InitLightFillsTheRecord) {
   EXPECT_EQ(light.range, 10000.0f);
   D3DUtil_InitLight(light, platform::LightType::Point, 0, 0, 0);
   EXPECT_EQ(light.direction, platform::Vector3{});
-}
-
-TEST(PlaneFrameTest, RoundTripsPointsOfThePlane) {
-  PlaneFrame frame({1, 1, 1}, {3, 1, 1}, {1, 1, 4});
-  ASSERT_TRUE(frame.Orthonormalise());
-  for (const Vec3& point : {Vec3(1, 1, 1), Vec3(2.5f, 1, -3), Vec3(-4, 1, 0.25f)}) {
-    const platform::Vector2 st = frame.To2D(point);
-    const Vec3 back = frame.To3D(st.x, st.y);
-    EXPECT_NEAR(back.x, point.x, 1e-5f);
-    EXPECT_NEAR(back.y, point.y, 1e-5f);
-    EXPECT_NEAR(back.z, point.z, 1e-5f);
-  }
-  EXPECT_NEAR(std::fabs(frame.normal.y), 1.0f, 1e-6f);
-}
-
-TEST(PlaneFrameTest, DegenerateFrameIsReportedWithoutNaN) {
-  for (const auto& points : {std::array<Vec3, 3>{Vec3(0, 0, 0), Vec3(1, 1, 1), Vec3(2, 2, 2)},
-                             std::array<Vec3, 3>{Vec3(1, 2, 3), Vec3(1, 2, 3), Vec3(1, 2, 3)}}) {
-    PlaneFrame frame(points[0], points[1], points[2]);
-    EXPECT_FALSE(frame.Orthonormalise());
-    for (float v : {frame.normal.x, frame.normal.y, frame.normal.z, frame.secondAxis.x, frame.firstAxis.x}) {
-      EXPECT_FALSE(std::isnan(v));
-    }
-  }
-}
-
-TEST(Line2DTest, IntersectionAndParallelLines) {
-  const Line2D xAxis{0, 0, 1, 0};
-  float x = -1, y = -1;
-  EXPECT_TRUE(xAxis.Intersect({5, -1, 0, 1}, x, y));
-  EXPECT_FLOAT_EQ(x, 5);
-  EXPECT_FLOAT_EQ(y, 0);
-  EXPECT_TRUE((Line2D{0, 0, 1, 1}).Intersect({4, 0, -1, 1}, x, y));
-  EXPECT_FLOAT_EQ(x, 2);
-  EXPECT_FLOAT_EQ(y, 2);
-  EXPECT_FALSE(xAxis.Intersect({0, 3, -2, 0}, x, y));
 }
 
 TEST_F(ShellTest, EditTextDialogKeepsTextOnOkOnly) {

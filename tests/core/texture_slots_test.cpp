@@ -9,12 +9,12 @@
 #include <set>
 #include <vector>
 
-#include "core/archive.h"
-#include "core/archive_error.h"
-#include "core/chunk_reader.h"
-#include "core/memory_file.h"
 #include "core/published.h"
 #include "core/texture_names.h"
+#include "platform/chunks/archive.h"
+#include "platform/chunks/chunk_reader.h"
+#include "platform/files/archive_error.h"
+#include "platform/files/memory_file.h"
 
 namespace {
 
@@ -224,16 +224,20 @@ TEST(TextureSlots, WithoutNameTableNamesAreKeptAndIndicesZero) {
 }
 
 TEST(TextureSlots, FallbackOfEachMapKindComesFromItsSettingsEntry) {
+  using enum SettingsSlot;
   const struct {
-    int kind, settings_slot;
+    int kind;
+    SettingsSlot slot;
     const char* file;
   } cases[] = {
-      {0, 4, "maps\\default.jpg"}, {1, 1, "baselights\\default.jpg"}, {2, 2, "highlights\\default.jpg"},
-      {3, 3, "maps\\white.jpg"},   {4, 5, "maps\\defaultkelpa.jpg"},  {5, 5, "maps\\defaultkelpa.jpg"},
-      {6, 3, "maps\\white.jpg"},   {7, 3, "maps\\white.jpg"},         {8, 5, "maps\\defaultkelpa.jpg"},
+      {0, DetailMap, "maps\\default.jpg"},          {1, BaseLightMap, "baselights\\default.jpg"},
+      {2, HighlightMap, "highlights\\default.jpg"}, {3, BaseColourMap, "maps\\white.jpg"},
+      {4, KelpaMap, "maps\\defaultkelpa.jpg"},      {5, KelpaMap, "maps\\defaultkelpa.jpg"},
+      {6, BaseColourMap, "maps\\white.jpg"},        {7, BaseColourMap, "maps\\white.jpg"},
+      {8, KelpaMap, "maps\\defaultkelpa.jpg"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TextureSettingsSlot(c.kind), c.settings_slot);
+    EXPECT_TRUE(TextureSettingsSlot(c.kind) == c.slot) << c.kind;
     EXPECT_EQ(TextureFallbackName(c.kind), c.file);
   }
   EXPECT_THROW(TextureFallbackName(9), std::out_of_range);

@@ -3,15 +3,15 @@
 
 #include <algorithm>
 
-#include "core/archive.h"
-#include "core/archive_error.h"
-#include "core/chunk_reader.h"
 #include "core/device_back_buffer.h"
 #include "core/image_serializable.h"
-#include "core/memory_file.h"
 #include "core/thumbnail_capture.h"
+#include "platform/chunks/archive.h"
+#include "platform/chunks/chunk_reader.h"
+#include "platform/files/archive_error.h"
+#include "platform/files/memory_file.h"
 #include "platform/gfx/null/recording_device.h"
-#include "tests/core/chunk_bytes.h"
+#include "tests/platform/chunks/chunk_bytes.h"
 
 namespace {
 
@@ -173,10 +173,10 @@ TEST(DeviceBackBuffer, LendsTheClearedBackBufferToTheCapture) {
   platform::PresentParameters params;
   params.backBufferWidth = 160;
   params.backBufferHeight = 120;
-  platform::DeviceResult created = platform::CreateNullDevice(params);
-  ASSERT_TRUE(created.device) << created.error;
-  ASSERT_TRUE(platform::Succeeded(created.device->Clear(0, nullptr, platform::ClearFlag::Target, 0x11223344, 1, 0)));
-  DeviceBackBuffer back_buffer(*created.device);
+  Result<platform::RefPtr<platform::Device>> created = platform::CreateNullDevice(params);
+  ASSERT_TRUE(created) << created.reason();
+  ASSERT_TRUE(platform::Succeeded(created.value()->Clear(0, nullptr, platform::ClearFlag::Target, 0x11223344, 1, 0)));
+  DeviceBackBuffer back_buffer(*created.value());
   const std::vector<uint8_t> bytes = WrittenChunk(ImageSerializable(back_buffer));
   ASSERT_EQ(bytes.size(), 36884u);
   // Every pixel is the cleared colour in the device's byte order: blue, green, red, alpha.

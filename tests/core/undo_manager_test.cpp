@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/archive.h"
-#include "core/chunk_reader.h"
 #include "core/command_router.h"
-#include "core/memory_file.h"
 #include "core/redraw.h"
-#include "core/stream_item.h"
+#include "platform/chunks/archive.h"
+#include "platform/chunks/chunk_reader.h"
+#include "platform/chunks/stream_item.h"
+#include "platform/files/memory_file.h"
 
 namespace {
 

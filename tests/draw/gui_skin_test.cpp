@@ -44,7 +44,8 @@ class GuiSkinTest : public ::testing::Test {
   void LoadStandardSkin() {
     files.Write("GUI.BMP", 64, 64, ColourTexel);
     files.Write("GUI_Alpha.BMP", 64, 64, AlphaTexel);
-    ASSERT_TRUE(skin.Load(*device, files.folder, "GUI.BMP", "GUI_Alpha.BMP")) << skin.LastError();
+    const ::Status loaded = skin.Load(*device, files.folder, "GUI.BMP", "GUI_Alpha.BMP");
+    ASSERT_TRUE(loaded) << loaded.reason();
   }
   const SkinVertex* Vertices(size_t draw) const {
     return reinterpret_cast<const SkinVertex*>(device->Draws().at(draw).vertices.data());
@@ -78,12 +79,14 @@ TEST_F(GuiSkinTest, AlphaIsTheFirstByteOfTheAlphaImage) {
 TEST_F(GuiSkinTest, FileNamesResolveWithoutRegardToCase) {
   files.Write("gui.bmp", 32, 32, ColourTexel);
   files.Write("gui_alpha.bmp", 32, 32, AlphaTexel);
-  EXPECT_TRUE(skin.Load(*device, files.folder, "GUI.BMP", "GUI_Alpha.BMP")) << skin.LastError();
+  const ::Status loaded = skin.Load(*device, files.folder, "GUI.BMP", "GUI_Alpha.BMP");
+  EXPECT_TRUE(loaded) << loaded.reason();
 }
 
 TEST_F(GuiSkinTest, MissingColourFileLeavesNoSkinAndUntexturedDrawing) {
-  EXPECT_FALSE(skin.Load(*device, files.folder, "GUI.BMP", "GUI_Alpha.BMP"));
-  EXPECT_FALSE(skin.LastError().empty());
+  const ::Status loaded = skin.Load(*device, files.folder, "GUI.BMP", "GUI_Alpha.BMP");
+  EXPECT_FALSE(loaded);
+  EXPECT_NE(loaded.reason().find("GUI.BMP"), std::string::npos) << loaded.reason();
   EXPECT_EQ(skin.Texture(), nullptr);
   skin.DrawCell(*device, 0, 0, {1, 1}, {32, 32});
   ASSERT_EQ(device->Draws().size(), 1u);
@@ -102,8 +105,9 @@ TEST_F(GuiSkinTest, BadAlphaFileKeepsTheColourSkinUnlockedAndFails) {
     files.Write("GUI.BMP", 64, 64, ColourTexel);
     std::filesystem::remove(files.folder / "GUI_Alpha.BMP");
     if (c.write) files.Write("GUI_Alpha.BMP", c.width, c.width, AlphaTexel);
-    EXPECT_FALSE(skin.Load(*device, files.folder, "GUI.BMP", "GUI_Alpha.BMP"));
-    EXPECT_FALSE(skin.LastError().empty());
+    const ::Status loaded = skin.Load(*device, files.folder, "GUI.BMP", "GUI_Alpha.BMP");
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(loaded.reason().find("GUI_Alpha.BMP"), std::string::npos) << loaded.reason();
     ASSERT_NE(skin.Texture(), nullptr);
     EXPECT_EQ(skin.Palette(0), 0xFFFF0000u);
     LockedRect locked;
@@ -300,8 +304,9 @@ TEST_F(GuiSkinTest, TextIsOutlinedInPaletteColoursAroundItsOrigin) {
 TEST(GuiSkinData, ShippedSkinLoadsWithItsPalette) {
   RefPtr<RecordingDevice> device = CreateRecordingDevice({64, 64});
   GUISkin skin;
-  ASSERT_TRUE(skin.Load(*device, std::filesystem::path(KELPA_SOURCE_DIR) / "data", "GUI.BMP", "GUI_Alpha.BMP"))
-      << skin.LastError();
+  const ::Status loaded =
+      skin.Load(*device, std::filesystem::path(KELPA_SOURCE_DIR) / "data", "GUI.BMP", "GUI_Alpha.BMP");
+  ASSERT_TRUE(loaded) << loaded.reason();
   EXPECT_EQ(skin.Width(), skin.Height());
   for (int n = 0; n < GUISkin::kPaletteSize; ++n) EXPECT_EQ(skin.Palette(n) >> 24, 0xFFu);
   // Text and its shadow must differ, or text would vanish into its own shadow.

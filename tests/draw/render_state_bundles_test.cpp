@@ -16,6 +16,8 @@ using namespace platform;
 
 namespace {
 
+using platform::Status;  // the device's result codes, not the failure type
+
 using TSS = TextureStageState;
 constexpr uint32_t kUV = WrapCoord::U | WrapCoord::V;
 

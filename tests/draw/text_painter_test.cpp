@@ -16,6 +16,8 @@ using namespace platform;
 
 namespace {
 
+using platform::Status;  // the device's result codes, not the failure type
+
 using TSS = TextureStageState;
 
 std::vector<TextVertex> VerticesOf(const std::vector<RecordedDraw>& draws) {

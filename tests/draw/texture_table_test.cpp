@@ -25,13 +25,13 @@ struct FakeFiles {
   std::vector<std::string> present;
 
   TextureFileLoader Loader() {
-    return [this](platform::Device& device, const fs::path& path, uint32_t levels) -> Result<LoadedTexture> {
+    return [this](platform::Device& device, const fs::path& path, uint32_t levels) -> Result<platform::LoadedTexture> {
       const std::string relative = path.lexically_relative(folder).generic_string();
       ++loads[relative];
       levelsAsked.push_back(levels);
       if (std::find(present.begin(), present.end(), relative) == present.end())
         return Status::Error("No such file or directory");
-      LoadedTexture loaded;
+      platform::LoadedTexture loaded;
       if (device.CreateTexture(8, 4, levels, 0, platform::Format::A8R8G8B8, platform::Pool::Managed,
                                loaded.texture.Put()) != platform::Status::Ok)
         return Status::Error("no texture");
@@ -239,10 +239,11 @@ TEST(TextureTablePaths, FilesAreFoundWithoutRegardToCase) {
   fs::create_directories(folder / "Maps");
   std::ofstream(folder / "Maps" / "Stone.JPG") << "x";
   std::vector<fs::path> asked;
-  TextureNameTable table(folder, [&](platform::Device&, const fs::path& path, uint32_t) -> Result<LoadedTexture> {
-    asked.push_back(path);
-    return Status::Error("not read");
-  });
+  TextureNameTable table(folder,
+                         [&](platform::Device&, const fs::path& path, uint32_t) -> Result<platform::LoadedTexture> {
+                           asked.push_back(path);
+                           return Status::Error("not read");
+                         });
   platform::RefPtr<platform::RecordingDevice> device = platform::CreateRecordingDevice({64, 64});
   table.SetDevice(device.get());
   table.AddName("maps\\stone.jpg", "maps\\STONE.jpg");

@@ -6,7 +6,8 @@
 #include <cmath>
 
 #include "draw/view_axes.h"
-#include "modelling/geometry_buffer.h"
+#include "modelling/surfaces/geometry_buffer.h"
+#include "platform/math/angles.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 #include "tests/support/recording_device_helpers.h"
@@ -15,7 +16,7 @@ using namespace platform;
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+using platform::kPi;
 
 class ViewCameraTest : public ::testing::Test {
  protected:

@@ -11,8 +11,8 @@ namespace {
 
 Image Load(const char* relative) {
   auto decoded = LoadImageFile(std::filesystem::path(KELPA_SOURCE_DIR) / "data" / relative);
-  EXPECT_TRUE(decoded) << relative << ": " << decoded.error;
-  return decoded ? decoded.decoded->image : Image{};
+  EXPECT_TRUE(decoded) << relative << ": " << decoded.reason();
+  return decoded ? decoded.value().image : Image{};
 }
 
 int Luma(uint32_t argb) { return int((argb >> 16 & 0xFF) * 3 + (argb >> 8 & 0xFF) * 6 + (argb & 0xFF)) / 10; }

@@ -17,13 +17,13 @@
 #include "draw/device_render_state.h"
 #include "draw/text_painter.h"
 #include "draw/view_camera.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 #include "platform/gfx/gl/egl_offscreen.h"
 #include "platform/gfx/gl/gl_device.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/image/bmp_reader.h"
-#include "render/gui_frame.h"
-#include "render/view.h"
+#include "render/elements/gui_frame.h"
+#include "render/views/view.h"
 #include "tests/core/command_test_doubles.h"
 #include "tests/gui/recording_interface_context.h"
 #include "tests/support/interface_wiring.h"
@@ -52,10 +52,10 @@ class StandInView : public View {
   void SetViewType(int type) override {
     ++typeResets;
     viewType_ = type;
-    viewName_ = type >= GUIManager::kFirstMapView ? kMapViewNames[type - GUIManager::kFirstMapView]
-                                                  : "View " + std::to_string(type);
+    viewName_ =
+        type >= view_type::kFirstMap ? kMapViewNames[type - view_type::kFirstMap] : "View " + std::to_string(type);
   }
-  int GetCursorKind() const override { return viewType_ >= GUIManager::kFirstMapView ? 2 : 3; }
+  int GetCursorKind() const override { return viewType_ >= view_type::kFirstMap ? 2 : 3; }
 
   static platform::Color PassColour(bool shiftedColumn, bool shiftedRow) {
     return 0xFF102030u + (shiftedColumn ? 0x400000u : 0u) + (shiftedRow ? 0x0040u : 0u);
@@ -206,24 +206,25 @@ TEST_F(GUIManagerTest, VerbsChangeLayoutViewsAndPanels) {
 }
 
 TEST_F(GUIManagerTest, SwitchingTradesViewportsAndActivatesMaps) {
-  const GUIManager::Fractions perspective = gui.ViewFractions(0), front = gui.ViewFractions(2);
-  gui.SwitchViews(0, 2);
-  EXPECT_EQ(gui.ViewFractions(0), front);
-  EXPECT_EQ(gui.ViewFractions(2), perspective);
+  const GUIManager::Fractions perspective = gui.ViewFractions(view_type::kPerspective),
+                              front = gui.ViewFractions(view_type::kFront);
+  gui.SwitchViews(view_type::kPerspective, view_type::kFront);
+  EXPECT_EQ(gui.ViewFractions(view_type::kPerspective), front);
+  EXPECT_EQ(gui.ViewFractions(view_type::kFront), perspective);
   EXPECT_EQ(VisibleNumbers(), (std::vector<int>{2, 6, 4, 0}));
   EXPECT_TRUE(painting.calls.empty());
 
-  gui.SwitchViews(10, 10);
+  gui.SwitchViews(view_type::kBaseColourMap, view_type::kBaseColourMap);
   EXPECT_EQ(painting.calls, (std::vector<std::string>{"map kind 3"}))
       << "a map view with itself still activates its map";
   EXPECT_EQ(VisibleNumbers(), (std::vector<int>{2, 6, 4, 0}));
 }
 
 TEST_F(GUIManagerTest, ResetAllViewsResetsTheFirstTenViews) {
-  for (int n = 0; n < GUIManager::kViewCount; ++n) ViewAt(n).typeResets = 0;
+  for (int n = 0; n < view_type::kCount; ++n) ViewAt(n).typeResets = 0;
   router.SendCommand("!GUIManager:Reset:AllViews");
-  for (int n = 0; n < GUIManager::kViewCount; ++n) EXPECT_EQ(ViewAt(n).typeResets, n < 10 ? 1 : 0) << n;
-  EXPECT_EQ(ViewAt(2).GetViewType(), 2);
+  for (int n = 0; n < view_type::kCount; ++n) EXPECT_EQ(ViewAt(n).typeResets, n < 10 ? 1 : 0) << n;
+  EXPECT_EQ(ViewAt(view_type::kFront).GetViewType(), view_type::kFront);
   EXPECT_EQ(g_redraw.requested & redraw::kViews, redraw::kViews);
 }
 
@@ -329,7 +330,7 @@ TEST_F(GUIManagerTest, MousePressesGoToPanelsBeforeViews) {
 }
 
 TEST_F(GUIManagerTest, HitTestAnswersPanelsHeadersAndCursorKinds) {
-  gui.SetViewLayout(5);
+  gui.SetViewLayout(view_layout::kNine);
   gui.LayoutPanels(nullptr);
   struct Case {
     const char* what;
@@ -358,7 +359,7 @@ TEST_F(GUIManagerTest, CursorFollowsTheHitTest) {
   ToolManager& tools = wiring.tools;
   tools.SetCurrentTool(tools::kSelect);
   context.selection = ToolSelection{true, false, false};
-  gui.SetViewLayout(5);
+  gui.SetViewLayout(view_layout::kNine);
   gui.LayoutPanels(nullptr);
   struct Case {
     Point point;
@@ -511,9 +512,9 @@ void ExpectScreenshotOfPasses(GUIManager& gui, StandInView& perspective, platfor
   const std::vector<uint8_t> bytes = ReadBytes(path);
   const size_t rowBytes = (size_t(width) * 2 * 3 + 3) / 4 * 4;
   ASSERT_EQ(bytes.size(), 54 + rowBytes * height * 2);
-  const platform::ImageDecodeResult decoded = platform::DecodeBmp(bytes);
-  ASSERT_TRUE(decoded) << decoded.error;
-  const platform::Image& image = decoded.decoded->image;
+  const Result<platform::DecodedImage> decoded = platform::DecodeBmp(bytes);
+  ASSERT_TRUE(decoded) << decoded.reason();
+  const platform::Image& image = decoded.value().image;
   ASSERT_EQ(image.width, width * 2);
   ASSERT_EQ(image.height, height * 2);
   for (uint32_t y = 0; y < image.height; ++y)
@@ -535,13 +536,13 @@ TEST_F(GUIManagerTest, ScreenshotIsTwiceTheBackBufferFromFourShiftedPasses) {
 
 TEST_F(GUIManagerTest, ScreenshotOnTheGlDevice) {
   auto made = platform::EglOffscreenContext::Create();
-  if (!made.context) GTEST_SKIP() << "no headless GL context: " << made.error;
+  if (!made) GTEST_SKIP() << "no headless GL context: " << made.reason();
   platform::PresentParameters params;
   params.backBufferWidth = 7;
   params.backBufferHeight = 5;
-  platform::DeviceResult device = platform::CreateGlDevice({params, {}});
-  ASSERT_TRUE(device.device) << device.error;
-  ExpectScreenshotOfPasses(gui, ViewAt(0), *device.device, 7, 5);
+  Result<platform::RefPtr<platform::Device>> device = platform::CreateGlDevice({params, {}});
+  ASSERT_TRUE(device) << device.reason();
+  ExpectScreenshotOfPasses(gui, ViewAt(0), *device.value(), 7, 5);
 }
 
 TEST_F(GUIManagerTest, ScreenshotToAnUnwritablePlaceFails) {

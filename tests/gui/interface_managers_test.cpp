@@ -8,8 +8,8 @@
 #include "core/input_handler.h"
 #include "draw/view_camera.h"
 #include "platform/host/virtual_keys.h"
-#include "render/gui_frame.h"
-#include "render/view.h"
+#include "render/elements/gui_frame.h"
+#include "render/views/view.h"
 #include "tests/gui/recording_interface_context.h"
 #include "tests/support/fake_texture_names.h"
 #include "tests/support/program_fixture.h"
@@ -65,9 +65,10 @@ TEST_F(InterfaceManagersTest, PressInAViewHandsItTheDragUntilTheManagersGo) {
   {
     InterfaceManagers managers(context, input);
     const InterfaceGlobals published(managers.Gui(), managers.Tools());
+    context.gui = &managers.Gui();
     managers.Startup(MakePlainView);
     // The start layout has four views; the perspective view holds the top right quarter.
-    View* perspective = managers.Gui().GetView(View::kPerspective);
+    View* perspective = managers.Gui().GetView(view_type::kPerspective);
     ASSERT_NE(perspective, nullptr);
 
     input.OnMouseDown(0, {300, 100});

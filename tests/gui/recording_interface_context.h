@@ -1,10 +1,13 @@
 // The scene as the GUI and tool managers see it: the selection, the paint box and the texture table are fields,
-// the object list is the one it is given, the cursor kind is the GUI manager's own hit test when one is given.
+// the object list is the one it is given, the cursor kind is the GUI manager's own hit test when one is given,
+// and that GUI manager holds the widgets.
 #pragma once
 
+#include <stdexcept>
+
+#include "gui/context/interface_context.h"
 #include "gui/gui_manager.h"
-#include "gui/interface_context.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
 #include "tests/support/recording_contexts.h"
 
 namespace test_support {
@@ -21,9 +24,13 @@ class RecordingInterfaceContext : public InterfaceContext {
   PaintControls& Painting() override { return painting; }
   SceneItems& Items() override { return items; }
   TextureNames& Textures() override { return *textures; }
+  InterfaceLayout& Arrangement() override {
+    if (!gui) throw std::logic_error("widgets built without a GUI manager to hold them");
+    return *gui;
+  }
 
   ToolSelection selection;
-  const GUIManager* gui = nullptr;
+  GUIManager* gui = nullptr;
   int cursorKind = 0;
   RecordingPaintControls painting;
   SceneItems& items;

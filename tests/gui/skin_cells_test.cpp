@@ -5,15 +5,15 @@
 #include <string>
 
 #include "draw/gui_skin.h"
-#include "gui/tool_table.h"
+#include "gui/tools/tool_table.h"
 #include "platform/image/image_file.h"
 
 namespace {
 
 platform::Image LoadData(const char* name) {
   auto decoded = platform::LoadImageFile(std::filesystem::path(KELPA_SOURCE_DIR) / "data" / name);
-  EXPECT_TRUE(decoded) << name << ": " << decoded.error;
-  return decoded ? decoded.decoded->image : platform::Image{};
+  EXPECT_TRUE(decoded) << name << ": " << decoded.reason();
+  return decoded ? decoded.value().image : platform::Image{};
 }
 
 struct UsedCell {

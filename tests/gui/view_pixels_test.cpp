@@ -11,10 +11,10 @@
 #include "draw/render_state_bundles.h"
 #include "platform/gfx/gl/egl_offscreen.h"
 #include "platform/gfx/gl/gl_device.h"
-#include "render/gui_frame.h"
-#include "render/view_ortho.h"
-#include "render/view_perspective.h"
-#include "render/view_scene.h"
+#include "render/elements/gui_frame.h"
+#include "render/views/view_ortho.h"
+#include "render/views/view_perspective.h"
+#include "render/views/view_scene.h"
 #include "tests/support/fake_texture_names.h"
 #include "tests/support/reference_picture.h"
 
@@ -54,9 +54,12 @@ class CubeScene : public ViewScene {
 class ViewPixelsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    auto made = EglOffscreenContext::Create();
-    context_ = std::move(made.context);
-    skipReason_ = made.error;
+    Result<std::unique_ptr<EglOffscreenContext>> made = EglOffscreenContext::Create();
+    if (made) {
+      context_ = std::move(made.value());
+    } else {
+      skipReason_ = made.reason();
+    }
   }
   static void TearDownTestSuite() { context_.reset(); }
 
@@ -65,9 +68,9 @@ class ViewPixelsTest : public ::testing::Test {
     PresentParameters params;
     params.backBufferWidth = kWidth;
     params.backBufferHeight = kHeight;
-    DeviceResult made = CreateGlDevice({params, {}});
-    ASSERT_TRUE(made.device) << made.error;
-    device = made.device;
+    Result<RefPtr<Device>> made = CreateGlDevice({params, {}});
+    ASSERT_TRUE(made) << made.reason();
+    device = made.value();
     g_screenLayout.viewArea = {0, 0, int32_t(kWidth), int32_t(kHeight)};
     g_screenLayout.backBufferWidth = kWidth;
     g_screenLayout.backBufferHeight = kHeight;
@@ -118,7 +121,7 @@ std::string ViewPixelsTest::skipReason_;
 TEST_F(ViewPixelsTest, PerspectiveViewShowsGridAndCube) {
   PerspectiveView view(scene, 0);
   view.SetFractions(0, 0, 1, 1);
-  view.SetViewType(View::kPerspective);
+  view.SetViewType(view_type::kPerspective);
   view.HandleCommand("Orbit", "0.45,0.6");
   view.HandleCommand("Zoom", "2.5,80,60");
   ExpectMatchesReference(Draw(view), "tests/gui/reference", "view_perspective.png");
@@ -127,7 +130,7 @@ TEST_F(ViewPixelsTest, PerspectiveViewShowsGridAndCube) {
 TEST_F(ViewPixelsTest, TopViewShowsGridAndCube) {
   OrthoView view(scene, 6);
   view.SetFractions(0, 0, 1, 1);
-  view.SetViewType(View::kTop);
+  view.SetViewType(view_type::kTop);
   view.HandleCommand("Zoom", "2,80,60");
   ExpectMatchesReference(Draw(view), "tests/gui/reference", "view_top.png");
 }
@@ -135,7 +138,7 @@ TEST_F(ViewPixelsTest, TopViewShowsGridAndCube) {
 TEST_F(ViewPixelsTest, DrawingStaysInsideTheViewsRectangle) {
   OrthoView view(scene, 2);
   view.SetFractions(0.5f, 0, 1, 0.5f);
-  view.SetViewType(View::kFront);
+  view.SetViewType(view_type::kFront);
   const Image image = Draw(view);
   // Outside the view the clear colour of the back buffer survives; the border is black.
   EXPECT_EQ(image.At(10, 100), 0xFFFF00FFu);

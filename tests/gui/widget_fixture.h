@@ -14,11 +14,11 @@
 #include "core/command_target.h"
 #include "draw/view_camera.h"
 #include "gui/gui_manager.h"
-#include "gui/tool_manager.h"
-#include "modelling/edit_curve.h"
-#include "modelling/helper_group.h"
-#include "modelling/surface_items.h"
-#include "render/gui_frame.h"
+#include "gui/tools/tool_manager.h"
+#include "modelling/objects/edit_curve.h"
+#include "modelling/objects/helper_group.h"
+#include "modelling/surface_items/surface_items.h"
+#include "render/elements/gui_frame.h"
 #include "tests/core/command_test_doubles.h"
 #include "tests/gui/recording_interface_context.h"
 #include "tests/support/interface_wiring.h"
@@ -72,6 +72,9 @@ class AnsweringDialogs : public ScriptedDialogHost {
 class WidgetTest : public ::testing::Test, public IndirectTargets {
  protected:
   static constexpr int kClientWidth = 1024, kClientHeight = 768;
+
+  // The GUI manager holds the widgets the tests build, fixture members included.
+  WidgetTest() { context.gui = &gui; }
 
   void SetUp() override {
     g_guiFrame = {};

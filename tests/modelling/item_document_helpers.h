@@ -6,8 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/archive.h"
-#include "modelling/edit_item.h"
+#include "modelling/objects/edit_item.h"
+#include "platform/chunks/archive.h"
+#include "platform/chunks/document_root.h"
 #include "tests/modelling/stored_part_helpers.h"
 
 namespace item_document {
@@ -17,7 +18,7 @@ class Root : public StreamItem {
  public:
   std::vector<std::unique_ptr<EditItem>> items;
 
-  uint32_t GetTypeTag() const override { return 0x706C654B; }
+  uint32_t GetTypeTag() const override { return platform::kDocumentRootTag; }
   void Save(File& file) const override {
     Archive ar(file, Archive::Mode::Store);
     ar.WriteU32(static_cast<uint32_t>(items.size()));

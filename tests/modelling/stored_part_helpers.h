@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/chunk_reader.h"
-#include "core/memory_file.h"
-#include "core/stream_item.h"
+#include "platform/chunks/chunk_reader.h"
+#include "platform/chunks/stream_item.h"
+#include "platform/files/memory_file.h"
 
 namespace stored_part {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_file.h"
-#include "core/ray.h"
-#include "modelling/multi_line_item.h"
+#include "modelling/surface_items/multi_line_item.h"
+#include "platform/files/memory_file.h"
+#include "platform/geometry/ray.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/math/matrix.h"
 #include "tests/scene/scene_fixture.h"
@@ -198,7 +198,7 @@ class DeferredRebuildTest : public SceneFixture {
   // Read the way the program opens a document.
   void Load(SceneItems& items) const {
     MemoryFile file(bytes_);
-    const DocumentReadResult result = ReadDocument(items, file);
+    const DocumentRead result = ReadDocument(items, file);
     ASSERT_TRUE(result.chunked);
     ASSERT_FALSE(result.Damaged()) << result.problems;
   }
@@ -287,7 +287,7 @@ TEST_F(DeferredRebuildTest, SavingAnUnusedDocumentWritesTheSameBytesAndBuildsNot
   WriteFlatDocument(scene_.Items(), flat);
   auto readFlat = [&](SceneItems& items) {
     MemoryFile file(flat.bytes());
-    const DocumentReadResult result = ReadFlatDocument(items, file);
+    const DocumentRead result = ReadFlatDocument(items, file);
     EXPECT_FALSE(result.Damaged()) << result.problems;
   };
   SceneItems fromFlat(scene_.Painter()), rebuilt(scene_.Painter());

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_file.h"
 #include "core/redraw.h"
 #include "draw/view_camera.h"
-#include "modelling/edit_item.h"
+#include "modelling/objects/edit_item.h"
+#include "platform/files/memory_file.h"
 #include "platform/files/program_folder.h"
 #include "scene/scene.h"
 #include "tests/support/scene_program_fixture.h"

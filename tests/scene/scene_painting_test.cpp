@@ -4,16 +4,16 @@
 
 #include <cstring>
 
+#include "core/brush_record.h"
 #include "core/d3d_app_framework.h"
 #include "core/redraw.h"
 #include "draw/texture_table.h"
-#include "gui/tool_table.h"
-#include "modelling/brush_record.h"
-#include "modelling/multi_line_item.h"
+#include "gui/tools/tool_table.h"
+#include "modelling/surface_items/multi_line_item.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/image/image_file.h"
-#include "render/gui_frame.h"
-#include "render/texture_view.h"
+#include "render/elements/gui_frame.h"
+#include "render/views/texture_view.h"
 #include "tests/scene/scene_fixture.h"
 #include "tests/support/file_size_limit.h"
 
@@ -31,7 +31,7 @@ class ScenePaintingTest : public SceneFixture {
     platform::PresentParameters params;
     params.backBufferWidth = 400;
     params.backBufferHeight = 300;
-    device_ = platform::CreateNullDevice(params).device;
+    device_ = platform::CreateNullDevice(params).value();
     table_.SetDevice(device_.get());
     g_pDevice = device_.get();
     g_guiFrame = {};
@@ -56,7 +56,7 @@ class ScenePaintingTest : public SceneFixture {
 
   // The front view over the whole view area, looking at the origin.
   View& Front() {
-    View* front = scene_.Interface().Gui().GetView(View::kFront);
+    View* front = scene_.Interface().Gui().GetView(view_type::kFront);
     front->SetFractions(0, 0, 1, 1);
     if (!frontPlaced_) front->HandleCommand("Pan", "0,0,0");
     frontPlaced_ = true;
@@ -102,11 +102,11 @@ TEST_F(ScenePaintingTest, DigitKeysSetTheCurrentBrushAndBChoosesThePaintBrush) {
   scene_.Input().OnKeyUp('B');
   EXPECT_EQ(scene_.Interface().Tools().CurrentTool(), tools::kPaintBrush);
   scene_.Input().OnKeyDown('5');
-  EXPECT_FLOAT_EQ(box.GetIndexedVec3(PaintBox::kPaint).strength, 0.2f);
-  scene_.Interface().Tools().SetCurrentTool(15);
+  EXPECT_FLOAT_EQ(box.GetIndexedVec3(BrushFamily::Paint).strength, 0.2f);
+  scene_.Interface().Tools().SetCurrentTool(tools::kSmoothBrush);
   scene_.Input().OnKeyDown('9');
-  EXPECT_FLOAT_EQ(box.GetIndexedVec3(PaintBox::kSmooth).strength, 0.75f);
-  EXPECT_FLOAT_EQ(box.GetIndexedVec3(PaintBox::kPaint).strength, 0.2f);
+  EXPECT_FLOAT_EQ(box.GetIndexedVec3(BrushFamily::Smooth).strength, 0.75f);
+  EXPECT_FLOAT_EQ(box.GetIndexedVec3(BrushFamily::Paint).strength, 0.2f);
 }
 
 TEST_F(ScenePaintingTest, WarpBrushesAndTheWidgetReadTheBrushPanelsRecords) {
@@ -121,21 +121,21 @@ TEST_F(ScenePaintingTest, WarpBrushesAndTheWidgetReadTheBrushPanelsRecords) {
 TEST_F(ScenePaintingTest, TheActiveMapKindBringsItsViewIntoTheLayoutAndNamesThePaintingContext) {
   MakeSolidLathe();
   scene_.Router().SendCommand("!PaintBox:SetActiveTexture:5");
-  const View* bump = VisibleView(13);
+  const View* bump = VisibleView(view_type::kBumpMap);
   ASSERT_NE(bump, nullptr);
   EXPECT_EQ(bump->ViewName(), "Bump Map");
   scene_.Interface().Tools().SetCurrentTool(tools::kPaintBrush);
   ToolManager& tools = scene_.Interface().Tools();
-  EXPECT_EQ(tools.GetContextLabel(tools.GetMenuContext()), "Bump Map");
+  EXPECT_EQ(tools.GetContextLabel(int(tools.GetMenuContext())), "Bump Map");
   // Bringing another map view forward makes its kind the active one.
-  scene_.Interface().Gui().SwitchViews(13, 8);
-  EXPECT_EQ(scene_.Painter().ActiveMapKind(), 1);
+  scene_.Interface().Gui().SwitchViews(view_type::kBumpMap, view_type::kBaseLightMap);
+  EXPECT_EQ(scene_.Painter().ActiveMapKind(), int(MapKind::BaseLight));
 }
 
 TEST_F(ScenePaintingTest, ADragInAMapViewPaintsTheMapAndIsRecordedAsAStroke) {
   EditItem* lathe = MakeSolidLathe();
   scene_.Router().SendCommand("!PaintBox:SetActiveTexture:3");
-  View* map = VisibleView(10);
+  View* map = VisibleView(view_type::kBaseColourMap);
   ASSERT_NE(map, nullptr);
   const std::vector<uint32_t> before = Texels(*lathe, kBaseColour);
   scene_.Interface().Tools().SetCurrentTool(tools::kPaintBrush);
@@ -221,8 +221,8 @@ TEST_F(ScenePaintingTest, SketchingOnAMapAndProjectingTheChildrenIntoIt) {
   child->SetParentNumber(parent->GetItemNumber());
   scene_.Items().RebuildGroupTree();
   scene_.Items().SetSelected(parent);
-  scene_.SketchOnMap(0);
-  EXPECT_EQ(scene_.LayoutMode(), 2);
+  scene_.SketchOnMap(MapKind::BaseColour);
+  EXPECT_EQ(scene_.LayoutMode(), layout_mode::kMaterialEditor);
   EXPECT_EQ(parent->GetCaption(), "Sketch on Image Map");
   PaintImage* image = parent->GetActivePaintImage();
   ASSERT_NE(image, nullptr);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/command_router.h"
-#include "modelling/multi_line_item.h"
+#include "modelling/surface_items/multi_line_item.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace {
@@ -145,13 +145,13 @@ TEST_F(SceneUndoTest, CreatingFromTooShortAStrokeTakesNoDefaultName) {
 TEST_F(SceneUndoTest, SetTextureIgnoresSlotsAndIndicesOutsideTheTable) {
   EditItem* lathe = MakeLathe();
   SurfaceObject& surface = *lathe->GetMesh();
-  surface.SetTextureIndex(3, 7);
+  surface.SetTextureIndex(int(MapKind::BaseColour), 7);
   for (const char* arguments : {"3,-1", "3,100", "3,-5", "9,2", "-1,2"}) {
     Send(std::string("!?SelectedObject:SetTexture:") + arguments);
-    EXPECT_EQ(surface.GetTextureIndex(3), 7) << arguments;
+    EXPECT_EQ(surface.GetTextureIndex(int(MapKind::BaseColour)), 7) << arguments;
   }
   Send("!?SelectedObject:SetTexture:3,99");
-  EXPECT_EQ(surface.GetTextureIndex(3), 99);
+  EXPECT_EQ(surface.GetTextureIndex(int(MapKind::BaseColour)), 99);
 }
 
 }  // namespace

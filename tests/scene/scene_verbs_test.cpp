@@ -1,7 +1,7 @@
 // The verbs of the command target "Scene".
 #include "core/command_router.h"
-#include "gui/tool_manager.h"
-#include "modelling/vertex_distance.h"
+#include "gui/tools/tool_manager.h"
+#include "modelling/objects/vertex_distance.h"
 #include "platform/host/virtual_keys.h"
 #include "tests/scene/scene_fixture.h"
 
@@ -139,16 +139,19 @@ TEST_F(SceneVerbsTest, DescriptionFollowsTheCreateModeWithoutSelection) {
   const struct {
     int mode;
     const char* text;
-  } cases[] = {{0, "Create Line"}, {2, "Create Loft"}, {5, "Create"}, {1, "Create Lathe"}};
+  } cases[] = {{create_mode::kLine, "Create Line"},
+               {create_mode::kLoft, "Create Loft"},
+               {5, "Create"},
+               {create_mode::kLathe, "Create Lathe"}};
   for (const auto& c : cases) {
     scene_.SetCreateMode(c.mode);
     EXPECT_EQ(scene_.GetDescription(), c.text);
     EXPECT_TRUE(scene_.CreateModeState(c.mode).checked);
   }
   scene_.MaterialEditor();
-  EXPECT_EQ(scene_.LayoutMode(), 2);
+  EXPECT_EQ(scene_.LayoutMode(), layout_mode::kMaterialEditor);
   scene_.MaterialEditor();
-  EXPECT_EQ(scene_.LayoutMode(), 0);
+  EXPECT_EQ(scene_.LayoutMode(), layout_mode::kFourViews);
 }
 
 // The weights of a widget drag on a quad mesh come from the brush family its preparing line names; a bare

@@ -7,8 +7,9 @@
 
 #include "core/activity_options.h"
 #include "core/redraw.h"
+#include "core/render_flags.h"
 #include "draw/view_axes.h"
-#include "modelling/multi_line_item.h"
+#include "modelling/surface_items/multi_line_item.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace {
@@ -44,59 +45,64 @@ constexpr Fractions kWhole{0, 0, 1, 1};
 constexpr Fractions kMaterialEditor{1.0f / 3, 0, 2.0f / 3, 0.5f};
 
 TEST_F(SceneViewsTest, TheLayoutsShowFourViewsOrTheMarkedViewAloneOrInTheMaterialEditor) {
-  EXPECT_EQ(Visible(), (std::vector<int>{View::kPerspective, View::kTop, View::kLeft, View::kFront}));
+  EXPECT_EQ(Visible(),
+            (std::vector<int>{view_type::kPerspective, view_type::kTop, view_type::kLeft, view_type::kFront}));
   // Without a marked view the perspective view fills the window and is marked.
   scene_.FullWindowLayout();
-  EXPECT_EQ(Visible(), std::vector<int>{View::kPerspective});
-  EXPECT_EQ(Gui().ViewFractions(View::kPerspective), kWhole);
+  EXPECT_EQ(Visible(), std::vector<int>{view_type::kPerspective});
+  EXPECT_EQ(Gui().ViewFractions(view_type::kPerspective), kWhole);
   EXPECT_FALSE(scene_.FourViewLayoutState().checked);
   // The view under the mouse gives its place, and its mark, to the one chosen.
-  MouseOver(View::kPerspective);
-  scene_.SetView(View::kFront);
-  EXPECT_EQ(Visible(), std::vector<int>{View::kFront});
-  EXPECT_EQ(Gui().ViewFractions(View::kFront), kWhole);
+  MouseOver(view_type::kPerspective);
+  scene_.SetView(view_type::kFront);
+  EXPECT_EQ(Visible(), std::vector<int>{view_type::kFront});
+  EXPECT_EQ(Gui().ViewFractions(view_type::kFront), kWhole);
   scene_.MaterialEditor();
-  EXPECT_EQ(Visible(), std::vector<int>{View::kFront}) << "the marked view goes into the material editor";
-  EXPECT_EQ(Gui().ViewFractions(View::kFront), kMaterialEditor);
-  EXPECT_TRUE(scene_.MaterialEditorState(2).checked);
+  EXPECT_EQ(Visible(), std::vector<int>{view_type::kFront}) << "the marked view goes into the material editor";
+  EXPECT_EQ(Gui().ViewFractions(view_type::kFront), kMaterialEditor);
+  EXPECT_TRUE(scene_.MaterialEditorState(layout_mode::kMaterialEditor).checked);
   scene_.MaterialEditor();
   EXPECT_TRUE(scene_.FourViewLayoutState().checked) << "chosen twice, back to four views";
-  EXPECT_EQ(Visible(), (std::vector<int>{View::kTop, View::kPerspective, View::kFront, View::kLeft}));
-  EXPECT_EQ(Gui().ViewFractions(View::kLeft), (Fractions{0.5f, 0.5f, 1, 1}));
+  EXPECT_EQ(Visible(),
+            (std::vector<int>{view_type::kTop, view_type::kPerspective, view_type::kFront, view_type::kLeft}));
+  EXPECT_EQ(Gui().ViewFractions(view_type::kLeft), (Fractions{0.5f, 0.5f, 1, 1}));
   for (int n : Visible()) EXPECT_EQ(Camera(n).extra & 1u, 0u) << n;
   EXPECT_NE(g_redraw.requested & redraw::kViews, 0u);
 }
 
 TEST_F(SceneViewsTest, AViewAlreadyShownIsNotChosenAgain) {
-  MouseOver(View::kTop);
-  scene_.SetView(View::kFront);
-  EXPECT_EQ(Visible(), (std::vector<int>{View::kPerspective, View::kTop, View::kLeft, View::kFront}));
-  scene_.SetView(View::kBottom);
-  EXPECT_EQ(Visible(), (std::vector<int>{View::kPerspective, View::kBottom, View::kLeft, View::kFront}));
-  EXPECT_EQ(Gui().ViewFractions(View::kBottom), (Fractions{0, 0, 0.5f, 0.5f}));
+  MouseOver(view_type::kTop);
+  scene_.SetView(view_type::kFront);
+  EXPECT_EQ(Visible(),
+            (std::vector<int>{view_type::kPerspective, view_type::kTop, view_type::kLeft, view_type::kFront}));
+  scene_.SetView(view_type::kBottom);
+  EXPECT_EQ(Visible(),
+            (std::vector<int>{view_type::kPerspective, view_type::kBottom, view_type::kLeft, view_type::kFront}));
+  EXPECT_EQ(Gui().ViewFractions(view_type::kBottom), (Fractions{0, 0, 0.5f, 0.5f}));
 }
 
 TEST_F(SceneViewsTest, FlipAndResetTurnOnlyTheViewUnderTheMouse) {
-  MouseOver(View::kFront);
-  Camera(View::kFront).yaw = 0.5f;
-  Camera(View::kFront).zoom = 3;
+  MouseOver(view_type::kFront);
+  Camera(view_type::kFront).yaw = 0.5f;
+  Camera(view_type::kFront).zoom = 3;
   scene_.ResetView();
-  EXPECT_EQ(Camera(View::kFront).yaw, 0);
-  EXPECT_EQ(Camera(View::kFront).zoom, 1);
+  EXPECT_EQ(Camera(view_type::kFront).yaw, 0);
+  EXPECT_EQ(Camera(view_type::kFront).zoom, 1);
   scene_.FlipCurrentView();
-  EXPECT_EQ(Camera(View::kFront).viewType, CameraType::Back);
-  EXPECT_FLOAT_EQ(Camera(View::kFront).yaw, std::numbers::pi_v<float>);
-  EXPECT_EQ(Camera(View::kTop).viewType, CameraType::Top);
-  EXPECT_EQ(Camera(View::kLeft).viewType, CameraType::Left);
+  EXPECT_EQ(Camera(view_type::kFront).viewType, CameraType::Back);
+  EXPECT_FLOAT_EQ(Camera(view_type::kFront).yaw, std::numbers::pi_v<float>);
+  EXPECT_EQ(Camera(view_type::kTop).viewType, CameraType::Top);
+  EXPECT_EQ(Camera(view_type::kLeft).viewType, CameraType::Left);
 }
 
 TEST_F(SceneViewsTest, DeletingEverythingBringsBackFourViewsWithTheirStartCameras) {
   scene_.FullWindowLayout();
-  Camera(View::kTop).yaw = 1;
+  Camera(view_type::kTop).yaw = 1;
   scene_.DeleteAllObjects();
-  EXPECT_EQ(Visible(), (std::vector<int>{View::kTop, View::kPerspective, View::kFront, View::kLeft}));
-  EXPECT_EQ(Camera(View::kTop).yaw, 0);
-  EXPECT_EQ(scene_.LayoutMode(), 0);
+  EXPECT_EQ(Visible(),
+            (std::vector<int>{view_type::kTop, view_type::kPerspective, view_type::kFront, view_type::kLeft}));
+  EXPECT_EQ(Camera(view_type::kTop).yaw, 0);
+  EXPECT_EQ(scene_.LayoutMode(), layout_mode::kFourViews);
 }
 
 TEST_F(SceneViewsTest, PastedMaterialTakesTheColoursAndRenderOptionsButNotTheBaseColourMap) {
@@ -104,19 +110,19 @@ TEST_F(SceneViewsTest, PastedMaterialTakesTheColoursAndRenderOptionsButNotTheBas
   scene_.HandleCommand("Create", "Lathe");
   EditItem* source = scene_.Items().GetSelected();
   source->GetMesh()->SetColour(0, Colour{1, 0.5f, 0, 0});
-  source->GetMesh()->SetTextureIndex(3, 7);
-  source->GetMesh()->SetTextureIndex(1, 5);
-  source->SetTextureMapFlags(0x4);
+  source->GetMesh()->SetTextureIndex(int(MapKind::BaseColour), 7);
+  source->GetMesh()->SetTextureIndex(int(MapKind::BaseLight), 5);
+  source->SetTextureMapFlags(RenderFlag::DoubleSided);
   scene_.HandleCommand("Edit", "Copy");
   DrawStroke(3);
   scene_.HandleCommand("Create", "Lathe");
   EditItem* target = scene_.Items().GetSelected();
   ASSERT_NE(target, source);
-  const int baseColour = target->GetMesh()->GetTextureIndex(3);
+  const int baseColour = target->GetMesh()->GetTextureIndex(int(MapKind::BaseColour));
   scene_.PasteMaterial();
   EXPECT_EQ(target->GetMesh()->GetColour(0), (Colour{1, 0.5f, 0, 0}));
-  EXPECT_EQ(target->GetMesh()->GetTextureIndex(1), 5);
-  EXPECT_EQ(target->GetMesh()->GetTextureIndex(3), baseColour);
+  EXPECT_EQ(target->GetMesh()->GetTextureIndex(int(MapKind::BaseLight)), 5);
+  EXPECT_EQ(target->GetMesh()->GetTextureIndex(int(MapKind::BaseColour)), baseColour);
   EXPECT_EQ(target->GetTextureMapFlags(), 0x4u);
 }
 

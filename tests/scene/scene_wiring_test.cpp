@@ -4,10 +4,11 @@
 
 #include "core/input_handler.h"
 #include "core/redraw.h"
+#include "core/view_types.h"
 #include "draw/text_painter.h"
 #include "draw/view_axes.h"
-#include "gui/tool_table.h"
-#include "modelling/multi_line_item.h"
+#include "gui/tools/tool_table.h"
+#include "modelling/surface_items/multi_line_item.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/host/virtual_keys.h"
 #include "tests/scene/scene_fixture.h"
@@ -36,8 +37,8 @@ TEST_F(SceneWiringTest, KeysAndLayoutsReachTheInterfaceManagers) {
   scene_.Input().OnKeyDown(platform::vk::kControl);
   EXPECT_EQ(scene_.Interface().Tools().CurrentToolState(), tools::kSelect) << "the tool manager reads held keys";
   scene_.Input().OnKeyUp(platform::vk::kControl);
-  scene_.SetViewLayout(1);
-  EXPECT_EQ(scene_.Interface().Gui().Layout(), 1);
+  scene_.SetViewLayout(view_layout::kTwo);
+  EXPECT_EQ(scene_.Interface().Gui().Layout(), view_layout::kTwo);
 }
 
 TEST_F(SceneWiringTest, CtrlZUndoesOnTheReleaseOfZ) {

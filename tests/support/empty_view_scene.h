@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "render/view_scene.h"
+#include "render/views/view_scene.h"
 
 namespace test_support {
 

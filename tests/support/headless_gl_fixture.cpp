@@ -12,9 +12,12 @@ std::unique_ptr<EglOffscreenContext> HeadlessGlTest::context_;
 std::string HeadlessGlTest::skipReason_;
 
 void HeadlessGlTest::SetUpTestSuite() {
-  EglOffscreenContext::Result made = EglOffscreenContext::Create();
-  context_ = std::move(made.context);
-  skipReason_ = made.error;
+  Result<std::unique_ptr<EglOffscreenContext>> made = EglOffscreenContext::Create();
+  if (made) {
+    context_ = std::move(made.value());
+  } else {
+    skipReason_ = made.reason();
+  }
 }
 
 void HeadlessGlTest::TearDownTestSuite() { context_.reset(); }
@@ -24,18 +27,18 @@ void HeadlessGlTest::MakeDevice(uint32_t w, uint32_t h) {
   PresentParameters params;
   params.backBufferWidth = width = w;
   params.backBufferHeight = height = h;
-  DeviceResult made = CreateGlDevice({params, {}});
-  ASSERT_TRUE(made.device) << made.error;
-  device = made.device;
+  Result<RefPtr<Device>> made = CreateGlDevice({params, {}});
+  ASSERT_TRUE(made) << made.reason();
+  device = made.value();
 }
 
 void HeadlessGlTest::TearDown() { device.Reset(); }
 
 std::vector<uint32_t> HeadlessGlTest::ReadBack() {
   RefPtr<Surface> back;
-  EXPECT_EQ(device->GetBackBuffer(0, BackBufferType::Mono, back.Put()), Status::Ok);
+  EXPECT_EQ(device->GetBackBuffer(0, BackBufferType::Mono, back.Put()), platform::Status::Ok);
   LockedRect locked;
-  EXPECT_EQ(back->LockRect(&locked, nullptr, Lock::ReadOnly), Status::Ok);
+  EXPECT_EQ(back->LockRect(&locked, nullptr, Lock::ReadOnly), platform::Status::Ok);
   std::vector<uint32_t> pixels(size_t{width} * height);
   for (uint32_t y = 0; y < height; ++y)
     std::memcpy(&pixels[size_t{y} * width], static_cast<uint8_t*>(locked.bits) + ptrdiff_t{locked.pitch} * y,

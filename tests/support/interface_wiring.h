@@ -7,7 +7,7 @@
 
 #include "gui/gui_manager.h"
 #include "gui/interface_managers.h"
-#include "gui/tool_manager.h"
+#include "gui/tools/tool_manager.h"
 #include "tests/gui/recording_interface_context.h"
 #include "tests/support/empty_view_scene.h"
 #include "tests/support/fake_texture_names.h"

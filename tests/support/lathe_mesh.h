@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "modelling/curve.h"
-#include "modelling/geometry_buffer.h"
-#include "modelling/lathe_samplers.h"
-#include "modelling/scene_object.h"
+#include "modelling/curves/curve.h"
+#include "modelling/surfaces/geometry_buffer.h"
+#include "modelling/surfaces/lathe_samplers.h"
+#include "modelling/surfaces/scene_object.h"
 #include "platform/math/vector.h"
 
 // The profile's radius: bulge sin(pi t) + ripple sin(3 pi t) for t from 0 (y = -1) to 1 (y = 1), so both

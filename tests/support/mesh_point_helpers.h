@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "modelling/meshpoints/mesh_points.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 
 // A half-circle profile revolved about the y axis; folded, every point of it has a mirror image too.
 inline std::unique_ptr<LatheItem> SphereLathe(bool folded = false) {

@@ -19,7 +19,7 @@
 #include "core/published.h"
 #include "core/render_view.h"
 #include "core/undo_manager.h"
-#include "modelling/scene_items.h"
+#include "modelling/objects/scene_items.h"
 #include "platform/host/dialogs.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/support/recording_contexts.h"

@@ -28,7 +28,7 @@ class RecordingPaintControls : public PaintControls {
   std::string ActiveMapKindName() override { return mapKindName; }
   void SetActiveMapKind(int mapKind) override { calls.push_back("map kind " + std::to_string(mapKind)); }
   int ActiveMapKind() override { return mapKind; }
-  int CurrentMode() override { return mode; }
+  BrushFamily CurrentMode() override { return mode; }
   std::string BrushName() override { return brushName; }
   BrushRecord CurrentBrushRecord() override { return record; }
   int ActiveColourType() override { return colourType; }
@@ -42,10 +42,10 @@ class RecordingPaintControls : public PaintControls {
   std::optional<Brush> brush;
   std::string mapKindName = "Colour";
   int mapKind = 3;
-  int mode = 0;
+  BrushFamily mode = BrushFamily::Paint;
   std::string brushName = "Paint";
   BrushRecord record{1.0f, 8.0f, 0.5f};
-  int colourType = 3;
+  int colourType = PaintControls::kPaintColour;
   std::array<uint32_t, 4> colours{0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFFFF0000u};
   uint32_t scratch = 0;
   float baseAlpha = 1.0f;

@@ -22,8 +22,8 @@ inline void ExpectMatchesReference(const platform::Image& image, const std::stri
     return;
   }
   auto reference = platform::LoadImageFile(path);
-  ASSERT_TRUE(reference) << reference.error;
-  const platform::Image& want = reference.decoded->image;
+  ASSERT_TRUE(reference) << reference.reason();
+  const platform::Image& want = reference.value().image;
   ASSERT_EQ(want.width, image.width) << name;
   ASSERT_EQ(want.height, image.height) << name;
   size_t differing = 0;

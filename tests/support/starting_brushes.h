@@ -1,7 +1,7 @@
 // The paint box's brush records as they stand when the program starts, for an object list made without one.
 #pragma once
 
-#include "modelling/brush_record.h"
+#include "core/brush_record.h"
 
 namespace test_support {
 

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/chunks/document_root.h"
+
 namespace testdoc {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline constexpr std::uint32_t kRootTag = 0x706C654B;       // "Kelp"
+inline constexpr std::uint32_t kRootTag = platform::kDocumentRootTag;
 inline constexpr std::uint32_t kThumbnailTag = 0x66660001;  // image record
 inline constexpr std::uint32_t kEditItemTag = 0xED170001;   // any item the reader must skip
 

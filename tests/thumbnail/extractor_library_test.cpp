@@ -8,7 +8,7 @@
 #include "platform/com/extractor_class_id.h"
 #include "tests/thumbnail/document_writer_fixture.h"
 #include "tests/thumbnail/loaded_library_fixture.h"
-#include "thumbnail/thumbnail_bitmap.h"
+#include "thumbnail/document/thumbnail_bitmap.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Resampling for the thumbnailer: sizes, flat areas kept exactly, edges kept in place.
-#include "thumbnail/image_scaling.h"
+#include "thumbnail/document/image_scaling.h"
 
 #include <gtest/gtest.h>
 

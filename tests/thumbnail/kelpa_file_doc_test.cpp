@@ -1,5 +1,5 @@
 // The document reader: finding the thumbnail, and refusing damaged or hostile chunk trees cleanly.
-#include "thumbnail/kelpa_file_doc.h"
+#include "thumbnail/document/kelpa_file_doc.h"
 
 #include <gtest/gtest.h>
 

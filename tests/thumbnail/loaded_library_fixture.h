@@ -1,7 +1,7 @@
 // The thumbnail library loaded at run time, as a file browser loads it, with its exports looked up.
 #pragma once
 
-#include "thumbnail/thumb_wiz_exports.h"
+#include "thumbnail/server/thumb_wiz_exports.h"
 
 namespace testdoc {
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/archive.h"
-#include "core/memory_file.h"
-#include "core/stream_item.h"
+#include "platform/chunks/archive.h"
+#include "platform/chunks/stream_item.h"
+#include "platform/files/memory_file.h"
 #include "tests/thumbnail/document_writer_fixture.h"
-#include "thumbnail/kelpa_file_doc.h"
+#include "thumbnail/document/kelpa_file_doc.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The picture handed out: the stored 96 x 96 pixels made opaque, otherwise the default picture.
-#include "thumbnail/thumbnail_bitmap.h"
+#include "thumbnail/document/thumbnail_bitmap.h"
 
 #include <gtest/gtest.h>
 

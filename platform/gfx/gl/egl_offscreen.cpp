@@ -28,26 +28,26 @@ EGLDisplay OpenSurfacelessDisplay() {
 
 }  // namespace
 
-EglOffscreenContext::Result EglOffscreenContext::Create() {
+Result<std::unique_ptr<EglOffscreenContext>> EglOffscreenContext::Create() {
   EGLDisplay display = OpenSurfacelessDisplay();
-  if (display == EGL_NO_DISPLAY) return {nullptr, "no EGL display (surfaceless platform unavailable)"};
+  if (display == EGL_NO_DISPLAY) return ::Status::Error("no EGL display (surfaceless platform unavailable)");
   EGLint major = 0, minor = 0;
-  if (!eglInitialize(display, &major, &minor)) return {nullptr, "eglInitialize failed"};
-  std::unique_ptr<EglOffscreenContext> result(new EglOffscreenContext);
-  result->display_ = display;
+  if (!eglInitialize(display, &major, &minor)) return ::Status::Error("eglInitialize failed");
+  std::unique_ptr<EglOffscreenContext> made(new EglOffscreenContext);
+  made->display_ = display;
   const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
   if (!HasExtension(extensions, "EGL_KHR_no_config_context") ||
       !HasExtension(extensions, "EGL_KHR_surfaceless_context"))
-    return {nullptr, "the EGL display offers no configless, surfaceless contexts"};
-  if (!eglBindAPI(EGL_OPENGL_API)) return {nullptr, "EGL cannot bind the OpenGL API"};
+    return ::Status::Error("the EGL display offers no configless, surfaceless contexts");
+  if (!eglBindAPI(EGL_OPENGL_API)) return ::Status::Error("EGL cannot bind the OpenGL API");
   const EGLint attributes[] = {
       EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
       EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-  if (context == EGL_NO_CONTEXT) return {nullptr, "no OpenGL 3.3 core context"};
-  result->context_ = context;
-  if (!result->MakeCurrent()) return {nullptr, "eglMakeCurrent failed"};
-  return {std::move(result), {}};
+  if (context == EGL_NO_CONTEXT) return ::Status::Error("no OpenGL 3.3 core context");
+  made->context_ = context;
+  if (!made->MakeCurrent()) return ::Status::Error("eglMakeCurrent failed");
+  return made;
 }
 
 EglOffscreenContext::~EglOffscreenContext() {

@@ -4,18 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "platform/status.h"
+
 namespace platform {
 
 // Owns an EGL display and a configless, surfaceless 3.3 core context. Rendering goes to
 // framebuffer objects (the GL device makes its own).
 class EglOffscreenContext {
  public:
-  struct Result {
-    std::unique_ptr<EglOffscreenContext> context;
-    std::string error;
-  };
   // Creates the context and makes it current on this thread.
-  static Result Create();
+  static ::Result<std::unique_ptr<EglOffscreenContext>> Create();
 
   ~EglOffscreenContext();
   EglOffscreenContext(const EglOffscreenContext&) = delete;

@@ -142,7 +142,7 @@ class GlDevice final : public StateDevice {
     *token_ = false;
   }
 
-  std::string Initialise() {
+  ::Status Initialise() {
     GL_CALL(glGenVertexArrays(1, &vertexArray_));
     GL_CALL(glGenBuffers(1, &uniformBuffer_));
     GL_CALL(glGenBuffers(1, &streamVertices_));
@@ -151,8 +151,8 @@ class GlDevice final : public StateDevice {
     GL_CALL(glBindBuffer(GL_UNIFORM_BUFFER, uniformBuffer_));
     GL_CALL(glBufferData(GL_UNIFORM_BUFFER, sizeof(FixedFunctionUniforms), nullptr, GL_DYNAMIC_DRAW));
     if (!backBuffer_->Resize(params().backBufferWidth, params().backBufferHeight, params().backBufferFormat))
-      return "the back buffer framebuffer is incomplete";
-    return {};
+      return ::Status::Error("the back buffer framebuffer is incomplete");
+    return ::Status::Ok();
   }
 
   Status Reset(const PresentParameters& p) override {
@@ -426,14 +426,18 @@ class GlDevice final : public StateDevice {
 
 }  // namespace
 
-DeviceResult CreateGlDevice(const GlDeviceOptions& options) {
+Result<RefPtr<Device>> CreateGlDevice(const GlDeviceOptions& options) {
   const GlCaps caps = ProbeGlCaps();
-  if (caps.renderer.empty()) return {{}, "no OpenGL context is current"};
-  if (!caps.hasCoreProfile33) return {{}, "OpenGL 3.3 is needed; the context offers less (" + caps.renderer + ")"};
-  if (!GlDevice::ValidBackBuffer(options.present)) return {{}, "the back buffer size or format is not usable"};
+  if (caps.renderer.empty()) return ::Status::Error("no OpenGL context is current");
+  if (!caps.hasCoreProfile33) {
+    return ::Status::Error("OpenGL 3.3 is needed; the context offers less (" + caps.renderer + ")");
+  }
+  if (!GlDevice::ValidBackBuffer(options.present)) {
+    return ::Status::Error("the back buffer size or format is not usable");
+  }
   auto device = RefPtr<GlDevice>::Adopt(new GlDevice(options, caps));
-  if (std::string error = device->Initialise(); !error.empty()) return {{}, error};
-  return {RefPtr<Device>::Share(device.get()), {}};
+  if (::Status ready = device->Initialise(); !ready) return ready;
+  return RefPtr<Device>::Share(device.get());
 }
 
 }  // namespace platform

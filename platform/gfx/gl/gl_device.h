@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/gfx/device.h"
+#include "platform/status.h"
 
 namespace platform {
 
@@ -21,6 +22,6 @@ struct GlDeviceOptions {
 // Creates the device on the GL context current on this thread, which must stay current for
 // every later call on the device and its resources. Fails with a reason when no context is
 // current or it lacks what the device needs.
-DeviceResult CreateGlDevice(const GlDeviceOptions& options);
+Result<RefPtr<Device>> CreateGlDevice(const GlDeviceOptions& options);
 
 }  // namespace platform

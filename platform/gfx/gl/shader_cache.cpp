@@ -2,9 +2,11 @@
 #include "platform/gfx/gl/shader_cache.h"
 
 #include <cstdio>
+#include <string>
 
 #include "platform/gfx/gl/gl_check.h"
 #include "platform/gfx/gl/shader_source.h"
+#include "platform/status.h"
 
 namespace platform {
 
@@ -18,7 +20,8 @@ std::string ShaderLog(GLuint shader) {
   return log;
 }
 
-GLuint Compile(GLenum kind, const std::string& source, std::string* error) {
+// The compiled shader, or its log followed by the source.
+::Result<GLuint> Compile(GLenum kind, const std::string& source) {
   GLuint shader = 0;
   GL_CALL(shader = glCreateShader(kind));
   const char* text = source.c_str();
@@ -26,12 +29,45 @@ GLuint Compile(GLenum kind, const std::string& source, std::string* error) {
   GL_CALL(glCompileShader(shader));
   GLint ok = 0;
   GL_CALL(glGetShaderiv(shader, GL_COMPILE_STATUS, &ok));
-  if (!ok) {
-    *error = ShaderLog(shader) + "\n" + source;
-    GL_CALL(glDeleteShader(shader));
-    return 0;
-  }
-  return shader;
+  if (ok) return shader;
+  std::string reason = ShaderLog(shader) + "\n" + source;
+  GL_CALL(glDeleteShader(shader));
+  return ::Status::Error(std::move(reason));
+}
+
+// The linked program (`geometry` 0: none), or the link log.
+::Result<GLuint> Link(GLuint vertex, GLuint geometry, GLuint fragment) {
+  GLuint program = 0;
+  GL_CALL(program = glCreateProgram());
+  GL_CALL(glAttachShader(program, vertex));
+  if (geometry) GL_CALL(glAttachShader(program, geometry));
+  GL_CALL(glAttachShader(program, fragment));
+  GL_CALL(glLinkProgram(program));
+  GLint ok = 0;
+  GL_CALL(glGetProgramiv(program, GL_LINK_STATUS, &ok));
+  if (ok) return program;
+  GLint length = 0;
+  GL_CALL(glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length));
+  std::string log(size_t(length > 0 ? length : 1), '\0');
+  GL_CALL(glGetProgramInfoLog(program, GLsizei(log.size()), nullptr, log.data()));
+  GL_CALL(glDeleteProgram(program));
+  return ::Status::Error(std::move(log));
+}
+
+// The program of the sources' stages; a missing geometry stage is shader 0, as in GL.
+::Result<GLuint> CompileAndLink(const ShaderSources& sources) {
+  const ::Result<GLuint> vertex = Compile(GL_VERTEX_SHADER, sources.vertex);
+  const ::Result<GLuint> geometry =
+      sources.geometry.empty() ? ::Result<GLuint>(GLuint{0}) : Compile(GL_GEOMETRY_SHADER, sources.geometry);
+  const ::Result<GLuint> fragment = Compile(GL_FRAGMENT_SHADER, sources.fragment);
+  // Every stage is compiled, so the reason is the last stage that failed.
+  ::Result<GLuint> program = !fragment   ? fragment
+                             : !geometry ? geometry
+                             : !vertex   ? vertex
+                                         : Link(vertex.value(), geometry.value(), fragment.value());
+  for (const ::Result<GLuint>* shader : {&vertex, &geometry, &fragment})
+    if (*shader && shader->value()) GL_CALL(glDeleteShader(shader->value()));
+  return program;
 }
 
 }  // namespace
@@ -57,34 +93,12 @@ GLuint ShaderCache::Get(const ShaderKey& key) {
 }
 
 GLuint ShaderCache::Build(const ShaderKey& key) {
-  const ShaderSources sources = GenerateShaders(key, clipControl_);
-  const GLuint vs = Compile(GL_VERTEX_SHADER, sources.vertex, &lastError_);
-  const GLuint gs = sources.geometry.empty() ? 0 : Compile(GL_GEOMETRY_SHADER, sources.geometry, &lastError_);
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, sources.fragment, &lastError_);
-  GLuint program = 0;
-  if (vs && fs && (sources.geometry.empty() || gs)) {
-    GL_CALL(program = glCreateProgram());
-    GL_CALL(glAttachShader(program, vs));
-    if (gs) GL_CALL(glAttachShader(program, gs));
-    GL_CALL(glAttachShader(program, fs));
-    GL_CALL(glLinkProgram(program));
-    GLint ok = 0;
-    GL_CALL(glGetProgramiv(program, GL_LINK_STATUS, &ok));
-    if (!ok) {
-      GLint length = 0;
-      GL_CALL(glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length));
-      lastError_.assign(size_t(length > 0 ? length : 1), '\0');
-      GL_CALL(glGetProgramInfoLog(program, GLsizei(lastError_.size()), nullptr, lastError_.data()));
-      GL_CALL(glDeleteProgram(program));
-      program = 0;
-    }
-  }
-  for (GLuint shader : {vs, gs, fs})
-    if (shader) GL_CALL(glDeleteShader(shader));
-  if (!program) {
-    std::fprintf(stderr, "fixed-function shader failed to build: %s\n", lastError_.c_str());
+  const ::Result<GLuint> built = CompileAndLink(GenerateShaders(key, clipControl_));
+  if (!built) {
+    std::fprintf(stderr, "fixed-function shader failed to build: %s\n", built.reason().c_str());
     return 0;
   }
+  const GLuint program = built.value();
   GLuint block = GL_INVALID_INDEX;
   GL_CALL(block = glGetUniformBlockIndex(program, "FixedFunction"));
   if (block != GL_INVALID_INDEX) GL_CALL(glUniformBlockBinding(program, block, 0));

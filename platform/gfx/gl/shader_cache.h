@@ -4,7 +4,6 @@
 #include <epoxy/gl.h>
 
 #include <memory>
-#include <string>
 #include <unordered_map>
 
 #include "platform/gfx/gl/gl_resources.h"
@@ -19,12 +18,11 @@ class ShaderCache {
   ShaderCache(const ShaderCache&) = delete;
   ShaderCache& operator=(const ShaderCache&) = delete;
 
-  // The program for `key`, or 0 when it failed to build (the reason goes to LastError()).
+  // The program for `key`, or 0 when it failed to build (the reason goes to stderr, once).
   GLuint Get(const ShaderKey& key);
   // Deletes every program.
   void Clear();
   size_t size() const { return programs_.size(); }
-  const std::string& LastError() const { return lastError_; }
 
  private:
   GLuint Build(const ShaderKey& key);
@@ -34,7 +32,6 @@ class ShaderCache {
   std::unordered_map<ShaderKey, GLuint, ShaderKeyHash> programs_;
   ShaderKey lastKey_{};
   GLuint lastProgram_ = 0;
-  std::string lastError_;
 };
 
 }  // namespace platform

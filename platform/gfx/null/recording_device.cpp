@@ -44,11 +44,11 @@ RefPtr<RecordingDevice> CreateRecordingDevice(const PresentParameters& params) {
   return device;
 }
 
-DeviceResult CreateNullDevice(const PresentParameters& params) {
+Result<RefPtr<Device>> CreateNullDevice(const PresentParameters& params) {
   RefPtr<RecordingDevice> device = CreateRecordingDevice(params);
-  if (!device) return {{}, "the back buffer size or format is not usable"};
+  if (!device) return ::Status::Error("the back buffer size or format is not usable");
   device->SetRecording(false);
-  return {RefPtr<Device>::Share(device.get()), {}};
+  return RefPtr<Device>::Share(device.get());
 }
 
 RecordingDevice::~RecordingDevice() = default;

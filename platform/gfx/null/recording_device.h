@@ -10,6 +10,7 @@
 #include "platform/gfx/device_state.h"
 #include "platform/gfx/memory_resources.h"
 #include "platform/gfx/state_device.h"
+#include "platform/status.h"
 
 namespace platform {
 
@@ -87,6 +88,6 @@ class RecordingDevice : public StateDevice {
 RefPtr<RecordingDevice> CreateRecordingDevice(const PresentParameters& params);
 // The same device, not recording, behind the plain interface; fails only for an unusable size
 // or format.
-DeviceResult CreateNullDevice(const PresentParameters& params);
+Result<RefPtr<Device>> CreateNullDevice(const PresentParameters& params);
 
 }  // namespace platform

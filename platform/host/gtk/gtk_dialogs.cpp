@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/status.h"
+
 namespace platform::gtk {
 namespace {
 
@@ -264,10 +266,13 @@ class GtkDialogs : public DialogHost {
           values.push_back(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(inputs[i])) ? 1 : 0);
           continue;
         }
-        const FormValueResult parsed = ParseFormValue(field, gtk_entry_get_text(GTK_ENTRY(inputs[i])));
-        error = parsed.error;
-        refused = inputs[i];
-        values.push_back(parsed.value);
+        const Result<double> parsed = ParseFormValue(field, gtk_entry_get_text(GTK_ENTRY(inputs[i])));
+        if (parsed) {
+          values.push_back(parsed.value());
+        } else {
+          error = parsed.reason();
+          refused = inputs[i];
+        }
       }
       if (!error.empty()) {
         ShowMessage(error, form.title, MessageButtons::Ok, MessageIcon::Warning);

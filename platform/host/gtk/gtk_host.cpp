@@ -564,7 +564,7 @@ Point GtkHost::RenderAreaToScreen(Point client) const {
   return {x + client.x, y + client.y};
 }
 
-bool GtkHost::OpenHelp(const std::filesystem::path& document, std::string& error) {
+::Status GtkHost::OpenHelp(const std::filesystem::path& document) {
   GError* failure = nullptr;
   gchar* uri = g_filename_to_uri(document.c_str(), nullptr, &failure);
   // Launched here rather than through the window, whose launch runs on later and drops its failure: no
@@ -572,18 +572,19 @@ bool GtkHost::OpenHelp(const std::filesystem::path& document, std::string& error
   GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gtk_widget_get_display(widgets_->window));
   gdk_app_launch_context_set_timestamp(context, GDK_CURRENT_TIME);
   const bool shown = uri && g_app_info_launch_default_for_uri(uri, G_APP_LAUNCH_CONTEXT(context), &failure);
-  if (!shown) error = failure ? failure->message : "the desktop did not show it";
+  const ::Status result =
+      shown ? ::Status::Ok() : ::Status::Error(failure ? failure->message : "the desktop did not show it");
   if (failure) g_error_free(failure);
   g_object_unref(context);
   g_free(uri);
-  return shown;
+  return result;
 }
 
 void GtkHost::InvalidateRenderArea() { gtk_widget_queue_draw(widgets_->area); }
 
 RenderSurface* GtkHost::Surface() { return realised_ ? surface_.get() : nullptr; }
 
-DeviceResult GtkHost::CreateDevice(const PresentParameters& params) {
+Result<RefPtr<Device>> GtkHost::CreateDevice(const PresentParameters& params) {
   RenderSurface* surface = Surface();
   if (!surface || !surface->MakeCurrent()) return CreateNullDevice(params);
   GlDeviceOptions options;

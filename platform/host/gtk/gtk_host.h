@@ -48,9 +48,9 @@ class GtkHost : public Host {
   Point RenderAreaToScreen(Point client) const override;
   void InvalidateRenderArea() override;
   RenderSurface* Surface() override;
-  DeviceResult CreateDevice(const PresentParameters& params) override;
+  Result<RefPtr<Device>> CreateDevice(const PresentParameters& params) override;
   DialogHost& Dialogs() override { return *dialogs_; }
-  bool OpenHelp(const std::filesystem::path& document, std::string& error) override;
+  ::Status OpenHelp(const std::filesystem::path& document) override;
 
   // Whether the menu bar is built and showing (tests).
   bool HasMenuBar() const;

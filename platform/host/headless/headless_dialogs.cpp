@@ -213,9 +213,12 @@ bool HeadlessDialogs::EditForm(FormRequest& form) {
     std::vector<double> values;
     std::string message;
     for (std::size_t i = 0; i < form.fields.size() && message.empty(); ++i) {
-      const FormValueResult parsed = ParseFormValue(form.fields[i], typed[i]);
-      values.push_back(parsed.value);
-      message = parsed.error;
+      const Result<double> parsed = ParseFormValue(form.fields[i], typed[i]);
+      if (parsed) {
+        values.push_back(parsed.value());
+      } else {
+        message = parsed.reason();
+      }
     }
     if (message.empty()) {
       for (std::size_t i = 0; i < values.size(); ++i) form.fields[i].value = values[i];

@@ -50,25 +50,24 @@ class EglSurface : public OffscreenSurface {
 
 }  // namespace
 
-std::optional<std::string> HeadlessHost::UseOffscreenGl() {
-  EglOffscreenContext::Result created = EglOffscreenContext::Create();
-  if (!created.context) return created.error;
-  SetOffscreenSurface(std::make_unique<EglSurface>(std::move(created.context)));
-  return std::nullopt;
+::Status HeadlessHost::UseOffscreenGl() {
+  Result<std::unique_ptr<EglOffscreenContext>> created = EglOffscreenContext::Create();
+  if (!created) return created.status();
+  SetOffscreenSurface(std::make_unique<EglSurface>(std::move(created.value())));
+  return ::Status::Ok();
 }
 
-DeviceResult HeadlessHost::CreateDevice(const PresentParameters& params) {
-  device_ = nullptr;
-  DeviceResult result;
-  if (!offscreen_ || !offscreen_->MakeCurrent()) {
-    result = CreateNullDevice(params);
-  } else {
-    GlDeviceOptions options;
-    options.present = params;
-    result = CreateGlDevice(options);
-  }
-  device_ = result.device.get();
+Result<RefPtr<Device>> HeadlessHost::CreateDevice(const PresentParameters& params) {
+  Result<RefPtr<Device>> result = MakeDevice(params);
+  device_ = result ? result.value().get() : nullptr;
   return result;
+}
+
+Result<RefPtr<Device>> HeadlessHost::MakeDevice(const PresentParameters& params) {
+  if (!offscreen_ || !offscreen_->MakeCurrent()) return CreateNullDevice(params);
+  GlDeviceOptions options;
+  options.present = params;
+  return CreateGlDevice(options);
 }
 
 void HeadlessHost::WriteFrame(const std::filesystem::path& path) {

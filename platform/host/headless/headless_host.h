@@ -35,7 +35,7 @@ class HeadlessHost : public Host {
   // Gives the host a GL surface; without one Surface() offers a size-only surface with no context.
   void SetOffscreenSurface(std::unique_ptr<OffscreenSurface> surface);
   // Makes an EGL context without a window the surface; the reason when there is none.
-  std::optional<std::string> UseOffscreenGl();
+  ::Status UseOffscreenGl();
   // Minimising has no event of its own; tests set it here.
   void SetMinimised(bool minimised) { minimised_ = minimised; }
   // Ends the run with this status once it is over, unless Quit gives another.
@@ -89,18 +89,20 @@ class HeadlessHost : public Host {
   Point RenderAreaToScreen(Point client) const override { return client; }
   void InvalidateRenderArea() override { paintPending_ = true; }
   RenderSurface* Surface() override;
-  DeviceResult CreateDevice(const PresentParameters& params) override;
+  Result<RefPtr<Device>> CreateDevice(const PresentParameters& params) override;
 
   DialogHost& Dialogs() override { return dialogs_; }
   // No viewer without a display: the request is logged.
   // No desktop to show it: the document is named instead.
-  bool OpenHelp(const std::filesystem::path& document, std::string&) override {
+  ::Status OpenHelp(const std::filesystem::path& document) override {
     log_ << "help: " << document.string() << std::endl;
-    return true;
+    return ::Status::Ok();
   }
   const MenuTable& MenuBar() const { return menus_; }
 
  private:
+  // The GL device on the offscreen context when there is one, else the null device.
+  Result<RefPtr<Device>> MakeDevice(const PresentParameters& params);
   void RunPosted();
   void Deliver(const Event& event);
   void DeliverKey(const KeyEvent& key);

@@ -10,6 +10,7 @@
 
 #include "platform/host/dialogs.h"
 #include "platform/host/host.h"
+#include "platform/status.h"
 
 namespace platform::headless {
 
@@ -70,19 +71,10 @@ using Event = std::variant<KeyEvent, MouseMoveEvent, MouseLeaveEvent, MouseButto
 
 // The entries, or the first error as "FILE:LINE: what is wrong". Blank lines and lines starting
 // with '#' are skipped; a trailing CR is dropped.
-struct AnswersResult {
-  std::vector<Answer> answers;
-  std::string error;
-};
-struct EventsResult {
-  std::vector<Event> events;
-  std::string error;
-};
-
-AnswersResult ParseAnswers(const std::string& text, const std::string& fileName);
-EventsResult ParseEvents(const std::string& text, const std::string& fileName);
-AnswersResult ReadAnswersFile(const std::filesystem::path& path);
-EventsResult ReadEventsFile(const std::filesystem::path& path);
+::Result<std::vector<Answer>> ParseAnswers(const std::string& text, const std::string& fileName);
+::Result<std::vector<Event>> ParseEvents(const std::string& text, const std::string& fileName);
+::Result<std::vector<Answer>> ReadAnswersFile(const std::filesystem::path& path);
+::Result<std::vector<Event>> ReadEventsFile(const std::filesystem::path& path);
 
 // "WxH" with both sides at least 1 and at most 16384.
 bool ParseSize(const std::string& text, Size& size);

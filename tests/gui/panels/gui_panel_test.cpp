@@ -91,8 +91,8 @@ TEST_F(GUIPanelTest, HidingAllSparesPinnedPanelsButHidingOneDoesNot) {
 }
 
 TEST_F(GUIPanelTest, LayoutStacksEachDockedColumnAndShrinksTheArea) {
-  GUIPanel left("Left", {0, 0, 100, 50}), right("Right", {0, 0, 120, 60}), top("Top", {0, 0, 10, 30}),
-      bottom("Bottom", {0, 0, 10, 40}), floating("Floating", {300, 300, 400, 350});
+  GUIPanel left(gui, "Left", {0, 0, 100, 50}), right(gui, "Right", {0, 0, 120, 60}), top(gui, "Top", {0, 0, 10, 30}),
+      bottom(gui, "Bottom", {0, 0, 10, 40}), floating(gui, "Floating", {300, 300, 400, 350});
   left.SetFlags(GUIPanel::kDockLeft);
   right.SetFlags(GUIPanel::kDockRight);
   top.SetFlags(GUIPanel::kDockTop);
@@ -117,8 +117,8 @@ TEST_F(GUIPanelTest, LayoutStacksEachDockedColumnAndShrinksTheArea) {
 }
 
 TEST_F(GUIPanelTest, ASmallerWindowShowsAFloatingPanelWholeBesideTheDockedOnes) {
-  GUIPanel floating("Floating", {600, 500, 700, 560}), docked("Docked", {600, 500, 700, 560}),
-      wide("Wide", {50, 10, 450, 40});
+  GUIPanel floating(gui, "Floating", {600, 500, 700, 560}), docked(gui, "Docked", {600, 500, 700, 560}),
+      wide(gui, "Wide", {50, 10, 450, 40});
   docked.SetFlags(GUIPanel::kDockRight);
   struct Case {
     const char* what;

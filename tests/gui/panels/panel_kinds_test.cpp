@@ -8,7 +8,7 @@
 #include "gui/widgets/panel_fields.h"
 #include "gui/widgets/tool_buttons.h"
 #include "gui/widgets/value_slider.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 #include "platform/gfx/null/recording_device.h"
 #include "tests/gui/widget_fixture.h"
 
@@ -83,20 +83,21 @@ TEST_F(PanelKindsTest, ObjectPanelOffersThirtyTwoLayersAndItsMaps) {
 TEST_F(PanelKindsTest, CaptionsFollowTheBrushAndTheMaterialTitle) {
   GUIPanel& brush = *gui.GetPanel(4);
   struct Case {
-    int family;
+    BrushFamily family;
     std::vector<std::string> captions;
   };
+  using enum BrushFamily;
   const Case cases[] = {
-      {0, {"Paint Brush", "Shape", "Size", "Opacity"}}, {1, {"Smooth Tool", "Shape", "Size", "Opacity"}},
-      {2, {"Widgit Move", "Shape", "Scale", ""}},       {3, {"Widgit Rotate", "Shape", "Scale", ""}},
-      {6, {"Widgit Warp", "Shape", "Intensity", ""}},
+      {Paint, {"Paint Brush", "Shape", "Size", "Opacity"}}, {Smooth, {"Smooth Tool", "Shape", "Size", "Opacity"}},
+      {WidgitMove, {"Widgit Move", "Shape", "Scale", ""}},  {WidgitRotate, {"Widgit Rotate", "Shape", "Scale", ""}},
+      {Warp, {"Widgit Warp", "Shape", "Intensity", ""}},
   };
   auto device = platform::CreateRecordingDevice({kClientWidth, kClientHeight});
   g_redraw.frame = redraw::kAll;
   for (const Case& c : cases) {
     painting.mode = c.family;
     brush.Render(*device);
-    EXPECT_EQ(Captions(brush), c.captions) << c.family;
+    EXPECT_EQ(Captions(brush), c.captions) << int(c.family);
   }
   GUIPanel& material = *gui.GetPanel(2);
   EXPECT_EQ(Captions(material).front(), "Materials");
@@ -143,8 +144,9 @@ TEST_F(PanelKindsTest, EveryTextEndsBeforeWhatFollowsIt) {
   painting.record = {1, 32, 0.5f};
   auto device = platform::CreateRecordingDevice({kClientWidth, kClientHeight});
   g_redraw.frame = redraw::kAll;
-  for (const int family : {0, 1, 2, 3, 6}) {
-    for (int colourType = 0; colourType < 4; ++colourType) {
+  using enum BrushFamily;
+  for (const BrushFamily family : {Paint, Smooth, WidgitMove, WidgitRotate, Warp}) {
+    for (int colourType = 0; colourType <= PaintControls::kPaintColour; ++colourType) {
       painting.mode = family;
       painting.colourType = colourType;
       for (int n = 0; n < gui.PanelCount(); ++n) {
@@ -152,7 +154,7 @@ TEST_F(PanelKindsTest, EveryTextEndsBeforeWhatFollowsIt) {
         panel.SetHidden(false);
         gui.LayoutPanels(nullptr);
         panel.Render(*device);
-        SCOPED_TRACE(panel.Name() + ", brush family " + std::to_string(family) + ", colour type " +
+        SCOPED_TRACE(panel.Name() + ", brush family " + std::to_string(int(family)) + ", colour type " +
                      std::to_string(colourType));
         const platform::Rect p = panel.GetRect();
         // Texts stay clear of each other, of the panel's edge and of every widget that is not a text.

@@ -8,7 +8,7 @@
 #include "gui/widgets/panel_menus.h"
 #include "gui/widgets/view_header.h"
 #include "gui/widgets/view_header_menus.h"
-#include "render/view_3d.h"
+#include "render/views/view_3d.h"
 #include "tests/gui/widget_fixture.h"
 
 namespace {
@@ -18,7 +18,7 @@ using platform::Point;
 // A texture-map view as far as the menus can tell: not a 3D view.
 class FlatView : public View {
  public:
-  FlatView() : View(10) { viewName_ = "Base Colour"; }
+  FlatView() : View(view_type::kBaseColourMap) { viewName_ = "Base Colour"; }
   void SetupCamera(platform::Device&) override {}
   void DrawContent(platform::Device&) override {}
   void DrawOverlay(platform::Device&) override {}
@@ -109,7 +109,7 @@ TEST_F(ActivityMenuTest, SeparatorsAndReleasesOutsideCarryNothingOut) {
 }
 
 TEST_F(ActivityMenuTest, ViewChoiceSwapsItsViewWithTheChosenOne) {
-  View& perspective = *gui.GetView(View::kPerspective);
+  View& perspective = *gui.GetView(view_type::kPerspective);
   auto* choice =
       FindMenu<ViewportTypeMenu>(perspective, [](const ViewportTypeMenu& m) { return m.GetLabel() == "3D View"; });
   ASSERT_NE(choice, nullptr);
@@ -134,7 +134,7 @@ TEST_F(ActivityMenuTest, ViewChoiceSwapsItsViewWithTheChosenOne) {
 }
 
 TEST_F(ActivityMenuTest, ContextMenusFollowTheToolContextAndOnlyPaintShowsInMapViews) {
-  View& perspective = *gui.GetView(View::kPerspective);
+  View& perspective = *gui.GetView(view_type::kPerspective);
   FlatView flat;
   AddViewHeader(context, flat);
   struct Case {
@@ -170,7 +170,7 @@ TEST_F(ActivityMenuTest, ViewMenuAddressesItsViewAndDisablesBackgroundsInMapView
   FlatView flat;
   AddViewHeader(context, flat);
   auto* flatMenu = FindMenu<ViewMenu>(flat);
-  auto* topMenu = FindMenu<ViewMenu>(*gui.GetView(View::kTop));
+  auto* topMenu = FindMenu<ViewMenu>(*gui.GetView(view_type::kTop));
   ASSERT_TRUE(flatMenu && topMenu);
   EXPECT_EQ(topMenu->GetLabel(), "Top");
   EXPECT_FALSE(flatMenu->IsEntryEnabled(0));
@@ -179,7 +179,7 @@ TEST_F(ActivityMenuTest, ViewMenuAddressesItsViewAndDisablesBackgroundsInMapView
   EXPECT_TRUE(topMenu->IsEntryEnabled(0));
   EXPECT_FALSE(topMenu->IsEntryEnabled(3)) << "the separator";
 
-  auto& top = static_cast<View3D&>(*gui.GetView(View::kTop));
+  auto& top = static_cast<View3D&>(*gui.GetView(view_type::kTop));
   router.SendCommand("!GUIManager:SetViewLayout:3");
   top.Camera().pitch = 0.25f;
   Choose(*topMenu, EntryPoint(*topMenu, 4));
@@ -216,7 +216,7 @@ TEST_F(ActivityMenuTest, LayerMenusOfferTheLayersTheyCanChange) {
 TEST_F(ActivityMenuTest, ColourTypeMenuIsHeadedByTheActiveType) {
   ColourTypeMenu menu(context, nullptr, {80, 1});
   EXPECT_EQ(menu.GetRect(), (platform::Rect{80, 1, 160, 19}));
-  painting.colourType = 1;
+  painting.colourType = PaintControls::kObjectColour1;
   EXPECT_EQ(menu.GetLabel(), "Highlight");
   EXPECT_EQ(menu.GetCurrent(), 1);
   painting.colourType = 4;

@@ -61,7 +61,7 @@ class GroupTreeListTest : public test_support::WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
-    panel = std::make_unique<GUIPanel>("GroupsPanel", platform::Rect{0, 0, 158, 200});
+    panel = std::make_unique<GUIPanel>(gui, "GroupsPanel", platform::Rect{0, 0, 158, 200});
     list = static_cast<GroupTreeList*>(
         panel->AddChild(std::make_unique<GroupTreeList>(context, panel.get(), platform::Rect{0, 10, 100, 0})));
     PanelPlacement placement{{0, 0, kClientWidth, kClientHeight}, {kClientWidth, kClientHeight}};

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/tool_table.h"
+#include "gui/tools/tool_table.h"
 #include "gui/widgets/tool_buttons.h"
 #include "tests/gui/widget_fixture.h"
 
@@ -63,7 +63,7 @@ TEST_F(ButtonTest, ToolButtonNamesItsToolAndChoosesIt) {
 
 TEST_F(ButtonTest, ToolMultiButtonShowsTheToolInUseFromItsList) {
   const int32_t list[] = {4, 5, 6, 8, 7};
-  ToolMultiButton button(list, nullptr, {0, 0}, {24, 24});
+  ToolMultiButton button(gui, list, nullptr, {0, 0}, {24, 24});
   struct Case {
     int32_t current;
     bool object, curve;
@@ -101,7 +101,7 @@ TEST_F(ButtonTest, ToolMultiButtonPicksTheRowUnderTheRelease) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ToolMultiButton button(list, nullptr, {100, 100}, {24, 24});
+    ToolMultiButton button(gui, list, nullptr, {100, 100}, {24, 24});
     button.OnMouseDown(0, {110, 110});
     EXPECT_EQ(gui.ActivePopup(), &button);
     EXPECT_FALSE(button.IsOpen()) << "a tool column opens once dragged";

@@ -5,7 +5,7 @@
 
 #include "gui/widgets/image_map_button.h"
 #include "gui/widgets/view_layout_button.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/support/fake_texture_names.h"
 
@@ -16,7 +16,8 @@ using platform::Point;
 // A grid of `columns` by `rows` 20-pixel cells under a 16-pixel button.
 class GridButton : public MultiButton {
  public:
-  GridButton(platform::Rect rect, Grid grid, int count) : MultiButton(nullptr, rect, grid, {20, 20}, count) {}
+  GridButton(InterfaceLayout& layout, platform::Rect rect, Grid grid, int count)
+      : MultiButton(layout, nullptr, rect, grid, {20, 20}, count) {}
   void DrawChoice(platform::Device&, int, Point) override {}
   int GetCurrent() const override { return 0; }
   void DrawFace(platform::Device&, int) override {}
@@ -27,7 +28,7 @@ class GridButton : public MultiButton {
 using MultiButtonTest = test_support::WidgetTest;
 
 TEST_F(MultiButtonTest, ChoiceUnderAPointLeavesOutTheGridsLeftAndTopEdges) {
-  GridButton button({100, 100, 116, 116}, {3, 2}, 5);
+  GridButton button(gui, {100, 100, 116, 116}, {3, 2}, 5);
   ASSERT_EQ(button.GetListPos(), (Point{108, 108}));
   struct Case {
     Point point;
@@ -60,13 +61,13 @@ TEST_F(MultiButtonTest, GridIsKeptInsideTheClientArea) {
       {{500, 10, 516, 26}, {60, 1}, {0, 18}},
   };
   for (const Case& c : cases) {
-    GridButton button(c.rect, c.grid, c.grid.columns * c.grid.rows);
+    GridButton button(gui, c.rect, c.grid, c.grid.columns * c.grid.rows);
     EXPECT_EQ(button.GetListPos(), c.expected);
   }
 }
 
 TEST_F(MultiButtonTest, ReleaseOnTheButtonOutsideTheGridTakesTheButtonsOwnChoice) {
-  GridButton button({100, 100, 116, 116}, {3, 2}, 5);
+  GridButton button(gui, {100, 100, 116, 116}, {3, 2}, 5);
   Click(button, {100, 100});
   EXPECT_EQ(button.chosen, (std::vector<int>{0})) << "the grid's corner belongs to no choice";
   Click(button, {105, 105}, {{200, 200}});
@@ -76,7 +77,7 @@ TEST_F(MultiButtonTest, ReleaseOnTheButtonOutsideTheGridTakesTheButtonsOwnChoice
 }
 
 TEST_F(MultiButtonTest, LayoutChoiceZeroTogglesBetweenTheSingleViewAndTheLayoutBefore) {
-  View& top = *gui.GetView(View::kTop);
+  View& top = *gui.GetView(view_type::kTop);
   ViewLayoutButton& button = static_cast<ViewLayoutButton&>(*top.Children().front());
   struct Step {
     int choice;
@@ -119,7 +120,7 @@ TEST_F(MultiButtonTest, AMapButtonShowsTheMapOfTheObjectItsMaterialNames) {
   auto make = [&](const char* name, int baseColour) {
     EditItem* lathe = context.items.AddObject(std::make_unique<LatheItem>());
     lathe->GetMesh()->SetName(name);
-    lathe->GetMesh()->SetTextureIndex(3, baseColour);
+    lathe->GetMesh()->SetTextureIndex(int(MapKind::BaseColour), baseColour);
     return lathe;
   };
   make("Clay", 5);

@@ -10,7 +10,7 @@
 #include "core/command_text.h"
 #include "gui/widgets/hls_colour.h"
 #include "gui/widgets/value_area.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 #include "tests/gui/widget_fixture.h"
 
 namespace {

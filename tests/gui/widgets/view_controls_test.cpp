@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "core/command_text.h"
-#include "render/view_3d.h"
+#include "render/views/view_3d.h"
 #include "tests/gui/widget_fixture.h"
 
 namespace {
@@ -61,15 +61,15 @@ class ViewControlTest : public test_support::WidgetTest {
 };
 
 TEST_F(ViewControlTest, SitInTheHeaderBelowTheViewChoiceMenus) {
-  const platform::Rect view = gui.GetView(View::kPerspective)->GetRect();
-  EXPECT_EQ(ControlOf<ZoomControl>(View::kPerspective).GetRect(),
+  const platform::Rect view = gui.GetView(view_type::kPerspective)->GetRect();
+  EXPECT_EQ(ControlOf<ZoomControl>(view_type::kPerspective).GetRect(),
             (platform::Rect{view.right - 25, view.top + 57, view.right - 1, view.top + 81}));
-  EXPECT_EQ(ControlOf<CenterOnSelectedButton>(View::kPerspective).GetTypeName(), "Center on Selected Object");
+  EXPECT_EQ(ControlOf<CenterOnSelectedButton>(view_type::kPerspective).GetTypeName(), "Center on Selected Object");
 }
 
 TEST_F(ViewControlTest, OrbitTurnsThePerspectiveViewAndTheTopViewComesBack) {
-  auto& perspective = static_cast<View3D&>(*gui.GetView(View::kPerspective));
-  OrbitControl& orbit = ControlOf<OrbitControl>(View::kPerspective);
+  auto& perspective = static_cast<View3D&>(*gui.GetView(view_type::kPerspective));
+  OrbitControl& orbit = ControlOf<OrbitControl>(view_type::kPerspective);
   const std::string script = Recorded([&] { Drag(orbit, Middle(orbit), {1, 0}, 50); });
   EXPECT_NEAR(perspective.Camera().yaw, 1.0f, 1e-5);
   const std::vector<std::string> lines = BlockLines(script, "Orbit");
@@ -79,11 +79,11 @@ TEST_F(ViewControlTest, OrbitTurnsThePerspectiveViewAndTheTopViewComesBack) {
   EXPECT_EQ(Count(script, "START:Orbit"), 1u);
   EXPECT_EQ(Count(script, "END:Orbit"), 1u);
   EXPECT_NE(script.find("SetListener:?View:Perspective\nSTART:Orbit\n"), std::string::npos) << script;
-  EXPECT_EQ(g_redraw.singleView, View::kPerspective);
+  EXPECT_EQ(g_redraw.singleView, view_type::kPerspective);
 
-  auto& top = static_cast<View3D&>(*gui.GetView(View::kTop));
+  auto& top = static_cast<View3D&>(*gui.GetView(view_type::kTop));
   const float pitch = top.Camera().pitch, yaw = top.Camera().yaw;
-  OrbitControl& topOrbit = ControlOf<OrbitControl>(View::kTop);
+  OrbitControl& topOrbit = ControlOf<OrbitControl>(view_type::kTop);
   const std::string topScript = Recorded([&] { Drag(topOrbit, Middle(topOrbit), {1, 1}, 20); });
   EXPECT_EQ(BlockLines(topScript, "Orbit").size(), 21u) << "the drag, then the way back";
   // Sent with six significant digits.
@@ -92,8 +92,8 @@ TEST_F(ViewControlTest, OrbitTurnsThePerspectiveViewAndTheTopViewComesBack) {
 }
 
 TEST_F(ViewControlTest, ZoomScalesStepByStepAboutTheViewsCentre) {
-  auto& perspective = static_cast<View3D&>(*gui.GetView(View::kPerspective));
-  ZoomControl& zoom = ControlOf<ZoomControl>(View::kPerspective);
+  auto& perspective = static_cast<View3D&>(*gui.GetView(view_type::kPerspective));
+  ZoomControl& zoom = ControlOf<ZoomControl>(view_type::kPerspective);
   const float before = perspective.Camera().zoom;
   const std::string script = Recorded([&] { Drag(zoom, Middle(zoom), {0, -1}, 100); });
   // Each line is written with three significant digits and applied to the zoom of its moment.
@@ -110,8 +110,8 @@ TEST_F(ViewControlTest, ZoomScalesStepByStepAboutTheViewsCentre) {
 }
 
 TEST_F(ViewControlTest, CentreMovesTheTargetToTheSelectedObjectOrTheOrigin) {
-  auto& front = static_cast<View3D&>(*gui.GetView(View::kFront));
-  CenterOnSelectedButton& centre = ControlOf<CenterOnSelectedButton>(View::kFront);
+  auto& front = static_cast<View3D&>(*gui.GetView(view_type::kFront));
+  CenterOnSelectedButton& centre = ControlOf<CenterOnSelectedButton>(view_type::kFront);
   front.Camera().target = {5, 5, 5};
   Click(centre, Middle(centre));
   EXPECT_EQ(front.Camera().target, (Vec3{0, 0, 0}));

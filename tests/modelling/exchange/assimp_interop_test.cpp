@@ -9,14 +9,14 @@
 #include <set>
 #include <tuple>
 
-#include "modelling/edit_curve.h"
 #include "modelling/exchange/export_file.h"
 #include "modelling/exchange/export_parts.h"
 #include "modelling/exchange/mesh_optimiser.h"
 #include "modelling/exchange/obj_export.h"
 #include "modelling/exchange/scene_export.h"
+#include "modelling/objects/edit_curve.h"
 #include "modelling/qmesh/qmesh.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 #include "tests/modelling/exchange/exchange_scenes.h"
 
 #ifdef KELPA_HAVE_ASSIMP
@@ -149,7 +149,7 @@ TEST_F(AssimpInterop, OurReadersReadTheObjItWrites) {
   ASSERT_TRUE(meshRead.ok()) << meshRead.reason();
   EXPECT_EQ(static_cast<size_t>(mesh.GetTriangleCount()), faces);
   QMesh quads;
-  const Status quadsRead = quads.BuildFromImported(text);
+  const Result<int> quadsRead = quads.BuildFromImported(text);
   ASSERT_TRUE(quadsRead.ok()) << quadsRead.reason();
   EXPECT_EQ(static_cast<size_t>(quads.Tables().FaceCount()), faces) << "every triangle a face of its own";
   size_t positions = 0;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/edit_mesh.h"
-#include "modelling/scene_items.h"
 #include "tests/support/program_fixture.h"
 
 namespace exchange_test {

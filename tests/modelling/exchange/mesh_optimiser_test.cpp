@@ -50,9 +50,9 @@ TEST_F(XExport, APartsMaterialIsItsLinkedObjectsMaterial) {
   EditMesh& clay = AddMesh(exchange_test::kUnitQuad, "Clay");
   clay.GetMesh()->SetColour(0, {0.5f, 0.25f, 0, 1});
   clay.GetMesh()->SetColour(1, {0, 0, 1, 1});
-  clay.GetMesh()->SetTextureIndex(3, 42);
+  clay.GetMesh()->SetTextureIndex(int(MapKind::BaseColour), 42);
   EditMesh& pot = AddMesh(exchange_test::kCube, "Pot");
-  pot.GetMesh()->SetTextureIndex(3, 43);
+  pot.GetMesh()->SetTextureIndex(int(MapKind::BaseColour), 43);
   pot.GetCommandTarget().HandleCommand("SetMaterialName", "Clay");
   MeshOptimiser optimiser;
   optimiser.Gather(scene);

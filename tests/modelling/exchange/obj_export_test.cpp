@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "modelling/exchange/obj_import.h"
-#include "modelling/helper_group.h"
+#include "modelling/objects/helper_group.h"
 #include "tests/modelling/exchange/exchange_scenes.h"
 
 namespace {

@@ -15,9 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/memory_file.h"
-#include "modelling/object_render.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
+#include "modelling/surfaces/object_render.h"
+#include "platform/files/memory_file.h"
+#include "platform/math/angles.h"
 #include "platform/math/run_time_rand.h"
 #include "platform/math/vector.h"
 #include "tests/modelling/stored_part_helpers.h"
@@ -255,7 +256,7 @@ TEST_F(MeshPointsTest, PointsAddedOneAtATimeMeshAsAllAtOnceTiesIncluded) {
   for (int i = 0; i < 150; ++i)
     random.push_back({static_cast<float>(platform::Rand()) / 32767, static_cast<float>(platform::Rand()) / 32767});
   for (int i = 0; i < 24; ++i) {
-    const float a = 6.2831853f * static_cast<float>(i) / 24;
+    const float a = platform::kTwoPi * static_cast<float>(i) / 24;
     circle.push_back({0.5f + 0.4f * std::cos(a), 0.5f + 0.4f * std::sin(a)});
   }
   circle.push_back({0.5f, 0.5f});

@@ -13,7 +13,7 @@
 #include "core/kelpa_app.h"
 #include "core/texture_slots.h"
 #include "modelling/painting/surface_sampler.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/image/image_file.h"
 #include "tests/core/command_test_doubles.h"
@@ -45,7 +45,7 @@ class PaintImageTest : public test_support::ModelTest {
   PaintImageTest() {
     platform::PresentParameters params;
     params.backBufferWidth = params.backBufferHeight = 16;
-    device_ = platform::CreateNullDevice(params).device;
+    device_ = platform::CreateNullDevice(params).value();
     g_pDevice = device_.get();
     names_.Put(0, "maps\\black.jpg",
                MakeTestTexture(
@@ -92,13 +92,23 @@ TEST_F(PaintImageTest, AnImageIsAOneLevelCopyOfItsSlotAndCountsWhileItLives) {
     EXPECT_EQ(Texels(image.Texture()), Texels(names_.GetTexture(5)));
     EXPECT_EQ(image.FileName(), "?0,Clone?maps\\paint.jpg.BMP");
     EXPECT_EQ(image.GetColour(), (Colour{1, 1, 1, 1}));
-    // A slot without a texture leaves the image without one.
-    EXPECT_FALSE(image.Load(9));
+    EXPECT_TRUE(image.Loaded()) << image.Loaded().reason();
+    // A slot without a texture leaves the image without one, and says why.
+    const Status empty = image.Load(9);
+    EXPECT_FALSE(empty);
+    EXPECT_EQ(empty.reason(), "map slot 9: no map to copy");
     EXPECT_EQ(image.Texture(), nullptr);
     EXPECT_TRUE(image.Load(0));
     EXPECT_EQ(image.FileName(), "maps\\black.BMP");
     image.Release();
     EXPECT_EQ(PaintImage::LiveCount(), before);
+  }
+  EXPECT_EQ(PaintImage::LiveCount(), before);
+  {
+    // Made for a slot without a texture: none, and the reason kept.
+    const PaintImage empty(9);
+    EXPECT_EQ(empty.Texture(), nullptr);
+    EXPECT_EQ(empty.Loaded().reason(), "map slot 9: no map to copy");
   }
   EXPECT_EQ(PaintImage::LiveCount(), before);
 }
@@ -118,13 +128,13 @@ TEST_F(PaintImageTest, SavingAsksForAFileRemembersItAndWritesTheMap) {
   EXPECT_EQ(image.SaveBMPWithDialog(), std::nullopt);
   const std::optional<std::string> saved = image.SaveBMPWithDialog();
   ASSERT_EQ(saved, (folder_ / "sketch.bmp").string());
-  EXPECT_EQ(g_settings[7], *saved);
+  EXPECT_EQ(Setting(SettingsSlot::LastImage), *saved);
   ASSERT_EQ(dialogs_.fileRequests.size(), 2u);
   EXPECT_EQ(dialogs_.fileRequests[0].filter, PaintImage::kSaveFilter);
   EXPECT_EQ(dialogs_.fileRequests[0].defaultExtension, "bmp");
-  platform::ImageDecodeResult read = platform::LoadImageFile(*saved);
-  ASSERT_TRUE(read) << read.error;
-  EXPECT_EQ(read.decoded->image.pixels, Texels(image.Texture()));
+  Result<platform::DecodedImage> read = platform::LoadImageFile(*saved);
+  ASSERT_TRUE(read) << read.reason();
+  EXPECT_EQ(read.value().image.pixels, Texels(image.Texture()));
 }
 
 TEST_F(PaintImageTest, TheColourDialogMakesTheChosenColourOpaque) {
@@ -173,7 +183,7 @@ class SketchTest : public PaintImageTest {
  protected:
   SketchTest() {
     // The Base Colour map is slot 5 of the fake table, every other map slot 0.
-    sheet_->GetMesh()->SetTextureIndex(3, 5);
+    sheet_->GetMesh()->SetTextureIndex(int(MapKind::BaseColour), 5);
   }
   std::unique_ptr<LoftItem> sheet_ = MakeSheet(0);
 };

@@ -19,7 +19,7 @@ class TextureBmpTest : public ::testing::Test {
   TextureBmpTest() {
     platform::PresentParameters params;
     params.backBufferWidth = params.backBufferHeight = 16;
-    device_ = platform::CreateNullDevice(params).device;
+    device_ = platform::CreateNullDevice(params).value();
     std::filesystem::create_directories(folder_);
   }
   ~TextureBmpTest() override { std::filesystem::remove_all(folder_); }
@@ -68,10 +68,10 @@ TEST_F(TextureBmpTest, OpaqueMapsAre24BitAndRowsArePaddedToFourBytes) {
     const std::vector<char> bytes = Bytes(path);
     ASSERT_EQ(bytes.size(), c.fileSize) << c.width;
     EXPECT_EQ(bytes[28], 24);
-    platform::ImageDecodeResult read = platform::LoadImageFile(path);
-    ASSERT_TRUE(read) << read.error;
-    EXPECT_EQ(read.decoded->image.width, c.width);
-    EXPECT_EQ(read.decoded->image.At(c.width - 1, c.height - 1) & 0xFFFFFF,
+    Result<platform::DecodedImage> read = platform::LoadImageFile(path);
+    ASSERT_TRUE(read) << read.reason();
+    EXPECT_EQ(read.value().image.width, c.width);
+    EXPECT_EQ(read.value().image.At(c.width - 1, c.height - 1) & 0xFFFFFF,
               ((c.width - 1) * 7 & 0xFF) << 16 | ((c.height - 1) * 5 & 0xFF) << 8 | ((c.width + c.height - 2) & 0xFF));
   }
 }
@@ -82,9 +82,9 @@ TEST_F(TextureBmpTest, MapsWithAlphaKeepItIn32Bits) {
   const std::vector<char> bytes = Bytes(path);
   EXPECT_EQ(bytes.size(), 54u + 5 * 4 * 4);
   EXPECT_EQ(bytes[28], 32);
-  platform::ImageDecodeResult read = platform::LoadImageFile(path);
-  ASSERT_TRUE(read) << read.error;
-  EXPECT_EQ(read.decoded->image.At(2, 3) >> 24, 0x40u);
+  Result<platform::DecodedImage> read = platform::LoadImageFile(path);
+  ASSERT_TRUE(read) << read.reason();
+  EXPECT_EQ(read.value().image.At(2, 3) >> 24, 0x40u);
 }
 
 TEST_F(TextureBmpTest, AFailedWriteLeavesThePreviousFile) {

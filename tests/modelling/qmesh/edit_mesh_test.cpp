@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ray.h"
+#include "platform/geometry/ray.h"
 #include "tests/modelling/item_document_helpers.h"
 #include "tests/modelling/qmesh/qmesh_test_support.h"
 

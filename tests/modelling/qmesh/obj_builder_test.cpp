@@ -14,9 +14,9 @@ namespace {
 using qmesh_test::Sound;
 
 QMeshTables Built(std::string_view text) {
-  Result<QMeshTables> built = BuildTablesFromObj(text);
+  Result<ImportedTables> built = BuildTablesFromObj(text);
   EXPECT_TRUE(built.ok()) << built.reason();
-  return built.ok() ? built.value() : QMeshTables();
+  return built.ok() ? built.value().tables : QMeshTables();
 }
 
 void ExpectFace(const QMeshFace& f, std::initializer_list<int32_t> vertices) {
@@ -88,9 +88,9 @@ TEST(ObjBuilder, ReadsRelativeIndicesCommentsAndStrayBlanks) {
   };
   for (const Case& c : cases) {
     const std::string text = std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 1\n") + c.face + "\n";
-    Result<QMeshTables> built = BuildTablesFromObj(text);
+    Result<ImportedTables> built = BuildTablesFromObj(text);
     ASSERT_TRUE(built.ok()) << c.face << ": " << built.reason();
-    const QMeshTables& t = built.value();
+    const QMeshTables& t = built.value().tables;
     ASSERT_EQ(t.FaceCount(), 1) << c.face;
     ExpectFace(t.Faces()[0], {c.vertices[0], c.vertices[1], c.vertices[2], c.vertices[2]});
     EXPECT_TRUE(Sound(t)) << c.face;
@@ -101,22 +101,32 @@ TEST(ObjBuilder, ItemsRepeatingTheirNeighbourAreDroppedAndFoldedFacesSkipped) {
   struct Case {
     const char* face;
     std::vector<std::array<int32_t, 4>> faces;  // beside the quad 2 5 6 3 read after it
+    int skipped;                                // face lines that gave no face
   };
   const Case cases[] = {
-      {"f 1 1 2 3", {{0, 1, 2, 2}}},
-      {"f 1 2 2 3", {{0, 1, 2, 2}}},
-      {"f 1 2 3 1", {{0, 1, 2, 2}}},
-      {"f 1 2 3 3 3 4 4", {{0, 1, 2, 3}}},
-      {"f 1 2 1", {}},
-      {"f 1 1 1", {}},
-      {"f 1 2 1 2", {}},
-      {"f 1 2 1 3", {}},
-      {"f 1 2 3 1 4", {{0, 1, 2, 2}}},
-      {"f 1/1 1/2 2/2 3/3", {{0, 1, 2, 2}}},
+      {"f 1 1 2 3", {{0, 1, 2, 2}}, 0},
+      {"f 1 2 2 3", {{0, 1, 2, 2}}, 0},
+      {"f 1 2 3 1", {{0, 1, 2, 2}}, 0},
+      {"f 1 2 3 3 3 4 4", {{0, 1, 2, 3}}, 0},
+      {"f 1 2 1", {}, 1},
+      {"f 1 1 1", {}, 1},
+      {"f 1 2 1 2", {}, 1},
+      {"f 1 2 1 3", {}, 1},
+      {"f 1 2 3 2", {}, 1},
+      {"f 1 2", {}, 1},
+      {"f 1 2 1 3\nf 1 2\nf 4 4 4", {}, 3},
+      // The pieces that fold have no area; the triangle is what the face encloses.
+      {"f 1 2 3 1 4", {{0, 1, 2, 2}}, 0},
+      {"f 1 2 3 4 1 2", {{0, 1, 2, 3}}, 0},
+      {"f 1/1 1/2 2/2 3/3", {{0, 1, 2, 2}}, 0},
   };
   for (const Case& c : cases) {
-    const QMeshTables t = Built(std::string("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 2 1 0\n") +
-                                "vt 0 0\nvt 1 0\nvt 1 1\n" + c.face + "\nf 2 5 6 3\n");
+    Result<ImportedTables> built =
+        BuildTablesFromObj(std::string("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 2 1 0\n") +
+                           "vt 0 0\nvt 1 0\nvt 1 1\n" + c.face + "\nf 2 5 6 3\n");
+    ASSERT_TRUE(built.ok()) << c.face << ": " << built.reason();
+    EXPECT_EQ(built.value().skippedFaces, c.skipped) << c.face;
+    const QMeshTables& t = built.value().tables;
     ASSERT_EQ(t.FaceCount(), static_cast<int32_t>(c.faces.size()) + 1) << c.face;
     for (size_t f = 0; f < c.faces.size(); ++f)
       for (int k = 0; k < 4; ++k) EXPECT_EQ(t.Faces()[f].vertex[k], c.faces[f][static_cast<size_t>(k)]) << c.face;
@@ -149,7 +159,7 @@ TEST(ObjBuilder, RefusesIndicesThatNameNothingNumbersThatCannotBeReadAndTextWith
       {"\x7f\x45LF\x02\x01\x01\nf \xff\xfe\x01 2 3\n", "line 2: vertex index"},
   };
   for (const Case& c : cases) {
-    const Result<QMeshTables> built = BuildTablesFromObj(c.text);
+    const Result<ImportedTables> built = BuildTablesFromObj(c.text);
     ASSERT_FALSE(built.ok()) << c.text;
     EXPECT_NE(built.reason().find(c.reason), std::string::npos) << c.text << ": " << built.reason();
   }

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/archive.h"
-#include "core/archive_error.h"
-#include "core/memory_file.h"
+#include "platform/chunks/archive.h"
+#include "platform/files/archive_error.h"
+#include "platform/files/memory_file.h"
 #include "tests/modelling/qmesh/qmesh_test_support.h"
 
 namespace {

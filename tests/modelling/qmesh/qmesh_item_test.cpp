@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "core/undo_manager.h"
-#include "modelling/helper_group.h"
-#include "modelling/object_render.h"
+#include "modelling/objects/helper_group.h"
 #include "modelling/qmesh/mesh_conversion.h"
 #include "modelling/qmesh/qmesh.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
+#include "modelling/surfaces/object_properties.h"
+#include "modelling/surfaces/object_render.h"
 #include "platform/gfx/null/recording_device.h"
+#include "platform/math/angles.h"
 #include "platform/math/matrix.h"
 #include "tests/modelling/item_document_helpers.h"
 #include "tests/modelling/qmesh/qmesh_test_support.h"
@@ -22,7 +24,7 @@ class QMeshItem : public qmesh_test::WithScene {};
 
 std::unique_ptr<QMesh> Cube() {
   auto mesh = std::make_unique<QMesh>();
-  const Status built = mesh->BuildFromImported(qmesh_test::kCubeObj);
+  const Result<int> built = mesh->BuildFromImported(qmesh_test::kCubeObj);
   EXPECT_TRUE(built.ok()) << built.reason();
   return mesh;
 }
@@ -33,7 +35,7 @@ std::unique_ptr<LatheItem> Lathe(int resolution) {
   Curve profile;
   for (int i = 0; i <= 20; ++i) {
     const float t = static_cast<float>(i) / 20;
-    profile.AddPoint({0.2f + 0.5f * std::sin(3.1415927f * t), 2 * t, 0});
+    profile.AddPoint({0.2f + 0.5f * std::sin(platform::kPi * t), 2 * t, 0});
   }
   EditCurve::SetStrokeSmoothing(false);
   lathe->AddCurve(EditCurve(profile, {0, 0, 1}));
@@ -151,7 +153,7 @@ TEST_F(QMeshItem, CopiesAndClonesCarryTheTablesButNoSelection) {
 TEST_F(QMeshItem, RefusedOBJTextLeavesTheMeshAsItWas) {
   auto cube = Cube();
   const QMeshTables before = cube->Tables();
-  const Status refused = cube->BuildFromImported("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99\n");
+  const Result<int> refused = cube->BuildFromImported("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99\n");
   EXPECT_FALSE(refused.ok());
   EXPECT_NE(refused.reason().find("line 4"), std::string::npos);
   EXPECT_EQ(cube->Tables(), before);
@@ -162,17 +164,17 @@ TEST_F(QMeshItem, ALatheConvertsKeepingItsVerticesNumbersAndProperties) {
   auto lathe = Lathe(64);
   lathe->SetItemNumber(7);
   lathe->SetParentNumber(3);
-  lathe->GetMesh()->SetProperty(5, 0.75f);
-  lathe->GetMesh()->SetTextureIndex(0, 12);
-  lathe->GetMesh()->SetTextureIndex(4, 13);
+  lathe->GetMesh()->SetProperty(object_property::kDetailMapUScale, 0.75f);
+  lathe->GetMesh()->SetTextureIndex(int(MapKind::Detail), 12);
+  lathe->GetMesh()->SetTextureIndex(int(MapKind::KelpaMap), 13);
   std::unique_ptr<QMesh> mesh = ConvertToMesh(*lathe);
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh->Tables().VertexCount(), lathe->GetVertexCount());
   EXPECT_EQ(mesh->GetItemNumber(), 7);
   EXPECT_EQ(mesh->GetParentNumber(), 3);
-  EXPECT_EQ(mesh->GetMesh()->GetProperty(5), 0.75f);
-  EXPECT_EQ(mesh->GetMesh()->GetTextureIndex(0), 12);
-  EXPECT_NE(mesh->GetMesh()->GetTextureIndex(4), 13) << "the mesh keeps its own Kelpa Map";
+  EXPECT_EQ(mesh->GetMesh()->GetProperty(object_property::kDetailMapUScale), 0.75f);
+  EXPECT_EQ(mesh->GetMesh()->GetTextureIndex(int(MapKind::Detail)), 12);
+  EXPECT_NE(mesh->GetMesh()->GetTextureIndex(int(MapKind::KelpaMap)), 13) << "the mesh keeps its own Kelpa Map";
   EXPECT_EQ(mesh->Tables().Charts()[0].name, "Converted");
   EXPECT_TRUE(Sound(mesh->Tables()));
   int quads = 0;

@@ -2,9 +2,9 @@
 // plane, and what the overlay puts into the line batch.
 #include <gtest/gtest.h>
 
-#include "core/ray.h"
 #include "draw/line_batch.h"
 #include "modelling/qmesh/qmesh.h"
+#include "platform/geometry/ray.h"
 #include "platform/math/matrix.h"
 #include "tests/modelling/qmesh/qmesh_test_support.h"
 

@@ -4,9 +4,10 @@
 
 #include <cmath>
 
-#include "modelling/object_render.h"
 #include "modelling/qmesh/qmesh.h"
 #include "modelling/qmesh/uv_mapping.h"
+#include "modelling/surfaces/object_properties.h"
+#include "modelling/surfaces/object_render.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
@@ -137,7 +138,7 @@ TEST_F(QMeshRebuild, SmoothingRunsTenthsOfItsAmountAsPasses) {
   };
   for (const Case& c : cases) {
     auto wall = Wall(MappingType::Kept);
-    wall->GetMesh()->SetProperty(1, c.amount);
+    wall->GetMesh()->SetProperty(object_property::kSmoothIntensity, c.amount);
     wall->Rebuild();
     const Vec3 moved = wall->Tables().Vertices()[0].displayPosition - Vec3{1, 0.5f, 0};
     EXPECT_NEAR(moved.x, -c.factor, 1e-5f) << c.amount;
@@ -156,7 +157,7 @@ TEST_F(QMeshRebuild, AMeshAtTheEdgeOfTheFloatRangeStaysFinite) {
   t.ResetCorners();
   t.RebuildEdges();
   t.MutableCharts()[0].type = MappingType::Sphere;
-  mesh.GetMesh()->SetProperty(1, 1);
+  mesh.GetMesh()->SetProperty(object_property::kSmoothIntensity, 1);
   mesh.Rebuild();
   for (const GeometryVertex& g : mesh.Surface().Geometry().Vertices())
     for (float f : {g.position.x, g.position.y, g.normal.x, g.normal.z, g.u2, g.v2}) EXPECT_TRUE(std::isfinite(f));
@@ -225,7 +226,7 @@ TEST_F(QMeshKelpaMap, DisplacesOnlyByAMapOfItsOwnOrWhenPassesAreAsked) {
     auto wall = Wall(MappingType::Front);
     names.Put(5, c.file, c.texture ? full : platform::RefPtr<platform::Texture>());
     wall->GetMesh()->SetTextureIndex(static_cast<int>(MapKind::KelpaMap), 5);
-    wall->GetMesh()->SetProperty(0, 0.4f);
+    wall->GetMesh()->SetProperty(object_property::kKelpaDisplacement, 0.4f);
     wall->GetMesh()->SetPassCount(c.passes);
     wall->Rebuild();
     EXPECT_NEAR(wall->Tables().Vertices()[1].displayPosition.z, c.z, 1e-5f) << c.file << " " << c.passes;
@@ -245,7 +246,7 @@ TEST_F(QMeshKelpaMap, AVertexSharesItsPushAmongItsCorners) {
   ASSERT_TRUE(Sound(t));
   names.Put(5, "maps\\rock.jpg", full);
   wall->GetMesh()->SetTextureIndex(static_cast<int>(MapKind::KelpaMap), 5);
-  wall->GetMesh()->SetProperty(0, 0.4f);
+  wall->GetMesh()->SetProperty(object_property::kKelpaDisplacement, 0.4f);
   wall->Rebuild();
   // Both of its corners read 255: (1 - 0.5) 0.4 / 2 each, along its (unit) normal.
   const QMeshVertex& v = t.Vertices()[1];
@@ -267,7 +268,7 @@ TEST_F(QMeshKelpaMap, DisplacesByTheKelpaMapOfTheObjectItNamesAsItsMaterial) {
   for (const Case& c : {Case{"Rock", -0.2f}, Case{"", 0}, Case{"Nobody", 0}}) {
     auto wall = Wall(MappingType::Front);
     wall->GetMesh()->SetTextureIndex(static_cast<int>(MapKind::KelpaMap), 6);
-    wall->GetMesh()->SetProperty(0, 0.4f);
+    wall->GetMesh()->SetProperty(object_property::kKelpaDisplacement, 0.4f);
     wall->SetMaterialName(c.material);
     wall->Rebuild();
     EXPECT_NEAR(wall->Tables().Vertices()[1].displayPosition.z, c.z, 1e-5f) << c.material;

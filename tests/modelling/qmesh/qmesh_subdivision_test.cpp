@@ -153,10 +153,10 @@ TEST(QMeshSubdivision, AnEdgePointIsSharedAcrossItsEdgeOnlyWhereTheCoordinatesAg
 }
 
 TEST(QMeshSubdivision, FacesThatNamedAVertexTwiceInTheirOBJSubdivideSoundly) {
-  Result<QMeshTables> built =
+  Result<ImportedTables> built =
       BuildTablesFromObj("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 2 1 0\nf 1 1 2 3\nf 2 5 6 3\n");
   ASSERT_TRUE(built.ok()) << built.reason();
-  QMeshTables& t = built.value();
+  QMeshTables& t = built.value().tables;
   SubdivideTables(t);
   EXPECT_EQ(CountsOf(t), (Counts{6 + 6 + 1, 2 * 6 + 4 + 3, 8}));
   EXPECT_TRUE(Sound(t));
@@ -164,9 +164,9 @@ TEST(QMeshSubdivision, FacesThatNamedAVertexTwiceInTheirOBJSubdivideSoundly) {
 
 TEST(QMeshSubdivision, ATriangleLyingOnAnotherMakesNoEdgeTwice) {
   // An OBJ may hold one face twice.
-  Result<QMeshTables> built = BuildTablesFromObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 2 3\nf 3 2 1\n");
+  Result<ImportedTables> built = BuildTablesFromObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 2 3\nf 3 2 1\n");
   ASSERT_TRUE(built.ok()) << built.reason();
-  QMeshTables& t = built.value();
+  QMeshTables& t = built.value().tables;
   SubdivideTables(t);
   EXPECT_EQ(CountsOf(t), (Counts{6, 9, 12}));
   EXPECT_TRUE(CheckInvariants(t, FacesPerEdge::Any).ok()) << CheckInvariants(t, FacesPerEdge::Any).reason();

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <utility>
 
+#include "modelling/objects/scene_items.h"
 #include "modelling/qmesh/obj_builder.h"
 #include "modelling/qmesh/qmesh_invariants.h"
 #include "modelling/qmesh/qmesh_tables.h"
-#include "modelling/scene_items.h"
 #include "tests/support/program_fixture.h"
 
 namespace qmesh_test {
@@ -50,9 +50,9 @@ inline QMeshTables Grid(int columns, int rows) {
 
 // The cube from -half to half on every axis, outward quads, texture coordinates in chart "Imported".
 inline QMeshTables Cube(float half = 1) {
-  Result<QMeshTables> built = BuildTablesFromObj(kCubeObj);
+  Result<ImportedTables> built = BuildTablesFromObj(kCubeObj);
   EXPECT_TRUE(built.ok()) << built.reason();
-  QMeshTables t = std::move(built.value());
+  QMeshTables t = std::move(built.value().tables);
   for (QMeshVertex& v : t.MutableVertices()) v.position = (v.position * 2.0f - Vec3{1, 1, 1}) * half;
   return t;
 }

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/brush_falloff.h"
 #include "modelling/qmesh/qmesh.h"
+#include "platform/geometry/brush_falloff.h"
 #include "platform/math/vector.h"
 #include "tests/modelling/qmesh/qmesh_test_support.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "modelling/raycast/ray_counters.h"
-#include "modelling/surface_items.h"
+#include "modelling/surface_items/surface_items.h"
 #include "tests/modelling/raycast/raycast_meshes.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "modelling/scene_items.h"
-#include "modelling/surface_items.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surface_items/surface_items.h"
 #include "tests/modelling/raycast/raycast_meshes.h"
 #include "tests/support/starting_brushes.h"
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "modelling/geometry_buffer.h"
+#include "modelling/surfaces/geometry_buffer.h"
 
 using TriangleList = std::vector<std::array<Vec3, 3>>;
 

@@ -17,7 +17,12 @@ class FontLocatorTest : public testing::Test {
     std::filesystem::create_directories(folder_ / "nested");
   }
   void Add(const std::string& relative) { std::ofstream(folder_ / relative) << ""; }
-  LocatedFont Locate(const std::string& family, FontStyle style) { return LocateFont(family, style, {folder_}); }
+  // The font found in the test's folder; a failure is reported and gives no file.
+  LocatedFont Locate(const std::string& family, FontStyle style) {
+    Result<LocatedFont> found = LocateFont(family, style, {folder_});
+    EXPECT_TRUE(found) << found.reason();
+    return found ? found.value() : LocatedFont{};
+  }
 
   std::filesystem::path folder_;
 };
@@ -65,11 +70,11 @@ TEST_F(FontLocatorTest, MissingFamilyFallsBackToDejaVuThenToAnyFont) {
 
 TEST_F(FontLocatorTest, NothingFoundSaysWhereItLooked) {
   Add("readme.txt");
-  const LocatedFont none = Locate("Arial", {});
-  EXPECT_TRUE(none.file.empty());
-  EXPECT_NE(none.error.find("\"Arial\""), std::string::npos) << none.error;
-  EXPECT_NE(none.error.find(folder_.string()), std::string::npos) << none.error;
-  EXPECT_NE(none.error.find("fonts-dejavu-core"), std::string::npos) << none.error;
+  const Result<LocatedFont> none = LocateFont("Arial", {}, {folder_});
+  ASSERT_FALSE(none);
+  EXPECT_NE(none.reason().find("\"Arial\""), std::string::npos) << none.reason();
+  EXPECT_NE(none.reason().find(folder_.string()), std::string::npos) << none.reason();
+  EXPECT_NE(none.reason().find("fonts-dejavu-core"), std::string::npos) << none.reason();
 }
 
 }  // namespace

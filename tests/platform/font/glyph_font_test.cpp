@@ -26,9 +26,9 @@ std::unique_ptr<GlyphFont> OpenFont(int points, FontStyle style = {}) {
   FontRequest request;
   request.pointSize = points;
   request.style = style;
-  FontOpenResult result = GlyphFont::Open(request);
-  EXPECT_TRUE(result) << result.error;
-  return std::move(result.font);
+  Result<std::unique_ptr<GlyphFont>> result = GlyphFont::Open(request);
+  EXPECT_TRUE(result) << result.reason();
+  return result ? std::move(result.value()) : nullptr;
 }
 
 int TotalCoverage(const GlyphBitmap& glyph) { return std::accumulate(glyph.coverage.begin(), glyph.coverage.end(), 0); }
@@ -106,9 +106,9 @@ TEST(GlyphFont, BoldCoversMoreAndItalicLeansRightWithOrWithoutStyledFiles) {
       request.pointSize = 24;
       request.style = style;
       if (synthetic) request.folders = {onlyRegular};
-      FontOpenResult result = GlyphFont::Open(request);
-      EXPECT_TRUE(result) << result.error;
-      return std::move(result.font);
+      Result<std::unique_ptr<GlyphFont>> result = GlyphFont::Open(request);
+      EXPECT_TRUE(result) << result.reason();
+      return result ? std::move(result.value()) : nullptr;
     };
     const auto bold = open({true, false});
     const auto italic = open({false, true});
@@ -155,14 +155,14 @@ TEST(GlyphFont, UnreadableFilesGiveClearErrors) {
        {std::pair{folder / "fake.ttf", "not a font file"}, std::pair{folder / "missing.ttf", "not a font file"}}) {
     FontRequest request;
     request.file = file;
-    const FontOpenResult result = GlyphFont::Open(request);
+    const Result<std::unique_ptr<GlyphFont>> result = GlyphFont::Open(request);
     EXPECT_FALSE(result);
-    EXPECT_NE(result.error.find(file.string()), std::string::npos) << result.error;
-    EXPECT_NE(result.error.find(text), std::string::npos) << result.error;
+    EXPECT_NE(result.reason().find(file.string()), std::string::npos) << result.reason();
+    EXPECT_NE(result.reason().find(text), std::string::npos) << result.reason();
   }
   FontRequest huge;
   huge.pointSize = 100000;
-  EXPECT_NE(GlyphFont::Open(huge).error.find("too large"), std::string::npos);
+  EXPECT_NE(GlyphFont::Open(huge).reason().find("too large"), std::string::npos);
 }
 
 }  // namespace

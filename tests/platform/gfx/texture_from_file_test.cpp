@@ -66,20 +66,20 @@ class TextureFromFileTest : public testing::Test {
 };
 
 TEST_F(TextureFromFileTest, FullChainHoldsBoxAveragedLevelsAndTheRecordDescribesTheFile) {
-  const TextureFromFileResult result = CreateTextureFromFile(*device_, Write("checker.png", Checker()));
-  ASSERT_TRUE(result) << result.error;
-  ASSERT_EQ(result.texture->GetLevelCount(), 3u);  // 4x2, 2x1, 1x1
-  EXPECT_EQ(Texels(*result.texture, 0), Checker().pixels);
+  const ::Result<LoadedTexture> result = CreateTextureFromFile(*device_, Write("checker.png", Checker()));
+  ASSERT_TRUE(result) << result.reason();
+  ASSERT_EQ(result.value().texture->GetLevelCount(), 3u);  // 4x2, 2x1, 1x1
+  EXPECT_EQ(Texels(*result.value().texture, 0), Checker().pixels);
   // Each 2x2 block averages per channel: red and blue mix to 0x80 each; the grey block to 0x60 with alpha 0x80.
-  EXPECT_EQ(Texels(*result.texture, 1), (std::vector<std::uint32_t>{0xFF800080, 0x80606060}));
+  EXPECT_EQ(Texels(*result.value().texture, 1), (std::vector<std::uint32_t>{0xFF800080, 0x80606060}));
   // 1x1 from 2x1: the two texels averaged (each counted twice).
-  EXPECT_EQ(Texels(*result.texture, 2), (std::vector<std::uint32_t>{0xC0703070}));
+  EXPECT_EQ(Texels(*result.value().texture, 2), (std::vector<std::uint32_t>{0xC0703070}));
 
   SurfaceDesc desc;
-  ASSERT_EQ(result.texture->GetLevelDesc(0, &desc), Status::Ok);
+  ASSERT_EQ(result.value().texture->GetLevelDesc(0, &desc), Status::Ok);
   EXPECT_EQ(desc.format, Format::A8R8G8B8);
   EXPECT_EQ(desc.pool, Pool::Managed);
-  const ImageInfo& info = result.info;
+  const ImageInfo& info = result.value().info;
   EXPECT_EQ(info.width, 4u);
   EXPECT_EQ(info.height, 2u);
   EXPECT_EQ(info.depth, 1u);
@@ -108,16 +108,16 @@ TEST_F(TextureFromFileTest, ConvertsToTheAskedFormatWithTheAskedLevels) {
     TextureFromFileOptions options;
     options.format = c.format;
     options.mipLevels = c.levels;
-    const TextureFromFileResult result = CreateTextureFromFile(*device_, path, options);
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_EQ(result.texture->GetLevelCount(), c.levels == 0 ? 3u : c.levels);
-    EXPECT_EQ(Texels(*result.texture, 0), c.level0);
+    const ::Result<LoadedTexture> result = CreateTextureFromFile(*device_, path, options);
+    ASSERT_TRUE(result) << result.reason();
+    EXPECT_EQ(result.value().texture->GetLevelCount(), c.levels == 0 ? 3u : c.levels);
+    EXPECT_EQ(Texels(*result.value().texture, 0), c.level0);
   }
   TextureFromFileOptions tooMany;
   tooMany.mipLevels = 40;
-  const TextureFromFileResult clamped = CreateTextureFromFile(*device_, path, tooMany);
-  ASSERT_TRUE(clamped) << clamped.error;
-  EXPECT_EQ(clamped.texture->GetLevelCount(), 3u);
+  const ::Result<LoadedTexture> clamped = CreateTextureFromFile(*device_, path, tooMany);
+  ASSERT_TRUE(clamped) << clamped.reason();
+  EXPECT_EQ(clamped.value().texture->GetLevelCount(), 3u);
 }
 
 TEST_F(TextureFromFileTest, ImagesLargerThanTheDeviceAllowsAreHalvedUntilTheyFit) {
@@ -126,49 +126,49 @@ TEST_F(TextureFromFileTest, ImagesLargerThanTheDeviceAllowsAreHalvedUntilTheyFit
   const Image wide = MakeImage(caps.maxTextureWidth * 2 - 2, 2, 0xFF336699);
   TextureFromFileOptions one;
   one.mipLevels = 1;
-  const TextureFromFileResult result = CreateTextureFromFile(*device_, Write("wide.bmp", wide), one);
-  ASSERT_TRUE(result) << result.error;
+  const ::Result<LoadedTexture> result = CreateTextureFromFile(*device_, Write("wide.bmp", wide), one);
+  ASSERT_TRUE(result) << result.reason();
   SurfaceDesc desc;
-  ASSERT_EQ(result.texture->GetLevelDesc(0, &desc), Status::Ok);
+  ASSERT_EQ(result.value().texture->GetLevelDesc(0, &desc), Status::Ok);
   EXPECT_EQ(desc.width, caps.maxTextureWidth - 1);
   EXPECT_EQ(desc.height, 1u);
-  EXPECT_EQ(result.info.width, caps.maxTextureWidth * 2 - 2);  // the record keeps the file's size
-  EXPECT_EQ(result.info.fileFormat, ImageFileFormat::Bmp);
-  EXPECT_EQ(result.info.format, PixelFormat::R8G8B8);
-  EXPECT_EQ(Texels(*result.texture, 0).front(), 0xFF336699u);
+  EXPECT_EQ(result.value().info.width, caps.maxTextureWidth * 2 - 2);  // the record keeps the file's size
+  EXPECT_EQ(result.value().info.fileFormat, ImageFileFormat::Bmp);
+  EXPECT_EQ(result.value().info.format, PixelFormat::R8G8B8);
+  EXPECT_EQ(Texels(*result.value().texture, 0).front(), 0xFF336699u);
 }
 
 TEST_F(TextureFromFileTest, BadFilesAndFormatsFailWithReasonsAndMakeNoTexture) {
   const std::filesystem::path broken = folder_ / "broken.bmp";
   std::ofstream(broken, std::ios::binary) << "BMxxxxxxxxxxxxxxxx";
+  const std::filesystem::path fine = Write("fine.bmp", Checker());
   struct Case {
     std::filesystem::path path;
     Format format;
-    Status status;
-    const char* text;
+    std::string reason;
   };
   const Case cases[] = {
-      {folder_ / "missing.png", Format::Unknown, Status::InvalidCall, "missing.png"},
-      {broken, Format::Unknown, Status::InvalidCall, "broken.bmp: BMP: "},
-      {Write("fine.bmp", Checker()), Format::L8, Status::WrongTextureFormat, "not format 50"},
+      {folder_ / "missing.png", Format::Unknown, (folder_ / "missing.png").string() + ": "},
+      {broken, Format::Unknown, broken.string() + ": BMP: "},
+      {fine, Format::L8,
+       fine.string() + ": textures from files are made in A8R8G8B8, X8R8G8B8 or A4R4G4B4, not format 50"},
   };
   for (const Case& c : cases) {
     TextureFromFileOptions options;
     options.format = c.format;
-    const TextureFromFileResult result = CreateTextureFromFile(*device_, c.path, options);
+    const ::Result<LoadedTexture> result = CreateTextureFromFile(*device_, c.path, options);
     EXPECT_FALSE(result);
-    EXPECT_EQ(result.status, c.status);
-    EXPECT_NE(result.error.find(c.text), std::string::npos) << result.error;
+    EXPECT_TRUE(result.reason().starts_with(c.reason)) << result.reason();
   }
   EXPECT_EQ(device_->CallCount("CreateTexture"), 0u);
 }
 
 TEST_F(TextureFromFileTest, DecodesFromMemoryAsFromAFile) {
   const std::vector<std::uint8_t> bytes = EncodeBmp(ViewOf(Checker()), BmpDepth::Bits32);
-  const TextureFromFileResult result = CreateTextureFromFileInMemory(*device_, bytes);
-  ASSERT_TRUE(result) << result.error;
-  EXPECT_EQ(Texels(*result.texture, 0), Checker().pixels);
-  EXPECT_EQ(result.info.format, PixelFormat::A8R8G8B8);
+  const ::Result<LoadedTexture> result = CreateTextureFromFileInMemory(*device_, bytes);
+  ASSERT_TRUE(result) << result.reason();
+  EXPECT_EQ(Texels(*result.value().texture, 0), Checker().pixels);
+  EXPECT_EQ(result.value().info.format, PixelFormat::A8R8G8B8);
   EXPECT_FALSE(CreateTextureFromFileInMemory(*device_, std::span(bytes.data(), 20)));
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/status.h"
+
 namespace platform {
 namespace {
 
@@ -91,9 +93,14 @@ TEST(DialogsTest, FormValuesAreReadWithinTheirKindAndRange) {
       {whole, "8.", 0, "Please enter an integer."},
   };
   for (const auto& c : cases) {
-    const FormValueResult result = ParseFormValue(c.field, c.text);
-    EXPECT_EQ(result.error, c.message) << c.text;
-    EXPECT_EQ(result.value, c.value) << c.text;
+    const ::Result<double> result = ParseFormValue(c.field, c.text);
+    if (c.message.empty()) {
+      ASSERT_TRUE(result) << c.text << ": " << result.reason();
+      EXPECT_EQ(result.value(), c.value) << c.text;
+    } else {
+      EXPECT_FALSE(result) << c.text;
+      EXPECT_EQ(result.reason(), c.message) << c.text;
+    }
   }
 }
 

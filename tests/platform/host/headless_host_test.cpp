@@ -64,17 +64,17 @@ class RecordingClient : public HostClient {
 
 HeadlessOptions WithEvents(const std::string& text) {
   HeadlessOptions options;
-  EventsResult events = ParseEvents(text, "events");
-  EXPECT_EQ(events.error, "");
-  options.events = std::move(events.events);
+  ::Result<std::vector<Event>> events = ParseEvents(text, "events");
+  EXPECT_TRUE(events) << events.reason();
+  if (events) options.events = std::move(events.value());
   return options;
 }
 
 HeadlessOptions WithAnswers(const std::string& text) {
   HeadlessOptions options;
-  AnswersResult answers = ParseAnswers(text, "answers");
-  EXPECT_EQ(answers.error, "");
-  options.answers = std::move(answers.answers);
+  ::Result<std::vector<Answer>> answers = ParseAnswers(text, "answers");
+  EXPECT_TRUE(answers) << answers.reason();
+  if (answers) options.answers = std::move(answers.value());
   return options;
 }
 
@@ -255,15 +255,16 @@ TEST(HeadlessHostTest, DeviceIsTheGlDeviceOnTheOffscreenContextOrTheNullDevice) 
   std::ostringstream log;
   HeadlessHost host({}, log);
   const PresentParameters params{64, 32};
-  DeviceResult fallback = host.CreateDevice(params);
-  ASSERT_TRUE(fallback.device) << fallback.error;
-  if (const std::optional<std::string> error = host.UseOffscreenGl()) GTEST_SKIP() << "no EGL context: " << *error;
+  Result<RefPtr<Device>> fallback = host.CreateDevice(params);
+  ASSERT_TRUE(fallback) << fallback.reason();
+  if (const ::Status offscreen = host.UseOffscreenGl(); !offscreen)
+    GTEST_SKIP() << "no EGL context: " << offscreen.reason();
   EXPECT_FALSE(host.Surface()->RendererName().empty());
-  DeviceResult gl = host.CreateDevice(params);
-  ASSERT_TRUE(gl.device) << gl.error;
-  gl.device->Clear(0, nullptr, ClearFlag::Target, 0xFF204060u, 1.0f, 0);
+  Result<RefPtr<Device>> gl = host.CreateDevice(params);
+  ASSERT_TRUE(gl) << gl.reason();
+  gl.value()->Clear(0, nullptr, ClearFlag::Target, 0xFF204060u, 1.0f, 0);
   RefPtr<platform::Surface> back;
-  ASSERT_EQ(gl.device->GetBackBuffer(0, BackBufferType::Mono, back.Put()), Status::Ok);
+  ASSERT_EQ(gl.value()->GetBackBuffer(0, BackBufferType::Mono, back.Put()), Status::Ok);
   SurfaceDesc desc;
   back->GetDesc(&desc);
   EXPECT_EQ(desc.width, 64u);

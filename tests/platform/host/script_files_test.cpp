@@ -7,26 +7,26 @@ namespace platform::headless {
 namespace {
 
 TEST(ScriptFilesTest, ReadsEveryAnswerKind) {
-  const AnswersResult result =
+  const ::Result<std::vector<Answer>> result =
       ParseAnswers("yes\nno\n# comment\n\ncancel\r\nok\nfile /tmp/my doc.klp\ncolour 1,2,255\ntext two words\n", "a");
-  ASSERT_EQ(result.error, "");
-  ASSERT_EQ(result.answers.size(), 7u);
-  EXPECT_EQ(result.answers[2].kind, Answer::Kind::Cancel);
-  EXPECT_EQ(result.answers[4].text, "/tmp/my doc.klp");
-  EXPECT_EQ(result.answers[5].colour, (RgbColour{1, 2, 255}));
-  EXPECT_EQ(result.answers[6].text, "two words");
+  ASSERT_TRUE(result) << result.reason();
+  ASSERT_EQ(result.value().size(), 7u);
+  EXPECT_EQ(result.value()[2].kind, Answer::Kind::Cancel);
+  EXPECT_EQ(result.value()[4].text, "/tmp/my doc.klp");
+  EXPECT_EQ(result.value()[5].colour, (RgbColour{1, 2, 255}));
+  EXPECT_EQ(result.value()[6].text, "two words");
 }
 
 TEST(ScriptFilesTest, ProgressCancelAndFormAnswers) {
-  const AnswersResult result = ParseAnswers(
+  const ::Result<std::vector<Answer>> result = ParseAnswers(
       "cancel at Progress: 50/100\nfields Max # Samples=4; Lens Size (Larger => More Blur) = 0.5 ;\n", "a");
-  ASSERT_EQ(result.error, "");
-  ASSERT_EQ(result.answers.size(), 2u);
-  EXPECT_EQ(result.answers[0].kind, Answer::Kind::CancelAt);
-  EXPECT_EQ(result.answers[0].text, "Progress: 50/100");
-  EXPECT_EQ(result.answers[1].kind, Answer::Kind::Fields);
+  ASSERT_TRUE(result) << result.reason();
+  ASSERT_EQ(result.value().size(), 2u);
+  EXPECT_EQ(result.value()[0].kind, Answer::Kind::CancelAt);
+  EXPECT_EQ(result.value()[0].text, "Progress: 50/100");
+  EXPECT_EQ(result.value()[1].kind, Answer::Kind::Fields);
   using Fields = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(result.answers[1].fields, (Fields{{"Max # Samples", "4"}, {"Lens Size (Larger => More Blur)", "0.5"}}));
+  EXPECT_EQ(result.value()[1].fields, (Fields{{"Max # Samples", "4"}, {"Lens Size (Larger => More Blur)", "0.5"}}));
 }
 
 TEST(ScriptFilesTest, RejectsMalformedAnswersWithLineNumber) {
@@ -45,52 +45,55 @@ TEST(ScriptFilesTest, RejectsMalformedAnswersWithLineNumber) {
       {"fields A=1; B\n", "answers:1: 'fields' needs LABEL=VALUE items separated by ';'"},
       {"fields =1\n", "answers:1: 'fields' needs LABEL=VALUE items separated by ';'"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ParseAnswers(c.text, "answers").error, c.error) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(ParseAnswers(c.text, "answers").reason(), c.error) << c.text;
 }
 
 TEST(ScriptFilesTest, ReadsEveryEventKind) {
-  const EventsResult result = ParseEvents(
+  const ::Result<std::vector<Event>> result = ParseEvents(
       "key down 65\nkey up 0x41\nkey down a\nmouse move 3 4\nmouse down right 5 6\nmouse up middle 7 8\n"
       "wheel -2 9 10\nmenu 32771\ncommand !Scene:Delete:Selected\nresize 640 480\nclose\n"
       "frame /tmp/a b.bmp\ntimers\ncancel\nmouse leave\n",
       "e");
-  ASSERT_EQ(result.error, "");
-  ASSERT_EQ(result.events.size(), 15u);
-  EXPECT_EQ(std::get<KeyEvent>(result.events[1]).virtualKey, 0x41u);
-  EXPECT_FALSE(std::get<KeyEvent>(result.events[1]).down);
-  EXPECT_EQ(std::get<KeyEvent>(result.events[2]).virtualKey, 0x41u);
-  EXPECT_EQ(std::get<MouseMoveEvent>(result.events[3]).position, (Point{3, 4}));
-  const auto& press = std::get<MouseButtonEvent>(result.events[4]);
+  ASSERT_TRUE(result) << result.reason();
+  ASSERT_EQ(result.value().size(), 15u);
+  EXPECT_EQ(std::get<KeyEvent>(result.value()[1]).virtualKey, 0x41u);
+  EXPECT_FALSE(std::get<KeyEvent>(result.value()[1]).down);
+  EXPECT_EQ(std::get<KeyEvent>(result.value()[2]).virtualKey, 0x41u);
+  EXPECT_EQ(std::get<MouseMoveEvent>(result.value()[3]).position, (Point{3, 4}));
+  const auto& press = std::get<MouseButtonEvent>(result.value()[4]);
   EXPECT_EQ(press.button, MouseButton::Right);
   EXPECT_TRUE(press.down);
-  EXPECT_EQ(std::get<WheelEvent>(result.events[6]).notches, -2);
-  EXPECT_EQ(std::get<MenuEvent>(result.events[7]).id, 32771);
-  EXPECT_EQ(std::get<CommandEvent>(result.events[8]).line, "!Scene:Delete:Selected");
-  EXPECT_EQ(std::get<ResizeEvent>(result.events[9]).size, (Size{640, 480}));
-  EXPECT_TRUE(std::holds_alternative<CloseEvent>(result.events[10]));
-  EXPECT_EQ(std::get<FrameEvent>(result.events[11]).path, "/tmp/a b.bmp");
-  EXPECT_TRUE(std::holds_alternative<TimersEvent>(result.events[12]));
-  EXPECT_TRUE(std::holds_alternative<CancelEvent>(result.events[13]));
-  EXPECT_TRUE(std::holds_alternative<MouseLeaveEvent>(result.events[14]));
+  EXPECT_EQ(std::get<WheelEvent>(result.value()[6]).notches, -2);
+  EXPECT_EQ(std::get<MenuEvent>(result.value()[7]).id, 32771);
+  EXPECT_EQ(std::get<CommandEvent>(result.value()[8]).line, "!Scene:Delete:Selected");
+  EXPECT_EQ(std::get<ResizeEvent>(result.value()[9]).size, (Size{640, 480}));
+  EXPECT_TRUE(std::holds_alternative<CloseEvent>(result.value()[10]));
+  EXPECT_EQ(std::get<FrameEvent>(result.value()[11]).path, "/tmp/a b.bmp");
+  EXPECT_TRUE(std::holds_alternative<TimersEvent>(result.value()[12]));
+  EXPECT_TRUE(std::holds_alternative<CancelEvent>(result.value()[13]));
+  EXPECT_TRUE(std::holds_alternative<MouseLeaveEvent>(result.value()[14]));
 }
 
 TEST(ScriptFilesTest, RejectsMalformedEvents) {
   for (const char* line : {"key down 0", "key down 256", "key sideways 5", "mouse move 1", "mouse down left x 1",
                            "mouse down thumb 1 1", "mouse leave 1 2", "wheel 1 2", "menu", "menu x", "command",
                            "resize 0 10", "resize 10 99999", "close now", "frame", "timers 1", "cancel it", "jump 1"}) {
-    const EventsResult result = ParseEvents(line, "ev");
-    EXPECT_TRUE(result.error.starts_with("ev:1: ")) << line << " -> " << result.error;
-    EXPECT_TRUE(result.events.empty()) << line;
+    const ::Result<std::vector<Event>> result = ParseEvents(line, "ev");
+    EXPECT_FALSE(result) << line;
+    EXPECT_TRUE(result.reason().starts_with("ev:1: ")) << line << " -> " << result.reason();
   }
 }
 
 TEST(ScriptFilesTest, LinesOfOtherWhiteSpaceAreBlank) {
   for (const char* text : {"\f\n", "\v \t\n", "\r\n", "  \f# comment\n"}) {
-    EXPECT_EQ(ParseEvents(text, "e").error, "") << text;
-    EXPECT_TRUE(ParseEvents(text, "e").events.empty());
-    EXPECT_EQ(ParseAnswers(text, "a").error, "") << text;
+    const ::Result<std::vector<Event>> events = ParseEvents(text, "e");
+    ASSERT_TRUE(events) << text << ": " << events.reason();
+    EXPECT_TRUE(events.value().empty());
+    EXPECT_TRUE(ParseAnswers(text, "a")) << text;
   }
-  EXPECT_EQ(ParseEvents("\fclose\n", "e").events.size(), 1u);
+  const ::Result<std::vector<Event>> close = ParseEvents("\fclose\n", "e");
+  ASSERT_TRUE(close) << close.reason();
+  EXPECT_EQ(close.value().size(), 1u);
 }
 
 TEST(ScriptFilesTest, SizeNeedsBothSides) {
@@ -104,8 +107,8 @@ TEST(ScriptFilesTest, SizeNeedsBothSides) {
 }
 
 TEST(ScriptFilesTest, MissingFileIsReported) {
-  EXPECT_EQ(ReadEventsFile("/nonexistent/events.txt").error, "/nonexistent/events.txt: cannot be read");
-  EXPECT_EQ(ReadAnswersFile("/nonexistent/a.txt").error, "/nonexistent/a.txt: cannot be read");
+  EXPECT_EQ(ReadEventsFile("/nonexistent/events.txt").reason(), "/nonexistent/events.txt: cannot be read");
+  EXPECT_EQ(ReadAnswersFile("/nonexistent/a.txt").reason(), "/nonexistent/a.txt: cannot be read");
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ class ClearingProgram : public test_support::RecordingAppClient, public DeviceSo
     renderer = host_.Surface() ? host_.Surface()->RendererName() : "";
     return {ReportForRenderer(renderer, false, host_.ScreenSize())};
   }
-  platform::DeviceResult CreateDevice(D3DDeviceType, const platform::PresentParameters& params) override {
+  Result<platform::RefPtr<platform::Device>> CreateDevice(D3DDeviceType,
+                                                          const platform::PresentParameters& params) override {
     return host_.CreateDevice(params);
   }
 

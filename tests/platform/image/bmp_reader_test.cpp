@@ -45,11 +45,11 @@ TEST(BmpReader, DecodesIndexedDepthsInBothRowOrders) {
     spec.palette.assign(kPalette.begin(), kPalette.begin() + colours);
     spec.pixelData = fixtures::PackIndexRows(indices, c.width, c.height, c.bits, c.bottomUp);
     if (c.infoSize == 12) spec.height = static_cast<std::int32_t>(c.height);
-    const ImageDecodeResult result = DecodeBmp(fixtures::MakeBmp(spec));
-    ASSERT_TRUE(result) << result.error;
-    ExpectSamePixels(result.decoded->image, expected);
-    EXPECT_EQ(result.decoded->info.format, PixelFormat::P8);
-    EXPECT_EQ(result.decoded->info.fileFormat, ImageFileFormat::Bmp);
+    const Result<DecodedImage> result = DecodeBmp(fixtures::MakeBmp(spec));
+    ASSERT_TRUE(result) << result.reason();
+    ExpectSamePixels(result.value().image, expected);
+    EXPECT_EQ(result.value().info.format, PixelFormat::P8);
+    EXPECT_EQ(result.value().info.fileFormat, ImageFileFormat::Bmp);
   }
 }
 
@@ -130,8 +130,8 @@ TEST(BmpReader, DecodesSixteenAndThirtyTwoBitLayouts) {
       if (mask) spec.masks.push_back(mask);
     }
     spec.pixelData = PackMasked(source, c.bitCount / 8, c.packMasks);
-    const ImageDecodeResult result = DecodeBmp(fixtures::MakeBmp(spec));
-    ASSERT_TRUE(result) << result.error;
+    const Result<DecodedImage> result = DecodeBmp(fixtures::MakeBmp(spec));
+    ASSERT_TRUE(result) << result.reason();
     Image expected = source;
     for (std::uint32_t& p : expected.pixels) {
       const std::uint32_t a = c.channelBits[3] ? fixtures::Requantise(p >> 24, c.channelBits[3]) : 255;
@@ -139,24 +139,24 @@ TEST(BmpReader, DecodesSixteenAndThirtyTwoBitLayouts) {
           fixtures::Requantise((p >> 8) & 0xFF, c.channelBits[1]) << 8 |
           fixtures::Requantise(p & 0xFF, c.channelBits[2]);
     }
-    ExpectSamePixels(result.decoded->image, expected);
-    EXPECT_EQ(result.decoded->info.format, c.format);
+    ExpectSamePixels(result.value().image, expected);
+    EXPECT_EQ(result.value().info.format, c.format);
   }
 }
 
 TEST(BmpReader, ThirtyTwoBitWithoutMaskKeepsAlphaUnlessAllZero) {
   const Image translucent = fixtures::TestPicture(4, 4, true);
-  const ImageDecodeResult withAlpha = DecodeBmp(EncodeBmp(ViewOf(translucent), BmpDepth::Bits32));
+  const Result<DecodedImage> withAlpha = DecodeBmp(EncodeBmp(ViewOf(translucent), BmpDepth::Bits32));
   ASSERT_TRUE(withAlpha);
-  ExpectSamePixels(withAlpha.decoded->image, translucent);
-  EXPECT_EQ(withAlpha.decoded->info.format, PixelFormat::A8R8G8B8);
+  ExpectSamePixels(withAlpha.value().image, translucent);
+  EXPECT_EQ(withAlpha.value().info.format, PixelFormat::A8R8G8B8);
 
   Image clear = fixtures::TestPicture(4, 4, false);
   for (std::uint32_t& p : clear.pixels) p &= 0x00FFFFFF;
-  const ImageDecodeResult opaque = DecodeBmp(EncodeBmp(ViewOf(clear), BmpDepth::Bits32));
+  const Result<DecodedImage> opaque = DecodeBmp(EncodeBmp(ViewOf(clear), BmpDepth::Bits32));
   ASSERT_TRUE(opaque);
-  ExpectSamePixels(opaque.decoded->image, fixtures::TestPicture(4, 4, false));
-  EXPECT_EQ(opaque.decoded->info.format, PixelFormat::X8R8G8B8);
+  ExpectSamePixels(opaque.value().image, fixtures::TestPicture(4, 4, false));
+  EXPECT_EQ(opaque.value().info.format, PixelFormat::X8R8G8B8);
 }
 
 TEST(BmpReader, DecodesRunLengthEightWithEscapes) {
@@ -166,15 +166,15 @@ TEST(BmpReader, DecodesRunLengthEightWithEscapes) {
   BmpSpec spec{6, 3, 8, 1};
   spec.palette = kPalette;
   spec.pixelData = data;
-  const ImageDecodeResult result = DecodeBmp(fixtures::MakeBmp(spec));
-  ASSERT_TRUE(result) << result.error;
+  const Result<DecodedImage> result = DecodeBmp(fixtures::MakeBmp(spec));
+  ASSERT_TRUE(result) << result.reason();
   const auto c = [](int i) { return 0xFF000000u | kPalette[i]; };
   const std::uint32_t k = 0xFF000000u;
   Image expected = MakeImage(6, 3);
   expected.pixels = {k,    k,    c(5), c(5), k,    k,  // top row = file row 2
                      k,    k,    k,    k,    k,    k,  // file row 1, skipped
                      c(1), c(1), c(1), c(2), c(3), c(4)};
-  ExpectSamePixels(result.decoded->image, expected);
+  ExpectSamePixels(result.value().image, expected);
 }
 
 TEST(BmpReader, DecodesRunLengthFour) {
@@ -183,11 +183,11 @@ TEST(BmpReader, DecodesRunLengthFour) {
   BmpSpec spec{6, 1, 4, 2};
   spec.palette = kPalette;
   spec.pixelData = data;
-  const ImageDecodeResult result = DecodeBmp(fixtures::MakeBmp(spec));
-  ASSERT_TRUE(result) << result.error;
+  const Result<DecodedImage> result = DecodeBmp(fixtures::MakeBmp(spec));
+  ASSERT_TRUE(result) << result.reason();
   Image expected = MakeImage(6, 1);
   for (std::uint32_t x = 0; x < 6; ++x) expected.pixels[x] = 0xFF000000u | kPalette[(Bytes{1, 2, 1, 3, 4, 5})[x]];
-  ExpectSamePixels(result.decoded->image, expected);
+  ExpectSamePixels(result.value().image, expected);
 }
 
 struct HostileCase {
@@ -211,10 +211,10 @@ TEST(BmpReader, RejectsHostileHeadersWithClearErrors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ImageDecodeResult result = DecodeBmp(fixtures::MakeBmp(c.spec));
+    const Result<DecodedImage> result = DecodeBmp(fixtures::MakeBmp(c.spec));
     EXPECT_FALSE(result);
-    EXPECT_NE(result.error.find(c.expectedText), std::string::npos) << result.error;
-    EXPECT_EQ(result.error.rfind("BMP: ", 0), 0u) << result.error;
+    EXPECT_NE(result.reason().find(c.expectedText), std::string::npos) << result.reason();
+    EXPECT_EQ(result.reason().rfind("BMP: ", 0), 0u) << result.reason();
   }
 }
 
@@ -222,12 +222,12 @@ TEST(BmpReader, RejectsOversizedColourTableAndRunsPastLastRow) {
   BmpSpec table{2, 2, 8};
   table.palette.assign(300, 0);
   table.pixelData.assign(8, 0);
-  EXPECT_NE(DecodeBmp(fixtures::MakeBmp(table)).error.find("colour table"), std::string::npos);
+  EXPECT_NE(DecodeBmp(fixtures::MakeBmp(table)).reason().find("colour table"), std::string::npos);
 
   BmpSpec runaway{2, 2, 8, 1};
   runaway.palette = kPalette;
   runaway.pixelData = {0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0, 1};
-  EXPECT_NE(DecodeBmp(fixtures::MakeBmp(runaway)).error.find("past the last row"), std::string::npos);
+  EXPECT_NE(DecodeBmp(fixtures::MakeBmp(runaway)).reason().find("past the last row"), std::string::npos);
 }
 
 TEST(BmpReader, EveryTruncationFailsCleanly) {

@@ -57,23 +57,23 @@ TEST(BmpWriter, KeepAlphaWritesThirtyTwoBitsOnlyWhenNeededAndRoundTrips) {
     const std::vector<std::uint8_t> file = EncodeBmp(ViewOf(image), c.depth);
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(file[28], c.expectedBits);
-    const ImageDecodeResult back = DecodeBmp(file);
-    ASSERT_TRUE(back) << back.error;
+    const Result<DecodedImage> back = DecodeBmp(file);
+    ASSERT_TRUE(back) << back.reason();
     Image expected = image;
     if (c.expectedBits == 24) {
       for (std::uint32_t& p : expected.pixels) p |= 0xFF000000u;
     }
-    ExpectSamePixels(back.decoded->image, expected);
+    ExpectSamePixels(back.value().image, expected);
   }
 }
 
 TEST(BmpWriter, HonoursPitchOfALockedSurface) {
   const Image wide = fixtures::TestPicture(8, 3, false);
   const PixelView left{5, 3, 8, wide.pixels};
-  const ImageDecodeResult back = DecodeBmp(EncodeBmp(left, BmpDepth::Bits24));
+  const Result<DecodedImage> back = DecodeBmp(EncodeBmp(left, BmpDepth::Bits24));
   ASSERT_TRUE(back);
   for (std::uint32_t y = 0; y < 3; ++y) {
-    for (std::uint32_t x = 0; x < 5; ++x) EXPECT_EQ(back.decoded->image.At(x, y), wide.At(x, y));
+    for (std::uint32_t x = 0; x < 5; ++x) EXPECT_EQ(back.value().image.At(x, y), wide.At(x, y));
   }
 }
 

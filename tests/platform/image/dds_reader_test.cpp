@@ -62,11 +62,11 @@ TEST(DdsReader, DecodesUncompressedFormatsByTheirMasks) {
       const std::uint32_t value = Pack(picture.pixels[i], c, (c.pixelFlags & 0x20000) != 0, expected.pixels[i]);
       for (std::uint32_t b = 0; b < c.bitCount / 8; ++b) spec.data.push_back((value >> (8 * b)) & 0xFF);
     }
-    const ImageDecodeResult result = DecodeDds(fixtures::MakeDds(spec));
-    ASSERT_TRUE(result) << result.error;
-    ExpectSamePixels(result.decoded->image, expected);
-    EXPECT_EQ(result.decoded->info.format, c.format);
-    EXPECT_EQ(result.decoded->info.fileFormat, ImageFileFormat::Dds);
+    const Result<DecodedImage> result = DecodeDds(fixtures::MakeDds(spec));
+    ASSERT_TRUE(result) << result.reason();
+    ExpectSamePixels(result.value().image, expected);
+    EXPECT_EQ(result.value().info.format, c.format);
+    EXPECT_EQ(result.value().info.fileFormat, ImageFileFormat::Dds);
   }
 }
 
@@ -111,9 +111,9 @@ TEST(DdsReader, DecodesCompressedBlocks) {
     SCOPED_TRACE(c.name);
     DdsSpec spec{4, 4, 0x4, c.fourCc};
     spec.data = c.block;
-    const ImageDecodeResult result = DecodeDds(fixtures::MakeDds(spec));
-    ASSERT_TRUE(result) << result.error;
-    const Image& image = result.decoded->image;
+    const Result<DecodedImage> result = DecodeDds(fixtures::MakeDds(spec));
+    ASSERT_TRUE(result) << result.reason();
+    const Image& image = result.value().image;
     EXPECT_EQ(image.pixels[0], c.expected[0]);
     EXPECT_EQ(image.pixels[1], c.expected[1]);
     EXPECT_EQ(image.pixels[2], c.expected[2]);
@@ -129,9 +129,9 @@ TEST(DdsReader, PartialBlocksAtTheEdgesAreCropped) {
     const Bytes block = ColourBlock(c, 0, 0);
     spec.data.insert(spec.data.end(), block.begin(), block.end());
   }
-  const ImageDecodeResult result = DecodeDds(fixtures::MakeDds(spec));
-  ASSERT_TRUE(result) << result.error;
-  const Image& image = result.decoded->image;
+  const Result<DecodedImage> result = DecodeDds(fixtures::MakeDds(spec));
+  ASSERT_TRUE(result) << result.reason();
+  const Image& image = result.value().image;
   EXPECT_EQ(image.At(3, 3), 0xFFFF0000u);
   EXPECT_EQ(image.At(4, 0), 0xFF00FF00u);
   EXPECT_EQ(image.At(0, 5), 0xFF0000FFu);
@@ -164,17 +164,17 @@ TEST(DdsReader, ReadsTheExtendedHeader) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ImageDecodeResult result = DecodeDds(fixtures::MakeDds(Extended(1, 1, c.dxgi, 3, 0, c.pixels)));
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_EQ(result.decoded->image.pixels[0], c.first);
-    EXPECT_EQ(result.decoded->info.format, c.format);
-    EXPECT_EQ(result.decoded->info.resourceType, ImageResourceType::Texture);
+    const Result<DecodedImage> result = DecodeDds(fixtures::MakeDds(Extended(1, 1, c.dxgi, 3, 0, c.pixels)));
+    ASSERT_TRUE(result) << result.reason();
+    EXPECT_EQ(result.value().image.pixels[0], c.first);
+    EXPECT_EQ(result.value().info.format, c.format);
+    EXPECT_EQ(result.value().info.resourceType, ImageResourceType::Texture);
   }
-  const ImageDecodeResult cube = DecodeDds(fixtures::MakeDds(Extended(1, 1, 87, 3, 0x4, {1, 2, 3, 4})));
-  ASSERT_TRUE(cube) << cube.error;
-  EXPECT_EQ(cube.decoded->info.resourceType, ImageResourceType::CubeTexture);
-  const ImageDecodeResult modern = DecodeDds(fixtures::MakeDds(Extended(4, 4, 98, 3, 0, Bytes(16, 0))));
-  EXPECT_NE(modern.error.find("unsupported extended format 98"), std::string::npos) << modern.error;
+  const Result<DecodedImage> cube = DecodeDds(fixtures::MakeDds(Extended(1, 1, 87, 3, 0x4, {1, 2, 3, 4})));
+  ASSERT_TRUE(cube) << cube.reason();
+  EXPECT_EQ(cube.value().info.resourceType, ImageResourceType::CubeTexture);
+  const Result<DecodedImage> modern = DecodeDds(fixtures::MakeDds(Extended(4, 4, 98, 3, 0, Bytes(16, 0))));
+  EXPECT_NE(modern.reason().find("unsupported extended format 98"), std::string::npos) << modern.reason();
   ExpectEveryPrefixFails(DecodeDds, fixtures::MakeDds(Extended(2, 2, 87, 3, 0, Bytes(16, 0x5A))));
 }
 
@@ -193,13 +193,13 @@ TEST(DdsReader, RecordReportsMipLevelsAndResourceType) {
   for (const auto& c : cases) {
     DdsSpec spec{8, 4, 0x40, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0}, c.mipCount, c.caps2, c.depth};
     spec.data.assign(8 * 4 * 4 * 3, 0x7F);
-    const ImageDecodeResult result = DecodeDds(fixtures::MakeDds(spec));
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_EQ(result.decoded->info.mipLevels, c.expectedMips);
-    EXPECT_EQ(result.decoded->info.resourceType, c.type);
-    EXPECT_EQ(result.decoded->info.depth, c.expectedDepth);
-    EXPECT_EQ(result.decoded->info.width, 8u);
-    EXPECT_EQ(result.decoded->image.At(7, 3), 0xFF7F7F7Fu);
+    const Result<DecodedImage> result = DecodeDds(fixtures::MakeDds(spec));
+    ASSERT_TRUE(result) << result.reason();
+    EXPECT_EQ(result.value().info.mipLevels, c.expectedMips);
+    EXPECT_EQ(result.value().info.resourceType, c.type);
+    EXPECT_EQ(result.value().info.depth, c.expectedDepth);
+    EXPECT_EQ(result.value().info.width, 8u);
+    EXPECT_EQ(result.value().image.At(7, 3), 0xFF7F7F7Fu);
   }
 }
 
@@ -221,14 +221,14 @@ TEST(DdsReader, RejectsUnsupportedAndHostileFilesWithClearErrors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ImageDecodeResult result = DecodeDds(fixtures::MakeDds(c.spec));
+    const Result<DecodedImage> result = DecodeDds(fixtures::MakeDds(c.spec));
     EXPECT_FALSE(result);
-    EXPECT_NE(result.error.find(c.text), std::string::npos) << result.error;
+    EXPECT_NE(result.reason().find(c.text), std::string::npos) << result.reason();
   }
   Bytes badSize = fixtures::MakeDds({4, 4, 0x40, 0, 32});
   badSize[4] = 100;
-  EXPECT_NE(DecodeDds(badSize).error.find("invalid header sizes"), std::string::npos);
-  EXPECT_NE(DecodeDds(Bytes{'D', 'D', 'S'}).error.find("not a DDS file"), std::string::npos);
+  EXPECT_NE(DecodeDds(badSize).reason().find("invalid header sizes"), std::string::npos);
+  EXPECT_NE(DecodeDds(Bytes{'D', 'D', 'S'}).reason().find("not a DDS file"), std::string::npos);
 }
 
 TEST(DdsReader, EveryTruncationFailsCleanly) {

@@ -15,8 +15,8 @@ TEST(ImageFuzzSeeds, EverySeedDecodes) {
        {"image_bmp_fuzz", "image_tga_fuzz", "image_dds_fuzz", "image_jpeg_fuzz", "image_png_fuzz"}) {
     ASSERT_TRUE(std::filesystem::is_directory(seeds / target)) << target;
     for (const auto& entry : std::filesystem::directory_iterator(seeds / target)) {
-      const ImageDecodeResult result = LoadImageFile(entry.path());
-      EXPECT_TRUE(result) << result.error;
+      const Result<DecodedImage> result = LoadImageFile(entry.path());
+      EXPECT_TRUE(result) << result.reason();
       ++count;
     }
   }

@@ -26,38 +26,38 @@ TEST(ImageFile, ChoosesTheReaderBySignature) {
       {fixtures::MakeTga({}, picture), ImageFileFormat::Tga},
   };
   for (const auto& [file, format] : cases) {
-    const ImageDecodeResult result = DecodeImage(file);
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_EQ(result.decoded->info.fileFormat, format);
-    EXPECT_EQ(result.decoded->image.width, 6u);
+    const Result<DecodedImage> result = DecodeImage(file);
+    ASSERT_TRUE(result) << result.reason();
+    EXPECT_EQ(result.value().info.fileFormat, format);
+    EXPECT_EQ(result.value().image.width, 6u);
   }
 }
 
 TEST(ImageFile, UnknownContentIsReportedAsUnrecognised) {
-  const ImageDecodeResult result = DecodeImage(Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0});
+  const Result<DecodedImage> result = DecodeImage(Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0});
   EXPECT_FALSE(result);
-  EXPECT_NE(result.error.find("unrecognised image format"), std::string::npos) << result.error;
+  EXPECT_NE(result.reason().find("unrecognised image format"), std::string::npos) << result.reason();
   EXPECT_FALSE(DecodeImage(Bytes{}));
 }
 
 TEST(ImageFile, LoadNamesTheFileInErrorsAndDecodesWhatIsThere) {
   const std::filesystem::path folder = std::filesystem::path(KELPA_BINARY_DIR) / "test-output" / "image_file";
   std::filesystem::create_directories(folder);
-  const ImageDecodeResult missing = LoadImageFile(folder / "no-such.png");
+  const Result<DecodedImage> missing = LoadImageFile(folder / "no-such.png");
   EXPECT_FALSE(missing);
-  EXPECT_NE(missing.error.find("no-such.png"), std::string::npos) << missing.error;
+  EXPECT_NE(missing.reason().find("no-such.png"), std::string::npos) << missing.reason();
 
   const std::filesystem::path broken = folder / "broken.bmp";
   std::ofstream(broken, std::ios::binary) << "BM not really";
-  const ImageDecodeResult bad = LoadImageFile(broken);
+  const Result<DecodedImage> bad = LoadImageFile(broken);
   EXPECT_FALSE(bad);
-  EXPECT_NE(bad.error.find("broken.bmp: BMP: "), std::string::npos) << bad.error;
+  EXPECT_NE(bad.reason().find("broken.bmp: BMP: "), std::string::npos) << bad.reason();
 
   const Image picture = fixtures::TestPicture(5, 5, true);
   ASSERT_TRUE(WritePngFile(folder / "good.png", ViewOf(picture)).ok());
-  const ImageDecodeResult good = LoadImageFile(folder / "good.png");
-  ASSERT_TRUE(good) << good.error;
-  ExpectSamePixels(good.decoded->image, picture);
+  const Result<DecodedImage> good = LoadImageFile(folder / "good.png");
+  ASSERT_TRUE(good) << good.reason();
+  ExpectSamePixels(good.value().image, picture);
 }
 
 }  // namespace

@@ -10,15 +10,15 @@
 
 namespace platform {
 
-using Decoder = std::function<ImageDecodeResult(std::span<const std::uint8_t>)>;
+using Decoder = std::function<Result<DecodedImage>(std::span<const std::uint8_t>)>;
 
 // Every proper prefix of a valid file must fail cleanly with an error text (run under the sanitizers too).
 inline void ExpectEveryPrefixFails(const Decoder& decode, const std::vector<std::uint8_t>& file, std::size_t step = 1) {
-  ASSERT_TRUE(decode(file)) << decode(file).error;
+  ASSERT_TRUE(decode(file)) << decode(file).reason();
   for (std::size_t length = 0; length < file.size(); length += step) {
-    const ImageDecodeResult result = decode(std::span(file.data(), length));
+    const Result<DecodedImage> result = decode(std::span(file.data(), length));
     EXPECT_FALSE(result) << "prefix of " << length << " bytes decoded";
-    EXPECT_FALSE(result.error.empty()) << "prefix of " << length << " bytes";
+    EXPECT_FALSE(result.reason().empty()) << "prefix of " << length << " bytes";
   }
 }
 

@@ -44,11 +44,11 @@ TEST(JpegReader, DecodesBaselineProgressiveAndGreyscale) {
   for (const Case c : {Case{false, false, PixelFormat::X8R8G8B8}, Case{false, true, PixelFormat::X8R8G8B8},
                        Case{true, false, PixelFormat::L8}, Case{true, true, PixelFormat::L8}}) {
     SCOPED_TRACE(testing::Message() << "grey " << c.greyscale << " progressive " << c.progressive);
-    const ImageDecodeResult result = DecodeJpeg(fixtures::MakeJpeg(ramp, c.greyscale, c.progressive));
-    ASSERT_TRUE(result) << result.error;
-    ExpectClose(result.decoded->image, ramp, c.greyscale, 6);
-    EXPECT_EQ(result.decoded->info.format, c.format);
-    EXPECT_EQ(result.decoded->info.fileFormat, ImageFileFormat::Jpg);
+    const Result<DecodedImage> result = DecodeJpeg(fixtures::MakeJpeg(ramp, c.greyscale, c.progressive));
+    ASSERT_TRUE(result) << result.reason();
+    ExpectClose(result.value().image, ramp, c.greyscale, 6);
+    EXPECT_EQ(result.value().info.format, c.format);
+    EXPECT_EQ(result.value().info.fileFormat, ImageFileFormat::Jpg);
   }
 }
 
@@ -63,10 +63,10 @@ TEST(JpegReader, ConvertsInvertedCmykToColour) {
       {{0, 255, 255, 255}, 0xFF00FFFF},    // cyan
   };
   for (const Case& c : cases) {
-    const ImageDecodeResult result = DecodeJpeg(fixtures::MakeCmykJpeg(16, 8, c.stored));
-    ASSERT_TRUE(result) << result.error;
+    const Result<DecodedImage> result = DecodeJpeg(fixtures::MakeCmykJpeg(16, 8, c.stored));
+    ASSERT_TRUE(result) << result.reason();
     Image expected = MakeImage(16, 8, c.expected);
-    ExpectClose(result.decoded->image, expected, false, 3);
+    ExpectClose(result.value().image, expected, false, 3);
   }
 }
 
@@ -75,8 +75,8 @@ TEST(JpegReader, TruncatedFilesFailInsteadOfDecodingGrey) {
   ExpectEveryPrefixFails(DecodeJpeg, file, 7);
   // Cut inside the compressed pixels, where libjpeg alone would fill the rest with grey.
   const Bytes large = fixtures::MakeJpeg(Ramp(300, 300), false, false);
-  const ImageDecodeResult half = DecodeJpeg(std::span(large.data(), large.size() * 3 / 4));
-  EXPECT_NE(half.error.find("premature end"), std::string::npos) << half.error;
+  const Result<DecodedImage> half = DecodeJpeg(std::span(large.data(), large.size() * 3 / 4));
+  EXPECT_NE(half.reason().find("premature end"), std::string::npos) << half.reason();
 }
 
 // Finds the frame header (SOF0 or SOF2) and rewrites its height and width.
@@ -103,16 +103,16 @@ TEST(JpegReader, RejectsHostileFilesWithClearErrors) {
       {Bytes{0x00, 0x01, 0x02}, "not a JPEG file"},
   };
   for (const auto& [file, text] : cases) {
-    const ImageDecodeResult result = DecodeJpeg(file);
+    const Result<DecodedImage> result = DecodeJpeg(file);
     EXPECT_FALSE(result);
-    EXPECT_NE(result.error.find(text), std::string::npos) << result.error;
+    EXPECT_NE(result.reason().find(text), std::string::npos) << result.reason();
   }
   // Damaging every byte after the header in turn never crashes; a failure always says why.
   for (std::size_t i = 20; i < good.size(); i += 11) {
     Bytes damaged = good;
     damaged[i] ^= 0xA5;
-    const ImageDecodeResult result = DecodeJpeg(damaged);
-    EXPECT_TRUE(result || !result.error.empty()) << "a failure must say why";
+    const Result<DecodedImage> result = DecodeJpeg(damaged);
+    EXPECT_TRUE(result || !result.reason().empty()) << "a failure must say why";
   }
 }
 

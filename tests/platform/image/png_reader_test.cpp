@@ -25,11 +25,11 @@ TEST(PngReader, RoundTripsThroughOurWriterExactly) {
       }
       file = fixtures::MakePng(spec);
     }
-    const ImageDecodeResult result = DecodePng(file);
-    ASSERT_TRUE(result) << result.error;
-    ExpectSamePixels(result.decoded->image, picture);
-    EXPECT_EQ(result.decoded->info.format, PixelFormat::A8R8G8B8);
-    EXPECT_EQ(result.decoded->info.fileFormat, ImageFileFormat::Png);
+    const Result<DecodedImage> result = DecodePng(file);
+    ASSERT_TRUE(result) << result.reason();
+    ExpectSamePixels(result.value().image, picture);
+    EXPECT_EQ(result.value().info.format, PixelFormat::A8R8G8B8);
+    EXPECT_EQ(result.value().info.fileFormat, ImageFileFormat::Png);
   }
 }
 
@@ -69,10 +69,10 @@ TEST(PngReader, ExpandsEveryColourTypeToArgb) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ImageDecodeResult result = DecodePng(fixtures::MakePng(c.spec));
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_EQ(result.decoded->image.pixels, c.expected);
-    EXPECT_EQ(result.decoded->info.format, c.format);
+    const Result<DecodedImage> result = DecodePng(fixtures::MakePng(c.spec));
+    ASSERT_TRUE(result) << result.reason();
+    EXPECT_EQ(result.value().image.pixels, c.expected);
+    EXPECT_EQ(result.value().info.format, c.format);
   }
 }
 
@@ -94,10 +94,10 @@ TEST(PngReader, RejectsHostileFilesWithClearErrors) {
       {Bytes{0x89, 'P', 'N', 'G'}, "not a PNG file"},
   };
   for (const auto& [file, text] : cases) {
-    const ImageDecodeResult result = DecodePng(file);
+    const Result<DecodedImage> result = DecodePng(file);
     EXPECT_FALSE(result);
-    EXPECT_NE(result.error.find(text), std::string::npos) << result.error;
-    EXPECT_GT(result.error.size(), 5u) << "an error must say why";
+    EXPECT_NE(result.reason().find(text), std::string::npos) << result.reason();
+    EXPECT_GT(result.reason().size(), 5u) << "an error must say why";
   }
 }
 

@@ -47,13 +47,13 @@ TEST(TgaReader, DecodesTrueColourDepthsOrientationsAndRunLength) {
     spec.topDown = c.topDown;
     spec.rightToLeft = c.rightToLeft;
     spec.id = "kelpa";
-    const ImageDecodeResult result = DecodeTga(fixtures::MakeTga(spec, picture));
-    ASSERT_TRUE(result) << result.error;
+    const Result<DecodedImage> result = DecodeTga(fixtures::MakeTga(spec, picture));
+    ASSERT_TRUE(result) << result.reason();
     Image expected = picture;
     for (std::uint32_t& p : expected.pixels) p = Stored(p, c);
-    ExpectSamePixels(result.decoded->image, expected);
-    EXPECT_EQ(result.decoded->info.format, c.format);
-    EXPECT_EQ(result.decoded->info.fileFormat, ImageFileFormat::Tga);
+    ExpectSamePixels(result.value().image, expected);
+    EXPECT_EQ(result.value().info.format, c.format);
+    EXPECT_EQ(result.value().info.fileFormat, ImageFileFormat::Tga);
   }
 }
 
@@ -68,14 +68,14 @@ TEST(TgaReader, DecodesGreyAndColourMappedImages) {
       TgaSpec spec;
       spec.imageType = type;
       spec.pixelDepth = depth;
-      const ImageDecodeResult result = DecodeTga(fixtures::MakeTga(spec, grey));
-      ASSERT_TRUE(result) << result.error;
+      const Result<DecodedImage> result = DecodeTga(fixtures::MakeTga(spec, grey));
+      ASSERT_TRUE(result) << result.reason();
       Image expected = grey;
       if (depth == 8) {
         for (std::uint32_t& p : expected.pixels) p |= 0xFF000000u;
       }
-      ExpectSamePixels(result.decoded->image, expected);
-      EXPECT_EQ(result.decoded->info.format, depth == 8 ? PixelFormat::L8 : PixelFormat::A8L8);
+      ExpectSamePixels(result.value().image, expected);
+      EXPECT_EQ(result.value().info.format, depth == 8 ? PixelFormat::L8 : PixelFormat::A8L8);
     }
   }
 
@@ -92,10 +92,10 @@ TEST(TgaReader, DecodesGreyAndColourMappedImages) {
     indices.pixels[i] = stored[i];
     expected.pixels[i] = stored[i] >= 2 && stored[i] < 5 ? mapped.map[stored[i] - 2] : 0xFF000000u;
   }
-  const ImageDecodeResult result = DecodeTga(fixtures::MakeTga(mapped, indices));
-  ASSERT_TRUE(result) << result.error;
-  ExpectSamePixels(result.decoded->image, expected);
-  EXPECT_EQ(result.decoded->info.format, PixelFormat::P8);
+  const Result<DecodedImage> result = DecodeTga(fixtures::MakeTga(mapped, indices));
+  ASSERT_TRUE(result) << result.reason();
+  ExpectSamePixels(result.value().image, expected);
+  EXPECT_EQ(result.value().info.format, PixelFormat::P8);
 }
 
 TEST(TgaReader, ThirtyTwoBitsWithAllAlphaZeroAndNoAlphaBitsReadOpaque) {
@@ -103,10 +103,10 @@ TEST(TgaReader, ThirtyTwoBitsWithAllAlphaZeroAndNoAlphaBitsReadOpaque) {
   for (std::uint32_t& p : picture.pixels) p &= 0x00FFFFFF;
   TgaSpec spec;
   spec.pixelDepth = 32;
-  const ImageDecodeResult result = DecodeTga(fixtures::MakeTga(spec, picture));
+  const Result<DecodedImage> result = DecodeTga(fixtures::MakeTga(spec, picture));
   ASSERT_TRUE(result);
-  ExpectSamePixels(result.decoded->image, fixtures::TestPicture(4, 4, false));
-  EXPECT_EQ(result.decoded->info.format, PixelFormat::X8R8G8B8);
+  ExpectSamePixels(result.value().image, fixtures::TestPicture(4, 4, false));
+  EXPECT_EQ(result.value().info.format, PixelFormat::X8R8G8B8);
 }
 
 Bytes Header(std::uint8_t type, std::uint16_t width, std::uint16_t height, std::uint8_t depth, std::uint8_t mapType = 0,
@@ -134,9 +134,9 @@ TEST(TgaReader, RejectsBadHeadersWithClearErrors) {
       {Header(10, 100, 100, 24), "truncated run-length data"},
   };
   for (const auto& [file, text] : cases) {
-    const ImageDecodeResult result = DecodeTga(file);
+    const Result<DecodedImage> result = DecodeTga(file);
     EXPECT_FALSE(result);
-    EXPECT_NE(result.error.find(text), std::string::npos) << result.error << " (expected " << text << ")";
+    EXPECT_NE(result.reason().find(text), std::string::npos) << result.reason() << " (expected " << text << ")";
   }
 }
 

@@ -10,7 +10,7 @@
 
 #include "core/command_text.h"
 #include "core/redraw.h"
-#include "modelling/object_properties.h"
+#include "modelling/surfaces/object_properties.h"
 #include "platform/image/image_file.h"
 #include "render/painting/dabs.h"
 #include "tests/core/command_test_doubles.h"
@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kBaseColour = 3;
-constexpr int kKelpaMap = 4;
+constexpr int kKelpaMap = int(MapKind::KelpaMap);
 
 class PaintBoxTest : public PaintingFixture {
  protected:
@@ -35,15 +35,15 @@ TEST_F(PaintBoxTest, BrushSettersClampEachValueToItsLimit) {
   struct Case {
     const char* verb;
     const char* arguments;
-    int family;
+    BrushFamily family;
     BrushRecord expected;
   };
   const Case cases[] = {
-      {"SetPaintBrush", "5,0,2", PaintBox::kPaint, {1.0f, 1.0f, 1.0f}},
-      {"SetSmoothBrush", "-1,40,-3", PaintBox::kSmooth, {0.0f, 32.0f, 0.0f}},
-      {"SetWidgitMoveBrush", "0.5,12,0.25", PaintBox::kWidgitMove, {0.5f, 12.0f, 0.25f}},
-      {"SetWidgitRotateBrush", "0.3,2,0.7", PaintBox::kWidgitRotate, {0.3f, 2.0f, 0.7f}},
-      {"SetWarpBrush", "nan,inf,0.5", PaintBox::kWarp, {0.0f, 1.0f, 0.5f}},
+      {"SetPaintBrush", "5,0,2", BrushFamily::Paint, {1.0f, 1.0f, 1.0f}},
+      {"SetSmoothBrush", "-1,40,-3", BrushFamily::Smooth, {0.0f, 32.0f, 0.0f}},
+      {"SetWidgitMoveBrush", "0.5,12,0.25", BrushFamily::WidgitMove, {0.5f, 12.0f, 0.25f}},
+      {"SetWidgitRotateBrush", "0.3,2,0.7", BrushFamily::WidgitRotate, {0.3f, 2.0f, 0.7f}},
+      {"SetWarpBrush", "nan,inf,0.5", BrushFamily::Warp, {0.0f, 1.0f, 0.5f}},
   };
   for (const Case& c : cases) {
     Send(c.verb, c.arguments);
@@ -51,23 +51,19 @@ TEST_F(PaintBoxTest, BrushSettersClampEachValueToItsLimit) {
   }
 }
 
-TEST_F(PaintBoxTest, TheCurrentToolChoosesTheBrushFamily) {
+TEST_F(PaintBoxTest, TheCurrentToolsFamilyChoosesTheBrush) {
   struct Case {
-    int32_t tool;
-    int family;
+    BrushFamily family;
     const char* name;
   };
-  const Case cases[] = {{14, PaintBox::kPaint, "Paint"},
-                        {15, PaintBox::kSmooth, "Smooth"},
-                        {4, PaintBox::kWidgitMove, "WidgitMove"},
-                        {11, PaintBox::kWidgitMove, "WidgitMove"},
-                        {13, PaintBox::kWidgitRotate, "WidgitRotate"},
-                        {24, PaintBox::kWarp, "Warp"},
-                        {0, PaintBox::kPaint, "Paint"},
-                        {19, PaintBox::kPaint, "Paint"}};
+  const Case cases[] = {{BrushFamily::Paint, "Paint"},
+                        {BrushFamily::Smooth, "Smooth"},
+                        {BrushFamily::WidgitMove, "WidgitMove"},
+                        {BrushFamily::WidgitRotate, "WidgitRotate"},
+                        {BrushFamily::Warp, "Warp"}};
   for (const Case& c : cases) {
-    tool_ = c.tool;
-    EXPECT_EQ(box_.CurrentMode(), c.family) << c.tool;
+    family_ = c.family;
+    EXPECT_TRUE(box_.CurrentMode() == c.family) << c.name;
     const std::optional<PaintControls::Brush> brush = box_.CurrentBrush();
     ASSERT_TRUE(brush);
     EXPECT_EQ(brush->name, c.name);
@@ -75,10 +71,10 @@ TEST_F(PaintBoxTest, TheCurrentToolChoosesTheBrushFamily) {
     EXPECT_EQ(brush->third, box_.GetIndexedVec3(c.family).softness);
   }
   // The key-driven brush line of the input handler sets the family the tool chose.
-  tool_ = 15;
+  family_ = BrushFamily::Smooth;
   Send("SetBrushVec3", "0.2,8,0.5");
-  EXPECT_FLOAT_EQ(box_.GetIndexedVec3(PaintBox::kSmooth).strength, 0.2f);
-  EXPECT_FLOAT_EQ(box_.GetIndexedVec3(PaintBox::kPaint).strength, 1.0f);
+  EXPECT_FLOAT_EQ(box_.GetIndexedVec3(BrushFamily::Smooth).strength, 0.2f);
+  EXPECT_FLOAT_EQ(box_.GetIndexedVec3(BrushFamily::Paint).strength, 1.0f);
 }
 
 TEST_F(PaintBoxTest, SetActiveTextureTakesOnlyTheNineMapKinds) {
@@ -98,7 +94,7 @@ TEST_F(PaintBoxTest, ColourTypeAndMapKindAskForPanelsOnlyWhenTheyChange) {
   box_.SetActiveMapKind(kBaseColour);
   EXPECT_EQ(g_redraw.requested, 0u);
   Send("SetActiveColourType", "1");
-  EXPECT_EQ(box_.ActiveColourType(), 1);
+  EXPECT_EQ(box_.ActiveColourType(), PaintBox::kObjectColour1);
   EXPECT_EQ(g_redraw.requested, redraw::kPanels);
 }
 
@@ -127,7 +123,7 @@ TEST_F(PaintBoxTest, AStrokeOfOnePointLaysExactlyOneDabThere) {
   std::vector<uint32_t> expected = before;
   platform::SeedRand(7);
   const PaintPixels copy{reinterpret_cast<uint8_t*>(expected.data()), kMapSide, kMapSide, kMapSide * 4};
-  PaintDab({copy, PaintRegion::Whole(copy), {}}, DabBrush(box_.GetIndexedVec3(PaintBox::kPaint)), {255, 0, 0},
+  PaintDab({copy, PaintRegion::Whole(copy), {}}, DabBrush(box_.GetIndexedVec3(BrushFamily::Paint)), {255, 0, 0},
            {0.5f, 0.5f});
   platform::SeedRand(7);
   Send("Paint", "0.5,0.5");
@@ -136,7 +132,7 @@ TEST_F(PaintBoxTest, AStrokeOfOnePointLaysExactlyOneDabThere) {
   EXPECT_EQ(after, expected);
   const std::vector<int> changed = Changed(before, after);
   ASSERT_FALSE(changed.empty());
-  const float radius = box_.GetIndexedVec3(PaintBox::kPaint).size / 2;
+  const float radius = box_.GetIndexedVec3(BrushFamily::Paint).size / 2;
   for (int i : changed) EXPECT_LT(std::hypot(i % kMapSide - 32.0f, i / kMapSide - 32.0f), radius) << i;
 }
 
@@ -288,9 +284,9 @@ TEST_F(PaintBoxTest, ASavedDocumentNamesEachPaintedMapOnceAndANewPaintingNext) {
   const std::filesystem::path first = folder_ / "scene_i1.BMP";
   EXPECT_TRUE(std::filesystem::exists(first));
   EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), first.string());
-  platform::ImageDecodeResult read = platform::LoadImageFile(first);
-  ASSERT_TRUE(read) << read.error;
-  EXPECT_EQ(read.decoded->image.pixels, Texels(kBaseColour));
+  Result<platform::DecodedImage> read = platform::LoadImageFile(first);
+  ASSERT_TRUE(read) << read.reason();
+  EXPECT_EQ(read.value().image.pixels, Texels(kBaseColour));
 
   // Nothing painted since: nothing is written.
   ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
@@ -384,11 +380,11 @@ TEST_F(PaintBoxTest, StateLinesGiveAnotherPaintBoxTheSameSettings) {
     ASSERT_TRUE(line.starts_with("!PaintBox:")) << line;
     fresh.Dispatch(line.substr(std::string_view("!PaintBox:").size()));
   }
-  for (int family = 0; family < PaintBox::kFamilyCount; ++family)
-    EXPECT_EQ(fresh.GetIndexedVec3(family), box_.GetIndexedVec3(family)) << family;
-  EXPECT_EQ(fresh.ActiveMapKind(), 5);
+  for (int family = 0; family < int(BrushFamily::Count); ++family)
+    EXPECT_EQ(fresh.GetIndexedVec3(BrushFamily(family)), box_.GetIndexedVec3(BrushFamily(family))) << family;
+  EXPECT_EQ(fresh.ActiveMapKind(), int(MapKind::BumpMap));
   EXPECT_EQ(fresh.PaintColour(), box_.PaintColour());
-  EXPECT_EQ(fresh.ActiveColourType(), 1);
+  EXPECT_EQ(fresh.ActiveColourType(), PaintBox::kObjectColour1);
   EXPECT_EQ(broughtKinds_, (std::vector<int>{5})) << "the kind is restored without bringing its view in again";
 }
 
@@ -443,9 +439,9 @@ TEST_F(PaintBoxTest, UndoAfterASaveMarksTheMapPaintedSoTheNextSaveWritesWhatIsSh
   ASSERT_TRUE(box_.AddImageFile(items_, document).ok());
   const std::filesystem::path second = folder_ / "scene_i2.BMP";
   EXPECT_EQ(table_->GetFileName(Slot(kBaseColour)), second.string());
-  platform::ImageDecodeResult read = platform::LoadImageFile(second);
-  ASSERT_TRUE(read) << read.error;
-  EXPECT_EQ(read.decoded->image.pixels, std::vector<uint32_t>(kMapSide * kMapSide, kWhite));
+  Result<platform::DecodedImage> read = platform::LoadImageFile(second);
+  ASSERT_TRUE(read) << read.reason();
+  EXPECT_EQ(read.value().image.pixels, std::vector<uint32_t>(kMapSide * kMapSide, kWhite));
 }
 
 // The selected lathe names "Clay" as its material: strokes, fills and loads go into Clay's maps, which it

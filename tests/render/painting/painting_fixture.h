@@ -16,9 +16,9 @@
 #include "core/kelpa_app.h"
 #include "core/undo_manager.h"
 #include "draw/texture_table.h"
-#include "modelling/object_properties.h"
-#include "modelling/scene_items.h"
-#include "modelling/surface_items.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surface_items/surface_items.h"
+#include "modelling/surfaces/object_properties.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/gfx/texture_from_file.h"
 #include "platform/image/image_file.h"
@@ -53,11 +53,11 @@ class PaintingFixture : public test_support::ModelTest, public PaintBoxScene, pu
   // PaintBoxScene.
   SceneItems& Items() override { return items_; }
   TextureNames& Textures() override { return *table_; }
-  int32_t CurrentTool() override { return tool_; }
-  void SelectPaintTool() override { tool_ = 14; }
+  BrushFamily CurrentBrushFamily() override { return family_; }
+  void SelectPaintTool() override { family_ = BrushFamily::Paint; }
   void BringMapViewIntoLayout(int mapKind) override { broughtKinds_.push_back(mapKind); }
-  const PerspectiveView* Perspective() const override { return nullptr; }
-  const CameraView* Camera() const override { return nullptr; }
+  std::optional<CameraFrame> PerspectiveFrame() const override { return std::nullopt; }
+  std::optional<CameraFrame> CameraViewFrame() const override { return std::nullopt; }
 
   // UndoContext: only image pixels come back here.
   StreamItem* SelectedObject() override { return nullptr; }
@@ -125,15 +125,16 @@ class PaintingFixture : public test_support::ModelTest, public PaintBoxScene, pu
   }
 
   // A file the made-up table can load: side length and fill colour; names starting "missing" fail.
-  Result<LoadedTexture> LoadMadeUpFile(platform::Device& device, const std::filesystem::path& path, uint32_t levels) {
+  Result<platform::LoadedTexture> LoadMadeUpFile(platform::Device& device, const std::filesystem::path& path,
+                                                 uint32_t levels) {
     if (path.filename().string().starts_with("missing")) return Status::Error("no such made-up file");
     // An image file the test's saves wrote is read back as it is.
-    if (const platform::ImageDecodeResult read = platform::LoadImageFile(path)) {
+    if (const Result<platform::DecodedImage> read = platform::LoadImageFile(path)) {
       platform::TextureFromFileOptions options;
       options.mipLevels = levels;
       options.format = platform::Format::A8R8G8B8;
-      platform::TextureFromFileResult made = platform::CreateTextureFromImage(device, *read.decoded, options);
-      if (made) return LoadedTexture{std::move(made.texture), made.info};
+      Result<platform::LoadedTexture> made = platform::CreateTextureFromImage(device, read.value(), options);
+      if (made) return made;
     }
     platform::RefPtr<platform::Texture> texture;
     if (platform::Failed(device.CreateTexture(kMapSide, kMapSide, levels, 0, platform::Format::A8R8G8B8,
@@ -152,7 +153,7 @@ class PaintingFixture : public test_support::ModelTest, public PaintBoxScene, pu
     platform::ImageInfo info;
     info.width = info.height = kMapSide;
     info.mipLevels = texture->GetLevelCount();
-    return LoadedTexture{std::move(texture), info};
+    return platform::LoadedTexture{std::move(texture), info};
   }
 
   const std::array<std::string, CKelpaApp::kSettingsCount> settings_ = g_settings;
@@ -173,6 +174,6 @@ class PaintingFixture : public test_support::ModelTest, public PaintBoxScene, pu
   Published<UndoManager> publishedUndo_{g_pUndoManager, undo_};
   PaintBox box_{*this};
   Published<PaintBox> publishedBox_{g_pPaintBox, box_};
-  int32_t tool_ = 14;
+  BrushFamily family_ = BrushFamily::Paint;
   std::vector<int> broughtKinds_;
 };

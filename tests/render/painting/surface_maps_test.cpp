@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "modelling/geometry_buffer.h"
 #include "modelling/raycast/grid_machine.h"
+#include "modelling/surfaces/geometry_buffer.h"
 #include "platform/math/run_time_rand.h"
 #include "platform/math/vector.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "modelling/edit_curve.h"
-#include "modelling/scene_items.h"
-#include "modelling/surface_items.h"
+#include "modelling/objects/edit_curve.h"
+#include "modelling/objects/scene_items.h"
+#include "modelling/surface_items/surface_items.h"
 #include "platform/gfx/memory_resources.h"
 #include "platform/math/matrix.h"
 #include "tests/modelling/raycast/raycast_meshes.h"

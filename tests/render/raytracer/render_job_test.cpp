@@ -69,7 +69,7 @@ class RenderJobTest : public ::testing::Test {
   // Runs a job into `texture` under the progress dialog of a headless host with these answers.
   int Run(platform::MemoryTexture& texture, RenderScene scene, const std::string& answers = "") {
     platform::headless::HeadlessOptions hostOptions;
-    hostOptions.answers = platform::headless::ParseAnswers(answers, "answers").answers;
+    hostOptions.answers = platform::headless::ParseAnswers(answers, "answers").value();
     platform::headless::HeadlessHost host(std::move(hostOptions), log);
     TextureCanvas canvas(texture);
     RenderImage image(canvas.Width(), canvas.Height());

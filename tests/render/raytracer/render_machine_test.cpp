@@ -17,8 +17,8 @@ constexpr uint32_t kUntouched = 0xDEADBEEF;
 // Baking looks through no view.
 class NoViews : public RaytraceViews {
  public:
-  const PerspectiveView* Perspective() const override { return nullptr; }
-  const CameraView* Camera() const override { return nullptr; }
+  std::optional<CameraFrame> PerspectiveFrame() const override { return std::nullopt; }
+  std::optional<CameraFrame> CameraViewFrame() const override { return std::nullopt; }
 };
 
 class RenderMachineTest : public test_support::ModelTest {
@@ -31,7 +31,7 @@ class RenderMachineTest : public test_support::ModelTest {
   // Runs the raytracer on a headless host with these answers; the log keeps the dialogs shown.
   std::optional<int> Raytrace(const std::string& answers, RaytraceCanvas& canvas) {
     platform::headless::HeadlessOptions options;
-    options.answers = platform::headless::ParseAnswers(answers, "answers").answers;
+    options.answers = platform::headless::ParseAnswers(answers, "answers").value();
     platform::headless::HeadlessHost host(std::move(options), log,
                                           [](const std::string& reason) { throw std::runtime_error(reason); });
     return machine.Raytrace(host, scene, views, canvas);
@@ -109,6 +109,27 @@ TEST_F(RenderMachineTest, CancelledRenderIsNoError) {
   EXPECT_EQ(Raytrace("fields Bake Lights to Texture=1; Adaptive AA=0\ncancel at Quick Render..\n", canvas),
             CProgressDlg::kTerminated);
   EXPECT_NE(Dialogs().back(), RenderMachine::kFailed);
+}
+
+// Reads the texture as it is, but takes no rows back, as a map whose texture cannot be locked for writing.
+class ReadOnlyCanvas : public TextureCanvas {
+ public:
+  using TextureCanvas::TextureCanvas;
+  Status WriteRows(int first, std::span<const uint32_t>) override {
+    return Status::Error("row " + std::to_string(first) + " cannot be written");
+  }
+};
+
+TEST_F(RenderMachineTest, ACanvasThatTakesNoRowsStopsTheRenderAndIsReported) {
+  scene.SetSelected(ball);
+  const auto texture = FilledTexture(32, 32, kUntouched);
+  ReadOnlyCanvas canvas(*texture);
+  EXPECT_EQ(Raytrace("fields Bake Lights to Texture=1; Max # Samples=4\n", canvas), CProgressDlg::kFailed);
+  EXPECT_EQ(Dialogs().back(), RenderMachine::kFailed);
+  EXPECT_NE(diagnostics.str().find("The render stopped: row "), std::string::npos) << diagnostics.str();
+  std::vector<uint32_t> texels(32 * 32);
+  ASSERT_TRUE(canvas.Read(texels));
+  EXPECT_EQ(std::ranges::count(texels, kUntouched), 32 * 32);
 }
 
 }  // namespace

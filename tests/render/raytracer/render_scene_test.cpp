@@ -5,7 +5,7 @@
 
 #include "platform/math/vector.h"
 #include "render/raytracer/image_plane.h"
-#include "render/view_perspective.h"
+#include "render/views/view_perspective.h"
 #include "tests/render/raytracer/raytrace_scenes.h"
 #include "tests/support/empty_view_scene.h"
 #include "tests/support/fake_texture_names.h"
@@ -15,13 +15,17 @@ namespace {
 
 class Views : public RaytraceViews {
  public:
-  const PerspectiveView* Perspective() const override { return shown ? &perspective : nullptr; }
-  const CameraView* Camera() const override { return shown ? &camera : nullptr; }
+  std::optional<CameraFrame> PerspectiveFrame() const override {
+    return shown ? std::optional(FrameOf(perspective)) : std::nullopt;
+  }
+  std::optional<CameraFrame> CameraViewFrame() const override {
+    return shown ? std::optional(FrameOf(camera)) : std::nullopt;
+  }
   bool shown = true;
   FakeTextureNames textures;
   test_support::EmptyViewScene scene{textures};
-  PerspectiveView perspective{scene, View::kPerspective};
-  CameraView camera{scene, View::kCamera};
+  PerspectiveView perspective{scene, view_type::kPerspective};
+  CameraView camera{scene, view_type::kCamera};
 };
 
 class RenderSceneTest : public test_support::ModelTest {

@@ -9,11 +9,6 @@
 
 namespace platform {
 
-// LeakSanitizer's scan of dynamic thread-local storage trips over the GL driver's blocks once
-// the driver is unloaded at exit (a crash in the scanner, not a leak); those blocks hold none of
-// our allocations, so this program leaves them out of the scan.
-extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
-
 std::unique_ptr<EglOffscreenContext> GlFixture::context_;
 std::string GlFixture::skipReason_;
 
@@ -30,9 +25,12 @@ int ChannelError(uint32_t argb, const ColorValue& e) {
 void GlFixture::SetUpTestSuite() {
   // Hold the driver to the version the device promises to need, unless the caller chose one.
   setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
-  EglOffscreenContext::Result r = EglOffscreenContext::Create();
-  context_ = std::move(r.context);
-  skipReason_ = r.error;
+  Result<std::unique_ptr<EglOffscreenContext>> made = EglOffscreenContext::Create();
+  if (made) {
+    context_ = std::move(made.value());
+  } else {
+    skipReason_ = made.reason();
+  }
 }
 
 void GlFixture::TearDownTestSuite() { context_.reset(); }
@@ -42,9 +40,9 @@ void GlFixture::SetUp() {
   PresentParameters p;
   p.backBufferWidth = kWidth;
   p.backBufferHeight = kHeight;
-  DeviceResult r = CreateGlDevice({p, {}, useClipControl});
-  ASSERT_TRUE(r.device) << r.error;
-  gl = r.device;
+  Result<RefPtr<Device>> r = CreateGlDevice({p, {}, useClipControl});
+  ASSERT_TRUE(r) << r.reason();
+  gl = r.value();
   ref = CreateRecordingDevice(p);
   Both([](Device& d) { d.Clear(0, nullptr, ClearFlag::Target | ClearFlag::ZBuffer, 0xFF000000, 1.0f, 0); });
 }

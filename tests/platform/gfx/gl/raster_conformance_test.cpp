@@ -276,9 +276,9 @@ TEST_F(RasterConformance, ResetResizesTheBackBuffer) {
 TEST(GlDeviceFactory, FailsWithAReasonWithoutACurrentContext) {
   PresentParameters p;
   p.backBufferWidth = p.backBufferHeight = 8;
-  const DeviceResult r = CreateGlDevice({p, {}});
-  EXPECT_FALSE(r.device);
-  EXPECT_FALSE(r.error.empty());
+  const Result<RefPtr<Device>> r = CreateGlDevice({p, {}});
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(r.reason().empty());
 }
 
 }  // namespace

@@ -183,12 +183,12 @@ TEST_F(ResourceConformance, PresentCopiesTheBackBufferIntoTheWindowTopUp) {
   PresentParameters p;
   p.backBufferWidth = kWidth;
   p.backBufferHeight = kHeight;
-  DeviceResult r = CreateGlDevice({p, [window] { return window; }});
-  ASSERT_TRUE(r.device) << r.error;
+  Result<RefPtr<Device>> r = CreateGlDevice({p, [window] { return window; }});
+  ASSERT_TRUE(r) << r.reason();
   const Rect topRow{0, 0, int32_t(kWidth), 1};
-  r.device->Clear(0, nullptr, ClearFlag::Target, 0xFF000000, 1.0f, 0);
-  r.device->Clear(1, &topRow, ClearFlag::Target, 0xFFFF8000, 1.0f, 0);
-  ASSERT_EQ(r.device->Present(), Status::Ok);
+  r.value()->Clear(0, nullptr, ClearFlag::Target, 0xFF000000, 1.0f, 0);
+  r.value()->Clear(1, &topRow, ClearFlag::Target, 0xFFFF8000, 1.0f, 0);
+  ASSERT_EQ(r.value()->Present(), Status::Ok);
   GLint bound = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
   EXPECT_EQ(GLuint(bound), window) << "the window's framebuffer stays bound";
@@ -198,7 +198,7 @@ TEST_F(ResourceConformance, PresentCopiesTheBackBufferIntoTheWindowTopUp) {
   glReadPixels(3, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &bottom);
   EXPECT_EQ(top, 0xFFFF8000u) << "GL's last row is the window's top";
   EXPECT_EQ(bottom, 0xFF000000u);
-  r.device.Reset();
+  r.value().Reset();
   glDeleteFramebuffers(1, &window);
   glDeleteTextures(1, &colour);
 }

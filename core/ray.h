@@ -1,9 +1,0 @@
-// A ray: origin and direction (not necessarily of unit length).
-#pragma once
-
-#include "core/vec3.h"
-
-struct Ray {
-  Vec3 origin;
-  Vec3 direction;
-};
