@@ -23,14 +23,10 @@ Result<int> TextureNames::LoadDocumentMap(std::string_view name) {
   return loaded;
 }
 
-DocumentMapsScope::DocumentMapsScope(TextureNames* table, std::filesystem::path folder) : table_(table) {
-  if (table_) table_->document_ = TextureNames::DocumentMaps{std::move(folder), {}};
+DocumentMapsScope::DocumentMapsScope(TextureNames& table, std::filesystem::path folder) : table_(table) {
+  table_.document_ = TextureNames::DocumentMaps{std::move(folder), {}};
 }
 
-DocumentMapsScope::~DocumentMapsScope() {
-  if (table_) table_->document_.reset();
-}
+DocumentMapsScope::~DocumentMapsScope() { table_.document_.reset(); }
 
-std::vector<std::string> DocumentMapsScope::Missing() const {
-  return table_ && table_->document_ ? table_->document_->missing : std::vector<std::string>{};
-}
+std::vector<std::string> DocumentMapsScope::Missing() const { return table_.document_->missing; }

@@ -16,7 +16,7 @@ class Texture;
 }
 
 // Maps are referred to by texture index; documents store their file names. The table itself lives in the
-// render layer, which publishes it through `g_textureNames` before any document is read.
+// draw layer; the composition root publishes it through `g_textureNames` before anything is made or read.
 class TextureNames {
  public:
   // Texture indices run from 0 to kCapacity - 1.
@@ -85,8 +85,7 @@ class TextureNames {
 // not nest.
 class DocumentMapsScope {
  public:
-  // `table` may be null: nothing is then looked for or noted.
-  DocumentMapsScope(TextureNames* table, std::filesystem::path folder);
+  DocumentMapsScope(TextureNames& table, std::filesystem::path folder);
   ~DocumentMapsScope();
   DocumentMapsScope(const DocumentMapsScope&) = delete;
   DocumentMapsScope& operator=(const DocumentMapsScope&) = delete;
@@ -94,8 +93,8 @@ class DocumentMapsScope {
   std::vector<std::string> Missing() const;
 
  private:
-  TextureNames* table_;
+  TextureNames& table_;
 };
 
-// Set by the render layer when its table is built; null before (and in code that runs without one).
+// The one table the model's items read maps through, set once at start-up by the composition root.
 inline TextureNames* g_textureNames = nullptr;

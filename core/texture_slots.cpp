@@ -80,18 +80,19 @@ void TextureSlots::SetTexture(int kind, int32_t index) {
 void TextureSlots::LoadStoredName(int kind, std::string name) {
   Slot& slot = slots_[Checked(kind)];
   const std::string_view fallback = TextureFallbackName(kind);
-  const Result<int> loaded = g_textureNames ? g_textureNames->LoadDocumentMap(name) : Result<int>(Status::Error(""));
-  slot.index = loaded ? loaded.value() : g_textureNames ? g_textureNames->AddName(fallback, fallback) : 0;
+  TextureNames& textures = *g_textureNames;
+  const Result<int> loaded = textures.LoadDocumentMap(name);
+  slot.index = loaded ? loaded.value() : textures.AddName(fallback, fallback);
   // The slot is saved under its own name when the map was found under another (beside a moved document),
   // and for a painted copy, whose name follows the file a document save writes it to. Otherwise the name is
   // kept as stored: its spelling, and a missing map's name rather than its fallback's.
-  const bool followsSlot = loaded && (name.starts_with('?') || !g_textureNames->HoldsName(loaded.value(), name));
+  const bool followsSlot = loaded && (name.starts_with('?') || !textures.HoldsName(loaded.value(), name));
   slot.stored_name = followsSlot ? std::string() : std::move(name);
 }
 
 const std::string* TextureSlots::KeptName(int kind) const {
   const Slot& slot = slots_[Checked(kind)];
-  return !slot.stored_name.empty() || !g_textureNames ? &slot.stored_name : nullptr;
+  return !slot.stored_name.empty() ? &slot.stored_name : nullptr;
 }
 
 std::string TextureSlots::FileName(int kind) const {

@@ -28,8 +28,8 @@ TextureFileLoader DeviceTextureLoader();
 // movable with the program. A failed load gives the caller's fallback instead, or 0.
 class TextureNameTable : public TextureNames {
  public:
-  // The program builds one at start-up with DeviceTextureLoader(), sets its device once there is one and
-  // publishes it as g_textureNames.
+  // The program builds one at start-up with DeviceTextureLoader(), hands it to the scene, publishes it as
+  // g_textureNames and sets its device once there is one.
   TextureNameTable(std::filesystem::path programFolder, TextureFileLoader loader);
 
   // The device textures are made on; none (the state before a device exists) makes every load fail.

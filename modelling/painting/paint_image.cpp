@@ -80,7 +80,7 @@ Status PaintImage::Load(int slot) {
   width_ = height_ = texelCount_ = 0;
   slot_ = slot;
   const std::string where = "map slot " + std::to_string(slot) + ": ";
-  platform::Texture* source = g_textureNames ? g_textureNames->GetTexture(slot) : nullptr;
+  platform::Texture* source = g_textureNames->GetTexture(slot);
   // The table's copy of the map, painted or read from a file, is the image's start: a painted copy has no
   // file to read again.
   const LockedLevel from(source, platform::Lock::ReadOnly);

@@ -115,7 +115,7 @@ bool QMesh::ApplyKelpaMapping() {
   const SceneObject& material = LinkedObjectOf(surface);
   CurrentSurface().RecordShapingMap(material.GetTextureSlots());
   const int slot = material.GetTextureIndex(static_cast<int>(MapKind::KelpaMap));
-  platform::Texture* texture = g_textureNames ? g_textureNames->GetTexture(slot) : nullptr;
+  platform::Texture* texture = g_textureNames->GetTexture(slot);
   // A slot whose texture could not be loaded has no map, whatever its name.
   const bool present = texture && !IsShippedDefaultMap(g_textureNames->GetFileName(slot));
   if (!((std::fabs(amount) > kNegligibleDisplacement && present) || surface.GetPassCount() != 0)) return false;

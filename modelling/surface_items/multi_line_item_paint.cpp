@@ -18,7 +18,7 @@ void MultiLineItem::CreatePaintImage(int index) {
 
 bool MultiLineItem::SavePaintImage() {
   PaintImage* image = paint_.ActiveImage();
-  if (!image || !g_textureNames) return false;
+  if (!image) return false;
   const std::optional<std::string> path = image->SaveBMPWithDialog();
   if (!path) return false;
   const int kind = int(ItemPaintImages::kMapKinds[size_t(paint_.Active())]);

@@ -104,14 +104,14 @@ MapFileArgument ParseMapFileArgument(const std::string& text) {
 }
 
 void SetDefaultMapFile(int kind, const std::string& path) {
-  if (kind < 0 || kind >= kSlotCount || !g_textureNames || !g_textureNames->LoadMap(path)) return;
+  if (kind < 0 || kind >= kSlotCount || !g_textureNames->LoadMap(path)) return;
   SettingsEntry(kind) = g_textureNames->NormaliseName(path);
 }
 
 SceneObject::SceneObject() {
   for (int kind = 0; kind < kSlotCount; ++kind) {
     const std::string& file = SettingsEntry(kind);
-    textureSlots_.SetTexture(kind, g_textureNames ? g_textureNames->LoadRelative(file, file) : 0);
+    textureSlots_.SetTexture(kind, g_textureNames->LoadRelative(file, file));
   }
   for (int i = 0; i < TextureSlots::kColourCount; ++i) textureSlots_.SetColour(i, kDefaultColours[i]);
   referenceColours_ = kDefaultColours;
@@ -344,7 +344,6 @@ void SceneObject::SetColour(int i, const Colour& colour) {
 }
 
 void SceneObject::ReloadMissingTextures() {
-  if (!g_textureNames) return;
   for (int kind = 0; kind < kSlotCount; ++kind) {
     if (g_textureNames->IsLoaded(textureSlots_.GetTexture(kind))) continue;
     textureSlots_.LoadStoredName(kind, textureSlots_.FileName(kind));
@@ -361,7 +360,7 @@ std::optional<std::string> SceneObject::ChooseTexture(int kind) const {
 }
 
 bool SceneObject::LoadMapFile(int kind, const std::string& path) {
-  if (kind < 0 || kind >= kSlotCount || !g_textureNames) return false;
+  if (kind < 0 || kind >= kSlotCount) return false;
   const Result<int> loaded = g_textureNames->LoadMap(path);
   if (loaded) {
     SetTextureIndex(kind, loaded.value());
@@ -414,7 +413,7 @@ void SceneObject::SmoothGeometry() {
 }
 
 bool SceneObject::Displace(float a, float b, platform::Texture* texture) {
-  if (!texture && g_textureNames) texture = g_textureNames->GetTexture(textureSlots_.GetTexture(kKelpaMapSlot));
+  if (!texture) texture = g_textureNames->GetTexture(textureSlots_.GetTexture(kKelpaMapSlot));
   if (!texture) return false;
   const MapSampler map(*texture);
   if (!map.IsReady()) return false;

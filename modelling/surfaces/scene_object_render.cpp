@@ -276,8 +276,7 @@ void RunPass(const PassContext& c) {
   Texture* bump = nullptr;
   if (c.pass.bump) {
     bump = c.pass.bumpTexture;
-    if (!bump && g_textureNames)
-      bump = g_textureNames->GetBumpTexture(c.slots.GetTexture(static_cast<int>(MapKind::BumpMap)));
+    if (!bump) bump = g_textureNames->GetBumpTexture(c.slots.GetTexture(static_cast<int>(MapKind::BumpMap)));
   }
   // Without a bump texture to perturb by, the bump pass would look up nothing: draw it unbumped.
   if (bump)
@@ -289,11 +288,10 @@ void RunPass(const PassContext& c) {
 }  // namespace
 
 Texture* MapTexture(const TextureSlots& slots, MapKind kind) {
-  return g_textureNames ? g_textureNames->GetTexture(slots.GetTexture(static_cast<int>(kind))) : nullptr;
+  return g_textureNames->GetTexture(slots.GetTexture(static_cast<int>(kind)));
 }
 
 bool HoldsOwnBumpMap(const TextureSlots& slots) {
-  if (!g_textureNames) return false;
   const int kind = static_cast<int>(MapKind::BumpMap);
   const int index = slots.GetTexture(kind);
   if (!g_textureNames->IsLoaded(index)) return false;

@@ -54,7 +54,7 @@ template <typename Reader>
 Result<DocumentRead> ReadDocumentFile(SceneItems& items, const std::filesystem::path& path, Reader read) {
   Result<MemoryFile> file = ReadWholeFile(path);
   if (!file) return Status::Error(file.reason());
-  const DocumentMapsScope maps(g_textureNames, path.parent_path());
+  const DocumentMapsScope maps(*g_textureNames, path.parent_path());
   DocumentRead result = read(items, file.value());
   result.missingMaps = maps.Missing();
   return result;

@@ -17,7 +17,7 @@
 #include "scene/documents/document_io.h"
 #include "tests/app/document_run_fixture.h"
 #include "tests/support/no_back_buffer.h"
-#include "tests/support/starting_brushes.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -133,7 +133,9 @@ class InterruptedSaveTest : public DocumentRunFixture {
 
   std::vector<char> old_;
   std::string answers_, events_;
-  const test_support::StartingBrushes brushes_;
+  // Documents are read as the program reads them: maps by name in a texture table, brushes as at start-up.
+  test_support::ModelWiring wiring_;
+  const BrushRecords& brushes_ = wiring_.brushes;
   test_support::NoBackBuffer noBackBuffer_;
 };
 

@@ -12,7 +12,7 @@
 #include "scene/documents/document_io.h"
 #include "tests/app/drag_events.h"
 #include "tests/app/kelpa_run_fixture.h"
-#include "tests/support/starting_brushes.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -51,7 +51,9 @@ class ViewDrawingHeadlessTest : public KelpaRunFixture {
   static const Curve& FirstCurve(const EditItem& item) {
     return dynamic_cast<const MultiLineItem&>(item).GetRecord(0).GetCurve();
   }
-  const test_support::StartingBrushes brushes_;
+  // Documents are read as the program reads them: maps by name in a texture table, brushes as at start-up.
+  test_support::ModelWiring wiring_;
+  const BrushRecords& brushes_ = wiring_.brushes;
 };
 
 // Every point of a front-view stroke lies in the plane z = 0.

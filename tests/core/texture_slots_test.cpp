@@ -211,18 +211,6 @@ TEST(TextureSlots, BadBodiesFailCleanlyAndKeepWhatWasRead) {
   }
 }
 
-TEST(TextureSlots, WithoutNameTableNamesAreKeptAndIndicesZero) {
-  ASSERT_EQ(g_textureNames, nullptr);
-  TextureSlots slots;
-  MemoryFile body = SlotsBody(NineEntries(), {});
-  slots.Load(body);
-  EXPECT_EQ(slots.GetTexture(0), 0);
-  EXPECT_EQ(slots.FileName(0), "maps\\stone.jpg");
-  std::vector<std::byte> again = Written(slots);
-  EXPECT_EQ(std::vector<std::byte>(again.begin() + 16, again.end() - 42),
-            std::vector<std::byte>(body.bytes().begin(), body.bytes().end() - 2));  // names as read
-}
-
 TEST(TextureSlots, FallbackOfEachMapKindComesFromItsSettingsEntry) {
   using enum SettingsSlot;
   const struct {
@@ -261,6 +249,7 @@ class TwoSlotSets : public StreamItem {
 };
 
 TEST(TextureSlots, EveryTruncatedDocumentKeepsWhatLiesBeforeTheCut) {
+  FakeTextureNames table(kFiles);
   TwoSlotSets written;
   for (int k = 0; k < 9; ++k) written.parts[0].LoadStoredName(k, "maps\\part0_" + std::to_string(k) + ".jpg");
   written.parts[0].SetColour(1, {1, 0.5f, 0.25f, 0});
@@ -282,7 +271,8 @@ TEST(TextureSlots, EveryTruncatedDocumentKeepsWhatLiesBeforeTheCut) {
     EXPECT_EQ(read.created, (length >= 32 ? 1 : 0) + (length >= first_end + 16 ? 1 : 0));
     int names = 0;
     while (names < 9 && read.parts[0].FileName(names) == written.parts[0].FileName(names)) ++names;
-    for (int k = names; k < 9; ++k) EXPECT_EQ(read.parts[0].FileName(k), "") << k;
+    // The slots after them keep what they had before the read.
+    for (int k = names; k < 9; ++k) EXPECT_EQ(read.parts[0].FileName(k), TextureSlots().FileName(k)) << k;
     if (length >= first_end) {
       EXPECT_EQ(read.parts[0], written.parts[0]);
     }

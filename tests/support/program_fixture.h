@@ -4,7 +4,8 @@
 //                       headless host for the input handler's key repeats;
 //   ActivityWiring<A>   and an activity with the router, input handler and undo ring it owns;
 //   CoreWiring          or a router, an input handler and an undo ring over recording doubles;
-//   ModelWiring         and an object list made current, with the paint box's starting brush records;
+//   ModelWiring         and the texture table (no device) and an object list made current, with the paint box's
+//                       starting brush records;
 // and ModelTest, a test of the model with the model's wiring for its life.
 #pragma once
 
@@ -19,7 +20,9 @@
 #include "core/published.h"
 #include "core/render_view.h"
 #include "core/undo_manager.h"
+#include "draw/texture_table.h"
 #include "modelling/objects/scene_items.h"
+#include "platform/files/program_folder.h"
 #include "platform/host/dialogs.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/support/recording_contexts.h"
@@ -76,10 +79,13 @@ class CoreWiring {
 
 class ModelWiring : public CoreWiring {
  public:
+  // The program's texture table before a device exists: every map is known by name, none is loaded.
+  TextureNameTable textures{platform::ProgramFolder(), DeviceTextureLoader()};
   StartingBrushes brushes;
   SceneItems items{brushes};
 
  private:
+  Published<TextureNames> publishedTextures_{g_textureNames, textures};
   Published<SceneItems> current_{SetCurrentScene, items};
 };
 

@@ -57,7 +57,9 @@ TEST(EditItemFlags, FreshItemHasUnsetLinksAndEmptyBounds) {
   EXPECT_EQ(item.BoundsMax(), (Vec3{1, 5, 3}));
 }
 
-TEST(EditItemFactory, CreatesByClassId) {
+using EditItemFactory = test_support::ModelTest;
+
+TEST_F(EditItemFactory, CreatesByClassId) {
   struct Case {
     uint32_t id;
     const char* tag;  // null: nothing is made
@@ -94,7 +96,7 @@ std::vector<std::byte> FlatBytes(std::initializer_list<const EditItem*> items, s
   return file.bytes();
 }
 
-TEST(EditItemFactory, FlatFormatSkipsBodilessTagsAndStopsAtUnknownOnes) {
+TEST_F(EditItemFactory, FlatFormatSkipsBodilessTagsAndStopsAtUnknownOnes) {
   auto curve = CurveItem({{1, 0, 0}, {2, 0, 0}, {3, 1, 0}});
   curve->SetAngle(1.5f);
   HelperGroup group;

@@ -12,6 +12,7 @@
 #include "modelling/surfaces/object_properties.h"
 #include "modelling/surfaces/scene_object.h"
 #include "tests/modelling/stored_part_helpers.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/recording_contexts.h"
 
 namespace {
@@ -64,7 +65,9 @@ const std::vector<StoredPartCase>& Cases() {
   return cases;
 }
 
-TEST(UndoStoredParts, UndoPutsBackTheStoredFormExactly) {
+using UndoStoredParts = test_support::ModelTest;
+
+TEST_F(UndoStoredParts, UndoPutsBackTheStoredFormExactly) {
   for (const StoredPartCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<StreamItem> part = c.make();
@@ -79,7 +82,7 @@ TEST(UndoStoredParts, UndoPutsBackTheStoredFormExactly) {
   }
 }
 
-TEST(UndoStoredParts, DeletedPartComesBackIdentical) {
+TEST_F(UndoStoredParts, DeletedPartComesBackIdentical) {
   for (const StoredPartCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<StreamItem> part = c.make();

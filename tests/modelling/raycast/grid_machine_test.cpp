@@ -10,6 +10,7 @@
 #include "modelling/raycast/ray_counters.h"
 #include "modelling/surface_items/surface_items.h"
 #include "tests/modelling/raycast/raycast_meshes.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ bool FarthestOfAll(const TriangleList& triangles, const QueryRay& ray, float len
 class GridMachineTest : public ::testing::Test {
  protected:
   void SetUp() override { g_rayCounters.Reset(); }
+
+  test_support::ModelWiring wiring_;
 };
 
 TEST_F(GridMachineTest, OfTwoStackedPlanesTheFarOneWithinTheRayLengthIsReported) {

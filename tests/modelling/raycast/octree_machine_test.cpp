@@ -10,7 +10,7 @@
 #include "modelling/objects/scene_items.h"
 #include "modelling/surface_items/surface_items.h"
 #include "tests/modelling/raycast/raycast_meshes.h"
-#include "tests/support/starting_brushes.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ TEST(OctreeMachine, HelpersExcludedObjectsAndHiddenLayersCastNoTriangles) {
       {"Lights", 0, 0, true},    {"Hidden", 0, 3, false}, {"Excluded", item_flags::kExcluded, 0, false},
       {"Layer one", 0, 1, true},
   };
-  const test_support::StartingBrushes brushes;
-  SceneItems scene(brushes);
+  test_support::ModelWiring wiring;
+  SceneItems scene(wiring.brushes);
   scene.SetLayerMask(~(1u << 3));
   std::vector<std::unique_ptr<LatheItem>> items;
   OctreeMachine machine;
@@ -65,8 +65,8 @@ TEST(OctreeMachine, HelpersExcludedObjectsAndHiddenLayersCastNoTriangles) {
 }
 
 TEST(OctreeMachine, TheDoubleSidedRenderFlagMakesBackFacesHit) {
-  const test_support::StartingBrushes brushes;
-  SceneItems scene(brushes);
+  test_support::ModelWiring wiring;
+  SceneItems scene(wiring.brushes);
   auto single = ItemWith(SquareAt(0), "Single");
   auto glowing = ItemWith(SquareAt(1), "Glowing");
   auto both = ItemWith(SquareAt(2), "Both");
@@ -89,8 +89,8 @@ TEST(OctreeMachine, TheDoubleSidedRenderFlagMakesBackFacesHit) {
 }
 
 TEST(OctreeMachine, AnEditOrDeleteAfterTheBuildIsNeverSeenThroughTheMachine) {
-  const test_support::StartingBrushes brushes;
-  SceneItems scene(brushes);
+  test_support::ModelWiring wiring;
+  SceneItems scene(wiring.brushes);
   // Nine squares, so the tree has nodes; each vertex normal +y and paint-map coordinates from x and y.
   std::vector<std::unique_ptr<LatheItem>> items;
   OctreeMachine machine;
@@ -127,8 +127,8 @@ TEST(OctreeMachine, TheLinearQueryFindsTheNearestOfAllTriangles) {
   TriangleList two = Square(0, 1);
   for (const auto& tri : Square(1, 1)) two.push_back(tri);
   machine.AppendMesh(MeshOf(two), false);
-  const test_support::StartingBrushes brushes;
-  machine.Build(SceneItems(brushes));
+  test_support::ModelWiring wiring;
+  machine.Build(SceneItems(wiring.brushes));
   RayHit hit;
   ASSERT_TRUE(machine.LinearQuery({{0.1f, 3, 0.2f}, {0, -1, 0}, ray_mask::kCamera, 1}, &hit));
   EXPECT_FLOAT_EQ(hit.t, 2);

@@ -186,7 +186,9 @@ TEST_F(LoftSurface, OneAndTwoCurvesMakeTheirOwnSections) {
   EXPECT_NEAR(Length(v2[static_cast<size_t>(w - 1)].position - Vec3{1, 0, 0}), 0, 1e-4);  // section A's end
 }
 
-TEST(SurfaceItems, DegenerateCurvesGiveEmptyOrMinimalSurfacesWithoutNaN) {
+using SurfaceItems = test_support::ModelTest;
+
+TEST_F(SurfaceItems, DegenerateCurvesGiveEmptyOrMinimalSurfacesWithoutNaN) {
   const std::vector<std::vector<Curve>> cases = {
       {},
       {Points({{1, 1, 1}})},

@@ -10,6 +10,7 @@
 #include "modelling/surfaces/lathe_samplers.h"
 #include "modelling/surfaces/surfaces.h"
 #include "platform/math/vector.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -177,7 +178,10 @@ struct RevolveCase {
   bool fold, flip;
 };
 
-class RevolvedLathe : public testing::TestWithParam<RevolveCase> {};
+// A surface object's maps are named in the program's texture table.
+class RevolvedLathe : public testing::TestWithParam<RevolveCase> {
+  test_support::ModelWiring wiring_;
+};
 
 TEST_P(RevolvedLathe, MatchesThePerVertexReference) {
   const RevolveCase& k = GetParam();
@@ -202,7 +206,9 @@ INSTANTIATE_TEST_SUITE_P(Profiles, RevolvedLathe,
                                          RevolveCase{"LargestGrid", 300, false, 256, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class RibbedLathe : public testing::TestWithParam<int> {};
+class RibbedLathe : public testing::TestWithParam<int> {
+  test_support::ModelWiring wiring_;
+};
 
 TEST_P(RibbedLathe, MatchesThePerVertexReference) {
   const int count = GetParam();
