@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui/panels/gui_panel.h"
+#include "gui/tools/tool_table.h"
 #include "gui/widgets/value_area.h"
 
 class ColourTypeMenu;
@@ -16,7 +17,8 @@ class GUILabel;
 class ToolsPanel : public GUIPanel {
  public:
   // The first tool of each of the six controls.
-  static constexpr std::array<int32_t, 6> kFirstTools = {0, 1, 9, 4, 14, 19};
+  static constexpr std::array<int32_t, 6> kFirstTools = {tools::kSelect,   tools::kCreateLathe, tools::kMove,
+                                                         tools::kAddCurve, tools::kPaintBrush,  tools::kPan};
   ToolsPanel(InterfaceLayout& layout, platform::Rect stored);
 };
 

@@ -9,12 +9,19 @@
 namespace {
 
 constexpr SkinCellSize kControlSize{24, 24};
-constexpr std::array<int32_t, 3> kCreateTools = {1, 2, 3};
-constexpr std::array<int32_t, 5> kTransformTools = {9, 10, 11, 12, 13};
+using namespace tools;
+constexpr std::array<int32_t, 3> kCreateTools = {kCreateLathe, kCreateLine, kCreateLoft};
+constexpr std::array<int32_t, 5> kTransformTools = {kMove, kRotate, kScale, kWidgetMove, kWidgetRotate};
 // Straighten comes before Trim.
-constexpr std::array<int32_t, 5> kCurveTools = {4, 5, 6, 8, 7};
-constexpr std::array<int32_t, 8> kPaintTools = {14, 15, 16, 22, 23, 24, 26, 25};
-constexpr std::array<int32_t, 3> kViewTools = {19, 20, 21};
+constexpr std::array<int32_t, 5> kCurveTools = {kAddCurve, kRedrawCurve, kDrawDetails, kStraightenCurve, kTrimCurve};
+constexpr std::array<int32_t, 8> kPaintTools = {kPaintBrush, kSmoothBrush, kPickColour, kWarpAdd,
+                                                kWarpSub,    kWarpFlatten, kWarpPinch,  kWarpSize};
+constexpr std::array<int32_t, 3> kViewTools = {kPan, kOrbit, kZoom};
+
+// Each control starts with the tool the panel names first for it.
+static_assert(ToolsPanel::kFirstTools[1] == kCreateTools[0] && ToolsPanel::kFirstTools[2] == kTransformTools[0] &&
+              ToolsPanel::kFirstTools[3] == kCurveTools[0] && ToolsPanel::kFirstTools[4] == kPaintTools[0] &&
+              ToolsPanel::kFirstTools[5] == kViewTools[0]);
 
 platform::Point ControlAt(int i) { return {4 + 25 * i, 20}; }
 

@@ -60,8 +60,11 @@ TEST_F(PanelKindsTest, ToolsPanelHasSixControlsWithStraightenBeforeTrim) {
   EXPECT_EQ(WidgetsOf<ToolButton>(tools).size() + WidgetsOf<ToolMultiButton>(tools).size(), 6u);
   const std::vector<ToolMultiButton*> columns = WidgetsOf<ToolMultiButton>(tools);
   ASSERT_EQ(columns.size(), 5u);
-  EXPECT_EQ(columns[2]->Tools(), (std::vector<int32_t>{4, 5, 6, 8, 7}));
-  EXPECT_EQ(columns[3]->Tools(), (std::vector<int32_t>{14, 15, 16, 22, 23, 24, 26, 25}));
+  using namespace tools;
+  EXPECT_EQ(columns[2]->Tools(),
+            (std::vector<int32_t>{kAddCurve, kRedrawCurve, kDrawDetails, kStraightenCurve, kTrimCurve}));
+  EXPECT_EQ(columns[3]->Tools(), (std::vector<int32_t>{kPaintBrush, kSmoothBrush, kPickColour, kWarpAdd, kWarpSub,
+                                                       kWarpFlatten, kWarpPinch, kWarpSize}));
   for (size_t i = 0; i < columns.size(); ++i) {
     EXPECT_EQ(columns[i]->Tools().front(), ToolsPanel::kFirstTools[i + 1]);
     EXPECT_EQ(columns[i]->GetRect().left, tools.GetRect().left + 4 + 25 * int(i + 1));

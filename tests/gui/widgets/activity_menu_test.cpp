@@ -144,10 +144,10 @@ TEST_F(ActivityMenuTest, ContextMenusFollowTheToolContextAndOnlyPaintShowsInMapV
     MenuContext shown3D;
   };
   const Case cases[] = {
-      {"nothing selected", false, false, 0, MenuContext::File},
-      {"an object", true, false, 0, MenuContext::Object},
-      {"a curve", true, true, 0, MenuContext::Curve},
-      {"a paint tool", true, false, 14, MenuContext::Paint},
+      {"nothing selected", false, false, tools::kSelect, MenuContext::File},
+      {"an object", true, false, tools::kSelect, MenuContext::Object},
+      {"a curve", true, true, tools::kSelect, MenuContext::Curve},
+      {"a paint tool", true, false, tools::kPaintBrush, MenuContext::Paint},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -62,7 +62,8 @@ TEST_F(ButtonTest, ToolButtonNamesItsToolAndChoosesIt) {
 }
 
 TEST_F(ButtonTest, ToolMultiButtonShowsTheToolInUseFromItsList) {
-  const int32_t list[] = {4, 5, 6, 8, 7};
+  using namespace tools;
+  const int32_t list[] = {kAddCurve, kRedrawCurve, kDrawDetails, kStraightenCurve, kTrimCurve};
   ToolMultiButton button(gui, list, nullptr, {0, 0}, {24, 24});
   struct Case {
     int32_t current;
@@ -71,10 +72,10 @@ TEST_F(ButtonTest, ToolMultiButtonShowsTheToolInUseFromItsList) {
     const char* tip;
   };
   const Case cases[] = {
-      {6, true, true, 2, "Draw Details"},
+      {kDrawDetails, true, true, 2, "Draw Details"},
       // Trim acts as Select without a curve: the effective tool is not in the list, the current one is.
-      {7, true, false, 4, "Trim Curve"},
-      {9, true, false, 0, "Add Curve"},
+      {kTrimCurve, true, false, 4, "Trim Curve"},
+      {kMove, true, false, 0, "Add Curve"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tip);
@@ -87,7 +88,7 @@ TEST_F(ButtonTest, ToolMultiButtonShowsTheToolInUseFromItsList) {
 }
 
 TEST_F(ButtonTest, ToolMultiButtonPicksTheRowUnderTheRelease) {
-  const int32_t list[] = {1, 2, 3};
+  const int32_t list[] = {tools::kCreateLathe, tools::kCreateLine, tools::kCreateLoft};
   struct Case {
     const char* what;
     std::vector<Point> moves;

@@ -99,7 +99,9 @@ TEST_F(ViewToolDragTest, StrokeWithACreationToolMakesThatItemInTheViewPlane) {
   const struct {
     int32_t tool;
     uint32_t classId;
-  } cases[] = {{1, item_class::kLathe}, {2, item_class::kLine}, {3, item_class::kLoft}};
+  } cases[] = {{tools::kCreateLathe, item_class::kLathe},
+               {tools::kCreateLine, item_class::kLine},
+               {tools::kCreateLoft, item_class::kLoft}};
   for (const auto& c : cases) {
     UseTool(c.tool);
     Drag(*front_, {{200, 60}, {220, 100}, {230, 150}, {220, 200}, {205, 240}});
@@ -117,7 +119,7 @@ TEST_F(ViewToolDragTest, StrokeWithACreationToolMakesThatItemInTheViewPlane) {
 }
 
 TEST_F(ViewToolDragTest, SelectToolPicksWhatLiesUnderTheDrag) {
-  UseTool(1);
+  UseTool(tools::kCreateLathe);
   Drag(*front_, {{200, 60}, {200, 100}, {200, 150}, {200, 200}, {200, 240}});
   EditItem* lathe = scene_.Items().GetSelected();
   ASSERT_NE(lathe, nullptr);
@@ -134,7 +136,7 @@ TEST_F(ViewToolDragTest, CameraDragsPanOrbitBackAndZoom) {
   Drag(*front_, {{200, 150}, {250, 150}});
   EXPECT_LT(front_->Camera().target.x - before.x, 0.0f) << "the scene follows the mouse to the right";
 
-  UseTool(20);
+  UseTool(tools::kOrbit);
   const float pitch = front_->Camera().pitch, yaw = front_->Camera().yaw;
   Drag(*front_, {{200, 150}, {230, 170}});
   EXPECT_FLOAT_EQ(front_->Camera().pitch, pitch);
@@ -143,7 +145,7 @@ TEST_F(ViewToolDragTest, CameraDragsPanOrbitBackAndZoom) {
   Drag(*perspective_, {{200, 150}, {230, 150}});
   EXPECT_NEAR(perspective_->Camera().yaw, perspectiveYaw + 0.6f, 1e-4f) << "the perspective view stays turned";
 
-  UseTool(21);
+  UseTool(tools::kZoom);
   const float zoom = front_->Camera().zoom;
   Drag(*front_, {{200, 150}, {200, 130}});
   EXPECT_NEAR(front_->Camera().zoom, zoom * 0.9f, 1e-3f);
@@ -156,7 +158,7 @@ TEST_F(ViewToolDragTest, CameraDragsPanOrbitBackAndZoom) {
 }
 
 TEST_F(ViewToolDragTest, MoveToolCarriesTheSelectionWithTheMouse) {
-  UseTool(1);
+  UseTool(tools::kCreateLathe);
   Drag(*front_, {{200, 60}, {200, 100}, {200, 150}, {200, 200}, {200, 240}});
   const EditItem* lathe = scene_.Items().GetSelected();
   ASSERT_NE(lathe, nullptr);
@@ -172,7 +174,7 @@ TEST_F(ViewToolDragTest, MoveToolCarriesTheSelectionWithTheMouse) {
 }
 
 TEST_F(ViewToolDragTest, TrimToolCutsTheSelectedCurveAtThePointUnderTheRelease) {
-  UseTool(1);
+  UseTool(tools::kCreateLathe);
   Drag(*front_, {{200, 60}, {200, 100}, {200, 150}, {200, 200}, {200, 240}});
   ASSERT_TRUE(scene_.Items().HasSelection());
   UseTool(tools::kSelect);
@@ -180,7 +182,7 @@ TEST_F(ViewToolDragTest, TrimToolCutsTheSelectedCurveAtThePointUnderTheRelease) 
   const auto* curve = dynamic_cast<const EditCurve*>(scene_.Items().GetSelectedOwner());
   ASSERT_NE(curve, nullptr) << "the second pick chooses the lathe's curve";
   const int before = curve->GetCurve().GetNumPoints();
-  UseTool(7);
+  UseTool(tools::kTrimCurve);
   Drag(*front_, {{200, 150}, {200, 150}});
   EXPECT_GT(curve->GetCurve().GetNumPoints(), 1);
   EXPECT_LT(curve->GetCurve().GetNumPoints(), before);
@@ -189,14 +191,14 @@ TEST_F(ViewToolDragTest, TrimToolCutsTheSelectedCurveAtThePointUnderTheRelease) 
 // A widget rotation turns the curve about the point pressed, more near it than far along the curve, and
 // the record ends where the drag left it whatever the moves in between.
 TEST_F(ViewToolDragTest, WidgetRotationTurnsThePickedCurveAboutThePressedPoint) {
-  UseTool(1);
+  UseTool(tools::kCreateLathe);
   Drag(*front_, {{200, 60}, {200, 100}, {200, 150}, {200, 200}, {200, 240}});
   UseTool(tools::kSelect);
   Drag(*front_, {{200, 150}});
   const auto* curve = dynamic_cast<const EditCurve*>(scene_.Items().GetSelectedOwner());
   ASSERT_NE(curve, nullptr);
   const Curve before = curve->GetCurve();
-  UseTool(13);
+  UseTool(tools::kWidgetRotate);
   Drag(*front_, {{200, 150}, {230, 120}, {260, 120}});
   const Curve& after = curve->GetCurve();
   ASSERT_EQ(after.GetNumPoints(), before.GetNumPoints());
@@ -214,7 +216,7 @@ TEST_F(ViewToolDragTest, WidgetRotationTurnsThePickedCurveAboutThePressedPoint) 
 TEST_F(ViewToolDragTest, RecordedDragsReplayToTheSameModel) {
   const std::string script = (folder_ / "drags.txt").string();
   scene_.Router().StartRecording(script);
-  UseTool(1);
+  UseTool(tools::kCreateLathe);
   Drag(*front_, {{200, 60}, {220, 100}, {230, 150}, {220, 200}, {205, 240}});
   UseTool(tools::kMove);
   Drag(*front_, {{220, 150}, {240, 160}, {260, 170}});
@@ -223,7 +225,7 @@ TEST_F(ViewToolDragTest, RecordedDragsReplayToTheSameModel) {
   const Vec3 recordedMin = scene_.Items().GetObject(0)->BoundsMin();
 
   scene_.Items().DeleteAllObjects();
-  UseTool(1);
+  UseTool(tools::kCreateLathe);
   ASSERT_TRUE(scene_.Router().StartPlayback(script));
   for (int line = 0; line < 1000 && scene_.Router().IsPlaying(); ++line) scene_.Router().PlayNextLine();
   EXPECT_FALSE(scene_.Router().IsPlaying());
@@ -244,7 +246,7 @@ TEST_F(ViewToolDragTest, WarpToolsSizeTheBrushOfferConversionAndPushTheSurface) 
   scene_.HandleCommand("Create", "Lathe");
   ASSERT_TRUE(scene_.Items().HasSelection());
   scene_.Items().GetSelected()->Rebuild();  // as the next frame would
-  UseTool(25);
+  UseTool(tools::kWarpSize);
   Drag(*front_, {{220, 150}, {250, 150}});
   Vec3 a, b;
   ASSERT_TRUE(front_->Camera().ScreenToPlanePoint(220, 150, a));
@@ -254,7 +256,7 @@ TEST_F(ViewToolDragTest, WarpToolsSizeTheBrushOfferConversionAndPushTheSurface) 
 
   SayYes dialogs;
   std::optional<DialogHostScope> scope(&dialogs);
-  UseTool(22);
+  UseTool(tools::kWarpAdd);
   Drag(*front_, {{200, 150}, {220, 150}, {240, 150}, {260, 150}});
   scope.reset();
   ASSERT_EQ(dialogs.asked.size(), 1u);
@@ -288,7 +290,7 @@ TEST_F(ViewToolDragTest, WidgetMoveCarriesTheSelectedMeshVertexAndItsNeighboursL
   mesh->Tables() = sheet;
   mesh->Rebuild();
   mesh->SelectSingleVertex(12);
-  UseTool(12);
+  UseTool(tools::kWidgetMove);
   Drag(*front_, {{200, 150}, {220, 150}, {240, 150}});
   Vec3 a, b;
   ASSERT_TRUE(front_->Camera().ScreenToPlanePoint(200, 150, a));
