@@ -23,18 +23,15 @@ bool MemorySource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) con
   return true;
 }
 
-std::unique_ptr<FileSource> FileSource::Open(const std::filesystem::path& path, std::string& error) {
+Result<std::unique_ptr<FileSource>> FileSource::Open(const std::filesystem::path& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
+  if (!file) return Status::Error(std::strerror(errno));
   struct stat info {};
   const bool measured = fstat(fileno(file), &info) == 0;
   if (!measured || !S_ISREG(info.st_mode)) {
-    error = measured ? "it is not a regular file" : std::strerror(errno);
+    const Status refused = Status::Error(measured ? "it is not a regular file" : std::strerror(errno));
     std::fclose(file);
-    return nullptr;
+    return refused;
   }
   return std::unique_ptr<FileSource>(new FileSource(file, static_cast<std::uint64_t>(info.st_size)));
 }

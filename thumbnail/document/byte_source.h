@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "platform/status.h"
+
 namespace thumbnail {
 
 class ByteSource {
@@ -30,8 +32,8 @@ class MemorySource final : public ByteSource {
 
 class FileSource final : public ByteSource {
  public:
-  // Empty when the file cannot be opened for reading or is not a regular file; `error` then says why.
-  static std::unique_ptr<FileSource> Open(const std::filesystem::path& path, std::string& error);
+  // Fails when the file cannot be opened for reading or is not a regular file, saying why.
+  static Result<std::unique_ptr<FileSource>> Open(const std::filesystem::path& path);
   ~FileSource() override;
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;

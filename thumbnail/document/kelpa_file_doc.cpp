@@ -10,10 +10,9 @@ using thumbnail::ChunkReader;
 
 KelpaFileDoc::State KelpaFileDoc::ReadFile(const std::filesystem::path& path) {
   DeleteContents();
-  std::string error;
-  const auto source = thumbnail::FileSource::Open(path, error);
-  if (!source) return Finish(State::Unreadable, "cannot be read: " + error);
-  return Read(*source);
+  const Result<std::unique_ptr<thumbnail::FileSource>> source = thumbnail::FileSource::Open(path);
+  if (!source) return Finish(State::Unreadable, "cannot be read: " + source.reason());
+  return Read(*source.value());
 }
 
 KelpaFileDoc::State KelpaFileDoc::ReadBytes(std::span<const std::uint8_t> bytes) {
