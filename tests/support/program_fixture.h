@@ -79,6 +79,10 @@ class CoreWiring {
 
 class ModelWiring : public CoreWiring {
  public:
+  ModelWiring() = default;
+  // A table that looks for the maps shipped beside the program in `programFolder`.
+  explicit ModelWiring(const std::filesystem::path& programFolder) : textures{programFolder, DeviceTextureLoader()} {}
+
   // The program's texture table before a device exists: every map is known by name, none is loaded.
   TextureNameTable textures{platform::ProgramFolder(), DeviceTextureLoader()};
   StartingBrushes brushes;
