@@ -292,9 +292,13 @@ class GtkWindowScreenshotTest : public ::testing::Test {
   }
   void TearDown() override {
     StopChild(program_);
-    // The screenshot stays for a look at what the window showed; the rest goes.
-    fs::remove_all(folder_ / "screen");
-    fs::remove_all(folder_ / "config");
+    // A failed test leaves its screenshot and the program's output for a look at what the window showed.
+    if (HasFailure()) {
+      fs::remove_all(folder_ / "screen");
+      fs::remove_all(folder_ / "config");
+    } else {
+      fs::remove_all(folder_);
+    }
   }
 
   pid_t StartProgram(const std::string& display, const fs::path& script) {

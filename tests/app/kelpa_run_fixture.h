@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/test_folder.h"
+
 // Events that make a selected lathe from a typed five-point profile, its axis x = 0 from y = -2 to y = 2.
 inline constexpr const char* kLatheEvents =
     "command !?ScratchCurve:Drawing:Prepare\n"
@@ -36,12 +38,7 @@ inline const std::string kVaseOnPlate =
 
 class KelpaRunFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() / ("kelpa_e2e_" + std::to_string(::getpid()) + "_" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-  }
+  void SetUp() override { folder_ = test_support::FreshTestFolder("e2e"); }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
   std::string Write(const std::string& name, const std::string& text) {

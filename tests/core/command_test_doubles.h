@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -17,6 +16,7 @@
 
 #include "core/command_target.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_folder.h"
 
 struct ReceivedCommand {
   std::string verb;
@@ -46,16 +46,18 @@ class LoggingTarget : public CommandTarget {
   std::string name_;
 };
 
-// A fresh folder per test for script files.
+// A fresh folder per test for script files; the process's folders go when it ends.
 inline std::filesystem::path MakeTestFolder() {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid());
-  for (char& c : name)
-    if (c == '/') c = '_';
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "kelpa_bus_tests" / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
+  struct Folders {
+    std::vector<std::filesystem::path> made;
+    ~Folders() {
+      std::error_code ignored;
+      for (const std::filesystem::path& folder : made) std::filesystem::remove_all(folder, ignored);
+    }
+  };
+  static Folders folders;
+  folders.made.push_back(test_support::FreshTestFolder("bus"));
+  return folders.made.back();
 }
 
 inline std::string ReadWholeFile(const std::filesystem::path& path) {

@@ -10,6 +10,7 @@
 #include "draw/text_painter.h"
 #include "platform/gfx/null/recording_device.h"
 #include "platform/image/bmp_writer.h"
+#include "tests/support/test_folder.h"
 
 using namespace platform;
 
@@ -17,12 +18,7 @@ namespace {
 
 class SkinFiles {
  public:
-  SkinFiles() {
-    folder = std::filesystem::temp_directory_path() /
-             ("kelpa_skin_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder);
-  }
+  SkinFiles() { folder = test_support::FreshTestFolder("skin"); }
   ~SkinFiles() { std::filesystem::remove_all(folder); }
   void Write(const std::string& name, uint32_t width, uint32_t height, uint32_t (*texel)(uint32_t x, uint32_t y)) {
     Image image;

@@ -17,6 +17,7 @@
 #include "platform/files/program_folder.h"
 #include "scene/scene.h"
 #include "tests/support/scene_program_fixture.h"
+#include "tests/support/test_folder.h"
 
 class SceneFixture : public ::testing::Test {
  protected:
@@ -25,10 +26,7 @@ class SceneFixture : public ::testing::Test {
       : wiring_(programFolder) {}
 
   void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() / ("kelpa_scene_" + std::to_string(::getpid()) + "_" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
+    folder_ = test_support::FreshTestFolder("scene");
     ::setenv("KELPA_CONFIG_DIR", (folder_ / "config").c_str(), 1);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }

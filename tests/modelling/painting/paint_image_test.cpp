@@ -19,6 +19,7 @@
 #include "tests/core/command_test_doubles.h"
 #include "tests/support/fake_texture_names.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -72,9 +73,7 @@ class PaintImageTest : public test_support::ModelTest {
   }
 
   const std::array<std::string, CKelpaApp::kSettingsCount> settings_ = g_settings;
-  std::filesystem::path folder_ =
-      std::filesystem::temp_directory_path() / ("kelpa_paint_image_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path folder_ = test_support::TestFolderPath("paint_image");
   platform::RefPtr<platform::Device> device_;
   FakeTextureNames names_;
   ScriptedDialogHost& dialogs_ = wiring.dialogs;

@@ -11,6 +11,7 @@
 
 #include "platform/gfx/null/recording_device.h"
 #include "platform/image/image_file.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -43,9 +44,7 @@ class TextureBmpTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  std::filesystem::path folder_ =
-      std::filesystem::temp_directory_path() / ("kelpa_bmp_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path folder_ = test_support::TestFolderPath("bmp");
   platform::RefPtr<platform::Device> device_;
 };
 

@@ -6,15 +6,15 @@
 
 #include <fstream>
 
+#include "tests/support/test_folder.h"
+
 namespace platform {
 namespace {
 
 class DocumentPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base_ = std::filesystem::temp_directory_path() / ("kelpa_paths_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(base_);
+    base_ = test_support::FreshTestFolder("paths");
     std::filesystem::create_directories(base_ / "Objects");
     std::filesystem::create_directories(base_ / "maps");
     std::ofstream(base_ / "Objects" / "Default.KLP") << "x";

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/support/file_size_limit.h"
+#include "tests/support/test_folder.h"
 
 namespace platform {
 namespace {
@@ -22,12 +23,7 @@ namespace fs = std::filesystem;
 
 class ReplaceFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("kelpa_replace_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
+  void SetUp() override { folder_ = test_support::FreshTestFolder("replace"); }
   void TearDown() override {
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(folder_);

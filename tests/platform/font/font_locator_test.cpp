@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "tests/support/test_folder.h"
+
 namespace platform {
 namespace {
 
@@ -11,11 +13,10 @@ namespace {
 class FontLocatorTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::path(KELPA_BINARY_DIR) / "test-output" / "font_locator" /
-              testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(folder_);
+    folder_ = test_support::FreshTestFolder("font_locator");
     std::filesystem::create_directories(folder_ / "nested");
   }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
   void Add(const std::string& relative) { std::ofstream(folder_ / relative) << ""; }
   // The font found in the test's folder; a failure is reported and gives no file.
   LocatedFont Locate(const std::string& family, FontStyle style) {

@@ -8,6 +8,7 @@
 #include "platform/gfx/null/recording_device.h"
 #include "platform/image/bmp_writer.h"
 #include "platform/image/png_writer.h"
+#include "tests/support/test_folder.h"
 
 namespace platform {
 namespace {
@@ -20,11 +21,9 @@ class TextureFromFileTest : public testing::Test {
     params.backBufferHeight = 64;
     device_ = CreateRecordingDevice(params);
     ASSERT_TRUE(device_);
-    folder_ = std::filesystem::path(KELPA_BINARY_DIR) / "test-output" / "texture_from_file" /
-              testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    folder_ = test_support::FreshTestFolder("texture_from_file");
   }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // A 4 x 2 image of 2x2 blocks: left block red and blue alternating, right block translucent grey.
   static Image Checker() {

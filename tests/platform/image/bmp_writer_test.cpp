@@ -8,6 +8,7 @@
 #include "platform/image/bmp_reader.h"
 #include "tests/platform/image/image_fixture.h"
 #include "tests/platform/image/image_test_helpers.h"
+#include "tests/support/test_folder.h"
 
 namespace platform {
 namespace {
@@ -85,12 +86,8 @@ TEST(BmpWriter, RejectsInconsistentViews) {
 
 class BmpFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::path(KELPA_BINARY_DIR) / "test-output" / "bmp_writer" /
-              testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
+  void SetUp() override { folder_ = test_support::FreshTestFolder("bmp_writer"); }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
   std::filesystem::path folder_;
 };
 

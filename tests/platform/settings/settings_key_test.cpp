@@ -10,15 +10,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/test_folder.h"
+
 namespace platform {
 namespace {
 
 class SettingsKeyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() / ("kelpa_settings_" + std::to_string(::getpid()) + "_" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = test_support::TestFolderPath("settings");
     std::filesystem::remove_all(folder_);
     setenv("KELPA_CONFIG_DIR", folder_.c_str(), 1);
   }

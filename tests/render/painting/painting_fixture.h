@@ -25,6 +25,7 @@
 #include "platform/math/run_time_rand.h"
 #include "render/painting/paint_box.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/test_folder.h"
 
 class PaintingFixture : public test_support::ModelTest, public PaintBoxScene, public UndoContext {
  protected:
@@ -157,10 +158,7 @@ class PaintingFixture : public test_support::ModelTest, public PaintBoxScene, pu
   }
 
   const std::array<std::string, CKelpaApp::kSettingsCount> settings_ = g_settings;
-  std::filesystem::path folder_ =
-      std::filesystem::temp_directory_path() / ("kelpa_painting_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  bool madeFolder_ = std::filesystem::create_directories(folder_);
+  std::filesystem::path folder_ = test_support::FreshTestFolder("painting");
   platform::RefPtr<platform::RecordingDevice> device_;
   std::unique_ptr<TextureNameTable> table_ = std::make_unique<TextureNameTable>(
       folder_ / "program", [this](platform::Device& device, const std::filesystem::path& path, uint32_t levels) {
