@@ -24,9 +24,9 @@
 
 namespace {
 
-bool g_map_drawing = false;
-bool g_stroke_smoothing = true;
-int g_rule_start = 0;
+bool g_mapDrawing = false;
+bool g_strokeSmoothing = true;
+int g_ruleStart = 0;
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -239,9 +239,9 @@ void EditCurve::WidgetEdit(SceneItems& scene, const std::string& verb, const std
   MarkAllViewsDirty();
 }
 
-bool EditCurve::IsMapDrawing() { return g_map_drawing; }
-bool EditCurve::StrokeSmoothing() { return g_stroke_smoothing; }
-void EditCurve::SetStrokeSmoothing(bool on) { g_stroke_smoothing = on; }
+bool EditCurve::IsMapDrawing() { return g_mapDrawing; }
+bool EditCurve::StrokeSmoothing() { return g_strokeSmoothing; }
+void EditCurve::SetStrokeSmoothing(bool on) { g_strokeSmoothing = on; }
 
 void EditCurve::HandleCommand(const std::string& verb, const std::string& arguments) {
   AddRedrawFlags(redraw::kScene);
@@ -272,11 +272,11 @@ void EditCurve::HandleCommand(const std::string& verb, const std::string& argume
 
 void EditCurve::SetUpDrawing(const std::string&, const std::string& step) {
   if (step == "Prepare" || step == "Prepare2D") {
-    g_map_drawing = step == "Prepare2D";
+    g_mapDrawing = step == "Prepare2D";
     curve_.Clear();
     SetFlag(item_flags::kExcluded, false);
   } else if (step == "CleanUp") {
-    g_map_drawing = false;
+    g_mapDrawing = false;
     SetFlag(item_flags::kExcluded, true);
     AddRedrawFlags(redraw::kViews);
   }
@@ -291,8 +291,8 @@ void EditCurve::AddPointFrom(const std::string&, const std::string& point) { cur
 
 void EditCurve::RedrawFromStroke(const std::string& verb, const std::string&) {
   EditCurve& stroke = CurrentScene().GetScratchCurve();
-  stroke.StrokeSmooth(g_stroke_smoothing);
-  if (stroke.curve_.GetNumPoints() > 1) Redraw(stroke, g_stroke_smoothing, verb == "DetReDraw");
+  stroke.StrokeSmooth(g_strokeSmoothing);
+  if (stroke.curve_.GetNumPoints() > 1) Redraw(stroke, g_strokeSmoothing, verb == "DetReDraw");
 }
 
 void EditCurve::TransformBy(const std::string& verb, const std::string& arguments) {
@@ -310,11 +310,11 @@ void EditCurve::TrimAt(const std::string&, const std::string& count) {
 }
 
 void EditCurve::StartRule(const std::string&, const std::string& index) {
-  g_rule_start = static_cast<int>(ParseUInt(index));
+  g_ruleStart = static_cast<int>(ParseUInt(index));
 }
 
 void EditCurve::RemoveToRuleEnd(const std::string&, const std::string& index) {
-  curve_.RemoveBetween(g_rule_start, static_cast<int>(ParseUInt(index)));
+  curve_.RemoveBetween(g_ruleStart, static_cast<int>(ParseUInt(index)));
   CurrentScene().MarkSelectedChanged();
   AddRedrawFlags(redraw::kAll);
 }

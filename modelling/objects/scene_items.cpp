@@ -21,7 +21,7 @@
 
 namespace {
 
-SceneItems* g_current_scene = nullptr;
+SceneItems* g_currentScene = nullptr;
 
 constexpr const char* kDeleteLabel = "Delete";
 
@@ -59,12 +59,12 @@ std::optional<TransformPair> MatricesForVerb(const SceneItems& scene, const std:
 
 }  // namespace
 
-SceneItems& CurrentScene() { return *g_current_scene; }
-SceneItems* SetCurrentScene(SceneItems* scene) { return std::exchange(g_current_scene, scene); }
+SceneItems& CurrentScene() { return *g_currentScene; }
+SceneItems* SetCurrentScene(SceneItems* scene) { return std::exchange(g_currentScene, scene); }
 
-SceneObject& LinkedObjectOf(SceneObject& x) { return g_current_scene->ResolveLinkedObject(x); }
+SceneObject& LinkedObjectOf(SceneObject& x) { return g_currentScene->ResolveLinkedObject(x); }
 
-const SceneObject& LinkedObjectOf(const SceneObject& x) { return g_current_scene->ResolveLinkedObject(x); }
+const SceneObject& LinkedObjectOf(const SceneObject& x) { return g_currentScene->ResolveLinkedObject(x); }
 
 SceneItems::SceneItems(const BrushRecords& brushes) : brushes_(brushes) {
   scratchCurve_.SetFlag(item_flags::kExcluded, true);

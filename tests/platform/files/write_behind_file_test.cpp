@@ -35,6 +35,20 @@ struct Step {
 constexpr uint64_t kAtEnd = UINT64_MAX;
 constexpr size_t kWindow = WriteBehindFile::kWindowSize;
 
+// Chunks as a document is saved: a 16-byte header, the body, then the header's lengths patched with `mark`.
+void WriteChunks(WriteBehindFile& behind, int count, const std::vector<std::byte>& body, std::byte mark) {
+  const std::vector<std::byte> header(16), lengths(8, mark);
+  for (int chunk = 0; chunk < count; ++chunk) {
+    const uint64_t start = behind.Tell();
+    behind.Write(header);
+    behind.Write(body);
+    const uint64_t end = behind.Tell();
+    behind.Seek(start + 8);
+    behind.Write(lengths);
+    behind.Seek(end);
+  }
+}
+
 TEST(WriteBehindFileTest, LeavesTheBytesWritingStraightThroughLeaves) {
   const std::vector<std::vector<Step>> cases = {
       {{kAtEnd, 16}, {kAtEnd, 100}, {4, 8}, {kAtEnd, 3}},                       // a patch inside the window
@@ -78,16 +92,8 @@ TEST(WriteBehindFileTest, LeavesTheBytesWritingStraightThroughLeaves) {
 TEST(WriteBehindFileTest, PatchesInsideTheWindowReachTheFileInOneWrite) {
   CountingFile beneath;
   WriteBehindFile behind(beneath);
-  const std::vector<std::byte> header(16), body = Pattern(1000, 7), lengths(8, std::byte{0x5A});
-  for (int chunk = 0; chunk < 50; ++chunk) {
-    const uint64_t start = behind.Tell();
-    behind.Write(header);
-    behind.Write(body);
-    const uint64_t end = behind.Tell();
-    behind.Seek(start + 8);
-    behind.Write(lengths);
-    behind.Seek(end);
-  }
+  const std::vector<std::byte> body = Pattern(1000, 7);
+  WriteChunks(behind, 50, body, std::byte{0x5A});
   EXPECT_EQ(beneath.writes, 0);
   behind.Flush();
   EXPECT_EQ(beneath.writes, 1);
@@ -99,17 +105,8 @@ TEST(WriteBehindFileTest, PatchesInsideTheWindowReachTheFileInOneWrite) {
 TEST(WriteBehindFileTest, PatchesOfRecentChunksStayInMemoryWhenTheWindowOverflows) {
   CountingFile beneath;
   WriteBehindFile behind(beneath);
-  const std::vector<std::byte> header(16), body = Pattern(1000, 9), lengths(8, std::byte{0x3C});
   const int chunks = static_cast<int>(3 * kWindow / 1016);
-  for (int chunk = 0; chunk < chunks; ++chunk) {
-    const uint64_t start = behind.Tell();
-    behind.Write(header);
-    behind.Write(body);
-    const uint64_t end = behind.Tell();
-    behind.Seek(start + 8);
-    behind.Write(lengths);
-    behind.Seek(end);
-  }
+  WriteChunks(behind, chunks, Pattern(1000, 9), std::byte{0x3C});
   behind.Flush();
   // One write per slide of the window and one for the rest: no patch reaches the file on its own.
   const size_t slides = (chunks * 1016 - WriteBehindFile::kKeptTail) / (kWindow - WriteBehindFile::kKeptTail);
