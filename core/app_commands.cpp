@@ -21,12 +21,11 @@ namespace {
 constexpr const char* kUserGuide = "UserGuide.html";
 constexpr const char* kUserGuideCaption = "User Guide";
 
-// The guide in the desktop's browser, or why it is not shown (nothing shows it without a host).
+// The guide in the desktop's browser, or why it is not shown.
 Status ShowUserGuide(CKelpaApp& app, const std::filesystem::path& guide) {
   std::error_code ignored;
   if (!std::filesystem::is_regular_file(guide, ignored)) return Status::Error("it is missing");
-  if (!app.Host()) return Status::Ok();
-  return app.Host()->OpenHelp(guide);
+  return app.Host().OpenHelp(guide);
 }
 
 // The guide beside the program; a guide that is missing, or that the desktop cannot show, is reported with
@@ -48,7 +47,7 @@ bool HandleAppCommand(CKelpaApp& app, int id) {
       platform::GetDialogHost().ShowAbout(kProductName, kVersionText);
       return true;
     case app_command::kExit:
-      if (app.ConfirmExit() && app.Host()) app.Host()->Quit(0);
+      if (app.ConfirmExit()) app.Host().Quit(0);
       return true;
     case app_command::kHelpContents:
       OpenUserGuide(app);

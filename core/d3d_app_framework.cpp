@@ -110,7 +110,7 @@ AdapterReport ReportForRenderer(const std::string& rendererName, bool software, 
   return report;
 }
 
-D3DAppFramework::D3DAppFramework() = default;
+D3DAppFramework::D3DAppFramework(platform::Host& host) : host_(host) {}
 
 D3DAppFramework::~D3DAppFramework() {
   if (g_pDevice == device_.get()) g_pDevice = nullptr;
@@ -143,7 +143,7 @@ uint32_t D3DAppFramework::DisplayErrorMsg(uint32_t code, ErrorKind kind) {
   else
     platform::GetDialogHost().ShowMessage(text, windowTitle_, platform::MessageButtons::Ok, icon);
   // The exit kind ends the program, and with a failure status.
-  if (kind == ErrorKind::Exit && host_) host_->Quit(1);
+  if (kind == ErrorKind::Exit) host_.Quit(1);
   return code;
 }
 
@@ -292,7 +292,7 @@ uint32_t D3DAppFramework::Create(std::vector<AdapterReport> adapters, DeviceFact
 }
 
 uint32_t D3DAppFramework::AdjustWindowForChange() {
-  if (host_) host_->SetFullscreen(!windowed_);
+  host_.SetFullscreen(!windowed_);
   return 0;
 }
 
@@ -304,7 +304,7 @@ void D3DAppFramework::FillPresentParameters() {
   if (useDepthBuffer_) present_.autoDepthStencilFormat = mode.depthStencilFormat;
   present_.lockableBackBuffer = true;
   if (windowed_) {
-    platform::Size size = host_ ? host_->RenderAreaSize() : platform::Size{};
+    platform::Size size = host_.RenderAreaSize();
     if (requestedWidth_ != 0 && requestedHeight_ != 0) {
       size = {static_cast<int>(requestedWidth_), static_cast<int>(requestedHeight_)};
     }
@@ -361,8 +361,7 @@ uint32_t D3DAppFramework::Initialize3DEnvironment() {
 }
 
 void D3DAppFramework::MakeSurfaceCurrent() {
-  if (!host_) return;
-  if (platform::RenderSurface* surface = host_->Surface()) surface->MakeCurrent();
+  if (platform::RenderSurface* surface = host_.Surface()) surface->MakeCurrent();
 }
 
 uint32_t D3DAppFramework::Resize3DEnvironment() {

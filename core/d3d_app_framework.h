@@ -110,13 +110,12 @@ class D3DAppFramework {
   static constexpr std::size_t kMaxAdapters = 10;
   static constexpr std::size_t kMaxFormats = 20;
 
-  D3DAppFramework();
+  // The host whose render area is the device window.
+  explicit D3DAppFramework(platform::Host& host);
   virtual ~D3DAppFramework();
   D3DAppFramework(const D3DAppFramework&) = delete;
   D3DAppFramework& operator=(const D3DAppFramework&) = delete;
 
-  // The host whose render area is the device window; set before Create.
-  void SetHost(platform::Host* host) { host_ = host; }
   // Creates the device; 0 or the error code (already shown to the user).
   uint32_t Create(std::vector<AdapterReport> adapters, DeviceFactory factory);
   // Draws one frame when the device allows; `drew` tells whether a frame was presented.
@@ -156,7 +155,7 @@ class D3DAppFramework {
   // The device's GL context must be current on this thread for every call on it.
   void MakeSurfaceCurrent();
 
-  platform::Host* host_ = nullptr;
+  platform::Host& host_;
   // The caption of the framework's message boxes: the frame's title.
   std::string windowTitle_ = kProductName;
   bool useDepthBuffer_ = false;

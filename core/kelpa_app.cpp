@@ -18,12 +18,11 @@ std::array<std::string, CKelpaApp::kSettingsCount> g_settings = [] {
   return start;
 }();
 
-CKelpaApp::CKelpaApp() = default;
+CKelpaApp::CKelpaApp(platform::Host& host) : D3DAppFramework(host) {}
 
 CKelpaApp::~CKelpaApp() = default;
 
-void CKelpaApp::Attach(platform::Host& host, AppClient& client, CommandRouter& router, InputHandler& input) {
-  host_ = &host;
+void CKelpaApp::Attach(AppClient& client, CommandRouter& router, InputHandler& input) {
   client_ = &client;
   router_ = &router;
   input_ = &input;
@@ -31,12 +30,11 @@ void CKelpaApp::Attach(platform::Host& host, AppClient& client, CommandRouter& r
 }
 
 bool CKelpaApp::InitInstance(const std::string& title) {
-  if (!host_) return false;
   // The program's boxes carry its name too.
   windowTitle_ = title;
-  host_->SetTitle(title);
-  host_->ShowFrame(true);
-  host_->SetIcon(platform::ProgramFolder() / kLargeIcon);
+  host_.SetTitle(title);
+  host_.ShowFrame(true);
+  host_.SetIcon(platform::ProgramFolder() / kLargeIcon);
   return true;
 }
 
@@ -48,7 +46,7 @@ uint32_t CKelpaApp::InitRenderWindow() {
         return deviceSource_->CreateDevice(type, params);
       });
   if (result != 0) return result;
-  if (host_) renderSize_ = host_->RenderAreaSize();
+  renderSize_ = host_.RenderAreaSize();
   if (commandLine_.size() > 3 && client_ && !client_->OpenPath(commandLine_)) commandLineFailed_ = true;
   return 0;
 }
@@ -86,13 +84,13 @@ void CKelpaApp::RedrawAllNow() {
 }
 
 bool CKelpaApp::RenderIfRequested() {
-  if (!renderRequested_ || (host_ && host_->IsMinimised())) return false;
+  if (!renderRequested_ || host_.IsMinimised()) return false;
   return RenderFrameNow();
 }
 
 bool CKelpaApp::CheckResize() {
-  if (IsActive() && IsWindowed() && host_) {
-    const platform::Size size = host_->RenderAreaSize();
+  if (IsActive() && IsWindowed()) {
+    const platform::Size size = host_.RenderAreaSize();
     const bool usable = size.width > 0 && size.height > 0;
     if (usable && size != renderSize_) {
       SetReady(false);
@@ -134,7 +132,7 @@ bool CKelpaApp::OnIdle(long) {
     return g_keepIdling;
   }
   g_keepIdling = false;
-  if (host_ && host_->IsMinimised()) return false;
+  if (host_.IsMinimised()) return false;
   if (input_) input_->OnIdle();
   if (renderRequested_) {
     // A skipped frame is tried again at the next pass rather than waiting for input.

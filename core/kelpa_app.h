@@ -60,12 +60,12 @@ class CKelpaApp : public D3DAppFramework, public PlaybackFrames {
   // The frame's large icon, in the program's folder.
   static constexpr const char* kLargeIcon = "icons/kelpa-256.png";
 
-  CKelpaApp();
+  explicit CKelpaApp(platform::Host& host);
   ~CKelpaApp() override;
 
-  // The host the program runs on, the program it runs, the router that plays scripts and the input
-  // handler; set before InitInstance. The router draws its playback frames through the application.
-  void Attach(platform::Host& host, AppClient& client, CommandRouter& router, InputHandler& input);
+  // The program it runs, the router that plays scripts and the input handler; set before InitInstance.
+  // The router draws its playback frames through the application.
+  void Attach(AppClient& client, CommandRouter& router, InputHandler& input);
   // How the first paint makes the device; without a source no device can be made.
   void SetDeviceSource(DeviceSource& source) { deviceSource_ = &source; }
 
@@ -100,7 +100,7 @@ class CKelpaApp : public D3DAppFramework, public PlaybackFrames {
   bool RenderRequested() const { return renderRequested_; }
   bool RefreshRequested() const { return refreshRequested_; }
   std::size_t FramesDrawn() const { return framesDrawn_; }
-  platform::Host* Host() const { return host_; }
+  platform::Host& Host() const { return host_; }
   // The frame that receives the host's events and the commands of popup menus.
   void SetFrame(platform::HostClient* frame) { frame_ = frame; }
   platform::HostClient* Frame() const { return frame_; }

@@ -37,8 +37,7 @@ void SetPopupMenus(platform::MenuTable submenus) { g_popupMenus = std::move(subm
 
 std::optional<int> ShowPopupMenu(int position) {
   if (position < 0 || static_cast<std::size_t>(position) >= g_popupMenus.size()) return std::nullopt;
-  if (!g_pKelpaApp->Host()) return std::nullopt;
-  platform::Host& host = *g_pKelpaApp->Host();
+  platform::Host& host = g_pKelpaApp->Host();
   platform::Point at = GetMouseScreenPoint();
   at.x += 16;
   const std::optional<int> chosen = host.TrackPopupMenu(g_popupMenus[position].children, at);
@@ -46,8 +45,4 @@ std::optional<int> ShowPopupMenu(int position) {
   return chosen;
 }
 
-platform::Point GetMouseScreenPoint() {
-  const platform::Point mouse = g_mousePoint;
-  if (!g_pKelpaApp->Host()) return mouse;
-  return g_pKelpaApp->Host()->RenderAreaToScreen(mouse);
-}
+platform::Point GetMouseScreenPoint() { return g_pKelpaApp->Host().RenderAreaToScreen(g_mousePoint); }

@@ -7,9 +7,7 @@ namespace {
 
 int g_titleHold = 0;
 
-void SetTitle(const std::string& text) {
-  if (platform::Host* host = g_pKelpaApp->Host()) host->SetTitle(text);
-}
+void SetTitle(const std::string& text) { g_pKelpaApp->Host().SetTitle(text); }
 
 }  // namespace
 

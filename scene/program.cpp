@@ -22,6 +22,7 @@ Result<platform::RefPtr<platform::Device>> HostDeviceSource::CreateDevice(D3DDev
 Program::Program(platform::Host& host)
     : host_(host),
       dialogs_(platform::SetDialogHost, host.Dialogs()),
+      app_(host),
       textures_(platform::ProgramFolder(), DeviceTextureLoader()),
       publishedTextures_(g_textureNames, textures_),
       scene_(textures_),
@@ -29,7 +30,7 @@ Program::Program(platform::Host& host)
       devices_(host, textures_),
       frame_(app_, scene_.Input(), scene_, host),
       publishedView_(g_pRenderView, frame_.View()) {
-  app_.Attach(host, scene_, scene_.Router(), scene_.Input());
+  app_.Attach(scene_, scene_.Router(), scene_.Input());
   app_.SetDeviceSource(devices_);
 }
 

@@ -59,7 +59,7 @@ void Scene::ApplyChildrenToMap() {
     selected->BakeLighting(*child);
     // A child in the map is not drawn over it any more.
     child->SetFlag(item_flags::kExcluded, true);
-    if (platform::Host* host = g_pKelpaApp->Host()) host->SetTitle("Added " + child->GetName() + " to texture map.");
+    g_pKelpaApp->Host().SetTitle("Added " + child->GetName() + " to texture map.");
   }
   selected->Rebuild();
   MarkAllViewsDirty();

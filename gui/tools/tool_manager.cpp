@@ -104,13 +104,13 @@ bool ToolManager::ShowCursorOf(int32_t tool) {
   const int32_t id = Tool(tool).cursorId;
   const bool changed = id != cursorId_;
   cursorId_ = id;
-  platform::Host* host = g_pKelpaApp->Host();
+  platform::Host& host = g_pKelpaApp->Host();
   const std::optional<ToolCursor> cursor = FindToolCursor(id);
-  if (!host || !cursor) return changed;
+  if (!cursor) return changed;
   if (const auto image = cursorImages_.find(id); image != cursorImages_.end())
-    host->SetCursorImage(image->second, cursor->shape);
+    host.SetCursorImage(image->second, cursor->shape);
   else
-    host->SetCursor(cursor->shape);
+    host.SetCursor(cursor->shape);
   return changed;
 }
 

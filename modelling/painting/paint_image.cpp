@@ -60,9 +60,7 @@ class LockedLevel {
   int width_ = 0, height_ = 0;
 };
 
-void ShowTitle(const std::string& text) {
-  if (platform::Host* host = g_pKelpaApp->Host()) host->SetTitle(text);
-}
+void ShowTitle(const std::string& text) { g_pKelpaApp->Host().SetTitle(text); }
 
 }  // namespace
 

@@ -333,12 +333,11 @@ void PaintBox::ApplyToParent(const std::string& what) {
 void PaintBox::Raytrace(const std::string& what) {
   if (what != "Default") return;
   colourType_ = kPaintColour;
-  platform::Host* host = g_pKelpaApp->Host();
-  if (!host || !PrepareActiveImage(true)) return;
+  if (!PrepareActiveImage(true)) return;
   // The render job locks the map only while it reads it and while the main thread writes finished rows.
   if (platform::Texture* texture = CurrentTexture()) {
     TextureCanvas canvas(*texture);
-    if (canvas.IsReady()) g_renderMachine.Raytrace(*host, scene_.Items(), scene_, canvas);
+    if (canvas.IsReady()) g_renderMachine.Raytrace(g_pKelpaApp->Host(), scene_.Items(), scene_, canvas);
   }
   AfterEdit();
 }

@@ -9,7 +9,8 @@ RenderMachine g_renderMachine(std::cerr);
 
 std::optional<int> RenderMachine::Raytrace(platform::Host& host, SceneItems& scene, const RaytraceViews& views,
                                            RaytraceCanvas& canvas) {
-  platform::DialogHost& dialogs = host.Dialogs();
+  // The options and the failure are boxes like the program's others; the progress dialog is the host's.
+  platform::DialogHost& dialogs = platform::GetDialogHost();
   if (!options_.DoModal(dialogs)) return std::nullopt;
   const RenderOptions& options = options_.values;
   RenderImage image(canvas.Width(), canvas.Height());

@@ -332,12 +332,11 @@ bool ArrowHeld() {
 }
 
 void AnimationTimer(bool on) {
-  platform::Host* host = g_pKelpaApp->Host();
-  if (!host) return;
+  platform::Host& host = g_pKelpaApp->Host();
   if (on)
-    host->SetTimer(CRenderView::kAnimationTimer, CRenderView::kAnimationPeriodMs);
+    host.SetTimer(CRenderView::kAnimationTimer, CRenderView::kAnimationPeriodMs);
   else
-    host->KillTimer(CRenderView::kAnimationTimer);
+    host.KillTimer(CRenderView::kAnimationTimer);
 }
 
 }  // namespace

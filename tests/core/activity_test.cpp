@@ -51,7 +51,7 @@ TEST_F(ActivityTest, ItsManagersArePublishedWhileTheyLive) {
   test_support::CoreWiring outer;
   {
     PlainActivity activity;
-    CKelpaApp app;
+    CKelpaApp app(outer.shell.host);
     const CoreGlobals published(app, activity.Router(), activity.Input(), activity.GetUndoManager());
     EXPECT_EQ(g_pKelpaApp, &app);
     EXPECT_EQ(g_pCommandRouter, &activity.Router());
@@ -106,7 +106,9 @@ TEST_F(ActivityTest, ExitAndHelpGoThroughTheApplication) {
   options.answers = platform::headless::ParseAnswers("cancel\n", "answers").value();
   platform::headless::HeadlessHost host(std::move(options), log);
   DialogHostScope scope(&host.Dialogs());
-  wiring.shell.app.Attach(host, activity, activity.Router(), activity.Input());
+  CKelpaApp app(host);
+  app.Attach(activity, activity.Router(), activity.Input());
+  const CoreGlobals published(app, activity.Router(), activity.Input(), activity.GetUndoManager());
   EXPECT_TRUE(ExecuteCommand(activity, 33004));
   // The tests' folder holds no user guide, so the program says it is missing rather than opening it.
   EXPECT_NE(log.str().find("dialog: Cannot open the user guide "), std::string::npos) << log.str();

@@ -13,14 +13,12 @@ class FrameworkTest : public ::testing::Test {
  protected:
   class Framework : public D3DAppFramework {
    public:
+    using D3DAppFramework::D3DAppFramework;
     using D3DAppFramework::useDepthBuffer_;
   };
 
   void SetUp() override {
-    host = std::make_unique<platform::headless::HeadlessHost>(platform::headless::HeadlessOptions{}, log,
-                                                              [](const std::string& r) { throw Unanswered{r}; });
-    dialogScope.emplace(&host->Dialogs());
-    framework.SetHost(host.get());
+    dialogScope.emplace(&host.Dialogs());
     framework.useDepthBuffer_ = true;
   }
   void TearDown() override { dialogScope.reset(); }
@@ -47,13 +45,14 @@ class FrameworkTest : public ::testing::Test {
     struct Resting : platform::HostClient {
       bool OnIdle() override { return false; }
     } client;
-    return host->Run(client);
+    return host.Run(client);
   }
 
   std::ostringstream log;
-  std::unique_ptr<platform::headless::HeadlessHost> host;
+  platform::headless::HeadlessHost host{platform::headless::HeadlessOptions{}, log,
+                                        [](const std::string& r) { throw Unanswered{r}; }};
   std::optional<DialogHostScope> dialogScope;
-  Framework framework;
+  Framework framework{host};
   std::vector<D3DDeviceType> createdTypes;
   platform::PresentParameters params;
 };
@@ -97,8 +96,7 @@ TEST_F(FrameworkTest, DepthStencilIsTheFirstCandidateTheDeviceAccepts) {
       {{Format::D15S1, Format::D24S8}, Format::D15S1},
   };
   for (const auto& c : cases) {
-    Framework fresh;
-    fresh.SetHost(host.get());
+    Framework fresh(host);
     fresh.useDepthBuffer_ = true;
     AdapterReport report = Report(true, {{640, 480}});
     report.depthStencilFormats = c.accepted;
@@ -137,8 +135,7 @@ TEST_F(FrameworkTest, ReferenceDeviceChoiceExplainsWhy) {
   };
   for (const auto& c : cases) {
     log.str("");
-    Framework fresh;
-    fresh.SetHost(host.get());
+    Framework fresh(host);
     ASSERT_EQ(
         fresh.Create(c.reports,
                      [](D3DDeviceType, const platform::PresentParameters& p) { return platform::CreateNullDevice(p); }),
@@ -166,11 +163,11 @@ TEST_F(FrameworkTest, FullscreenToggleTwiceReturnsToWindowed) {
   ASSERT_EQ(Create({Report(true, {{640, 480}, {1280, 1024}})}), 0u);
   ASSERT_EQ(framework.ToggleFullscreen(), 0u);
   EXPECT_FALSE(framework.IsWindowed());
-  EXPECT_TRUE(host->IsFullscreen());
+  EXPECT_TRUE(host.IsFullscreen());
   EXPECT_EQ(framework.PresentParams().backBufferWidth, 640u);
   ASSERT_EQ(framework.ToggleFullscreen(), 0u);
   EXPECT_TRUE(framework.IsWindowed());
-  EXPECT_FALSE(host->IsFullscreen());
+  EXPECT_FALSE(host.IsFullscreen());
   EXPECT_EQ(framework.PresentParams().backBufferWidth, 1024u);
   EXPECT_TRUE(framework.IsReady());
 }

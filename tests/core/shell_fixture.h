@@ -43,8 +43,8 @@ class ShellTest : public ::testing::Test, public DeviceSource {
     g_resizePending = 0;
     g_selectionUpdateRequested = false;
     ClearRedraw();
-    app = std::make_unique<CKelpaApp>();
-    app->Attach(*host, client, router, input);
+    app = std::make_unique<CKelpaApp>(*host);
+    app->Attach(client, router, input);
     app->SetDeviceSource(*this);
     // Every clock reading moves on, so no frame is skipped for want of elapsed time.
     app->SetTimerClock([this] { return clock += 0.01; });

@@ -40,7 +40,7 @@ class AppWiring {
   ScriptedDialogHost dialogs;
   std::ostringstream hostLog;
   platform::headless::HeadlessHost host{{}, hostLog};
-  CKelpaApp app;
+  CKelpaApp app{host};
   CRenderView renderView;
 
  private:

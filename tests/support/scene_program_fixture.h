@@ -34,7 +34,7 @@ class SceneWiring {
   std::ostringstream hostLog;
   platform::headless::HeadlessHost host{{}, hostLog};
   ScriptedDialogHost dialogs;
-  CKelpaApp app;
+  CKelpaApp app{host};
   TextureNameTable textures;
   Scene scene{textures};
   CMainFrame frame{app, scene.Input(), scene, host};

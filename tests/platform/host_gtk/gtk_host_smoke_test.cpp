@@ -9,6 +9,7 @@
 
 #include "core/app_commands.h"
 #include "core/command_router.h"
+#include "core/core_globals.h"
 #include "core/input_handler.h"
 #include "core/kelpa_app.h"
 #include "core/main_frame.h"
@@ -91,9 +92,10 @@ TEST(GtkHostSmokeTest, OpensWithMenuBarRendersAFrameAndClosesCleanly) {
   CommandRouter& router = wiring.router;
   InputHandler& input = wiring.input;
   test_support::RecordingMenuCommands menu;
-  CKelpaApp& app = wiring.app;
   ClearingProgram program(host);
-  app.Attach(host, program, router, input);
+  CKelpaApp app(host);
+  app.Attach(program, router, input);
+  const CoreGlobals published(app, router, input, wiring.undo);
   app.SetDeviceSource(program);
   CMainFrame frame(app, input, menu, host);
   // A guard against a hung display: the run ends with a failure status instead of never.

@@ -34,6 +34,7 @@ class RenderMachineTest : public test_support::ModelTest {
     options.answers = platform::headless::ParseAnswers(answers, "answers").value();
     platform::headless::HeadlessHost host(std::move(options), log,
                                           [](const std::string& reason) { throw std::runtime_error(reason); });
+    const DialogHostScope dialogs(&host.Dialogs());
     return machine.Raytrace(host, scene, views, canvas);
   }
 
